@@ -1,0 +1,27 @@
+#include "platform/invoke.hpp"
+
+namespace platform {
+
+Invoke::Invoke(std::string command, Json args, std::string window, ReplySink sink, Bytes body, Headers headers)
+    : shared_(std::make_shared<Shared>()) {
+  shared_->command = std::move(command);
+  shared_->args = std::move(args);
+  shared_->window = std::move(window);
+  shared_->sink = std::move(sink);
+  shared_->body = std::move(body);
+  shared_->headers = std::move(headers);
+}
+
+void Invoke::resolve(Json value) const {
+  if (shared_->answered.exchange(true)) return;
+  shared_->sink(InvokeReply{true, std::move(value), {}});
+}
+
+void Invoke::reject(std::string text) const {
+  if (shared_->answered.exchange(true)) return;
+  shared_->sink(InvokeReply{false, nullptr, std::move(text)});
+}
+
+bool Invoke::answered() const { return shared_->answered.load(); }
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "platform/invoke.hpp"
+
+namespace platform {
+
+class App;
+
+// A named set of commands, reached from the page as "plugin:<name>|<command>".
+class Plugin {
+ public:
+  virtual ~Plugin() = default;
+  virtual std::string_view name() const = 0;
+  // Runs once when the application starts; an exception stops start-up.
+  virtual void setup(App&) {}
+  // Runs on the exit event, before the process ends.
+  virtual void on_exit(App&) {}
+  // Answers `invoke` (now or later, from any thread); false for a command it does not have.
+  virtual bool handle(App& app, std::string_view command, const Invoke& invoke) = 0;
+};
+
+}  // namespace platform

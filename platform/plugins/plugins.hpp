@@ -1,0 +1,23 @@
+#pragma once
+#include <memory>
+
+#include "platform/plugin.hpp"
+
+namespace platform::plugins {
+
+// Built into every application (the builder's defaults).
+std::unique_ptr<Plugin> make_app_plugin();
+std::unique_ptr<Plugin> make_event_plugin();
+std::unique_ptr<Plugin> make_path_plugin();
+std::unique_ptr<Plugin> make_window_plugin();
+
+// Added by the application at start, in its own order.
+std::unique_ptr<Plugin> make_opener_plugin();
+std::unique_ptr<Plugin> make_fs_plugin();
+std::unique_ptr<Plugin> make_dialog_plugin();
+std::unique_ptr<Plugin> make_inspector_plugin();
+std::unique_ptr<Plugin> make_updater_plugin();
+std::unique_ptr<Plugin> make_process_plugin();
+std::unique_ptr<Plugin> make_persisted_scope_plugin();
+
+}  // namespace platform::plugins

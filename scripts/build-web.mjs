@@ -1,0 +1,35 @@
+// Bundles the web interface into _site/: the page shells, the editor script and the static files.
+import fs from 'node:fs';
+import path from 'node:path';
+import * as esbuild from 'esbuild';
+
+const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..');
+const site = path.join(root, '_site');
+const web = path.join(root, 'web');
+
+// Page paths that have a copy of the start page of their own.
+const PAGE_SHELLS = ['projects', 'authenticate', 'project'];
+
+fs.rmSync(site, { recursive: true, force: true });
+fs.mkdirSync(path.join(site, 'public'), { recursive: true });
+
+await esbuild.build({
+  entryPoints: { main: path.join(web, 'app/main.js') },
+  outdir: path.join(site, 'public'),
+  bundle: true,
+  format: 'esm',
+  target: 'es2022',
+  minify: true,
+  sourcemap: false,
+  logLevel: 'warning',
+});
+
+const shell = fs.readFileSync(path.join(web, 'index.html'));
+fs.writeFileSync(path.join(site, 'index.html'), shell);
+for (const page of PAGE_SHELLS) {
+  fs.mkdirSync(path.join(site, page), { recursive: true });
+  fs.writeFileSync(path.join(site, page, 'index.html'), shell);
+}
+
+const template = path.join(web, 'templates/default');
+if (fs.existsSync(template)) fs.cpSync(template, path.join(site, 'templates/default'), { recursive: true });

@@ -1,0 +1,86 @@
+#include "src/dispatcher.hpp"
+
+#include <string_view>
+
+#include "src/export_zip.hpp"
+#include "src/project_media_server.hpp"
+#include "src/static_web_server.hpp"
+
+namespace app_lib {
+
+namespace {
+
+using platform::App;
+using platform::Invoke;
+using platform::Json;
+using project_media_server::ProjectMediaServerState;
+using static_web_server::StaticWebServerState;
+
+// Runs a synchronous command on the calling (main) thread and answers with its JSON value.
+template <class Command>
+bool run_sync(App& app, const Invoke& invoke, Command command) {
+  app.trace(invoke.command(), "sync");
+  invoke.resolve(command());
+  return true;
+}
+
+bool stop_server(App& app, const Invoke& invoke) {
+  return run_sync(app, invoke, [&] {
+    auto server_id = platform::required_arg<std::string>(invoke, "serverId");
+    auto state = app.state<StaticWebServerState>(invoke);
+    return Json(static_web_server::stop_static_web_server(*state, server_id));
+  });
+}
+
+bool start_server(App& app, const Invoke& invoke) {
+  return run_sync(app, invoke, [&] {
+    auto root_path = platform::required_arg<std::string>(invoke, "rootPath");
+    auto state = app.state<StaticWebServerState>(invoke);
+    return static_web_server::to_json(static_web_server::start_static_web_server(*state, root_path));
+  });
+}
+
+bool list_servers(App& app, const Invoke& invoke) {
+  return run_sync(app, invoke, [&] {
+    auto state = app.state<StaticWebServerState>(invoke);
+    Json list = Json::array();
+    for (const auto& info : static_web_server::list_static_web_servers(*state))
+      list.push_back(static_web_server::to_json(info));
+    return list;
+  });
+}
+
+bool media_origin(App& app, const Invoke& invoke) {
+  return run_sync(app, invoke, [&] {
+    const auto& origin = app.state<ProjectMediaServerState>(invoke)->origin();
+    return origin ? Json(*origin) : Json(nullptr);
+  });
+}
+
+bool export_archive(App& app, const Invoke& invoke) {
+  app.trace(invoke.command(), "async");
+  app.runtime().spawn([&app, invoke] {
+    try {
+      export_zip::create_distribution_zip_streamed(app, invoke);
+    } catch (const std::exception& error) {
+      invoke.reject(error.what());
+    }
+  });
+  return true;
+}
+
+}  // namespace
+
+bool handle_invoke(App& app, const Invoke& invoke) {
+  const std::string& name = invoke.command();
+  // Only names of 22 to 32 bytes can be ours; anything else is compared byte for byte.
+  if (name.size() < 22 || name.size() > 32) return false;
+  if (name == "stop_static_web_server") return stop_server(app, invoke);
+  if (name == "start_static_web_server") return start_server(app, invoke);
+  if (name == "list_static_web_servers") return list_servers(app, invoke);
+  if (name == "get_project_media_server_origin") return media_origin(app, invoke);
+  if (name == "create_distribution_zip_streamed") return export_archive(app, invoke);
+  return false;
+}
+
+}  // namespace app_lib

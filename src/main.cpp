@@ -1,0 +1,3 @@
+#include "src/lib.hpp"
+
+int main() { return app_lib::run(); }

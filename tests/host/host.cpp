@@ -1,0 +1,223 @@
+// The headless test host: the application core without a window, driven over stdio (JSON lines) or, with
+// --http, serving the embedded web interface and the command bridge on 127.0.0.1 at a free port.
+#include <glib.h>
+#include <libsoup/soup.h>
+
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/assets.hpp"
+#include "src/lib.hpp"
+
+namespace {
+
+using platform::Json;
+
+struct Options {
+  std::string config_dir;
+  std::vector<std::string> grants;
+  bool http = false;
+};
+
+Options parse_options(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--http") {
+      options.http = true;
+    } else if ((arg == "--config-dir" || arg == "--grant") && i + 1 < argc) {
+      (arg == "--grant" ? options.grants.emplace_back(argv[++i]) : options.config_dir = argv[++i]);
+    } else {
+      std::cerr << "usage: velmora-host [--http] [--config-dir DIR] [--grant DIR]...\n";
+      std::exit(2);
+    }
+  }
+  if (options.config_dir.empty()) {
+    std::cerr << "velmora-host: --config-dir is required\n";
+    std::exit(2);
+  }
+  return options;
+}
+
+std::mutex stdout_mutex;
+
+void write_line(const std::string& line) {
+  std::lock_guard lock(stdout_mutex);
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+class HostShell : public platform::Shell {
+ public:
+  void post_main(std::function<void()> task) override {
+    auto* boxed = new std::function<void()>(std::move(task));
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          (*static_cast<std::function<void()>*>(data))();
+          return G_SOURCE_REMOVE;
+        },
+        boxed, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  }
+  void emit(std::string_view event, const Json& payload) override {
+    write_line(Json{{"event", event}, {"payload", payload}}.dump());
+  }
+};
+
+Json reply_json(const Json& id, const platform::InvokeReply& reply) {
+  if (reply.ok) return Json{{"id", id}, {"ok", true}, {"value", reply.value}};
+  return Json{{"id", id}, {"ok", false}, {"error", reply.error}};
+}
+
+// One request line: {"id":..,"cmd":"..","args":{..}}; bytes for raw-body commands come as "body" (base64)
+// with "headers".
+void handle_line(platform::App& app, const std::string& line) {
+  Json request;
+  try {
+    request = Json::parse(line);
+  } catch (const std::exception& error) {
+    write_line(Json{{"id", nullptr}, {"ok", false}, {"error", error.what()}}.dump());
+    return;
+  }
+  Json id = request.value("id", Json());
+  platform::Bytes body;
+  if (request.contains("body")) {
+    gsize length = 0;
+    guchar* decoded = g_base64_decode(request["body"].get<std::string>().c_str(), &length);
+    body.assign(decoded, decoded + length);
+    g_free(decoded);
+  }
+  platform::Headers headers;
+  Json header_args = request.value("headers", Json::object());
+  for (auto& [name, value] : header_args.items()) headers[name] = value;
+  app.invoke(platform::Invoke(
+      request.value("cmd", ""), request.value("args", Json::object()), "main",
+      [id](platform::InvokeReply reply) { write_line(reply_json(id, reply).dump()); }, std::move(body),
+      std::move(headers)));
+}
+
+void run_stdio(platform::App& app, GMainLoop* loop, HostShell& shell) {
+  std::thread([&app, loop, &shell] {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+      if (line.empty()) continue;
+      shell.post_main([&app, line] { handle_line(app, line); });
+    }
+    shell.post_main([loop] { g_main_loop_quit(loop); });
+  }).detach();
+}
+
+struct HttpHost {
+  platform::App* app;
+  platform::AssetServer assets;
+  std::string origin;
+};
+
+void serve_page(SoupServerMessage* message, HttpHost& host, const char* path) {
+  platform::ServedAsset asset = host.assets.serve(path);
+  SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+  if (asset.mime.starts_with("text/html"))
+    soup_message_headers_replace(headers, "Content-Security-Policy", host.assets.csp_for(asset).c_str());
+  soup_server_message_set_response(message, asset.mime.c_str(), SOUP_MEMORY_COPY, asset.bytes.data(),
+                                   asset.bytes.size());
+  soup_server_message_set_status(message, 200, nullptr);
+}
+
+void serve_ipc(SoupServer* server, SoupServerMessage* message, HttpHost& host, const char* path) {
+  SoupMessageHeaders* request_headers = soup_server_message_get_request_headers(message);
+  const char* origin = soup_message_headers_get_one(request_headers, "Origin");
+  if (origin && host.origin != origin) {
+    soup_server_message_set_status(message, 403, nullptr);
+    return;
+  }
+  char* command = g_uri_unescape_string(path + 5, nullptr);
+  SoupMessageBody* body = soup_server_message_get_request_body(message);
+  GBytes* bytes = soup_message_body_flatten(body);
+  gsize size = 0;
+  auto* data = static_cast<const std::uint8_t*>(g_bytes_get_data(bytes, &size));
+  platform::Headers headers;
+  SoupMessageHeadersIter iter;
+  soup_message_headers_iter_init(&iter, request_headers);
+  const char *name, *value;
+  while (soup_message_headers_iter_next(&iter, &name, &value)) {
+    char* lower = g_ascii_strdown(name, -1);
+    headers[lower] = value;
+    g_free(lower);
+  }
+  const char* type = soup_message_headers_get_content_type(request_headers, nullptr);
+  bool raw = type && std::string(type) == "application/octet-stream";
+  Json args = Json::object();
+  if (!raw && size > 0) args = Json::parse(data, data + size, nullptr, false);
+  platform::Bytes raw_body = raw ? platform::Bytes(data, data + size) : platform::Bytes();
+  g_bytes_unref(bytes);
+  soup_server_message_pause(message);
+  g_object_ref(message);
+  g_object_ref(server);
+  platform::App& app = *host.app;
+  app.invoke(platform::Invoke(
+      command ? command : "", args.is_discarded() ? Json::object() : args, "main",
+      [&app, message, server](platform::InvokeReply reply) {
+        std::string text = reply_json(nullptr, reply).dump();
+        app.shell().post_main([message, server, text] {
+          soup_server_message_set_response(message, "application/json", SOUP_MEMORY_COPY, text.data(), text.size());
+          soup_server_message_set_status(message, 200, nullptr);
+          soup_server_message_unpause(message);
+          g_object_unref(message);
+          g_object_unref(server);
+        });
+      },
+      std::move(raw_body), std::move(headers)));
+  g_free(command);
+}
+
+void on_request(SoupServer* server, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
+  auto& host = *static_cast<HttpHost*>(data);
+  std::string method = soup_server_message_get_method(message);
+  if (method == "POST" && g_str_has_prefix(path, "/ipc/")) return serve_ipc(server, message, host, path);
+  if (method == "GET" || method == "HEAD") return serve_page(message, host, path);
+  soup_server_message_set_status(message, 405, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options = parse_options(argc, argv);
+  platform::Builder builder = app_lib::configure();
+  platform::AppContext context = app_lib::build_context_on_thread();
+  platform::App app(std::move(builder), std::move(context), options.config_dir);
+  HostShell shell;
+  app.set_shell(&shell);
+  for (const std::string& dir : options.grants) app.fs_scope().allow_directory(dir);
+  app.setup();
+
+  GMainLoop* loop = g_main_loop_new(nullptr, false);
+  HttpHost host{&app, platform::AssetServer(app.context()), {}};
+  SoupServer* server = nullptr;
+  if (options.http) {
+    server = soup_server_new(nullptr, nullptr);
+    soup_server_add_handler(server, nullptr, on_request, &host, nullptr);
+    GError* error = nullptr;
+    if (!soup_server_listen_local(server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
+      std::cerr << "velmora-host: " << error->message << "\n";
+      return 1;
+    }
+    GSList* uris = soup_server_get_uris(server);
+    char* uri = g_uri_to_string(static_cast<GUri*>(uris->data));
+    host.origin = std::string(uri);
+    if (host.origin.ends_with("/")) host.origin.pop_back();
+    write_line(uri);
+    g_free(uri);
+    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+  }
+  run_stdio(app, loop, shell);
+  g_main_loop_run(loop);
+  if (server) g_object_unref(server);
+  app.exit();
+  g_main_loop_unref(loop);
+  return 0;
+}

@@ -1,0 +1,162 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/app.hpp"
+#include "platform/assets.hpp"
+#include "src/app_context.hpp"
+#include "src/dispatcher.hpp"
+#include "src/lib.hpp"
+#include "src/static_web_server.hpp"
+
+namespace {
+
+using platform::Invoke;
+using platform::InvokeReply;
+using platform::Json;
+
+// Runs one command through the real pipeline and returns its reply (sync commands answer at once).
+struct Caller {
+  platform::App& app;
+  InvokeReply call(const std::string& command, Json args = Json::object()) {
+    InvokeReply reply{false, nullptr, "no reply"};
+    app.invoke(Invoke(command, std::move(args), "main", [&](InvokeReply r) { reply = std::move(r); }));
+    return reply;
+  }
+};
+
+std::unique_ptr<platform::App> make_app() {
+  return std::make_unique<platform::App>(app_lib::configure(), app_lib::build_app_context(),
+                                         std::filesystem::temp_directory_path());
+}
+
+TEST(CommandPipeline, RejectsWithTheFrameworkTexts) {
+  auto app = make_app();
+  Caller caller{*app};
+  struct Case {
+    std::string command;
+    Json args;
+    std::string error;
+  } cases[] = {
+      {"nope", Json::object(), "Command nope not found"},
+      {"Stop_static_web_server", Json::object(), "Command Stop_static_web_server not found"},
+      {"list_static_web_server", Json::object(), "Command list_static_web_server not found"},
+      {"plugin:process|exit", Json::object(), "Command plugin:process|exit not allowed by ACL"},
+      {"plugin:nothing|here", Json::object(), "Command plugin:nothing|here not allowed by ACL"},
+      {"stop_static_web_server", Json::object(), "command stop_static_web_server missing required key serverId"},
+      {"stop_static_web_server", Json{{"serverId", nullptr}},
+       "command stop_static_web_server missing required key serverId"},
+      {"stop_static_web_server", Json{{"serverId", 5}},
+       "invalid args `serverId` for command `stop_static_web_server`: invalid type: number, expected a string"},
+      {"start_static_web_server", Json{{"rootPath", true}},
+       "invalid args `rootPath` for command `start_static_web_server`: invalid type: boolean, expected a string"},
+  };
+  for (const Case& c : cases) {
+    InvokeReply reply = caller.call(c.command, c.args);
+    EXPECT_FALSE(reply.ok) << c.command;
+    EXPECT_EQ(reply.error, c.error) << c.command;
+  }
+}
+
+TEST(CommandPipeline, StateMissingIsReportedAfterTheArgument) {
+  platform::Builder builder;
+  builder.invoke_handler(app_lib::handle_invoke);
+  platform::App app(std::move(builder), app_lib::build_app_context(), std::filesystem::temp_directory_path());
+  Caller caller{app};
+  EXPECT_EQ(caller.call("stop_static_web_server", Json::object()).error,
+            "command stop_static_web_server missing required key serverId");
+  EXPECT_EQ(caller.call("stop_static_web_server", Json{{"serverId", "1"}}).error,
+            "state not managed for field `state` on command `stop_static_web_server`. You must call `.manage()` "
+            "before using this command");
+  EXPECT_EQ(caller.call("get_project_media_server_origin").error,
+            "state not managed for field `state` on command `get_project_media_server_origin`. You must call "
+            "`.manage()` before using this command");
+}
+
+TEST(CommandPipeline, MediaOriginIsNullWithoutAServer) {
+  auto app = make_app();
+  InvokeReply reply = Caller{*app}.call("get_project_media_server_origin");
+  ASSERT_TRUE(reply.ok) << reply.error;
+  EXPECT_TRUE(reply.value.is_null() || reply.value.get<std::string>().starts_with("http://127.0.0.1:"));
+}
+
+TEST(Grants, EveryWebCommandIsGrantedAndExitIsNot) {
+  platform::Acl acl(app_lib::build_app_context().grants);
+  const std::pair<const char*, const char*> granted[] = {
+      {"path", "join"},      {"fs", "exists"},     {"fs", "read_dir"},  {"fs", "mkdir"},
+      {"fs", "write_file"},  {"dialog", "open"},   {"dialog", "save"},  {"sql", "load"},
+      {"sql", "execute"},    {"sql", "select"},    {"sql", "close"},    {"updater", "check"},
+      {"updater", "download_and_install"},         {"process", "restart"}, {"app", "version"},
+      {"opener", "open_url"}, {"window", "close"}, {"window", "destroy"}, {"event", "listen"},
+  };
+  for (auto [plugin, command] : granted) EXPECT_TRUE(acl.allows("main", plugin, command)) << plugin << command;
+  EXPECT_FALSE(acl.allows("main", "process", "exit"));
+  EXPECT_FALSE(acl.allows("other", "sql", "load"));
+  EXPECT_EQ(app_lib::build_app_context().grants.size(), 122u);
+}
+
+TEST(Grants, PluginCommandNamesSplitOnlyInTheirOwnForm) {
+  struct Case {
+    const char* name;
+    bool plugin;
+  } cases[] = {{"plugin:sql|load", true}, {"plugin:sql|", false}, {"plugin:|load", false},
+               {"plugin:sql", false},     {"sql|load", false},    {"Plugin:sql|load", false}};
+  for (const Case& c : cases) EXPECT_EQ(platform::parse_plugin_command(c.name).has_value(), c.plugin) << c.name;
+}
+
+TEST(StartUp, PluginsAreAddedInTheirOrder) {
+  EXPECT_THAT(app_lib::configure().plugin_names(),
+              testing::ElementsAre("app", "event", "path", "window", "opener", "sql", "fs", "dialog", "inspector",
+                                   "updater", "process", "persisted-scope"));
+  EXPECT_TRUE(app_lib::configure().has_scheme("project-file"));
+}
+
+TEST(StartUpDeathTest, SecondStateOfOneTypeStops) {
+  platform::Builder builder;
+  app_lib::manage_or_stop(builder, std::make_shared<app_lib::static_web_server::StaticWebServerState>());
+  EXPECT_EXIT(
+      app_lib::manage_or_stop(builder, std::make_shared<app_lib::static_web_server::StaticWebServerState>()),
+      testing::ExitedWithCode(101),
+      "state for type 'app_lib::static_web_server::StaticWebServerState' is already being managed");
+}
+
+TEST(Context, WindowAndPolicy) {
+  platform::AppContext context = app_lib::build_app_context();
+  EXPECT_EQ(context.product_name, "Velmora Zirozed");
+  EXPECT_EQ(context.version, "1.3.7");
+  EXPECT_EQ(context.window.label, "main");
+  EXPECT_EQ(context.window.title, "Velmora Zirozed");
+  EXPECT_EQ(context.window.start_page, "index.html");
+  EXPECT_EQ(context.window.width, 800);
+  EXPECT_EQ(context.window.height, 600);
+  std::string csp = platform::csp_header(context.csp, {});
+  EXPECT_THAT(csp, testing::HasSubstr("media-src 'self' http://127.0.0.1:* asset:"));
+  EXPECT_THAT(csp, testing::HasSubstr("font-src 'self' asset: http://asset.localhost blob:"));
+  EXPECT_THAT(csp, testing::Not(testing::HasSubstr("font-src 'self' http://127.0.0.1")));
+}
+
+TEST(EmbeddedAssets, PagePathsFallBackToTheStartPage) {
+  platform::AppContext context = app_lib::build_app_context();
+  platform::AssetServer server(context);
+  std::string start = server.serve("/index.html").bytes;
+  ASSERT_THAT(start, testing::HasSubstr("<title>Velmora Zirozed</title>"));
+  for (const char* path : {"/", "/project/images", "/no/such/file.js", ""}) {
+    platform::ServedAsset asset = server.serve(path);
+    EXPECT_EQ(asset.mime, "text/html") << path;
+    EXPECT_EQ(asset.bytes, start) << path;
+  }
+  platform::ServedAsset script = server.serve("/public/main.js");
+  EXPECT_EQ(script.mime, "text/javascript");
+  EXPECT_FALSE(script.bytes.empty());
+}
+
+TEST(EmbeddedAssets, InlineScriptsAreAdmittedByHash) {
+  auto hashes = platform::inline_script_hashes("<script>alert(1)</script><script src=\"/a.js\"></script>");
+  ASSERT_EQ(hashes.size(), 1u);
+  // printf 'alert(1)' | openssl dgst -sha256 -binary | base64
+  EXPECT_EQ(hashes[0], "sha256-bhHHL3z2vDgxUt0W3dWQOrprscmda2Y5pLsLg4GF+pI=");
+}
+
+}  // namespace
