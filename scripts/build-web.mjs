@@ -1,10 +1,11 @@
-// Bundles the web interface into _site/: the page shells, the editor script and the static files.
+// Bundles the web interface into a site folder (by default _site/): the page shells, the editor script and
+// the static files. Usage: node scripts/build-web.mjs [site folder]
 import fs from 'node:fs';
 import path from 'node:path';
 import * as esbuild from 'esbuild';
 
 const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..');
-const site = path.join(root, '_site');
+const site = path.resolve(process.argv[2] ?? path.join(root, '_site'));
 const web = path.join(root, 'web');
 
 // Page paths that have a copy of the start page of their own.

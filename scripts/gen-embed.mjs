@@ -1,13 +1,12 @@
 // Generates, from config/ and the bundled web interface in _site/, the sources that carry them into the
 // executable: the brotli-compressed asset table and the application context.
-// Usage: node scripts/gen-embed.mjs <source root> <output folder>
+// Usage: node scripts/gen-embed.mjs <source root> <site folder> <output folder>
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-const [root, outDir] = process.argv.slice(2);
+const [root, siteDir, outDir] = process.argv.slice(2);
 const config = JSON.parse(fs.readFileSync(path.join(root, 'config/app.json'), 'utf8'));
-const siteDir = path.resolve(path.join(root, 'config'), config.build.frontendDist);
 
 const MIME = {
   '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css',
