@@ -1,0 +1,108 @@
+// Checking and applying commands to a project state, one at a time or as a batch that
+// applies all or nothing.
+import { getCommandDefinition } from './commandDefinitions.js';
+import { normalizeRepositoryState } from './projectState.js';
+import { validateRepositoryState } from './stateCheck.js';
+import { CreatorModelAdapterError, invalid, runCheck, VALID } from './validationErrors.js';
+import { deepCopy, isNonEmptyString, isObject } from './values.js';
+
+function asPayloadFailure(result) {
+  return result.error.kind === 'payload' ? result : invalid('payload', result.error.message, result.error.details);
+}
+
+function checkPayload({ type, payload }) {
+  if (!isNonEmptyString(type)) return { failure: invalid('payload', 'type must be a non-empty string') };
+  if (!isObject(payload)) return { failure: invalid('payload', 'payload must be an object', { type }) };
+  const definition = getCommandDefinition(type);
+  if (definition === undefined) return { failure: invalid('payload', `unknown command type '${type}'`, { type }) };
+  const result = runCheck(() => definition.validatePayload({ payload }));
+  return result.valid ? { definition } : { failure: asPayloadFailure(result) };
+}
+
+export function validateCommandPayload({ type, payload } = {}) {
+  return checkPayload({ type, payload }).failure ?? VALID;
+}
+
+export function validateCommandAgainstState({ state, command } = {}) {
+  if (!isObject(command)) return invalid('precondition', 'command must be an object');
+  const { failure, definition } = checkPayload(command);
+  if (failure) return failure;
+  const result = runCheck(() => definition.validateAgainstState({ state, payload: command.payload }));
+  return result.valid ? { valid: true, definition } : result;
+}
+
+export function applyCommandDefinition({ state, definition, payload }) {
+  let next;
+  const result = runCheck(() => {
+    next = definition.reduce({ state, payload });
+  });
+  if (!result.valid) return result;
+  if (isObject(next) && next.valid === false) return next;
+  return { valid: true, state: next ?? state };
+}
+
+function withCommandDetails(result, index, command) {
+  const details = { ...deepCopy(result.error.details ?? {}), commandIndex: index };
+  if (isNonEmptyString(command?.type)) details.commandType = command.type;
+  return { valid: false, error: { ...result.error, details } };
+}
+
+function checkWholeState(state) {
+  const result = validateRepositoryState(state);
+  if (result.valid || result.error.kind === 'invariant') return result;
+  return invalid('state', result.error.message, result.error.details);
+}
+
+export function applyCommands({ state, commands } = {}) {
+  if (!Array.isArray(commands)) return invalid('precondition', 'commands must be an array');
+  const normalized = normalizeRepositoryState(state);
+  const before = checkWholeState(normalized);
+  if (!before.valid) return before;
+  let working = deepCopy(normalized);
+  for (let index = 0; index < commands.length; index += 1) {
+    const command = commands[index];
+    const checked = validateCommandAgainstState({ state: working, command });
+    if (!checked.valid) return withCommandDetails(checked, index, command);
+    const applied = applyCommandDefinition({ state: working, definition: checked.definition, payload: command.payload });
+    if (!applied.valid) return withCommandDetails(applied, index, command);
+    working = applied.state;
+  }
+  const after = validateRepositoryState(working);
+  return after.valid ? { valid: true, state: working } : after;
+}
+
+function adapterFailure(error) {
+  const failure = { code: error.code || 'validation_failed', message: error.message || 'validation failed' };
+  if (error.kind !== undefined) failure.kind = error.kind;
+  if (isObject(error.details)) failure.details = error.details;
+  failure.creatorModelError = error;
+  return { valid: false, error: failure };
+}
+
+function copyCommands(commands) {
+  if (!Array.isArray(commands)) throw new CreatorModelAdapterError('commands must be an array');
+  return commands.map((command) => {
+    const copy = deepCopy(command);
+    if (!isObject(copy)) throw new CreatorModelAdapterError('command must be an object');
+    return copy;
+  });
+}
+
+// The entry used by the project service and the repository.
+export function applyCommandsToRepositoryState({ repositoryState, commands } = {}) {
+  let creatorModelCommands;
+  try {
+    creatorModelCommands = copyCommands(commands);
+  } catch (error) {
+    if (error instanceof CreatorModelAdapterError) return { valid: false, error: { code: error.code, message: error.message } };
+    throw error;
+  }
+  const result = applyCommands({ state: normalizeRepositoryState(repositoryState), commands: creatorModelCommands });
+  if (!result.valid) return adapterFailure(result.error);
+  return {
+    valid: true,
+    creatorModelCommands,
+    nextCreatorModelState: result.state,
+    repositoryState: deepCopy(result.state),
+  };
+}

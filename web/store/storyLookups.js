@@ -1,0 +1,48 @@
+// Lookups across the story: section and line ids are unique in the whole project, so these
+// search every non-folder scene (in item order) and every section.
+import { getOwn, isNonEmptyString, isObject } from './values.js';
+
+function eachScene(state, visit) {
+  const { items } = state.scenes;
+  for (const sceneId of Object.keys(items)) {
+    const scene = items[sceneId];
+    if (scene.type === 'folder' || !isObject(scene.sections)) continue;
+    const found = visit(scene);
+    if (found) return found;
+  }
+  return undefined;
+}
+
+export function findSection(state, sectionId) {
+  if (!isNonEmptyString(sectionId)) return undefined;
+  return eachScene(state, (scene) => {
+    const section = getOwn(scene.sections.items, sectionId);
+    return section === undefined ? undefined : { scene, section };
+  });
+}
+
+export function findLine(state, lineId) {
+  if (!isNonEmptyString(lineId)) return undefined;
+  return eachScene(state, (scene) => {
+    const { items } = scene.sections;
+    for (const sectionId of Object.keys(items)) {
+      const section = items[sectionId];
+      const line = isObject(section.lines) ? getOwn(section.lines.items, lineId) : undefined;
+      if (line !== undefined) return { scene, section, line };
+    }
+    return undefined;
+  });
+}
+
+// The first non-folder scene of the scenes tree, depth first, parent before children.
+export function firstSceneInTree(scenes) {
+  const visit = (entries) => {
+    for (const entry of entries) {
+      if (getOwn(scenes.items, entry.id)?.type === 'scene') return entry.id;
+      const found = Array.isArray(entry.children) ? visit(entry.children) : undefined;
+      if (found) return found;
+    }
+    return undefined;
+  };
+  return visit(scenes.tree);
+}

@@ -1,0 +1,63 @@
+// Plain JSON value helpers shared by the project model.
+// Maps keyed by ids from project data are ordinary objects, so every read goes through an
+// own-property check and every write defines the property: an id such as "__proto__" or
+// "constructor" then stays a plain key and never reaches an object's prototype.
+
+const HEX_COLOR = /^#[0-9a-fA-F]{6}$/;
+
+export function isObject(value) {
+  return value !== null && typeof value === 'object' && !Array.isArray(value);
+}
+
+export function isString(value) {
+  return typeof value === 'string';
+}
+
+export function isNonEmptyString(value) {
+  return typeof value === 'string' && value.trim().length > 0;
+}
+
+export function isFiniteNumber(value) {
+  return typeof value === 'number' && Number.isFinite(value);
+}
+
+export function isBoolean(value) {
+  return typeof value === 'boolean';
+}
+
+export function isHexColor(value) {
+  return typeof value === 'string' && HEX_COLOR.test(value);
+}
+
+export function hasOwn(object, key) {
+  return object !== null && typeof object === 'object' && Object.prototype.hasOwnProperty.call(object, key);
+}
+
+export function getOwn(object, key) {
+  return hasOwn(object, key) ? object[key] : undefined;
+}
+
+export function setOwn(object, key, value) {
+  if (key === '__proto__') {
+    Object.defineProperty(object, key, { value, writable: true, enumerable: true, configurable: true });
+  } else {
+    object[key] = value;
+  }
+  return object;
+}
+
+export function deepCopy(value) {
+  if (Array.isArray(value)) return value.map(deepCopy);
+  if (value === null || typeof value !== 'object') return value;
+  const copy = {};
+  for (const key of Object.keys(value)) setOwn(copy, key, deepCopy(value[key]));
+  return copy;
+}
+
+// A shallow copy of `base` overlaid with `overlay`, both own keys only.
+export function overlay(base, patch) {
+  const result = {};
+  for (const key of Object.keys(base)) setOwn(result, key, base[key]);
+  for (const key of Object.keys(patch)) setOwn(result, key, patch[key]);
+  return result;
+}
