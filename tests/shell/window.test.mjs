@@ -1,0 +1,34 @@
+// The real editor window under X: title, size, start page and the command bridge through WebKit.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { runWindow } from './windowDriver.mjs';
+
+test('the window opens on the start page and the bridge rejects unknown commands', async () => {
+  const shot = 'build/shell-window.png';
+  const lines = await runWindow([
+    { window: true },
+    { eval: 'return document.body.dataset.ready;' },
+    { eval: "try { await window.__velmora.invoke('nope', {}); return 'resolved'; } catch (e) { return { rejected: e }; }" },
+    { eval: "return await window.__velmora.invoke('get_project_media_server_origin', {});" },
+    { eval: "try { await window.__velmora.invoke('plugin:process|exit', {}); } catch (e) { return e; }" },
+    { snapshot: shot },
+  ]);
+  const [window, ready, nope, origin, exit, snapshot] = lines;
+  assert.deepEqual(window, {
+    step: 'window', title: 'Velmora Zirozed', width: 800, height: 600, uri: 'velmora://localhost/index.html',
+  });
+  assert.equal(ready.value, 'true');
+  assert.deepEqual(nope.value, { rejected: 'Command nope not found' });
+  assert.ok(origin.ok, 'the media origin is answered, not rejected');
+  assert.ok(origin.value === null || origin.value.startsWith('http://127.0.0.1:'));
+  assert.equal(exit.value, 'Command plugin:process|exit not allowed by ACL');
+  assert.ok(snapshot.ok);
+});
+
+test('a page path without an asset of its own gets the start page', async () => {
+  const [page] = await runWindow([
+    { load: 'velmora://localhost/project/images' },
+    { eval: 'return [location.pathname, document.title, document.body.dataset.ready];' },
+  ]);
+  assert.deepEqual(page.value, ['/project/images', 'Velmora Zirozed', 'true']);
+});

@@ -1,0 +1,32 @@
+// Runs the editor's test build under the current X display with a script of steps and returns the JSON lines
+// it printed, one per step.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+const binary = process.env.VLM_SHELL_TEST ?? 'build/velmora-shell-test';
+
+export async function runWindow(steps, { timeoutMs = 60000 } = {}) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-shell-'));
+  const script = path.join(dir, 'script.json');
+  fs.writeFileSync(script, JSON.stringify(steps));
+  const env = {
+    ...process.env,
+    XDG_CONFIG_HOME: path.join(dir, 'config'),
+    WEBKIT_DISABLE_DMABUF_RENDERER: '1',
+    LIBGL_ALWAYS_SOFTWARE: '1',
+    NO_AT_BRIDGE: '1',
+  };
+  const child = spawn(binary, ['--script', script], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  let stdout = '';
+  let stderr = '';
+  child.stdout.on('data', (chunk) => { stdout += chunk; });
+  child.stderr.on('data', (chunk) => { stderr += chunk; });
+  const timer = setTimeout(() => child.kill('SIGKILL'), timeoutMs);
+  const status = await new Promise((resolve) => child.on('close', resolve));
+  clearTimeout(timer);
+  fs.rmSync(dir, { recursive: true, force: true });
+  if (status !== 0) throw new Error(`window exited with ${status}: ${stderr}`);
+  return stdout.split('\n').filter((line) => line.startsWith('{')).map((line) => JSON.parse(line));
+}
