@@ -25,6 +25,23 @@ test('the window opens on the start page and the bridge rejects unknown commands
   assert.ok(snapshot.ok);
 });
 
+test('the content-security policy applies to the served page', async () => {
+  // An inline script that the page did not ship has no hash in the policy; fonts come from no loopback server.
+  const [result] = await runWindow([
+    {
+      eval: `const violations = [];
+        document.addEventListener('securitypolicyviolation', (e) => violations.push(e.effectiveDirective));
+        const s = document.createElement('script');
+        s.textContent = 'window.__injected = true';
+        document.head.append(s);
+        await new FontFace('x', 'url(http://127.0.0.1:9/x.woff)').load().catch(() => {});
+        await new Promise((r) => setTimeout(r, 200));
+        return { injected: window.__injected === true, violations: violations.sort() };`,
+    },
+  ]);
+  assert.deepEqual(result.value, { injected: false, violations: ['font-src', 'script-src-elem'] });
+});
+
 test('a page path without an asset of its own gets the start page', async () => {
   const [page] = await runWindow([
     { load: 'velmora://localhost/project/images' },
