@@ -19,7 +19,7 @@ function normalizeDialogue(dialogue) {
 /** A content item naming a variable (a reference or a mention) becomes that variable's placeholder. */
 function rewriteMention(item) {
   if (!isObject(item) || !(isObject(item.reference) || isObject(item.mention))) return item;
-  const { reference, mention, text, ...rest } = item;
+  const { reference, mention, text: _text, ...rest } = item;
   const id = typeof reference?.resourceId === 'string' ? reference.resourceId : mention?.id;
   const hasId = typeof id === 'string' && id !== '';
   return { ...rest, text: hasId ? `\${${variableExpression(id)}}` : '' };

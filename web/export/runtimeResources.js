@@ -13,7 +13,7 @@ const RESOURCE_KEYS = ['images', 'spritesheets', 'videos', 'sounds', 'particles'
 function withFileMetadata(item, files) {
   if (!FILE_BACKED_TYPES.has(item.type) || typeof item.fileId !== 'string') return item;
   const record = itemsOf(files)[item.fileId];
-  const { fileType, fileSize, ...rest } = item;
+  const { fileType: _fileType, fileSize: _fileSize, ...rest } = item;
   if (record?.mimeType !== undefined) rest.fileType = record.mimeType;
   if (record?.size !== undefined) rest.fileSize = record.size;
   return rest;
