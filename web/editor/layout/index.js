@@ -10,3 +10,7 @@ export {
 } from './scaling.js';
 export { nestedNodes, idsInTreeOrder, schemaVersionOf } from './tree.js';
 export { conditionText, parseStructuredCondition } from './visibility.js';
+export {
+  copyElements, defaultTextStyleId, normalizeElementField, normalizeSheetFps, sizeFromImage, spritesheetAnimationChoices,
+  switchSliderDirection,
+} from './editingRules.js';
