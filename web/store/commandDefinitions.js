@@ -1,9 +1,16 @@
 // The table of command definitions, keyed by event type.
+import { resourceCommandDefinitions } from './resourceCommands.js';
+import { RESOURCE_FAMILY_DESCRIPTIONS } from './resourceFamilies.js';
 import { STORY_COMMAND_DEFINITIONS } from './storyCommands.js';
 import { getOwn } from './values.js';
 
+const DEFINITIONS = [
+  ...STORY_COMMAND_DEFINITIONS,
+  ...RESOURCE_FAMILY_DESCRIPTIONS.flatMap(resourceCommandDefinitions),
+];
+
 export const COMMAND_DEFINITIONS = Object.freeze(Object.fromEntries(
-  [...STORY_COMMAND_DEFINITIONS].map((definition) => [definition.type, Object.freeze(definition)]),
+  DEFINITIONS.map((definition) => [definition.type, Object.freeze(definition)]),
 ));
 
 export function getCommandDefinition(type) {

@@ -13,8 +13,8 @@ export function requireObject(value, path, ErrorClass = PayloadValidationError) 
 
 export function requireAllowedKeys(value, allowedKeys, path, ErrorClass = PayloadValidationError) {
   requireObject(value, path, ErrorClass);
-  for (const key of Object.keys(value)) {
-    ensure(allowedKeys.includes(key), `${path}.${key} is not allowed`, ErrorClass);
+  for (const key in value) {
+    if (hasOwn(value, key) && !allowedKeys.includes(key)) throw new ErrorClass(`${path}.${key} is not allowed`);
   }
 }
 

@@ -8,7 +8,7 @@ import { normalizeRepositoryState } from './projectState.js';
 import { validateRepositoryState } from './stateCheck.js';
 import { getItem } from './stateReferences.js';
 import { findLine, findSection, firstSceneInTree } from './storyLookups.js';
-import { collectSubtreeIds, detachTreeNode, insertTreeNode, isWithinSubtree, removeTreeNode } from './treeOps.js';
+import { detachTreeNode, insertTreeNode, isWithinSubtree, removeSubtrees, removeTreeNode } from './treeOps.js';
 import { PayloadValidationError, PreconditionValidationError } from './validationErrors.js';
 import { deepCopy, hasOwn, isBoolean, isNonEmptyString, isObject, isString, overlay, setOwn } from './values.js';
 
@@ -157,17 +157,6 @@ const sceneUpdate = {
     return state;
   },
 };
-
-// Removes each listed node with its subtree and returns every id removed (an id missing
-// from the tree counts alone).
-export function removeSubtrees(tree, ids) {
-  const removed = [];
-  for (const id of ids) {
-    const node = removeTreeNode(tree, id);
-    removed.push(...(node ? collectSubtreeIds(node) : [id]));
-  }
-  return removed;
-}
 
 const sceneDelete = {
   type: 'scene.delete',

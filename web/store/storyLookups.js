@@ -1,10 +1,11 @@
 // Lookups across the story: section and line ids are unique in the whole project, so these
 // search every non-folder scene (in item order) and every section.
-import { getOwn, isNonEmptyString, isObject } from './values.js';
+import { getOwn, hasOwn, isNonEmptyString, isObject } from './values.js';
 
 function eachScene(state, visit) {
   const { items } = state.scenes;
-  for (const sceneId of Object.keys(items)) {
+  for (const sceneId in items) {
+    if (!hasOwn(items, sceneId)) continue;
     const scene = items[sceneId];
     if (scene.type === 'folder' || !isObject(scene.sections)) continue;
     const found = visit(scene);
@@ -25,7 +26,8 @@ export function findLine(state, lineId) {
   if (!isNonEmptyString(lineId)) return undefined;
   return eachScene(state, (scene) => {
     const { items } = scene.sections;
-    for (const sectionId of Object.keys(items)) {
+    for (const sectionId in items) {
+      if (!hasOwn(items, sectionId)) continue;
       const section = items[sectionId];
       const line = isObject(section.lines) ? getOwn(section.lines.items, lineId) : undefined;
       if (line !== undefined) return { scene, section, line };

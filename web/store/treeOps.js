@@ -87,3 +87,14 @@ export function isWithinSubtree(tree, ancestorId, id) {
   const ancestor = findTreeNode(tree, ancestorId);
   return ancestor !== undefined && collectSubtreeIds(ancestor).includes(id);
 }
+
+// Removes each listed node with its subtree and returns every id removed (an id missing
+// from the tree counts alone).
+export function removeSubtrees(tree, ids) {
+  const removed = [];
+  for (const id of ids) {
+    const node = removeTreeNode(tree, id);
+    removed.push(...(node ? collectSubtreeIds(node) : [id]));
+  }
+  return removed;
+}

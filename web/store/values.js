@@ -47,10 +47,18 @@ export function setOwn(object, key, value) {
 }
 
 export function deepCopy(value) {
-  if (Array.isArray(value)) return value.map(deepCopy);
   if (value === null || typeof value !== 'object') return value;
+  if (Array.isArray(value)) {
+    const copy = new Array(value.length);
+    for (let i = 0; i < value.length; i += 1) copy[i] = deepCopy(value[i]);
+    return copy;
+  }
   const copy = {};
-  for (const key of Object.keys(value)) setOwn(copy, key, deepCopy(value[key]));
+  for (const key in value) {
+    if (!Object.prototype.hasOwnProperty.call(value, key)) continue;
+    if (key === '__proto__') setOwn(copy, key, deepCopy(value[key]));
+    else copy[key] = deepCopy(value[key]);
+  }
   return copy;
 }
 
