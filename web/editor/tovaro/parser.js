@@ -1,5 +1,5 @@
 import { parseCondition } from './condition.js';
-import { parseConditionJson } from './condition-json.js';
+import { parseConditionJson } from './conditionJson.js';
 import { TovaroParseError } from './errors.js';
 import { parseString } from './expression.js';
 import { parseLoopText } from './loop.js';

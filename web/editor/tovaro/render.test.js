@@ -50,6 +50,22 @@ describe('rendering', () => {
     assert.equal(parse({ $when: 'x', a: 1 }).fast, false);
   });
 
+  it('gives the same result on the fast and the full evaluation', () => {
+    const node = parse({ a: '${x}', 'k-${x}': [1, '${y.z}', { b: 'n=${x}' }], c: null });
+    const slow = structuredClone(node);
+    const markSlow = (n) => {
+      if (n && typeof n === 'object') {
+        if ('fast' in n) n.fast = false;
+        Object.values(n).forEach(markSlow);
+      }
+    };
+    markSlow(slow);
+    const data = { x: 2, y: { z: 'q' } };
+    assert.equal(node.fast, true);
+    assert.deepEqual(render(slow, data), render(node, data));
+    assert.deepEqual(render(node, data), { a: 2, 'k-2': [1, 'q', { b: 'n=2' }], c: null });
+  });
+
   it('merges outer data, loop variables and own data into a partial', () => {
     const template = [{ '$for x in xs': { $partial: 'p', extra: '${x}', _hidden: 'h' } }];
     const partials = { p: '${top}-${x}-${extra}-${_hidden}' };
