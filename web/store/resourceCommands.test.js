@@ -1,19 +1,10 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { applyCommands } from './commandPipeline.js';
+import { cmd, commandRunner } from './fixtures/commandRunner.js';
 import { createStoryFixture } from './fixtures/storyFixture.js';
 
-const cmd = (type, payload) => ({ type, payload });
-
-function run(...commands) {
-  return applyCommands({ state: createStoryFixture(), commands });
-}
-
-function applied(...commands) {
-  const result = run(...commands);
-  assert.equal(result.valid, true, JSON.stringify(result.error));
-  return result.state;
-}
+const { run, applied } = commandRunner(createStoryFixture);
 
 function refusal(...commands) {
   const state = createStoryFixture();

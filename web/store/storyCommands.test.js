@@ -1,26 +1,18 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { applyCommands, applyCommandsToRepositoryState, validateCommandAgainstState, validateCommandPayload } from './commandPipeline.js';
+import { cmd, commandRunner } from './fixtures/commandRunner.js';
 import { createStoryFixture } from './fixtures/storyFixture.js';
 import { createEmptyRepositoryState } from './projectState.js';
 
-function apply(...commands) {
-  return applyCommands({ state: createStoryFixture(), commands });
-}
-
-function applied(...commands) {
-  const result = apply(...commands);
-  assert.equal(result.valid, true, JSON.stringify(result.error));
-  return result.state;
-}
+const { run, applied } = commandRunner(createStoryFixture);
 
 function failure(...commands) {
-  const result = apply(...commands);
+  const result = run(...commands);
   assert.equal(result.valid, false, 'the batch should fail');
   return result.error;
 }
 
-const cmd = (type, payload) => ({ type, payload });
 const lineIdsOf = (state, sceneId, sectionId) => state.scenes.items[sceneId].sections.items[sectionId].lines.tree.map((node) => node.id);
 
 test('refused payloads and states, by message', async (t) => {
