@@ -1,0 +1,153 @@
+// project.db through the real SQL bridge: schema, drafts, committed events, checkpoints and app_state.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { closeProjectStore, openProjectStore } from '../../web/store/projectStore.js';
+import { rawSql, startStoreHost } from './storeHost.mjs';
+import { tempDir } from './hostProcess.mjs';
+import fs from 'node:fs';
+
+let env;
+before(() => { env = startStoreHost({ folders: 12 }); });
+after(() => env.close());
+
+let nextFolder = 0;
+const freshFolder = () => env.projectDirs[nextFolder++];
+const dbOf = (folder) => `sqlite:${folder}/project.db`;
+
+const draft = (id, extra = {}) => ({
+  id, partition: 'm', type: 'story.update', schemaVersion: 1, payload: { data: { initialSceneId: null }, note: id }, clientTs: 5, createdAt: 7, ...extra,
+});
+
+async function open(folder) {
+  return openProjectStore({ projectPath: folder, projectId: 'p1', invoke: env.invoke });
+}
+
+test('a new project.db gets schema version 6, its four tables and the write-ahead log', async () => {
+  const folder = freshFolder();
+  const store = await open(folder);
+  assert.equal(await openProjectStore({ projectPath: `${folder}/`, projectId: 'p1', invoke: env.invoke }), store, 'one store per file');
+  const [{ user_version: version }] = await rawSql(env.invoke, dbOf(folder), 'PRAGMA user_version');
+  assert.equal(version, 6);
+  const tables = await rawSql(env.invoke, dbOf(folder), "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name");
+  assert.deepEqual(tables.map((row) => row.name), ['app_state', 'committed_events', 'local_drafts', 'materialized_view_state']);
+  const [{ journal_mode: journal }] = await rawSql(env.invoke, dbOf(folder), 'PRAGMA journal_mode');
+  assert.equal(journal, 'wal');
+  await closeProjectStore({ projectPath: folder });
+  assert.equal(fs.existsSync(`${folder}/project.db-wal`) ? fs.statSync(`${folder}/project.db-wal`).size : 0, 0, 'closing truncates the log');
+});
+
+test('files of another schema version or shape are refused and left as they are', async (t) => {
+  const draftsTable = (payloadType, extra = '') => `CREATE TABLE local_drafts (draft_clock INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE,
+    partition TEXT NOT NULL, type TEXT NOT NULL, schema_version INTEGER NOT NULL, payload ${payloadType} NOT NULL${extra},
+    payload_compression TEXT, client_ts INTEGER NOT NULL, created_at INTEGER NOT NULL)`;
+  const committedTable = `CREATE TABLE committed_events (committed_id INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE, project_id TEXT, user_id TEXT,
+    partition TEXT NOT NULL, type TEXT NOT NULL, schema_version INTEGER NOT NULL, payload BLOB NOT NULL, payload_compression TEXT,
+    client_ts INTEGER NOT NULL, server_ts INTEGER NOT NULL, created_at INTEGER NOT NULL)`;
+  const cases = [
+    ['a newer version', ['PRAGMA user_version=7'], 'Unsupported schema version 7; runtime supports up to 6'],
+    ['an older version', ['PRAGMA user_version=5'], 'Client store requires reset for schema version 5; runtime expects 6'],
+    ['drafts with a meta column', [draftsTable('BLOB', ', meta TEXT'), committedTable, 'PRAGMA user_version=6'], 'Client store schema is incompatible; reset required'],
+    ['a text payload', [draftsTable('TEXT'), committedTable, 'PRAGMA user_version=6'], 'Client store schema is incompatible; reset required'],
+    ['a lower-case blob payload', [draftsTable('blob'), committedTable, 'CREATE TABLE app_state (key TEXT PRIMARY KEY, value TEXT NOT NULL)',
+      `CREATE TABLE materialized_view_state (view_name TEXT NOT NULL, partition TEXT NOT NULL, view_version TEXT NOT NULL,
+        last_committed_id INTEGER NOT NULL, value TEXT NOT NULL, updated_at INTEGER NOT NULL, PRIMARY KEY (view_name, partition))`,
+      'PRAGMA user_version=6'], null],
+  ];
+  for (const [name, statements, message] of cases) {
+    await t.test(name, async () => {
+      const folder = freshFolder();
+      for (const statement of statements) await rawSql(env.invoke, dbOf(folder), statement);
+      if (message === null) {
+        await (await open(folder)).close();
+        return;
+      }
+      await assert.rejects(open(folder), (error) => error.message === message);
+      const [{ user_version: version }] = await rawSql(env.invoke, dbOf(folder), 'PRAGMA user_version');
+      assert.equal(version, Number(/user_version=(\d+)/.exec(statements.at(-1))[1]));
+    });
+  }
+});
+
+test('drafts: a batch is stored all or none, in insertion order, payloads read back equal', async () => {
+  const folder = freshFolder();
+  const store = await open(folder);
+  await store.insertDraft(draft('project-create:p1', { type: 'project.create', payload: { state: { a: 'ü€' } } }));
+  await assert.rejects(store.insertDrafts([draft('zz'), draft('aa'), draft('zz')]), /UNIQUE constraint failed/);
+  assert.deepEqual((await store.listDraftsOrdered()).map((row) => row.id), ['project-create:p1'], 'a repeated id leaves no row of its batch');
+  await store.insertDrafts([draft('zz'), draft('aa'), draft('mm')]);
+  const drafts = await store.listDraftsOrdered();
+  assert.deepEqual(drafts.map((row) => row.id), ['project-create:p1', 'zz', 'aa', 'mm']);
+  assert.deepEqual(drafts[0].payload, { state: { a: 'ü€' } });
+  assert.deepEqual(drafts[1], { draftClock: drafts[1].draftClock, id: 'zz', partition: 'm', type: 'story.update', schemaVersion: 1,
+    payload: { data: { initialSceneId: null }, note: 'zz' }, clientTs: 5, createdAt: 7 });
+  const [{ kind }] = await rawSql(env.invoke, dbOf(folder), "SELECT typeof(payload) AS kind FROM local_drafts WHERE id = 'zz'");
+  assert.equal(kind, 'blob');
+  await rawSql(env.invoke, dbOf(folder), "UPDATE local_drafts SET payload = '{\"text\":true}' WHERE id = 'aa'");
+  assert.deepEqual((await store.listDraftsOrdered())[2].payload, { text: true }, 'a payload stored as text is read as well');
+  assert.deepEqual(await store.getRepositoryHistoryStats(), { committedCount: 0, latestCommittedId: 0, draftCount: 4, latestDraftClock: drafts[3].draftClock });
+  await closeProjectStore({ projectPath: folder });
+});
+
+test('histories whose bootstrap event is missing or repeated do not open', async (t) => {
+  const cases = [
+    ['a second project.create draft', [draft('project-create:p1', { type: 'project.create' }), draft('b', { type: 'project.create' })], 'This project contains multiple bootstrap events.'],
+    ['a draft before the bootstrap', [draft('a'), draft('project-create:p1', { type: 'project.create' })], 'This project stores its draft bootstrap event in the wrong draft position.'],
+    ['no bootstrap and no checkpoint', [draft('a')], 'This project is missing the required bootstrap event.'],
+  ];
+  for (const [name, drafts, message] of cases) {
+    await t.test(name, async () => {
+      const folder = freshFolder();
+      const store = await open(folder);
+      await store.insertDrafts(drafts);
+      await closeProjectStore({ projectPath: folder });
+      await assert.rejects(open(folder), (error) => error.message === message && error.code === 'project_store_format_unsupported'
+        && error.details.reason !== undefined);
+    });
+  }
+});
+
+test('a history without bootstrap opens when the main checkpoint describes it exactly', async () => {
+  const folder = freshFolder();
+  let store = await open(folder);
+  await store.insertDrafts([draft('a'), draft('b')]);
+  await store.saveMaterializedViewCheckpoint({ viewName: 'project_repository_main_state', partition: 'm', viewVersion: '1', lastCommittedId: 2, value: { v: 1 } });
+  const [checkpoint] = await store.loadMaterializedViewCheckpoints({ viewName: 'project_repository_main_state', partitions: ['m', ''] });
+  assert.deepEqual(checkpoint.meta.historyStats, await store.getRepositoryHistoryStats(), 'a save without meta is stored wrapped with the statistics');
+  assert.deepEqual(checkpoint.value, { v: 1 });
+  await closeProjectStore({ projectPath: folder });
+  store = await open(folder);
+  await store.insertDraft(draft('c'));
+  await closeProjectStore({ projectPath: folder });
+  await assert.rejects(open(folder), /missing the required bootstrap event/);
+});
+
+test('app_state values, committed batches, the cursor and duplicate deliveries', async () => {
+  const folder = freshFolder();
+  const store = await open(folder);
+  await store.app.set('projectInfo', { id: 'p1', name: 'N' });
+  assert.deepEqual(await store.app.get('projectInfo'), { id: 'p1', name: 'N' });
+  assert.equal(await store.app.get('missing'), undefined);
+  await store.app.remove('projectInfo');
+  assert.equal(await store.app.get('projectInfo'), undefined);
+
+  const committed = (committedId, id, payload = { state: {} }) => ({
+    committedId, id, partition: 'm', type: 'project.create', schemaVersion: 1, payload, clientTs: 3, serverTs: 4,
+  });
+  await store.applyCommittedBatch({ events: [committed(1, 'e1')], nextCursor: 9 });
+  await store.applyCommittedBatch({ events: [committed(1, 'e1')], nextCursor: 5 });
+  assert.equal(await store.getCursor(), 9, 'the cursor never falls');
+  assert.deepEqual((await store.listCommitted()).map((event) => event.id), ['e1'], 'a repeated delivery is stored once');
+  await assert.rejects(store.applyCommittedBatch({ events: [committed(2, 'e2'), committed(1, 'e1', { other: true })] }),
+    /committed event invariant violation for id e1: conflicting duplicate/);
+  assert.deepEqual((await store.listCommittedAfter({ sinceCommittedId: 0 })).map((event) => event.id), ['e1'], 'the failed batch is undone');
+  await store.insertDraft(draft('d1'));
+  await store.applySubmitResult({ result: { id: 'd1', status: 'rejected' } });
+  assert.deepEqual(await store.listDraftsOrdered(), []);
+  await closeProjectStore({ projectPath: folder });
+  await assert.rejects(store.getCursor(), /is closed/);
+});
+
+test('a folder outside the granted scope fails with the bridge text', async () => {
+  const outside = tempDir('vlm-outside-');
+  await assert.rejects(open(outside), (error) => String(error).includes(`Path '${outside}/project.db' is outside the allowed file system scope`));
+});
