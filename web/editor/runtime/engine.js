@@ -1,0 +1,117 @@
+// The engine: runs action maps and single actions against the store and hands the effects they queue to
+// the outside (the effect runner). It never renders, waits or stores anything itself.
+import { bindPayload, bindingContext, checkEventContext } from './binding.js';
+import { chooseBranch } from './conditional.js';
+import { operations } from './operations.js';
+import { isPlainObject } from './ownKeys.js';
+import { createInitialState } from './state.js';
+import { createStore, isSelectorName } from './store.js';
+
+const withNextLineOptions = (payload, options) => {
+  if (options?.bypassChoice === true) return { ...payload, bypassChoice: true };
+  if (options?.interactionSource === 'form') return { ...payload, _interactionSource: 'form' };
+  return payload;
+};
+
+/** Creates an engine that passes each batch of queued effects to `handlePendingEffects`. */
+export function createEngine({ handlePendingEffects }) {
+  const rollbackBatches = [];
+  let store;
+  let namespace;
+
+  function drainEffects() {
+    while (store.getState().global.pendingEffects.length > 0) {
+      const taken = [...store.getState().global.pendingEffects];
+      store.dispatch('clearPendingEffects');
+      try {
+        handlePendingEffects(taken);
+      } catch (error) {
+        store.dispatch('clearPendingEffects');
+        taken.forEach((effect) => store.dispatch('appendPendingEffect', effect));
+        throw error;
+      }
+    }
+  }
+
+  function dispatch(name, payload) {
+    if (!store.has(name) || isSelectorName(name)) return undefined;
+    const result = store.dispatch(name, payload);
+    drainEffects();
+    return result;
+  }
+
+  const contextOf = (eventContext) => () => bindingContext(store.getState(), eventContext);
+
+  function runConditional(payload, eventContext, options) {
+    const branch = chooseBranch(payload, contextOf(eventContext));
+    if (branch) handleActions(branch.actions, eventContext, options);
+  }
+
+  function runFormAction(name, payload, eventContext, options) {
+    const result = dispatch(name, payload);
+    const proceed = (result?.submitted === true && result.valid === true) || result?.cancelled === true;
+    if (proceed && isPlainObject(payload?.actions)) {
+      handleActions(payload.actions, { ...eventContext, _form: result.form }, { ...options, interactionSource: 'form' });
+    }
+    return result;
+  }
+
+  function runMapAction(name, payload, eventContext, options) {
+    if (!store.has(name) && name !== 'conditional') return undefined;
+    const bound = bindPayload(name, payload, bindingContext(store.getState(), eventContext), eventContext);
+    if (name === 'conditional') return runConditional(bound, eventContext, options);
+    if (name === 'nextLine' && isPlainObject(bound)) return dispatch(name, withNextLineOptions(bound, options));
+    if (name === 'submitForm' || name === 'cancelForm') return runFormAction(name, bound, eventContext, options);
+    return dispatch(name, bound);
+  }
+
+  /** Runs an action map in order inside one rollback batch. */
+  function handleActions(actions, eventContext, options) {
+    checkEventContext(eventContext, 'eventContext key "event" is no longer supported. Use "_event".');
+    store.dispatch('beginRollbackActionBatch', { source: options?.rollbackSource === 'line' ? 'line' : 'interaction' });
+    try {
+      for (const [name, payload] of Object.entries(isPlainObject(actions) ? actions : {})) {
+        runMapAction(name, payload, eventContext, options);
+      }
+    } finally {
+      store.dispatch('endRollbackActionBatch');
+    }
+  }
+
+  /** One action; only `conditional` is bound, any other payload is used as given. */
+  function handleAction(name, payload, eventContext, options) {
+    if (name !== 'conditional') return dispatch(name, payload);
+    checkEventContext(eventContext, 'eventContext key "event" is no longer supported. Use "_event".');
+    return runConditional(bindPayload(name, payload, bindingContext(store.getState(), eventContext), eventContext), eventContext, options);
+  }
+
+  function handleLineActions() {
+    const actions = store.select('selectCurrentLine')?.actions;
+    if (!isPlainObject(actions)) return false;
+    handleActions(actions, undefined, { rollbackSource: 'line' });
+    return true;
+  }
+
+  function init({ initialState, namespace: givenNamespace } = {}) {
+    rollbackBatches.length = 0;
+    store = createStore(createInitialState(initialState), operations, { rollbackBatches });
+    const trimmed = typeof givenNamespace === 'string' ? givenNamespace.trim() : '';
+    namespace = trimmed === '' ? undefined : trimmed;
+    store.dispatch('appendPendingEffect', { name: 'handleLineActions' });
+    drainEffects();
+  }
+
+  const selectorMethods = Object.fromEntries(
+    Object.keys(operations).filter(isSelectorName).map((name) => [name, (args) => store.select(name, args)]),
+  );
+
+  return {
+    ...selectorMethods,
+    init,
+    handleActions,
+    handleAction,
+    handleInternalAction: (name, payload) => handleAction(name, payload),
+    handleLineActions,
+    getNamespace: () => namespace,
+  };
+}

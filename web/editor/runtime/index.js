@@ -1,0 +1,7 @@
+// The visual-novel runtime: state, line execution, rollback, variables and forms. Free of the DOM, so the
+// same code runs in the editor's previews, in the player and under Node.
+export { createEngine } from './engine.js';
+export { createInitialState, defaultNextLineConfig } from './state.js';
+export { SYSTEM_VARIABLE_GROUPS, effectiveVolume } from './systemVariables.js';
+export { RUNTIME_SETTING_ACTIONS } from './runtimeSettings.js';
+export { hasEntriesAhead, timelineView } from './timeline.js';

@@ -1,0 +1,33 @@
+import { current, isDraft } from 'immer';
+
+// Keys that come from authors, players or stored records are looked up as own properties only, and never
+// reach the prototype machinery of a plain object.
+const FORBIDDEN_KEYS = new Set(['__proto__', 'constructor', 'prototype']);
+
+export const isForbiddenKey = (key) => FORBIDDEN_KEYS.has(String(key));
+
+export const isPlainObject = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
+
+/** The own property `key` of `value`, or undefined. */
+export function ownValue(value, key) {
+  if (value === null || value === undefined || isForbiddenKey(key)) return undefined;
+  return Object.hasOwn(Object(value), key) ? value[key] : undefined;
+}
+
+export const hasOwnKey = (value, key) => isPlainObject(value) && !isForbiddenKey(key) && Object.hasOwn(value, key);
+
+/** A new plain object holding the own entries of `value` whose keys are allowed. */
+export function copyOwnEntries(value) {
+  const copy = {};
+  if (!isPlainObject(value)) return copy;
+  for (const [key, entry] of Object.entries(value)) {
+    if (!isForbiddenKey(key)) copy[key] = entry;
+  }
+  return copy;
+}
+
+/** A deep, unfrozen copy of JSON-like data (a state draft included). */
+export function deepCopy(value) {
+  if (value === undefined) return undefined;
+  return structuredClone(isDraft(value) ? current(value) : value);
+}

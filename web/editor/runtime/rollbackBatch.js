@@ -1,0 +1,39 @@
+// Rollback batches: while an action map runs, actions that rollback must repeat are recorded on the
+// timeline entry that was current when the map started. Only variable updates from interactions are
+// recorded; a line's own actions are repeated by replaying the line.
+import { deepCopy } from './ownKeys.js';
+import { activeContext } from './systemVariables.js';
+import { cutAfter, entryAt, isUsable } from './timeline.js';
+
+const RECORDED = { updateVariable: ['interaction'] };
+
+export function beginRollbackActionBatch({ state, rollbackBatches }, payload) {
+  const rollback = activeContext(state)?.rollback;
+  let checkpointIndex = null;
+  if (isUsable(rollback)) {
+    cutAfter(rollback, rollback.currentIndex);
+    checkpointIndex = rollback.currentIndex;
+  }
+  rollbackBatches.push({ checkpointIndex, source: payload?.source === 'line' ? 'line' : 'interaction' });
+}
+
+export function endRollbackActionBatch({ rollbackBatches }) {
+  rollbackBatches.pop();
+}
+
+/** Appends {type, payload} to the batch's timeline entry when the open batch records this kind of action. */
+export function recordAction({ state, rollbackBatches }, type, payload) {
+  const batch = rollbackBatches?.[rollbackBatches.length - 1];
+  if (!batch || !RECORDED[type]?.includes(batch.source)) return;
+  const rollback = activeContext(state)?.rollback;
+  if (!rollback) return;
+  let index = batch.checkpointIndex;
+  if (index === null) {
+    index = rollback.currentIndex;
+    cutAfter(rollback, index);
+  }
+  const entry = entryAt(rollback, index);
+  if (!entry) return;
+  entry.executedActions ??= [];
+  entry.executedActions.push({ type, payload: deepCopy(payload) });
+}
