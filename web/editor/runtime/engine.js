@@ -4,6 +4,7 @@ import { bindPayload, bindingContext, checkEventContext } from './binding.js';
 import { chooseBranch } from './conditional.js';
 import { operations } from './operations.js';
 import { isPlainObject } from './ownKeys.js';
+import { createRenderStateShell } from './renderState.js';
 import { createInitialState } from './state.js';
 import { createStore, isSelectorName } from './store.js';
 
@@ -16,6 +17,7 @@ const withNextLineOptions = (payload, options) => {
 /** Creates an engine that passes each batch of queued effects to `handlePendingEffects`. */
 export function createEngine({ handlePendingEffects }) {
   const rollbackBatches = [];
+  let renderCount = 0;
   let store;
   let namespace;
 
@@ -101,6 +103,12 @@ export function createEngine({ handlePendingEffects }) {
     drainEffects();
   }
 
+  /** The next render state; arguments are not used. */
+  function prepareRenderState() {
+    renderCount += 1;
+    return createRenderStateShell(`render-${renderCount}`);
+  }
+
   const selectorMethods = Object.fromEntries(
     Object.keys(operations).filter(isSelectorName).map((name) => [name, (args) => store.select(name, args)]),
   );
@@ -112,6 +120,8 @@ export function createEngine({ handlePendingEffects }) {
     handleAction,
     handleInternalAction: (name, payload) => handleAction(name, payload),
     handleLineActions,
+    prepareRenderState,
+    selectRenderState: prepareRenderState,
     getNamespace: () => namespace,
   };
 }
