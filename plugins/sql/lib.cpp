@@ -1,13 +1,90 @@
 #include "plugins/sql/lib.hpp"
 
+#include <functional>
+#include <shared_mutex>
+
+#include "platform/app.hpp"
+#include "plugins/sql/commands.hpp"
+
 namespace plugins::sql {
 
 namespace {
+
+platform::Json values_arg(const platform::Invoke& invoke) {
+  platform::Json values = platform::required_arg<platform::Json>(invoke, "values");
+  if (!values.is_array()) {
+    throw platform::CommandError(platform::invalid_args_text(
+        "values", invoke.command(), "invalid type: " + std::string(values.type_name()) + ", expected a sequence"));
+  }
+  return values;
+}
+
+// Runs `command` as its own task on the async runtime; its result or failure text answers the page.
+void spawn_command(platform::App& app, const platform::Invoke& invoke, std::function<platform::Json()> command) {
+  app.runtime().spawn([invoke, command = std::move(command)] {
+    try {
+      invoke.resolve(command());
+    } catch (const std::exception& failure) {
+      invoke.reject(failure.what());
+    }
+  });
+}
+
+// Arguments are read before the task starts, so a missing or mistyped one is refused at once.
+bool sql_invoke_handler(platform::App& app, std::string_view command, const platform::Invoke& invoke) {
+  if (command == "load") {
+    auto db = platform::required_arg<std::string>(invoke, "db");
+    auto instances = app.state<DbInstances>(invoke);
+    spawn_command(app, invoke, [&app, instances, db] { return platform::Json(commands::load(app, *instances, db)); });
+  } else if (command == "execute" || command == "select") {
+    auto db = platform::required_arg<std::string>(invoke, "db");
+    auto query = platform::required_arg<std::string>(invoke, "query");
+    auto values = values_arg(invoke);
+    auto instances = app.state<DbInstances>(invoke);
+    bool selecting = command == "select";
+    spawn_command(app, invoke, [instances, db, query, values, selecting] {
+      return selecting ? commands::select(*instances, db, query, values)
+                       : commands::execute(*instances, db, query, values);
+    });
+  } else if (command == "close") {
+    auto db = platform::optional_arg<std::string>(invoke, "db");
+    auto instances = app.state<DbInstances>(invoke);
+    spawn_command(app, invoke, [instances, db] {
+      commands::close(*instances, db);
+      return platform::Json(true);
+    });
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void sql_setup_hook(platform::App& app) {
+  if (!app.states().manage(std::make_shared<DbInstances>())) {
+    throw std::runtime_error(std::string("state for type '") + DbInstances::state_type_name +
+                             "' is already being managed");
+  }
+}
+
+// Closes every pool, so each database's write-ahead log is checkpointed into it and removed. The
+// names stay in the map.
+void sql_exit_hook(platform::App& app) {
+  auto instances = app.states().try_get<DbInstances>();
+  if (!instances) return;
+  std::shared_lock lock(instances->lock);
+  for (auto& [name, pool] : instances->pools) pool->close();
+}
+
 class SqlPlugin : public platform::Plugin {
  public:
   std::string_view name() const override { return "sql"; }
-  bool handle(platform::App&, std::string_view, const platform::Invoke&) override { return false; }
+  void setup(platform::App& app) override { sql_setup_hook(app); }
+  void on_exit(platform::App& app) override { sql_exit_hook(app); }
+  bool handle(platform::App& app, std::string_view command, const platform::Invoke& invoke) override {
+    return sql_invoke_handler(app, command, invoke);
+  }
 };
+
 }  // namespace
 
 std::unique_ptr<platform::Plugin> make_plugin() { return std::make_unique<SqlPlugin>(); }

@@ -1,58 +1,103 @@
-// Starts the headless test host (build/velmora-host, or $VLM_HOST) in stdio mode and talks to it: each
-// `invoke` writes one JSON request line and resolves with the value, or rejects with the failure text.
+// Starts the headless test host (build/velmora-host, or the path in VLM_HOST) in stdio mode and talks
+// to it: one JSON line per command, replies matched by id.
 import { spawn } from 'node:child_process';
-import fs from 'node:fs';
-import os from 'node:os';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
-import readline from 'node:readline';
+import { createInterface } from 'node:readline';
+import { fileURLToPath } from 'node:url';
 
-export const hostBinary = process.env.VLM_HOST ?? path.resolve('build/velmora-host');
+export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const hostPath = path.resolve(repoRoot, process.env.VLM_HOST ?? 'build/velmora-host');
 
-export function tempDir(prefix = 'vlm-') {
-  return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+export class HostError extends Error {
+  constructor(message, command) {
+    super(message);
+    this.name = 'HostError';
+    this.command = command;
+  }
 }
 
 /**
- * @param {{configDir?: string, grants?: string[], args?: string[]}} options
+ * Starts a host. `configDir` defaults to a new temporary folder, removed again by `close`; `grants`
+ * are folders the host treats as picked by the user.
  */
-export function startHost({ configDir = tempDir('vlm-config-'), grants = [], args = [] } = {}) {
-  const argv = ['--config-dir', configDir, ...grants.flatMap((dir) => ['--grant', dir]), ...args];
-  const child = spawn(hostBinary, argv, { stdio: ['pipe', 'pipe', 'pipe'] });
-  const pending = new Map();
-  const events = [];
-  let nextId = 1;
-  let stderr = '';
-  let resolveFirstLine;
-  const firstLine = new Promise((resolve) => { resolveFirstLine = resolve; });
-  child.stderr.on('data', (chunk) => { stderr += chunk; });
-  readline.createInterface({ input: child.stdout }).on('line', (line) => {
-    if (!line.startsWith('{')) return resolveFirstLine(line);  // --http prints its URL first
-    const reply = JSON.parse(line);
-    if ('event' in reply) return events.push(reply);
-    const waiter = pending.get(reply.id);
-    pending.delete(reply.id);
-    if (reply.ok) waiter?.resolve(reply.value);
-    else waiter?.reject(reply.error);
+export async function startHost({ configDir, grants = [] } = {}) {
+  const ownsConfigDir = !configDir;
+  const dir = configDir ?? (await mkdtemp(path.join(tmpdir(), 'vlm-host-')));
+  const args = ['--config-dir', dir, ...grants.flatMap((grant) => ['--grant', grant])];
+  const child = spawn(hostPath, args, { stdio: ['pipe', 'pipe', 'pipe'] });
+  await new Promise((resolve, reject) => {
+    child.once('spawn', resolve);
+    child.once('error', reject);
   });
-  const exited = new Promise((resolve) => child.on('close', (code) => {
-    for (const waiter of pending.values()) waiter.reject(`host exited with ${code}: ${stderr}`);
-    pending.clear();
-    resolve(code);
-  }));
+  return new HostProcess(child, dir, ownsConfigDir);
+}
 
-  function invoke(cmd, args = {}, extra = {}) {
-    const id = nextId++;
-    return new Promise((resolve, reject) => {
-      pending.set(id, { resolve, reject });
-      child.stdin.write(JSON.stringify({ id, cmd, args, ...extra }) + '\n');
+export class HostProcess {
+  #child;
+  #ownsConfigDir;
+  #nextId = 1;
+  #pending = new Map();
+  #stderr = '';
+  #exited;
+
+  constructor(child, configDir, ownsConfigDir) {
+    this.#child = child;
+    this.configDir = configDir;
+    this.#ownsConfigDir = ownsConfigDir;
+    this.events = [];
+    child.stderr.setEncoding('utf8');
+    child.stderr.on('data', (text) => {
+      this.#stderr += text;
+    });
+    createInterface({ input: child.stdout }).on('line', (line) => this.#receive(line));
+    this.#exited = new Promise((resolve) => {
+      child.once('exit', (code, signal) => {
+        this.#failPending(`host exited (${signal ?? code}): ${this.#stderr}`);
+        resolve(code);
+      });
     });
   }
 
-  /** Ends the host as the window's exit would: exit hooks run, then the process ends. */
-  async function close() {
-    child.stdin.end();
-    return exited;
+  /** Sends one command; resolves with its value, rejects with a HostError carrying the error text. */
+  async invoke(cmd, args = {}) {
+    const reply = JSON.parse(await this.invokeRaw(cmd, args));
+    if (!reply.ok) throw new HostError(reply.error, cmd);
+    return reply.value;
   }
 
-  return { invoke, close, events, configDir, firstLine, get stderr() { return stderr; } };
+  /** Sends one command and resolves with the reply line exactly as the host wrote it. */
+  invokeRaw(cmd, args = {}) {
+    const id = this.#nextId++;
+    return new Promise((resolve, reject) => {
+      this.#pending.set(id, { resolve, reject });
+      this.#child.stdin.write(`${JSON.stringify({ id, cmd, args })}\n`);
+    });
+  }
+
+  /** Ends the host as the window's exit does (end of input) and resolves with its exit code. */
+  async close() {
+    this.#child.stdin.end();
+    const code = await this.#exited;
+    if (this.#ownsConfigDir) await rm(this.configDir, { recursive: true, force: true });
+    return code;
+  }
+
+  #receive(line) {
+    const message = JSON.parse(line);
+    if ('event' in message) {
+      this.events.push(message);
+      return;
+    }
+    const pending = this.#pending.get(message.id);
+    if (!pending) return;
+    this.#pending.delete(message.id);
+    pending.resolve(line);
+  }
+
+  #failPending(text) {
+    for (const { reject } of this.#pending.values()) reject(new Error(text));
+    this.#pending.clear();
+  }
 }

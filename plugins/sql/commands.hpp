@@ -1,0 +1,22 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "platform/app.hpp"
+#include "platform/json.hpp"
+#include "plugins/sql/lib.hpp"
+
+namespace plugins::sql::commands {
+
+// Opens a new pool for `db` and stores it under that exact text, replacing any pool stored there.
+std::string load(platform::App& app, DbInstances& instances, const std::string& db);
+// [rows affected, last insert row id]
+platform::Json execute(DbInstances& instances, const std::string& db, const std::string& query,
+                       const platform::Json& values);
+// The rows as objects, in the order the statement yields them.
+platform::Json select(DbInstances& instances, const std::string& db, const std::string& query,
+                      const platform::Json& values);
+// Closes the pool of `db`, or every pool; the names stay known.
+void close(DbInstances& instances, const std::optional<std::string>& db);
+
+}  // namespace plugins::sql::commands

@@ -1,0 +1,157 @@
+#include "plugins/sql/pool.hpp"
+
+#include <exception>
+#include <optional>
+
+#include "plugins/sql/error.hpp"
+
+namespace plugins::sql {
+
+namespace {
+
+using Clock = Connection::Clock;
+
+constexpr std::size_t kMostConnections = 10;
+constexpr auto kAcquireTimeout = std::chrono::seconds(30);
+constexpr auto kIdleTimeout = std::chrono::seconds(600);
+constexpr auto kMostLifetime = std::chrono::seconds(1800);
+
+}  // namespace
+
+DbPool::DbPool(std::string path, const platform::FsScope& scope) : path_(std::move(path)), scope_(scope) {
+  auto slot = std::make_unique<Slot>();
+  slot->connection = Connection::open(path_, scope_);
+  slots_.push_back(std::move(slot));
+}
+
+DbPool::~DbPool() { close(); }
+
+ExecuteResult DbPool::execute(const std::string& query, const platform::Json& values) {
+  return with_connection<ExecuteResult>([&](Connection& connection) { return connection.execute(query, values); });
+}
+
+platform::Json DbPool::select(const std::string& query, const platform::Json& values) {
+  return with_connection<platform::Json>([&](Connection& connection) { return connection.select(query, values); });
+}
+
+template <class Result>
+Result DbPool::with_connection(const std::function<Result(Connection&)>& call) {
+  Slot& slot = acquire();
+  std::optional<Result> result;
+  std::exception_ptr failure;
+  try {
+    result.emplace(call(*slot.connection));
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  bool alone = give_back(slot);
+  if (failure) std::rethrow_exception(failure);
+  if (!alone) throw error::sql("cannot begin a transaction while another transaction is open on this database");
+  return std::move(*result);
+}
+
+DbPool::Slot& DbPool::acquire() {
+  std::unique_lock lock(mutex_);
+  auto ticket = waiting_.insert(waiting_.end(), 0);
+  struct LeaveQueue {
+    DbPool& pool;
+    std::list<int>::iterator ticket;
+    ~LeaveQueue() {
+      pool.waiting_.erase(ticket);
+      pool.changed_.notify_all();
+    }
+  } leave{*this, ticket};
+  auto deadline = Clock::now() + kAcquireTimeout;
+  while (!closed_) {
+    if (ticket == waiting_.begin()) {
+      if (Slot* slot = take(lock)) return *slot;
+      if (closed_) break;
+    }
+    if (changed_.wait_until(lock, deadline) == std::cv_status::timeout && Clock::now() >= deadline) {
+      throw error::sql("pool timed out while waiting for an open connection");
+    }
+  }
+  throw error::sql("attempted to acquire a connection on a closed pool");
+}
+
+DbPool::Slot* DbPool::take(std::unique_lock<std::mutex>& lock) {
+  close_expired(Clock::now());
+  if (pinned_) {
+    if (pinned_->busy) return nullptr;
+    pinned_->busy = true;
+    return pinned_;
+  }
+  Slot* idle = nullptr;
+  for (auto& slot : slots_)
+    if (!slot->busy && (!idle || slot->last_used > idle->last_used)) idle = slot.get();
+  if (idle) {
+    idle->busy = true;
+    return idle;
+  }
+  if (slots_.size() + opening_ >= kMostConnections) return nullptr;
+  // Opening takes a while: the caller keeps its place at the head of the queue meanwhile.
+  ++opening_;
+  lock.unlock();
+  auto slot = std::make_unique<Slot>();
+  std::exception_ptr failure;
+  try {
+    slot->connection = Connection::open(path_, scope_);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  lock.lock();
+  --opening_;
+  changed_.notify_all();
+  if (failure) std::rethrow_exception(failure);
+  if (closed_) return nullptr;
+  slot->busy = true;
+  slots_.push_back(std::move(slot));
+  return slots_.back().get();
+}
+
+bool DbPool::give_back(Slot& slot) {
+  Connection& connection = *slot.connection;
+  bool beside_pinned;
+  {
+    std::lock_guard lock(mutex_);
+    beside_pinned = connection.in_transaction() && pinned_ && pinned_ != &slot;
+  }
+  // Two callers began transactions at the same time: statements cannot tell them apart, so the later
+  // one is undone and reported.
+  if (beside_pinned) connection.rollback();
+  {
+    std::lock_guard lock(mutex_);
+    if (connection.in_transaction() && !pinned_) pinned_ = &slot;
+    if (!connection.in_transaction() && pinned_ == &slot) pinned_ = nullptr;
+    slot.busy = false;
+    slot.last_used = Clock::now();
+  }
+  changed_.notify_all();
+  return !beside_pinned;
+}
+
+void DbPool::close_expired(Clock::time_point now) {
+  slots_.remove_if([&](const std::unique_ptr<Slot>& slot) {
+    if (slot->busy || slot.get() == pinned_) return false;
+    return now - slot->last_used > kIdleTimeout || now - slot->connection->opened_at() > kMostLifetime;
+  });
+}
+
+void DbPool::close() {
+  std::unique_lock lock(mutex_);
+  closed_ = true;
+  changed_.notify_all();
+  changed_.wait(lock, [this] {
+    if (opening_ > 0) return false;
+    for (auto& slot : slots_)
+      if (slot->busy) return false;
+    return true;
+  });
+  pinned_ = nullptr;
+  std::list<std::unique_ptr<Slot>> closing = std::move(slots_);
+  slots_.clear();
+  lock.unlock();
+  closing.clear();  // an error while closing a connection is ignored
+}
+
+}  // namespace plugins::sql

@@ -1,0 +1,63 @@
+#pragma once
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/fs_scope.hpp"
+#include "platform/json.hpp"
+#include "plugins/sql/connection.hpp"
+
+namespace plugins::sql {
+
+// The connections of one open database: at most 10, opened on demand, an idle one reused before a
+// new one is opened, waiting callers served in arrival order for up to 30 s. Idle connections close
+// after 600 s, every connection after a life of 1800 s.
+//
+// A connection left inside a transaction stays pinned: every later statement on this database runs on
+// it until the transaction ends, so a transaction spread over several calls stays one transaction.
+class DbPool {
+ public:
+  // Opens the pool on the existing database file `path` with one connection, kept idle.
+  DbPool(std::string path, const platform::FsScope& scope);
+  ~DbPool();
+  DbPool(const DbPool&) = delete;
+  DbPool& operator=(const DbPool&) = delete;
+
+  ExecuteResult execute(const std::string& query, const platform::Json& values);
+  platform::Json select(const std::string& query, const platform::Json& values);
+  // Refuses new callers, waits until every connection is free and closes them all. Never fails.
+  void close();
+
+ private:
+  struct Slot {
+    std::unique_ptr<Connection> connection;
+    bool busy = false;
+    Connection::Clock::time_point last_used = Connection::Clock::now();
+  };
+
+  template <class Result>
+  Result with_connection(const std::function<Result(Connection&)>& call);
+  Slot& acquire();
+  // Takes a connection for the caller at the head of the queue, or null when it must wait.
+  Slot* take(std::unique_lock<std::mutex>& lock);
+  // Gives the connection back; false when it opened a second transaction beside the pinned one.
+  bool give_back(Slot& slot);
+  void close_expired(Connection::Clock::time_point now);
+
+  const std::string path_;
+  const platform::FsScope& scope_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::list<std::unique_ptr<Slot>> slots_;
+  std::size_t opening_ = 0;
+  Slot* pinned_ = nullptr;
+  std::list<int> waiting_;  // one entry per waiting caller, in arrival order
+  bool closed_ = false;
+};
+
+}  // namespace plugins::sql
