@@ -1,12 +1,13 @@
 // Shape rules of a collection {items, tree}: item keys, tree entries, nesting and coverage.
-import { ensure, requireAllowedKeys, requireExactKeys, requireObject } from './payloadRules.js';
-import { hasOwn, isNonEmptyString } from './values.js';
-
-const TREE_NODE_KEYS = ['id', 'children'];
+// Collections can hold many thousands of lines, so paths for messages are built only when a
+// rule fails.
+import { requireExactKeys, requireObject } from './payloadRules.js';
+import { hasOwn, isNonEmptyString, isObject } from './values.js';
 
 /**
  * Checks a collection. `options`:
  * - validateItem(item, itemPath, key): the rules of one item (its id is already checked);
+ * - isPlainItem(item): optional quick test; items that pass it skip validateItem;
  * - childrenAllowed(item): whether a tree entry naming this item may have children;
  * - childrenMessage(entryPath, id): the message for children under an item that may not have them;
  * - flat: entries may not carry a children list at all (lines and tags).
@@ -15,36 +16,46 @@ export function validateCollection(collection, path, ErrorClass, options) {
   requireExactKeys(collection, ['items', 'tree'], path, ErrorClass);
   const { items, tree } = collection;
   requireObject(items, `${path}.items`, ErrorClass);
+  const fail = (message) => {
+    throw new ErrorClass(message);
+  };
   for (const key of Object.keys(items)) {
-    const itemPath = `${path}.items.${key}`;
     const item = items[key];
-    requireObject(item, itemPath, ErrorClass);
-    ensure(isNonEmptyString(item.id), `${itemPath}.id must be a non-empty string`, ErrorClass);
-    ensure(item.id === key, `${itemPath}.id must match item key '${key}'`, ErrorClass);
-    options.validateItem(item, itemPath, key);
+    if (!isObject(item)) fail(`${path}.items.${key} must be an object`);
+    if (!isNonEmptyString(item.id)) fail(`${path}.items.${key}.id must be a non-empty string`);
+    if (item.id !== key) fail(`${path}.items.${key}.id must match item key '${key}'`);
+    if (!options.isPlainItem?.(item)) options.validateItem(item, `${path}.items.${key}`, key);
   }
-  ensure(Array.isArray(tree), `${path}.tree must be an array`, ErrorClass);
+  if (!Array.isArray(tree)) fail(`${path}.tree must be an array`);
   const seen = new Set();
-  validateTreeEntries(tree, `${path}.tree`, { items, seen, ErrorClass, options });
+  validateTreeEntries(tree, `${path}.tree`, { items, seen, fail, options });
   for (const key of Object.keys(items)) {
-    ensure(seen.has(key), `${path}.tree is missing item '${key}'`, ErrorClass);
+    if (!seen.has(key)) fail(`${path}.tree is missing item '${key}'`);
   }
 }
 
+function pathAt(listPath, i) {
+  return `${listPath}[${i}]`;
+}
+
 function validateTreeEntries(entries, listPath, context) {
-  const { items, seen, ErrorClass, options } = context;
-  entries.forEach((entry, i) => {
-    const entryPath = `${listPath}[${i}]`;
-    requireAllowedKeys(entry, TREE_NODE_KEYS, entryPath, ErrorClass);
-    ensure(isNonEmptyString(entry.id), `${entryPath}.id must be a non-empty string`, ErrorClass);
-    ensure(hasOwn(items, entry.id), `${entryPath}.id must reference an existing item`, ErrorClass);
-    ensure(!seen.has(entry.id), `${entryPath}.id is duplicated in tree`, ErrorClass);
-    seen.add(entry.id);
-    if (entry.children === undefined) return;
-    ensure(!options.flat, options.childrenMessage(entryPath, entry.id), ErrorClass);
-    ensure(Array.isArray(entry.children), `${entryPath}.children must be an array`, ErrorClass);
-    if (entry.children.length === 0) return;
-    ensure(options.childrenAllowed(items[entry.id]), options.childrenMessage(entryPath, entry.id), ErrorClass);
-    validateTreeEntries(entry.children, `${entryPath}.children`, context);
-  });
+  const { items, seen, fail, options } = context;
+  for (let i = 0; i < entries.length; i += 1) {
+    const entry = entries[i];
+    if (!isObject(entry)) fail(`${pathAt(listPath, i)} must be an object`);
+    for (const key in entry) {
+      if (hasOwn(entry, key) && key !== 'id' && key !== 'children') fail(`${pathAt(listPath, i)}.${key} is not allowed`);
+    }
+    const { id, children } = entry;
+    if (!isNonEmptyString(id)) fail(`${pathAt(listPath, i)}.id must be a non-empty string`);
+    if (!hasOwn(items, id)) fail(`${pathAt(listPath, i)}.id must reference an existing item`);
+    if (seen.has(id)) fail(`${pathAt(listPath, i)}.id is duplicated in tree`);
+    seen.add(id);
+    if (children === undefined) continue;
+    if (options.flat) fail(options.childrenMessage(pathAt(listPath, i), id));
+    if (!Array.isArray(children)) fail(`${pathAt(listPath, i)}.children must be an array`);
+    if (children.length === 0) continue;
+    if (!options.childrenAllowed(items[id])) fail(options.childrenMessage(pathAt(listPath, i), id));
+    validateTreeEntries(children, `${pathAt(listPath, i)}.children`, context);
+  }
 }

@@ -75,6 +75,7 @@ const SPRITE_RULE = {
 const sprites = (value, path) => validateCollection(value, path, E, collectionOptions(SPRITE_RULE));
 
 const sectionLines = (value, path) => validateCollection(value, path, E, {
+  isPlainItem: (line) => isObject(line.actions) && Object.keys(line).length === 2,
   validateItem(line, linePath) {
     requireAllowedKeys(line, ['id', 'actions'], linePath, E);
     ensure(hasOwn(line, 'actions'), `${linePath}.actions is required`, E);

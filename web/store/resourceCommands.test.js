@@ -190,3 +190,21 @@ test('stored items', async (t) => {
     assert.deepEqual(state.images.tree, [{ id: 'imgFolder', children: [{ id: 'img2', children: [] }, { id: 'img1', children: [] }] }]);
   });
 });
+
+test('ids named like prototype members are plain items', () => {
+  assert.equal(refusal(cmd('image.create', { imageId: 'n', parentId: 'constructor', data: { type: 'folder', name: 'F' } })).message,
+    'payload.parentId must reference an existing image item');
+  assert.equal(refusal(cmd('image.update', { imageId: 'toString', data: { name: 'X' } })).message, 'payload.imageId must reference an existing image item');
+  const state = applied(
+    cmd('image.create', { imageId: '__proto__', data: { type: 'folder', name: 'Proto' } }),
+    cmd('image.create', { imageId: 'constructor', parentId: '__proto__', data: { type: 'image', name: 'C', fileId: 'imgFile' } }),
+    cmd('tag.create', { scopeKey: 'images', tagId: '__proto__', data: { type: 'tag', name: 'Odd' } }),
+    cmd('image.update', { imageId: 'constructor', data: { tagIds: ['__proto__'] } }),
+  );
+  assert.equal(Object.getPrototypeOf(state.images.items), Object.prototype);
+  assert.deepEqual(Object.keys(state.images.items), ['imgFolder', 'img1', 'img2', '__proto__', 'constructor']);
+  assert.deepEqual(state.images.items.constructor.tagIds, ['__proto__']);
+  assert.equal({}.name, undefined);
+  const cleaned = applyCommands({ state, commands: [cmd('image.delete', { imageIds: ['__proto__'] })] }).state;
+  assert.deepEqual(Object.keys(cleaned.images.items), ['imgFolder', 'img1', 'img2']);
+});

@@ -41,9 +41,10 @@ export class CreatorModelAdapterError extends Error {
   }
 }
 
+// Rules may throw an Error of one of the four classes or any object carrying such a name.
 export function isValidationException(error) {
-  return error instanceof Error && Object.prototype.hasOwnProperty.call(ERROR_KINDS, error.name)
-    && typeof error.code === 'string';
+  return error !== null && typeof error === 'object' && Object.prototype.hasOwnProperty.call(ERROR_KINDS, error.name)
+    && typeof error.message === 'string';
 }
 
 export function invalid(kind, message, details) {

@@ -1,0 +1,93 @@
+// Model benchmark: applies 100,000 story events (scenes, sections, lines) to a project
+// state through the validated batch pipeline, in pages of 256 events as a history replay
+// does, and reports events per second and peak memory. The reference on the same machine
+// runs the same events through the reducers alone, without any validation.
+import { performance } from 'node:perf_hooks';
+import { applyCommands } from '../../web/store/commandPipeline.js';
+import { COMMAND_DEFINITIONS } from '../../web/store/commandDefinitions.js';
+import { createEmptyRepositoryState } from '../../web/store/projectState.js';
+import { deepCopy } from '../../web/store/values.js';
+
+const TOTAL_EVENTS = Number(process.env.MODEL_BENCH_EVENTS ?? 100_000);
+const PAGE_SIZE = 256;
+const SCENES = 100;
+const SECTIONS_PER_SCENE = 10;
+
+function* storyEvents() {
+  let count = 0;
+  const lineIds = [];
+  for (let s = 0; s < SCENES; s += 1) {
+    yield { type: 'scene.create', payload: { sceneId: `scene-${s}`, data: { name: `Scene ${s}` } } };
+    for (let k = 0; k < SECTIONS_PER_SCENE; k += 1) {
+      yield { type: 'section.create', payload: { sectionId: `section-${s}-${k}`, sceneId: `scene-${s}`, data: { name: `Section ${k}` } } };
+    }
+  }
+  count += SCENES * (1 + SECTIONS_PER_SCENE);
+  for (let n = 0; count < TOTAL_EVENTS; n += 1, count += 1) {
+    const section = `section-${n % SCENES}-${Math.floor(n / SCENES) % SECTIONS_PER_SCENE}`;
+    if (n % 10 === 9) {
+      const lineId = lineIds[n % lineIds.length];
+      yield { type: 'line.update_actions', payload: { lineId, data: { dialogue: { characterId: 'narrator' } }, preserve: ['dialogue.content'] } };
+    } else {
+      const lineId = `line-${n}`;
+      lineIds.push(lineId);
+      yield {
+        type: 'line.create',
+        payload: { sectionId: section, lines: [{ lineId, data: { actions: { dialogue: { content: [{ text: `Line ${n}` }] } } } }], position: 'last' },
+      };
+    }
+  }
+}
+
+function pages(events) {
+  const result = [];
+  for (let i = 0; i < events.length; i += PAGE_SIZE) result.push(events.slice(i, i + PAGE_SIZE));
+  return result;
+}
+
+// Heap is sampled between pages; the process-wide peak comes from the resident set.
+function runValidated(events, sample) {
+  let state = createEmptyRepositoryState();
+  for (const page of pages(events)) {
+    const result = applyCommands({ state, commands: page });
+    if (!result.valid) throw new Error(`benchmark batch failed: ${result.error.message}`);
+    state = result.state;
+    sample();
+  }
+  return state;
+}
+
+function runReducersOnly(events, sample) {
+  let state = deepCopy(createEmptyRepositoryState());
+  events.forEach(({ type, payload }, i) => {
+    state = COMMAND_DEFINITIONS[type].reduce({ state, payload }) ?? state;
+    if (i % PAGE_SIZE === 0) sample();
+  });
+  return state;
+}
+
+function countLines(state) {
+  let lines = 0;
+  for (const scene of Object.values(state.scenes.items)) {
+    for (const section of Object.values(scene.sections.items)) lines += section.lines.tree.length;
+  }
+  return lines;
+}
+
+function measure(label, run, events) {
+  let peakHeap = process.memoryUsage().heapUsed;
+  const sample = () => { peakHeap = Math.max(peakHeap, process.memoryUsage().heapUsed); };
+  const start = performance.now();
+  const state = run(events, sample);
+  const seconds = (performance.now() - start) / 1000;
+  sample();
+  return { label, seconds, rate: events.length / seconds, peakHeapMiB: peakHeap / 2 ** 20, lines: countLines(state) };
+}
+
+const events = [...storyEvents()];
+const results = [measure('validated pipeline (pages of 256)', runValidated, events), measure('reducers only (reference)', runReducersOnly, events)];
+console.log(`model benchmark: ${events.length} story events (${SCENES} scenes, ${SCENES * SECTIONS_PER_SCENE} sections, line creates and updates)`);
+for (const { label, seconds, rate, peakHeapMiB, lines } of results) {
+  console.log(`${label.padEnd(36)} ${Math.round(rate).toLocaleString('en-US').padStart(10)} events/s  ${seconds.toFixed(2).padStart(7)} s  peak heap ${peakHeapMiB.toFixed(1)} MiB  lines ${lines}`);
+}
+console.log(`peak resident memory of the process: ${(process.resourceUsage().maxRSS / 1024).toFixed(1)} MiB`);
