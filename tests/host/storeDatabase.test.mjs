@@ -2,12 +2,11 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { closeProjectStore, openProjectStore } from '../../web/store/projectStore.js';
-import { rawSql, startStoreHost } from './storeHost.mjs';
-import { tempDir } from './hostProcess.mjs';
+import { rawSql, startStoreHost, tempFolder } from './storeHost.mjs';
 import fs from 'node:fs';
 
 let env;
-before(() => { env = startStoreHost({ folders: 12 }); });
+before(async () => { env = await startStoreHost({ folders: 12 }); });
 after(() => env.close());
 
 let nextFolder = 0;
@@ -148,6 +147,6 @@ test('app_state values, committed batches, the cursor and duplicate deliveries',
 });
 
 test('a folder outside the granted scope fails with the bridge text', async () => {
-  const outside = tempDir('vlm-outside-');
+  const outside = tempFolder('vlm-outside-');
   await assert.rejects(open(outside), (error) => String(error).includes(`Path '${outside}/project.db' is outside the allowed file system scope`));
 });

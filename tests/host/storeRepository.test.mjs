@@ -1,0 +1,134 @@
+// A project created, changed through validated drafts, closed and reopened through the real SQL bridge.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createCommandEnvelope } from '../../web/store/eventEnvelope.js';
+import { scenePartitionFor, storyScenePartitionFor } from '../../web/store/partitions.js';
+import { closeProjectStore, openProjectStore } from '../../web/store/projectStore.js';
+import { draftFromCommand } from '../../web/store/localCommandSession.js';
+import { createProject, openProject } from './storeProject.mjs';
+import { rawSql, startStoreHost } from './storeHost.mjs';
+
+let env;
+before(async () => { env = await startStoreHost({ folders: 6 }); });
+after(() => env.close());
+
+let nextFolder = 0;
+const projectId = 'proj1';
+const actor = { userId: 'local-proj1', clientId: 'local-test' };
+let clock = 1000;
+const command = (type, payload, partition = 'm', id) => createCommandEnvelope({ id, projectId, partition, type, payload, actor, clientTs: clock++ });
+const sceneCreate = (sceneId) => command('scene.create', { sceneId, data: { name: `Scene ${sceneId}` } });
+const sectionCreate = (sceneId, sectionId) => command('section.create', { sceneId, sectionId, data: { name: sectionId } }, storyScenePartitionFor(projectId, sceneId));
+const lineCreate = (sceneId, sectionId, lineId, text) => command('line.create',
+  { sectionId, lines: [{ lineId, data: { actions: { dialogue: { content: [{ text }] } } } }] }, scenePartitionFor(projectId, sceneId));
+
+async function newProject() {
+  const folder = env.projectDirs[nextFolder++];
+  await createProject({ invoke: env.invoke, folder, projectId });
+  return folder;
+}
+
+const open = (folder) => openProject({ invoke: env.invoke, folder, projectId });
+const draftIds = async (folder) => (await rawSql(env.invoke, `sqlite:${folder}/project.db`, 'SELECT id FROM local_drafts ORDER BY draft_clock')).map((row) => row.id);
+
+async function accepted(project, commands) {
+  const result = await project.edits.submitCommands(commands);
+  assert.equal(result.valid, true, JSON.stringify(result.error));
+  return result;
+}
+
+test('a project is changed through drafts, closed and reopened to the same state from its checkpoint', async () => {
+  const folder = await newProject();
+  let project = await open(folder);
+  assert.equal(project.reusedCheckpoint, true);
+  await accepted(project, [sceneCreate('s1'), sectionCreate('s1', 'a')]);
+  await accepted(project, [lineCreate('s1', 'a', 'l1', 'hello'), lineCreate('s1', 'a', 'l2', 'world')]);
+  assert.equal(project.repository.getRevision(), 5);
+  const before = await project.repository.loadState();
+  assert.deepEqual(Object.keys(before.scenes.items.s1.sections.items.a.lines.items), ['l1', 'l2']);
+  await project.close();
+
+  const mark = env.statements.length;
+  project = await open(folder);
+  const reads = env.statements.slice(mark).filter(({ query }) => /FROM (local_drafts|committed_events)/.test(query));
+  assert.ok(reads.every(({ query }) => /COUNT\(\*\)|LIMIT 1/.test(query)), `no event rows are read: ${reads.map((r) => r.query).join('\n')}`);
+  assert.equal(project.reusedCheckpoint, true);
+  assert.equal(project.repository.getRevision(), 5);
+  assert.deepEqual(await project.repository.getContextState({ sceneIds: ['s1'] }), before);
+  assert.deepEqual(await project.repository.loadState(), before);
+  await project.close();
+});
+
+test('replay to an earlier revision gives the state after that many events', async () => {
+  const folder = await newProject();
+  const project = await open(folder);
+  await accepted(project, [sceneCreate('s1')]);
+  const afterFirst = project.repository.getState();
+  await accepted(project, [command('scene.update', { sceneId: 's1', data: { name: 'Renamed' } })]);
+  assert.deepEqual(await project.repository.loadState(2), afterFirst);
+  assert.deepEqual(project.repository.getState(2), afterFirst);
+  assert.equal((await project.repository.loadState(1)).scenes.items.s1, undefined);
+  assert.equal((await project.repository.loadState(99)).scenes.items.s1.name, 'Renamed');
+  await project.close();
+});
+
+test('a batch is stored whole or not at all', async (t) => {
+  const folder = await newProject();
+  const project = await open(folder);
+  await accepted(project, [sceneCreate('s1')]);
+  const storedId = (await draftIds(folder)).at(-1);
+  const cases = [
+    ['its third command does not validate', [sceneCreate('s2'), sceneCreate('s3'), sceneCreate('s1')], /payload.sceneId must not already exist/],
+    ['its third command repeats an id already stored', [sceneCreate('s2'), sceneCreate('s3'), { ...sceneCreate('s4'), id: storedId }], /UNIQUE constraint failed/],
+  ];
+  for (const [name, commands, message] of cases) {
+    await t.test(name, async () => {
+      const before = await draftIds(folder);
+      const result = await project.edits.submitCommands(commands);
+      assert.equal(result.valid, false);
+      assert.match(result.error.message, message);
+      assert.deepEqual(await draftIds(folder), before);
+      assert.equal(project.repository.getState().scenes.items.s2, undefined);
+    });
+  }
+  await project.close();
+});
+
+test('quick edits are checked in order, each against the state the earlier ones made', async () => {
+  const folder = await newProject();
+  const project = await open(folder);
+  const results = await Promise.all([
+    project.edits.submitCommands([sceneCreate('s1')]),
+    project.edits.submitCommands([sectionCreate('s1', 'a')]),
+    project.edits.submitCommands([lineCreate('s1', 'a', 'l1', 'x')]),
+  ]);
+  assert.deepEqual(results.map((result) => result.valid), [true, true, true]);
+  assert.equal(project.repository.getRevision(), 4);
+  await project.close();
+});
+
+test('a draft that no longer applies is dropped at load, and checkpoints that counted it are not reused', async () => {
+  const folder = await newProject();
+  let project = await open(folder);
+  await accepted(project, [sceneCreate('s1'), sectionCreate('s1', 'a'), lineCreate('s1', 'a', 'l1', 'one')]);
+  await project.repository.setActiveSceneId('s1');
+  await project.close();
+
+  const store = await openProjectStore({ projectPath: folder, projectId, invoke: env.invoke });
+  const stale = command('line.create', { sectionId: 'gone', lines: [{ lineId: 'lx', data: {} }] }, scenePartitionFor(projectId, 's1'));
+  await store.insertDraft(draftFromCommand(stale));
+  await store.insertDraft(draftFromCommand(lineCreate('s1', 'a', 'l2', 'two')));
+  await closeProjectStore({ projectPath: folder });
+
+  project = await open(folder);
+  assert.equal(project.reusedCheckpoint, false);
+  const state = await project.repository.getContextState({ sceneIds: ['s1'] });
+  assert.deepEqual(Object.keys(state.scenes.items.s1.sections.items.a.lines.items), ['l1', 'l2']);
+  assert.ok(!(await draftIds(folder)).includes(stale.id), 'the invalid draft is deleted');
+  assert.equal(project.repository.getRevision(), 5);
+  await project.close();
+  project = await open(folder);
+  assert.equal(project.reusedCheckpoint, true);
+  assert.deepEqual(await project.repository.getContextState({ sceneIds: ['s1'] }), state);
+  await project.close();
+});
