@@ -167,7 +167,7 @@ function elementDefinitions(spec) {
     },
     reduce({ state, payload }) {
       const { elements } = requireOwner(state, spec, payload);
-      const node = detachTreeNode(elements.tree, payload.elementId, `${owner} element move target missing from tree`, { elementId: payload.elementId });
+      const node = detachTreeNode(elements.tree, payload.elementId, `${owner} element move target missing from tree`);
       insertTreeNode({ tree: elements.tree, node, ...placementOf(payload) });
       return state;
     },

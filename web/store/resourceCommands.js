@@ -173,7 +173,7 @@ function moveDefinition(family) {
     reduce({ state, payload }) {
       const { tree } = state[family.collection];
       const id = payload[idField];
-      const node = detachTreeNode(tree, id, `${family.family} move target missing from tree`, { [idField]: id });
+      const node = detachTreeNode(tree, id, `${family.family} move target missing from tree`);
       insertTreeNode({
         tree, node, parentId: parentIdOf(payload),
         index: payload.index, position: payload.position, positionTargetId: payload.positionTargetId,

@@ -158,7 +158,7 @@ const spriteMove = {
   },
   reduce({ state, payload }) {
     const { tree } = getItem(state.characters, payload.characterId).sprites;
-    const node = detachTreeNode(tree, payload.spriteId, 'character sprite move target missing from tree', { spriteId: payload.spriteId });
+    const node = detachTreeNode(tree, payload.spriteId, 'character sprite move target missing from tree');
     insertTreeNode({ tree, node, ...placementOf(payload) });
     return state;
   },

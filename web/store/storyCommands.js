@@ -193,7 +193,7 @@ const sceneMove = {
   },
   reduce({ state, payload }) {
     const { tree } = state.scenes;
-    const node = detachTreeNode(tree, payload.sceneId, 'scene move target missing from tree', { sceneId: payload.sceneId });
+    const node = detachTreeNode(tree, payload.sceneId, 'scene move target missing from tree');
     insertTreeNode({ tree, node, parentId: parentIdOf(payload), ...placementOf(payload) });
     return state;
   },
@@ -306,7 +306,7 @@ const sectionMove = {
   reduce({ state, payload }) {
     const { scene } = findSection(state, payload.sectionId);
     const { tree } = scene.sections;
-    const node = detachTreeNode(tree, payload.sectionId, 'section move target missing from tree', { sectionId: payload.sectionId });
+    const node = detachTreeNode(tree, payload.sectionId, 'section move target missing from tree');
     insertTreeNode({ tree, node, parentId: parentIdOf(payload), ...placementOf(payload) });
     return state;
   },
@@ -452,7 +452,7 @@ const lineMove = {
   reduce({ state, payload }) {
     const { section: source, line } = findLine(state, payload.lineId);
     const { section: target } = findSection(state, payload.toSectionId);
-    const node = detachTreeNode(source.lines.tree, line.id, 'line move target missing from tree', { lineId: line.id });
+    const node = detachTreeNode(source.lines.tree, line.id, 'line move target missing from tree');
     delete source.lines.items[line.id];
     const lines = ensureCollection(target, 'lines');
     setOwn(lines.items, line.id, line);

@@ -1,6 +1,9 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { applyCommands, applyCommandsToRepositoryState, validateCommandAgainstState, validateCommandPayload } from './commandPipeline.js';
+import {
+  applyCommandDefinition, applyCommands, applyCommandsToRepositoryState, validateCommandAgainstState, validateCommandPayload,
+} from './commandPipeline.js';
+import { COMMAND_DEFINITIONS } from './commandDefinitions.js';
 import { cmd, commandRunner } from './fixtures/commandRunner.js';
 import { createStoryFixture } from './fixtures/storyFixture.js';
 import { createEmptyRepositoryState } from './projectState.js';
@@ -243,5 +246,15 @@ test('applyCommandsToRepositoryState', async (t) => {
     assert.equal(result.error.kind, 'precondition');
     assert.deepEqual(result.error.details, { sceneId: 'zz', commandIndex: 0, commandType: 'scene.delete' });
     assert.equal(result.error.creatorModelError.message, 'payload.sceneIds must reference existing scenes');
+  });
+});
+
+test('a move whose node is missing from its tree is an invariant failure', () => {
+  const state = createStoryFixture();
+  state.scenes.tree.pop();
+  const result = applyCommandDefinition({ state, definition: COMMAND_DEFINITIONS['scene.move'], payload: { sceneId: 'scene2', index: 0 } });
+  assert.deepEqual(result, {
+    valid: false,
+    error: { kind: 'invariant', code: 'invariant_validation_failed', message: 'scene move target missing from tree', details: { nodeId: 'scene2' } },
   });
 });

@@ -76,9 +76,9 @@ export function collectSubtreeIds(node, ids = []) {
 }
 
 // Removes a node for a move; a node missing from the tree is an invariant failure.
-export function detachTreeNode(tree, id, message, details = {}) {
+export function detachTreeNode(tree, id, message) {
   const node = removeTreeNode(tree, id);
-  if (!node) throw new InvariantValidationError(message, { ...details, nodeId: id });
+  if (!node) throw new InvariantValidationError(message, { nodeId: id });
   return node;
 }
 
