@@ -1,0 +1,113 @@
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+import { createStoryProjectData, createTestPlayer } from './story.fixture.js';
+
+const read = (player, count = 1) => {
+  for (let i = 0; i < count; i += 1) {
+    player.complete();
+    player.engine.handleActions({ nextLine: {} });
+  }
+};
+const interact = (player, actions) => player.engine.handleActions(actions);
+const timeline = (player) => player.engine.selectSystemState().contexts[0].rollback;
+const storyState = (player) => {
+  const { contexts } = player.engine.selectSystemState();
+  return { pointer: contexts[0].pointers.read, variables: contexts[0].variables };
+};
+
+/** A story with a long section whose lines count up a context variable. */
+function countingStory(lines) {
+  const projectData = createStoryProjectData();
+  projectData.story.scenes['chapter-1'].sections.intro.lines = Array.from({ length: lines }, (_, i) => ({
+    id: `c${i}`,
+    actions: { updateVariable: { id: 'count', operations: [{ variableId: 'score', op: 'increment' }] } },
+  }));
+  return projectData;
+}
+
+describe('rollback', () => {
+  test('-1 on the first line does nothing; -2 after reading three lines goes back two lines', () => {
+    const player = createTestPlayer({ projectData: countingStory(5) });
+    player.engine.handleActions({ rollbackByOffset: { offset: -1 } });
+    assert.equal(player.lineId(), 'c0');
+    read(player, 3);
+    assert.equal(player.variables().score, 4);
+    player.engine.handleActions({ rollbackByOffset: { offset: -2 } });
+    assert.equal(player.lineId(), 'c1');
+    assert.equal(player.variables().score, 2, 'the replay of lines c0 and c1 rebuilds the score');
+    assert.deepEqual(player.engine.selectLineIdByOffset({ offset: 2 }), { sectionId: 'intro', lineId: 'c3' });
+  });
+
+  test('rolling back and reading forward again reproduces the same state, replacing later entries', () => {
+    const player = createTestPlayer({ projectData: countingStory(6) });
+    read(player, 4);
+    const before = storyState(player);
+    player.engine.handleActions({ rollbackByOffset: { offset: -3 } });
+    assert.equal(player.engine.selectCanRollback(), true);
+    read(player, 3);
+    assert.deepEqual(storyState(player), before);
+    assert.equal(timeline(player).timeline.length, 5);
+    player.engine.handleActions({ rollbackByOffset: { offset: -2 } });
+    read(player, 1);
+    assert.equal(timeline(player).timeline.length, 4, 'reading on after a rollback drops the entries after it');
+  });
+
+  test('an interaction that set a context variable is replayed; a device variable keeps its new value', () => {
+    const player = createTestPlayer();
+    read(player, 1);
+    interact(player, { updateVariable: { id: 'boost', operations: [{ variableId: 'score', op: 'increment', value: 3 }, { variableId: 'coins', op: 'increment', value: 1 }] } });
+    read(player, 1);
+    interact(player, { updateVariable: { id: 'later', operations: [{ variableId: 'score', op: 'increment', value: 100 }] } });
+    player.engine.handleActions({ rollbackByOffset: {} });
+    assert.equal(player.lineId(), 'i2');
+    assert.equal(player.variables().score, 3, 'the recorded interaction on i2 replays, the later one does not');
+    assert.equal(player.variables().coins, 6);
+    const recorded = timeline(player).timeline[1].executedActions;
+    assert.deepEqual(recorded, [{ type: 'updateVariable', payload: { id: 'boost', operations: [{ variableId: 'score', op: 'increment', value: 3 }] } }]);
+  });
+
+  test('rollbackToLine restores the last entry naming the line; unknown lines and offsets are refused', () => {
+    const player = createTestPlayer({ projectData: countingStory(4) });
+    read(player, 3);
+    player.engine.handleActions({ rollbackToLine: { sectionId: 'intro', lineId: 'c1' } });
+    assert.equal(player.lineId(), 'c1');
+    assert.equal(player.variables().score, 2);
+    assert.throws(() => player.engine.handleActions({ rollbackToLine: { sectionId: 'intro', lineId: 'c3' } }), {
+      message: 'Line c3 not found in section intro rollback timeline',
+    });
+    assert.throws(() => player.engine.handleActions({ rollbackByOffset: { offset: 0 } }), { message: 'rollbackByOffset requires a negative offset' });
+  });
+
+  test('a restore turns auto mode off, shows the dialogue UI and completes the line', () => {
+    const player = createTestPlayer({ projectData: countingStory(4) });
+    read(player, 2);
+    interact(player, { startAutoMode: {}, hideDialogueUI: {}, pushOverlay: { resourceId: 'menu' } });
+    player.engine.handleActions({ rollbackByOffset: {} });
+    const runtime = player.engine.selectRuntime();
+    assert.deepEqual([runtime.autoMode, runtime.dialogueUIHidden, runtime.isLineCompleted], [false, false, true]);
+    assert.deepEqual(player.engine.selectOverlayStack(), []);
+  });
+
+  test('a line conditional and a next-line configuration are replayed', () => {
+    const projectData = countingStory(3);
+    projectData.story.scenes['chapter-1'].sections.intro.lines[1].actions = {
+      conditional: { branches: [{ when: { gte: [{ var: 'variables.score' }, 1] }, actions: { updateVariable: { id: 'bonus', operations: [{ variableId: 'score', op: 'increment', value: 10 }] } } }] },
+      setNextLineConfig: { auto: { enabled: true, delay: 500 } },
+    };
+    const player = createTestPlayer({ projectData });
+    read(player, 2);
+    assert.equal(player.variables().score, 12);
+    player.engine.handleActions({ stopAutoMode: {}, setNextLineConfig: { auto: { enabled: false } } });
+    player.engine.handleActions({ rollbackByOffset: { offset: -1 } });
+    const restored = player.engine.selectSystemState();
+    assert.equal(restored.contexts[0].variables.score, 11, 'c0 and c1 replayed, the branch included');
+    assert.deepEqual(restored.global.nextLineConfig.auto, { enabled: true, delay: 500 });
+  });
+
+  test('selectLineIdByOffset needs a numeric offset', (t) => {
+    const warn = t.mock.method(console, 'warn', () => undefined);
+    const player = createTestPlayer();
+    assert.equal(player.engine.selectLineIdByOffset({}), null);
+    assert.equal(warn.mock.calls[0].arguments[0], 'selectLineIdByOffset requires a numeric offset');
+  });
+});
