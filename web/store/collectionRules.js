@@ -19,7 +19,9 @@ export function validateCollection(collection, path, ErrorClass, options) {
   const fail = (message) => {
     throw new ErrorClass(message);
   };
-  for (const key of Object.keys(items)) {
+  const keys = Object.keys(items);
+  const itemCount = keys.length;
+  for (const key of keys) {
     const item = items[key];
     if (!isObject(item)) fail(`${path}.items.${key} must be an object`);
     if (!isNonEmptyString(item.id)) fail(`${path}.items.${key}.id must be a non-empty string`);
@@ -29,6 +31,8 @@ export function validateCollection(collection, path, ErrorClass, options) {
   if (!Array.isArray(tree)) fail(`${path}.tree must be an array`);
   const seen = new Set();
   validateTreeEntries(tree, `${path}.tree`, { items, seen, fail, options });
+  // Every entry names a distinct item, so the tree covers the items exactly when the counts agree.
+  if (seen.size === itemCount) return;
   for (const key of Object.keys(items)) {
     if (!seen.has(key)) fail(`${path}.tree is missing item '${key}'`);
   }
@@ -44,7 +48,7 @@ function validateTreeEntries(entries, listPath, context) {
     const entry = entries[i];
     if (!isObject(entry)) fail(`${pathAt(listPath, i)} must be an object`);
     for (const key in entry) {
-      if (hasOwn(entry, key) && key !== 'id' && key !== 'children') fail(`${pathAt(listPath, i)}.${key} is not allowed`);
+      if (key !== 'id' && key !== 'children' && hasOwn(entry, key)) fail(`${pathAt(listPath, i)}.${key} is not allowed`);
     }
     const { id, children } = entry;
     if (!isNonEmptyString(id)) fail(`${pathAt(listPath, i)}.id must be a non-empty string`);

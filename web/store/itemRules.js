@@ -74,8 +74,14 @@ const SPRITE_RULE = {
 
 const sprites = (value, path) => validateCollection(value, path, E, collectionOptions(SPRITE_RULE));
 
+// The common line {id, actions}, recognised without building anything.
+function isPlainLine(line) {
+  for (const key in line) if (key !== 'id' && key !== 'actions') return false;
+  return isObject(line.actions);
+}
+
 const sectionLines = (value, path) => validateCollection(value, path, E, {
-  isPlainItem: (line) => isObject(line.actions) && Object.keys(line).length === 2,
+  isPlainItem: isPlainLine,
   validateItem(line, linePath) {
     requireAllowedKeys(line, ['id', 'actions'], linePath, E);
     ensure(hasOwn(line, 'actions'), `${linePath}.actions is required`, E);
