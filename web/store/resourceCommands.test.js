@@ -208,3 +208,19 @@ test('ids named like prototype members are plain items', () => {
   const cleaned = applyCommands({ state, commands: [cmd('image.delete', { imageIds: ['__proto__'] })] }).state;
   assert.deepEqual(Object.keys(cleaned.images.items), ['imgFolder', 'img1', 'img2']);
 });
+
+test('folders of every collection carry only type, name and description', async (t) => {
+  const cases = [
+    ['image', 'imageId', 'fileId'], ['spritesheet', 'spritesheetId', 'jsonData'], ['sound', 'soundId', 'duration'],
+    ['video', 'videoId', 'thumbnailFileId'], ['animation', 'animationId', 'animation'], ['particle', 'particleId', 'modules'],
+    ['character', 'characterId', 'sprites'], ['font', 'fontId', 'fontFamily'], ['transform', 'transformId', 'rotation'],
+    ['color', 'colorId', 'hex'], ['textStyle', 'textStyleId', 'fontId'], ['variable', 'variableId', 'scope'],
+    ['layout', 'layoutId', 'elements'], ['control', 'controlId', 'keyboard'], ['file', 'fileId', 'description'],
+  ];
+  for (const [family, idField, key] of cases) {
+    await t.test(family, () => {
+      const data = { type: 'folder', name: 'F', [key]: 1 };
+      assert.equal(refusal(cmd(`${family}.create`, { [idField]: 'n', data })).message, `payload.data.${key} is not allowed`);
+    });
+  }
+});
