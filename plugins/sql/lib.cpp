@@ -5,6 +5,7 @@
 
 #include "platform/app.hpp"
 #include "plugins/sql/commands.hpp"
+#include "plugins/sql/error.hpp"
 
 namespace plugins::sql {
 
@@ -24,6 +25,8 @@ void spawn_command(platform::App& app, const platform::Invoke& invoke, std::func
   app.runtime().spawn([invoke, command = std::move(command)] {
     try {
       invoke.resolve(command());
+    } catch (const error::Error& failure) {
+      invoke.reject(failure.text());
     } catch (const std::exception& failure) {
       invoke.reject(failure.what());
     }
