@@ -10,6 +10,7 @@ import { deepCopy } from './ownKeys.js';
 import { rollbackByOffset, rollbackToLine, selectCanRollback, selectLineIdByOffset } from './rollback.js';
 import { beginRollbackActionBatch, endRollbackActionBatch } from './rollbackBatch.js';
 import { runtimeSettingActions } from './runtimeSettings.js';
+import { loadSlot, saveSlot, saveSlotPage, selectSaveSlot } from './saveSlots.js';
 import { currentPointer } from './state.js';
 import { findSection, lineAt, sectionIndex } from './story.js';
 import { readRuntimeValue, runtimeValues } from './systemVariables.js';
@@ -74,6 +75,8 @@ const actions = {
   updateFormField,
   submitForm,
   cancelForm,
+  saveSlot,
+  loadSlot,
   addViewedLine,
   addViewedResource,
   updateProjectData,
@@ -115,6 +118,9 @@ const selectors = {
   selectOverlayStack: ({ state }) => state.global.overlayStack,
   selectConfirmDialog: ({ state }) => state.global.confirmDialog ?? null,
   selectSaveSlotMap: ({ state }) => state.global.saveSlots,
+  selectSaveSlots: ({ state }) => state.global.saveSlots,
+  selectSaveSlot,
+  selectSaveSlotPage: ({ state }, args) => saveSlotPage(state, args?.slotsPerPage, readRuntimeValue(state, 'saveLoadPagination')),
   selectActiveInteraction: ({ state }) => activeInteraction(state),
   selectIsChoiceVisible: ({ state }) => interactionEntry(state, 'choice') !== undefined,
   selectIsFormVisible: ({ state }) => formRecord(state) !== undefined,

@@ -2,7 +2,7 @@
 // persistence as an account-scoped update.
 import { queueEffect } from './effects.js';
 import { isPlainObject } from './ownKeys.js';
-import { findSection, lineIndexOf, sectionLines } from './story.js';
+import { findSection, lineIndexOf, plain, sectionLines } from './story.js';
 
 const NAME = 'accountViewedRegistry';
 
@@ -40,7 +40,12 @@ export function normaliseViewedRegistry(registry) {
   };
 }
 
-const sectionEntry = (state, sectionId) => state.global.accountViewedRegistry.sections.find((entry) => entry.sectionId === sectionId);
+/** The registry entry of a section, found in the committed list rather than through the draft's proxies. */
+function sectionEntry(state, sectionId) {
+  const { sections } = state.global.accountViewedRegistry;
+  const at = plain(sections).findIndex((entry) => entry.sectionId === sectionId);
+  return at < 0 ? undefined : sections[at];
+}
 
 /** Whether the line counts as read: its section was read whole or up to this line or further. */
 export function isLineViewed(state, sectionId, lineId) {

@@ -1,0 +1,140 @@
+// Runtime benchmark: plays a generated story of 100,000 lines (dialogue, variable updates, conditional
+// branches, section transitions) through the engine and its effect runner, completing each line as the
+// renderer would, then rolls back across 10,000 read lines. Reports lines per second, rollback time and
+// peak memory. The reference on the same machine walks the same lines with a plain loop that applies the
+// same variable updates and branches to one mutable object, with no engine, immutability or timeline.
+import { performance } from 'node:perf_hooks';
+import { createEffectRunner } from '../../web/editor/runtime/effectRunner.js';
+import { createEngine } from '../../web/editor/runtime/engine.js';
+import { createNoopPersistence } from '../../web/editor/runtime/persistence/noopPersistence.js';
+
+const TOTAL_LINES = Number(process.env.RUNTIME_BENCH_LINES ?? 100_000);
+const ROLLBACK_LINES = Number(process.env.RUNTIME_BENCH_ROLLBACK ?? 10_000);
+const LINES_PER_SECTION = 100;
+
+const sectionId = (s) => `section-${s}`;
+
+function lineActions(n, s, lastOfSection, sectionCount) {
+  const actions = { dialogue: { ui: { resourceId: 'dialogue' }, content: [{ text: `Line ${n} says \${variables.score}` }] } };
+  if (n % 10 === 3) actions.updateVariable = { id: 'tick', operations: [{ variableId: 'score', op: 'increment', value: 1 }] };
+  if (n % 50 === 7) {
+    actions.conditional = {
+      branches: [
+        { when: { gte: [{ var: 'variables.score' }, 5] }, actions: { updateVariable: { id: 'bonus', operations: [{ variableId: 'bonus', op: 'increment' }] } } },
+        { actions: { updateVariable: { id: 'miss', operations: [{ variableId: 'misses', op: 'increment' }] } } },
+      ],
+    };
+  }
+  if (lastOfSection && s + 1 < sectionCount) actions.sectionTransition = { sectionId: sectionId(s + 1) };
+  return actions;
+}
+
+function generateStory(totalLines) {
+  const sectionCount = Math.ceil(totalLines / LINES_PER_SECTION);
+  const sections = {};
+  for (let s = 0; s < sectionCount; s += 1) {
+    const lines = [];
+    for (let k = 0; k < LINES_PER_SECTION && s * LINES_PER_SECTION + k < totalLines; k += 1) {
+      const n = s * LINES_PER_SECTION + k;
+      lines.push({ id: `line-${n}`, actions: lineActions(n, s, k === LINES_PER_SECTION - 1, sectionCount) });
+    }
+    sections[sectionId(s)] = { name: `Section ${s}`, lines };
+  }
+  return {
+    screen: { width: 1920, height: 1080, backgroundColor: '#000000' },
+    resources: {
+      variables: {
+        score: { type: 'number', scope: 'context', default: 0 },
+        bonus: { type: 'number', scope: 'context', default: 0 },
+        misses: { type: 'number', scope: 'context', default: 0 },
+        coins: { type: 'number', scope: 'device', default: 0 },
+      },
+    },
+    story: { initialSceneId: 'scene', scenes: { scene: { name: 'Scene', initialSectionId: sectionId(0), sections } } },
+  };
+}
+
+let peakRss = 0;
+const sample = () => {
+  peakRss = Math.max(peakRss, process.memoryUsage().rss);
+};
+
+function createPlayer(projectData) {
+  let engine;
+  let lastRender;
+  const runner = createEffectRunner({
+    getEngine: () => engine,
+    velmoraGraphics: { render: (renderState) => { lastRender = renderState; } },
+    ticker: { add() {}, remove() {} },
+    persistence: createNoopPersistence(),
+  });
+  engine = createEngine({ handlePendingEffects: runner });
+  engine.init({ initialState: { global: {}, projectData }, namespace: 'bench' });
+  const complete = () => runner.handleVelmoraGraphicsEvent('renderComplete', { id: lastRender.id });
+  return { engine, complete };
+}
+
+function playEngine(projectData) {
+  const initStart = performance.now();
+  const { engine, complete } = createPlayer(projectData);
+  const initMs = performance.now() - initStart;
+  let lines = 1;
+  const start = performance.now();
+  for (;;) {
+    const before = engine.selectCurrentPointer().pointer.lineId;
+    complete();
+    engine.handleActions({ nextLine: {} });
+    const after = engine.selectCurrentPointer().pointer.lineId;
+    if (after === before) break;
+    lines = Number(after.slice('line-'.length)) + 1;
+    if (lines % 1000 === 0) sample();
+  }
+  return { engine, lines, initMs, ms: performance.now() - start };
+}
+
+function playReference(projectData) {
+  const start = performance.now();
+  const variables = { score: 0, bonus: 0, misses: 0 };
+  let lines = 0;
+  for (const section of Object.values(projectData.story.scenes.scene.sections)) {
+    for (const line of section.lines) {
+      lines += 1;
+      const { updateVariable, conditional } = line.actions;
+      if (updateVariable) variables.score += 1;
+      if (conditional) {
+        if (variables.score >= 5) variables.bonus += 1;
+        else variables.misses += 1;
+      }
+    }
+  }
+  return { lines, ms: performance.now() - start, variables };
+}
+
+function rollback(engine) {
+  const start = performance.now();
+  engine.handleActions({ rollbackByOffset: { offset: -ROLLBACK_LINES } });
+  const ms = performance.now() - start;
+  sample();
+  return { ms, pointer: engine.selectCurrentPointer().pointer, variables: engine.selectAllVariables() };
+}
+
+const projectData = generateStory(TOTAL_LINES);
+sample();
+const reference = playReference(projectData);
+const played = playEngine(projectData);
+const variablesAtEnd = played.engine.selectAllVariables();
+const rolledBack = rollback(played.engine);
+
+const rate = (lines, ms) => Math.round((lines / ms) * 1000).toLocaleString('en-US');
+console.log(`story: ${TOTAL_LINES.toLocaleString('en-US')} lines in ${Math.ceil(TOTAL_LINES / LINES_PER_SECTION)} sections`);
+console.log(`engine start (state from the project data): ${played.initMs.toFixed(0)} ms`);
+console.log(`engine:    ${played.lines.toLocaleString('en-US')} lines in ${played.ms.toFixed(0)} ms = ${rate(played.lines, played.ms)} lines/s`);
+console.log(`reference: ${reference.lines.toLocaleString('en-US')} lines in ${reference.ms.toFixed(1)} ms = ${rate(reference.lines, reference.ms)} lines/s (plain loop)`);
+console.log(`rollback across ${ROLLBACK_LINES.toLocaleString('en-US')} read lines: ${rolledBack.ms.toFixed(0)} ms (replays the timeline up to ${rolledBack.pointer.lineId})`);
+console.log(`variables at the end: ${JSON.stringify(variablesAtEnd)} (reference ${JSON.stringify(reference.variables)})`);
+console.log(`variables after rollback: ${JSON.stringify(rolledBack.variables)}`);
+console.log(`peak memory (resident set): ${(peakRss / 2 ** 20).toFixed(0)} MiB`);
+if (played.lines !== TOTAL_LINES || variablesAtEnd.score !== reference.variables.score) {
+  console.error('benchmark story did not play to its end as the reference did');
+  process.exitCode = 1;
+}
