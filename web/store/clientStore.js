@@ -10,6 +10,7 @@ import { deepCopy } from './values.js';
 
 const DRAFT_COLUMNS = 'draft_clock, id, partition, type, schema_version, payload, payload_compression, client_ts, created_at';
 const COMMITTED_COLUMNS = 'committed_id, id, project_id, user_id, partition, type, schema_version, payload, payload_compression, client_ts, server_ts, created_at';
+const DRAFT_PAGE_SIZE = 500;
 const INSERT_DRAFT = 'INSERT INTO local_drafts (id, partition, type, schema_version, payload, payload_compression, client_ts, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)';
 const INSERT_COMMITTED = `INSERT OR IGNORE INTO committed_events (${COMMITTED_COLUMNS}) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`;
 const RAISE_CURSOR = `INSERT INTO app_state (key, value) VALUES ('cursor_committed_id', ?)
@@ -91,9 +92,16 @@ export function createClientStore(client, options = {}) {
     });
   }
 
+  // Read in pages: one reply holding a whole long history costs the bridge far more than many short ones.
+  // draft_clock is unique, so ordering by it alone is the order by (draft_clock, id) and stays a range scan.
   async function listDrafts() {
-    const rows = await adapter.queryAll(`SELECT ${DRAFT_COLUMNS} FROM local_drafts ORDER BY draft_clock ASC, id ASC`);
-    return rows.map(toDraftRecord);
+    const drafts = [];
+    for (;;) {
+      const since = drafts.at(-1)?.draftClock ?? 0;
+      const rows = await adapter.queryAll(`SELECT ${DRAFT_COLUMNS} FROM local_drafts WHERE draft_clock > ? ORDER BY draft_clock ASC LIMIT ?`, [since, DRAFT_PAGE_SIZE]);
+      drafts.push(...rows.map(toDraftRecord));
+      if (rows.length < DRAFT_PAGE_SIZE) return drafts;
+    }
   }
 
   async function checkDuplicate(event) {

@@ -1,0 +1,119 @@
+// Open-project benchmark through the test host's real SQL bridge: a project of 100,000 events (scenes, sections
+// and dialogue lines, all stored as local drafts) opened cold (no checkpoint: the whole history is read, checked
+// and replayed) and warm (current main checkpoint). Warm opening is also timed on a project a tenth the size,
+// to show it does not grow with the history. References from the same run: reading every event row through
+// the bridge without any processing (the floor of a cold open) and one bridge round trip (the floor of a warm one).
+// Run: VLM_HOST=build/velmora-host node bench/store/openProject.mjs
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { performance } from 'node:perf_hooks';
+import { startHost } from '../../tests/host/hostProcess.mjs';
+import { createProject, openProject } from '../../tests/host/storeProject.mjs';
+import { createCommandEnvelope } from '../../web/store/eventEnvelope.js';
+import { draftFromCommand } from '../../web/store/localCommandSession.js';
+import { scenePartitionFor, storyScenePartitionFor } from '../../web/store/partitions.js';
+import { closeProjectStore, openProjectStore } from '../../web/store/projectStore.js';
+
+const TOTAL_EVENTS = Number(process.env.STORE_BENCH_EVENTS ?? 100_000);
+const SCENES = 10;
+const SECTIONS_PER_SCENE = 10;
+const INSERT_BATCH = 2000;
+const projectId = 'benchProject';
+
+function* storyCommands(total) {
+  let clientTs = 1;
+  const make = (type, payload, partition) => createCommandEnvelope({ projectId, partition, type, payload, actor: { userId: 'local-bench' }, clientTs: clientTs++ });
+  let count = 1;
+  for (let s = 0; s < SCENES; s += 1) {
+    const sceneId = `scene-${s}`;
+    yield make('scene.create', { sceneId, data: { name: `Scene ${s}` } }, 'm');
+    for (let k = 0; k < SECTIONS_PER_SCENE; k += 1) {
+      yield make('section.create', { sceneId, sectionId: `section-${s}-${k}`, data: { name: `Section ${k}` } }, storyScenePartitionFor(projectId, sceneId));
+    }
+    count += 1 + SECTIONS_PER_SCENE;
+  }
+  for (let n = 0; count < total; n += 1, count += 1) {
+    const s = n % SCENES;
+    const section = `section-${s}-${Math.floor(n / SCENES) % SECTIONS_PER_SCENE}`;
+    const lines = [{ lineId: `line-${n}`, data: { actions: { dialogue: { content: [{ text: `Line ${n}` }] } } } }];
+    yield make('line.create', { sectionId: section, lines }, scenePartitionFor(projectId, `scene-${s}`));
+  }
+}
+
+async function fillProject(invoke, folder, total) {
+  await createProject({ invoke, folder, projectId });
+  const store = await openProjectStore({ projectPath: folder, projectId, invoke });
+  let batch = [];
+  for (const command of storyCommands(total)) {
+    batch.push(draftFromCommand(command));
+    if (batch.length === INSERT_BATCH) {
+      await store.insertDrafts(batch);
+      batch = [];
+    }
+  }
+  if (batch.length > 0) await store.insertDrafts(batch);
+  await closeProjectStore({ projectPath: folder });
+}
+
+async function timed(work) {
+  const start = performance.now();
+  const value = await work();
+  return { ms: performance.now() - start, value };
+}
+
+async function openAndClose(invoke, folder) {
+  const { ms, value: project } = await timed(() => openProject({ invoke, folder, projectId }));
+  const revision = project.repository.getRevision();
+  const reused = project.reusedCheckpoint;
+  await project.close();
+  return { ms, revision, reused };
+}
+
+async function rawReadAll(invoke, folder) {
+  const db = `sqlite:${folder}/project.db`;
+  await invoke('plugin:sql|load', { db });
+  let since = 0;
+  let rows = 0;
+  for (;;) {
+    const page = await invoke('plugin:sql|select', { db, query: 'SELECT * FROM local_drafts WHERE draft_clock > $1 ORDER BY draft_clock LIMIT 500', values: [since] });
+    rows += page.length;
+    if (page.length < 500) return rows;
+    since = page.at(-1).draft_clock;
+  }
+}
+
+const line = (label, ms, events) => console.log(`${label.padEnd(46)} ${ms.toFixed(1).padStart(10)} ms${events ? `  ${Math.round(events / (ms / 1000)).toLocaleString('en').padStart(12)} events/s` : ''}`);
+
+const large = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-bench-large-'));
+const small = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-bench-small-'));
+const host = await startHost({ grants: [large, small] });
+const invoke = (cmd, args) => host.invoke(cmd, args);
+try {
+  await fillProject(invoke, large, TOTAL_EVENTS);
+  await fillProject(invoke, small, TOTAL_EVENTS / 10);
+  const clearCheckpoints = async (folder) => {
+    const db = `sqlite:${folder}/project.db`;
+    await invoke('plugin:sql|load', { db });
+    await invoke('plugin:sql|execute', { db, query: 'DELETE FROM materialized_view_state', values: [] });
+  };
+  await clearCheckpoints(large);
+  const cold = await openAndClose(invoke, large);
+  const warm = await openAndClose(invoke, large);
+  await clearCheckpoints(small);
+  await openAndClose(invoke, small);
+  const warmSmall = await openAndClose(invoke, small);
+  if (cold.reused || !warm.reused || !warmSmall.reused) throw new Error('benchmark opened with the wrong checkpoint state');
+  const { ms: rawMs, value: rawRows } = await timed(() => rawReadAll(invoke, large));
+  const { ms: tripMs } = await timed(() => invoke('plugin:sql|select', { db: 'sqlite:bench.db', query: 'SELECT 1', values: [] }).catch(() => invoke('plugin:sql|load', { db: 'sqlite:bench.db' })));
+  console.log(`open project through the host: ${cold.revision.toLocaleString('en')} events`);
+  line('cold open (full replay)', cold.ms, cold.revision);
+  line('warm open (current checkpoint)', warm.ms, warm.revision);
+  line(`warm open, ${warmSmall.revision.toLocaleString('en')} events`, warmSmall.ms, warmSmall.revision);
+  line(`reference: raw read of ${rawRows.toLocaleString('en')} rows`, rawMs, rawRows);
+  line('reference: one bridge round trip', tripMs);
+} finally {
+  await host.close();
+  fs.rmSync(large, { recursive: true, force: true });
+  fs.rmSync(small, { recursive: true, force: true });
+}
