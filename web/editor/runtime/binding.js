@@ -38,7 +38,7 @@ const needsTemplate = (text) => text.includes('${') || text.includes('#{');
 function bindValue(value, parentKey, context, eventContext) {
   if (typeof value === 'string') {
     if (value === EVENT || value.startsWith(EVENT_PREFIX)) return eventValue(value, eventContext);
-    return needsTemplate(value) ? renderText(value, context) : value;
+    return needsTemplate(value) ? renderText(value, context()) : value;
   }
   if (Array.isArray(value)) return value.map((item) => bindValue(item, parentKey, context, eventContext));
   if (!isPlainObject(value)) return value;
@@ -53,10 +53,16 @@ function bindValue(value, parentKey, context, eventContext) {
 /**
  * Binds one action's payload: "_event" texts take the event data (which is then used as given, never read as
  * a template), every other text is rendered against the binding context. Parts that run later stay as written.
+ * `contextOf()` gives the binding context; it is built only when a text needs it.
  */
-export function bindPayload(name, payload, context, eventContext) {
+export function bindPayload(name, payload, contextOf, eventContext) {
   checkEventContext(eventContext, 'Action template context key "event" is no longer supported. Use "_event".');
-  return bindValue({ [name]: payload }, undefined, context, eventContext)[name];
+  let context;
+  const lazyContext = () => {
+    context ??= contextOf();
+    return context;
+  };
+  return bindValue({ [name]: payload }, undefined, lazyContext, eventContext)[name];
 }
 
 /** What payload templates and conditions are evaluated against: the event context, variables and runtime. */

@@ -60,7 +60,7 @@ export function createEngine({ handlePendingEffects }) {
 
   function runMapAction(name, payload, eventContext, options) {
     if (!store.has(name) && name !== 'conditional') return undefined;
-    const bound = bindPayload(name, payload, bindingContext(store.getState(), eventContext), eventContext);
+    const bound = bindPayload(name, payload, contextOf(eventContext), eventContext);
     if (name === 'conditional') return runConditional(bound, eventContext, options);
     if (name === 'nextLine' && isPlainObject(bound)) return dispatch(name, withNextLineOptions(bound, options));
     if (name === 'submitForm' || name === 'cancelForm') return runFormAction(name, bound, eventContext, options);
@@ -84,7 +84,7 @@ export function createEngine({ handlePendingEffects }) {
   function handleAction(name, payload, eventContext, options) {
     if (name !== 'conditional') return dispatch(name, payload);
     checkEventContext(eventContext, 'eventContext key "event" is no longer supported. Use "_event".');
-    return runConditional(bindPayload(name, payload, bindingContext(store.getState(), eventContext), eventContext), eventContext, options);
+    return runConditional(bindPayload(name, payload, contextOf(eventContext), eventContext), eventContext, options);
   }
 
   function handleLineActions() {

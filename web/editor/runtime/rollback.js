@@ -22,7 +22,7 @@ function replayActions(state, actions) {
       if (branch) replayActions(state, branch.actions);
       continue;
     }
-    const bound = bindPayload(name, payload, bindingContext(state));
+    const bound = bindPayload(name, payload, () => bindingContext(state));
     if (name === 'updateVariable') applyVariableOperations(state, bound?.operations, { contextOnly: true });
     else setNextLineConfig({ state }, bound);
   }
