@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+
+#include "platform/app.hpp"
+#include "plugins/sql/commands.hpp"
+#include "plugins/sql/error.hpp"
+#include "plugins/sql/wrapper.hpp"
+#include "src/app_context.hpp"
+#include "src/lib.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Json;
+namespace commands = plugins::sql::commands;
+
+TEST(BytesMarker, IsRecognisedOnlyInItsExactForm) {
+  struct Case {
+    const char* json;
+    bool marker;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {R"({"__velmora_sql_type":"bytes","data":[0,255]})", true, {0, 255}},
+      {R"({"__velmora_sql_type":"bytes","data":[]})", true, {}},
+      {R"({"data":[7],"other":1,"__velmora_sql_type":"bytes"})", true, {7}},
+      {R"({"__velmora_sql_type":"bytes","data":[1.0]})", false, {}},
+      {R"({"__velmora_sql_type":"bytes","data":[1e0]})", false, {}},
+      {R"({"__velmora_sql_type":"bytes","data":[256]})", false, {}},
+      {R"({"__velmora_sql_type":"bytes","data":[-1]})", false, {}},
+      {R"({"__velmora_sql_type":"bytes","data":[18446744073709551615]})", false, {}},
+      {R"({"__velmora_sql_type":"bytes","data":["1"]})", false, {}},
+      {R"({"__velmora_sql_type":"bytes","data":{"0":1}})", false, {}},
+      {R"({"__velmora_sql_type":"bytes"})", false, {}},
+      {R"({"__velmora_sql_type":"Bytes","data":[1]})", false, {}},
+      {R"({"__velmora_sql_type":["bytes"],"data":[1]})", false, {}},
+      {R"([0,255])", false, {}},
+  };
+  for (const Case& c : cases) {
+    auto bytes = plugins::sql::decode_bytes_value(Json::parse(c.json));
+    EXPECT_EQ(bytes.has_value(), c.marker) << c.json;
+    if (bytes) {
+      EXPECT_EQ(*bytes, c.bytes) << c.json;
+    }
+  }
+}
+
+// A real application core over a temporary configuration folder, with the bridge set up.
+class SqlBridge : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("vlm-sql-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "picked");
+    app_ = std::make_unique<platform::App>(app_lib::configure(), app_lib::build_app_context(), dir_ / "config");
+    app_->fs_scope().allow_directory(dir_ / "picked");
+    app_->setup();
+    instances_ = app_->states().try_get<plugins::sql::DbInstances>();
+  }
+  void TearDown() override {
+    app_.reset();
+    fs::remove_all(dir_);
+  }
+
+  // Runs a command through the whole pipeline and waits for its reply.
+  platform::InvokeReply call(const std::string& command, Json args) {
+    std::promise<platform::InvokeReply> reply;
+    app_->invoke(platform::Invoke("plugin:sql|" + command, std::move(args), "main",
+                                  [&reply](platform::InvokeReply r) { reply.set_value(std::move(r)); }));
+    return reply.get_future().get();
+  }
+
+  fs::path dir_;
+  std::unique_ptr<platform::App> app_;
+  std::shared_ptr<plugins::sql::DbInstances> instances_;
+};
+
+TEST_F(SqlBridge, ExitClosesEveryPoolKeepsTheNamesAndCheckpointsTheLog) {
+  const std::string db = "sqlite:app.db";
+  ASSERT_TRUE(call("load", {{"db", db}}).ok);
+  for (const char* query : {"PRAGMA journal_mode = WAL", "CREATE TABLE t (v)", "INSERT INTO t VALUES (1)"}) {
+    ASSERT_TRUE(call("execute", {{"db", db}, {"query", query}, {"values", Json::array()}}).ok) << query;
+  }
+  ASSERT_TRUE(fs::exists(dir_ / "config" / "app.db-wal"));
+  app_->exit();
+  EXPECT_FALSE(fs::exists(dir_ / "config" / "app.db-wal"));
+  ASSERT_EQ(instances_->pools.count(db), 1u);
+  try {
+    instances_->pools.at(db)->select("SELECT 1", Json::array());
+    FAIL() << "a closed pool answered";
+  } catch (const plugins::sql::error::Error& failure) {
+    EXPECT_EQ(failure.text(), "attempted to acquire a connection on a closed pool");
+  }
+}
+
+TEST_F(SqlBridge, QueriesOfSeveralStatementsRunEveryOne) {
+  const std::string db = "sqlite:app.db";
+  commands::load(*app_, *instances_, db);
+  Json reply = commands::execute(*instances_, db,
+                                 "CREATE TABLE t (a, b); INSERT INTO t VALUES (?, ?); -- note\n"
+                                 "INSERT INTO t VALUES (?, ?2);  ",
+                                 Json::array({"a1", "b1", "a2", "b2"}));
+  EXPECT_EQ(reply, Json::array({2, 2}));
+  EXPECT_EQ(commands::select(*instances_, db, "SELECT a, b FROM t ORDER BY rowid", Json::array()),
+            Json::parse(R"([{"a":"a1","b":"b1"},{"a":"a2","b":"b1"}])"));
+  EXPECT_EQ(commands::select(*instances_, db, "SELECT 1 AS x; SELECT 2 AS x", Json::array()),
+            Json::parse(R"([{"x":1},{"x":2}])"));
+}
+
+TEST_F(SqlBridge, StatementsAreCachedPerQueryAndStayCorrectBeyondTheCache) {
+  const std::string db = "sqlite:app.db";
+  commands::load(*app_, *instances_, db);
+  commands::execute(*instances_, db, "CREATE TABLE t (v)", Json::array());
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 150; ++i) {
+      std::string query = "SELECT ? + " + std::to_string(i) + " AS v";
+      Json rows = commands::select(*instances_, db, query, Json::array({1}));
+      EXPECT_EQ(rows, Json::array({Json{{"v", i + 1.0}}})) << query;
+    }
+  }
+  // A schema change under a cached statement is picked up.
+  commands::execute(*instances_, db, "INSERT INTO t VALUES (1)", Json::array());
+  commands::execute(*instances_, db, "ALTER TABLE t ADD COLUMN w DEFAULT 'w'", Json::array());
+  EXPECT_EQ(commands::select(*instances_, db, "SELECT * FROM t", Json::array()),
+            Json::parse(R"([{"v":1,"w":"w"}])"));
+}
+
+TEST_F(SqlBridge, ReplacingAPoolRollsBackTheTransactionLeftOnTheOldOne) {
+  const std::string db = "sqlite:app.db";
+  commands::load(*app_, *instances_, db);
+  commands::execute(*instances_, db, "CREATE TABLE t (v)", Json::array());
+  commands::execute(*instances_, db, "BEGIN IMMEDIATE", Json::array());
+  commands::execute(*instances_, db, "INSERT INTO t VALUES (1)", Json::array());
+  commands::load(*app_, *instances_, db);
+  EXPECT_EQ(commands::execute(*instances_, db, "INSERT INTO t VALUES (2)", Json::array())[0], 1);
+  EXPECT_EQ(commands::select(*instances_, db, "SELECT v FROM t", Json::array()), Json::parse(R"([{"v":2}])"));
+}
+
+TEST_F(SqlBridge, ConfigurationFolderThatCannotBeCreatedIsReported) {
+  std::ofstream(dir_ / "blocker") << "a file where a folder should go";
+  platform::App app(app_lib::configure(), app_lib::build_app_context(), dir_ / "blocker" / "config");
+  app.setup();
+  auto instances = app.states().try_get<plugins::sql::DbInstances>();
+  try {
+    commands::load(app, *instances, "sqlite:app.db");
+    FAIL() << "load succeeded";
+  } catch (const std::exception& failure) {
+    EXPECT_STREQ(failure.what(), "Couldn't create app config dir");
+  }
+  EXPECT_TRUE(instances->pools.empty());
+}
+
+}  // namespace
