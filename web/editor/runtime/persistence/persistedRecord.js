@@ -1,6 +1,7 @@
 // The persisted record of one project namespace and the changes that writes make to it. A stored record is
 // outside input: fields of the wrong kind read as empty.
 import { copyOwnEntries, isForbiddenKey, isPlainObject } from '../ownKeys.js';
+import { normaliseRuntimeValue } from '../systemVariables.js';
 
 export const RECORD_FIELDS = ['saveSlots', 'globalDeviceVariables', 'globalAccountVariables', 'globalRuntime', 'accountViewedRegistry'];
 
@@ -80,12 +81,32 @@ export function applyScopedUpdates(fields, updates) {
   return next;
 }
 
-/** The initial `global` of the engine from a load result. */
+/** The stored settings that are valid; a damaged one is left out (its default applies) with a warning. */
+function validSettings(runtime) {
+  const valid = {};
+  for (const [id, value] of Object.entries(copyOwnEntries(runtime))) {
+    try {
+      valid[id] = normaliseRuntimeValue(id, value);
+    } catch (error) {
+      console.warn(`Ignoring stored runtime setting "${id}": ${error.message}`);
+    }
+  }
+  return valid;
+}
+
+/**
+ * The initial `global` of the engine from a load result. What was stored is outside input: unreadable
+ * registry entries and settings are left out here, so one damaged value never stops a story from starting.
+ */
 export function engineGlobalFromLoad(loaded) {
+  const registry = loaded?.accountViewedRegistry;
   return {
-    saveSlots: loaded?.saveSlots ?? {},
-    variables: { ...(loaded?.globalDeviceVariables ?? {}), ...(loaded?.globalAccountVariables ?? {}) },
-    runtime: loaded?.globalRuntime ?? {},
-    accountViewedRegistry: loaded?.accountViewedRegistry,
+    saveSlots: copyOwnEntries(loaded?.saveSlots),
+    variables: { ...copyOwnEntries(loaded?.globalDeviceVariables), ...copyOwnEntries(loaded?.globalAccountVariables) },
+    runtime: validSettings(loaded?.globalRuntime),
+    accountViewedRegistry: {
+      sections: registryEntries(registry?.sections, 'sectionId', 'lastLineId'),
+      resources: registryEntries(registry?.resources, 'resourceId'),
+    },
   };
 }

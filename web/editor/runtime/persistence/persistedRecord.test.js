@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { createNoopPersistence } from './noopPersistence.js';
-import { applyScopedUpdates, checkScopedUpdates, mergeViewedRegistry, recordFields } from './persistedRecord.js';
+import { applyScopedUpdates, checkScopedUpdates, engineGlobalFromLoad, mergeViewedRegistry, recordFields } from './persistedRecord.js';
 
 describe('scoped updates', () => {
   const errors = [
@@ -54,4 +54,23 @@ test('the no-op adapter loads empty fields and stores nothing', async () => {
   await adapter.saveSlots({ 1: {} });
   assert.equal(adapter.namespace, '');
   assert.deepEqual(await adapter.load(), { saveSlots: {}, globalDeviceVariables: {}, globalAccountVariables: {}, globalRuntime: {} });
+});
+
+test('a damaged stored record still starts the engine: bad settings and registry entries are left out', (t) => {
+  const warn = t.mock.method(console, 'warn', () => undefined);
+  const global = engineGlobalFromLoad({
+    saveSlots: { 1: { formatVersion: 1 } },
+    globalDeviceVariables: { coins: 1 },
+    globalAccountVariables: { coins: 2, badge: 'x' },
+    globalRuntime: { soundVolume: '80', musicVolume: 30, unknown: 1 },
+    accountViewedRegistry: { sections: [{ lastLineId: 'x' }, { sectionId: 'a', lastLineId: 7 }], resources: [null, 'r'] },
+  });
+  assert.deepEqual(global, {
+    saveSlots: { 1: { formatVersion: 1 } },
+    variables: { coins: 2, badge: 'x' },
+    runtime: { musicVolume: 30 },
+    accountViewedRegistry: { sections: [{ sectionId: 'a' }], resources: [{ resourceId: 'r' }] },
+  });
+  assert.equal(warn.mock.callCount(), 2);
+  assert.deepEqual(engineGlobalFromLoad(undefined).accountViewedRegistry, { sections: [], resources: [] });
 });
