@@ -39,12 +39,13 @@ void FsScope::add(ScopeEntry entry) {
   if (listener) listener();
 }
 
+// Adds remembered entries to those granted so far, without telling the change listener.
 void FsScope::restore(std::vector<ScopeEntry> entries) {
   std::unique_lock lock(mutex_);
-  entries_.clear();
   for (ScopeEntry& entry : entries) {
     entry.path = canonical_form(entry.path);
-    if (!entry.path.empty()) entries_.push_back(std::move(entry));
+    if (entry.path.empty() || std::find(entries_.begin(), entries_.end(), entry) != entries_.end()) continue;
+    entries_.push_back(std::move(entry));
   }
 }
 

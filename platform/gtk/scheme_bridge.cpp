@@ -15,6 +15,7 @@ struct SchemeData {
   App* app;
   std::string scheme;
   std::unique_ptr<AssetServer> assets;
+  SchemeHandler handler;  // when set, answers instead of the application's registered handler
 };
 
 std::string request_path(WebKitURISchemeRequest* request) {
@@ -157,7 +158,8 @@ void answer_app_scheme(WebKitURISchemeRequest* request, gpointer data) {
   auto* scheme = static_cast<SchemeData*>(data);
   SchemeRequest incoming{webkit_uri_scheme_request_get_uri(request),
                          webkit_uri_scheme_request_get_http_method(request), request_headers(request)};
-  SchemeResponse response = scheme->app->handle_scheme(scheme->scheme, incoming);
+  SchemeResponse response = scheme->handler ? scheme->handler(*scheme->app, incoming)
+                                            : scheme->app->handle_scheme(scheme->scheme, incoming);
   if (response.file)
     finish_file(request, response.status, response.headers, *response.file);
   else
@@ -177,15 +179,21 @@ void register_scheme(WebKitWebContext* web_context, const char* name, WebKitURIS
 
 void register_app_pages(WebKitWebContext* web_context, App& app) {
   register_scheme(web_context, "velmora", answer_pages,
-                  new SchemeData{&app, "velmora", std::make_unique<AssetServer>(app.context())}, false);
+                  new SchemeData{&app, "velmora", std::make_unique<AssetServer>(app.context()), {}}, false);
 }
 
 void register_ipc(WebKitWebContext* web_context, App& app) {
-  register_scheme(web_context, "ipc", answer_ipc, new SchemeData{&app, "ipc", nullptr}, true);
+  register_scheme(web_context, "ipc", answer_ipc, new SchemeData{&app, "ipc", nullptr, {}}, true);
 }
 
 void register_app_scheme(WebKitWebContext* web_context, App& app, const std::string& scheme) {
-  register_scheme(web_context, scheme.c_str(), answer_app_scheme, new SchemeData{&app, scheme, nullptr}, true);
+  register_scheme(web_context, scheme.c_str(), answer_app_scheme, new SchemeData{&app, scheme, nullptr, {}}, true);
+}
+
+void register_handler_scheme(WebKitWebContext* web_context, App& app, const std::string& scheme,
+                             SchemeHandler handler) {
+  register_scheme(web_context, scheme.c_str(), answer_app_scheme,
+                  new SchemeData{&app, scheme, nullptr, std::move(handler)}, true);
 }
 
 }  // namespace platform::gtk

@@ -11,5 +11,8 @@ void register_app_pages(WebKitWebContext* web_context, App& app);
 void register_ipc(WebKitWebContext* web_context, App& app);
 // Answers an application-registered scheme (such as "project-file") through its handler.
 void register_app_scheme(WebKitWebContext* web_context, App& app, const std::string& scheme);
+// Answers a framework scheme (such as "asset") through `handler`.
+void register_handler_scheme(WebKitWebContext* web_context, App& app, const std::string& scheme,
+                             SchemeHandler handler);
 
 }  // namespace platform::gtk

@@ -15,12 +15,16 @@ class Window : public Shell {
 
   void post_main(std::function<void()> task) override;
   void emit(std::string_view event, const Json& payload) override;
+  void show_dialog(const DialogRequest& request, DialogDone done) override;
+  void open_external(const std::string& url) override;
+  void destroy_window() override;
 
   GtkWindow* widget() const { return window_; }
   WebKitWebView* view() const { return view_; }
 
  private:
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static gboolean on_delete(GtkWidget* widget, GdkEvent* event, gpointer self);
   App& app_;
   RunHooks hooks_;
   GtkWindow* window_ = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/plugin.hpp"
 
@@ -19,5 +21,13 @@ std::unique_ptr<Plugin> make_inspector_plugin();
 std::unique_ptr<Plugin> make_updater_plugin();
 std::unique_ptr<Plugin> make_process_plugin();
 std::unique_ptr<Plugin> make_persisted_scope_plugin();
+// The account session in the system's credential store ("credentials").
+std::unique_ptr<Plugin> make_credentials_plugin();
+
+struct UpdaterOptions {
+  std::filesystem::path install_target;  // the file an update replaces
+  std::string ca_file;                   // extra trusted certificates; empty: the system's
+};
+std::unique_ptr<Plugin> make_updater_plugin(UpdaterOptions options);
 
 }  // namespace platform::plugins

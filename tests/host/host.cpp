@@ -4,6 +4,8 @@
 #include <libsoup/soup.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -20,8 +22,18 @@ using platform::Json;
 struct Options {
   std::string config_dir;
   std::vector<std::string> grants;
+  std::string dialog_script;
   bool http = false;
 };
+
+// Test builds may answer dialogs from a script: a JSON array with one answer per dialog, each a path, a list of
+// paths or null (cancelled). Release builds never read one.
+constexpr bool dialog_scripts_allowed =
+#ifdef VLM_TEST_BUILD
+    true;
+#else
+    false;
+#endif
 
 Options parse_options(int argc, char** argv) {
   Options options;
@@ -29,10 +41,12 @@ Options parse_options(int argc, char** argv) {
     std::string arg = argv[i];
     if (arg == "--http") {
       options.http = true;
+    } else if (arg == "--dialog-script" && dialog_scripts_allowed && i + 1 < argc) {
+      options.dialog_script = argv[++i];
     } else if ((arg == "--config-dir" || arg == "--grant") && i + 1 < argc) {
       (arg == "--grant" ? options.grants.emplace_back(argv[++i]) : options.config_dir = argv[++i]);
     } else {
-      std::cerr << "usage: velmora-host [--http] [--config-dir DIR] [--grant DIR]...\n";
+      std::cerr << "usage: velmora-host [--http] [--config-dir DIR] [--grant DIR]... [--dialog-script FILE]\n";
       std::exit(2);
     }
   }
@@ -67,6 +81,28 @@ class HostShell : public platform::Shell {
   void emit(std::string_view event, const Json& payload) override {
     write_line(Json{{"event", event}, {"payload", payload}}.dump());
   }
+
+  // A scripted answer when there is one; otherwise the first --grant folder stands for the pick (for a save,
+  // the default file name inside it).
+  void show_dialog(const platform::DialogRequest& request, platform::DialogDone done) override {
+    std::vector<std::string> picked;
+    if (next_answer < script.size()) {
+      const Json& answer = script[next_answer++];
+      if (answer.is_string()) picked.push_back(answer);
+      if (answer.is_array()) picked = answer.get<std::vector<std::string>>();
+    } else if (!grants.empty()) {
+      std::filesystem::path folder = grants.front();
+      std::string name = std::filesystem::path(request.default_path).filename().string();
+      picked.push_back(request.save ? (folder / (name.empty() ? "untitled" : name)).string() : folder.string());
+    }
+    post_main([done, picked] { done(picked); });
+  }
+  void open_external(const std::string& url) override { emit("host://open-url", url); }
+  void destroy_window() override { emit("host://window-destroyed", nullptr); }
+
+  std::vector<std::string> grants;
+  Json script = Json::array();
+  size_t next_answer = 0;
 };
 
 Json reply_json(const Json& id, const platform::InvokeReply& reply) {
@@ -191,6 +227,8 @@ int main(int argc, char** argv) {
   platform::AppContext context = app_lib::build_context_on_thread();
   platform::App app(std::move(builder), std::move(context), options.config_dir);
   HostShell shell;
+  shell.grants = options.grants;
+  if (!options.dialog_script.empty()) shell.script = Json::parse(std::ifstream(options.dialog_script));
   app.set_shell(&shell);
   for (const std::string& dir : options.grants) app.fs_scope().allow_directory(dir);
   app.setup();
