@@ -6,7 +6,7 @@ import { rawSql, startStoreHost, tempFolder } from './storeHost.mjs';
 import fs from 'node:fs';
 
 let env;
-before(async () => { env = await startStoreHost({ folders: 12 }); });
+before(async () => { env = await startStoreHost({ folders: 16 }); });
 after(() => env.close());
 
 let nextFolder = 0;
@@ -149,4 +149,23 @@ test('app_state values, committed batches, the cursor and duplicate deliveries',
 test('a folder outside the granted scope fails with the bridge text', async () => {
   const outside = tempFolder('vlm-outside-');
   await assert.rejects(open(outside), (error) => String(error).includes(`Path '${outside}/project.db' is outside the allowed file system scope`));
+});
+
+test('writes are followed by one PASSIVE checkpoint of the log at the end of a 10 s window; closing truncates it', async (t) => {
+  const folder = freshFolder();
+  const store = await open(folder);
+  t.mock.timers.enable({ apis: ['setTimeout'] });
+  const mark = env.statements.length;
+  const checkpoints = () => env.statements.slice(mark).filter(({ query }) => query.startsWith('PRAGMA wal_checkpoint')).map(({ query }) => query);
+  await store.app.set('a', 1);
+  await store.app.set('b', 2);
+  t.mock.timers.tick(9999);
+  await store.app.get('a');
+  assert.deepEqual(checkpoints(), []);
+  t.mock.timers.tick(1);
+  await store.app.get('a');
+  assert.deepEqual(checkpoints(), ['PRAGMA wal_checkpoint(PASSIVE)']);
+  t.mock.timers.reset();
+  await closeProjectStore({ projectPath: folder });
+  assert.deepEqual(checkpoints(), ['PRAGMA wal_checkpoint(PASSIVE)', 'PRAGMA wal_checkpoint(TRUNCATE)']);
 });

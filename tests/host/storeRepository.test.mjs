@@ -9,7 +9,7 @@ import { createProject, openProject } from './storeProject.mjs';
 import { rawSql, startStoreHost } from './storeHost.mjs';
 
 let env;
-before(async () => { env = await startStoreHost({ folders: 6 }); });
+before(async () => { env = await startStoreHost({ folders: 8 }); });
 after(() => env.close());
 
 let nextFolder = 0;
@@ -130,5 +130,44 @@ test('a draft that no longer applies is dropped at load, and checkpoints that co
   project = await open(folder);
   assert.equal(project.reusedCheckpoint, true);
   assert.deepEqual(await project.repository.getContextState({ sceneIds: ['s1'] }), state);
+  await project.close();
+});
+
+test('scene lines and overviews are checkpointed and reused while nothing relevant came after them', async () => {
+  const folder = await newProject();
+  let project = await open(folder);
+  const jump = command('line.create', { sectionId: 'a', lines: [{ lineId: 'l1', data: { actions: { sectionTransition: { sceneId: 's2', sectionId: 'b' } } } }] },
+    scenePartitionFor(projectId, 's1'));
+  await accepted(project, [sceneCreate('s1'), sceneCreate('s2'), sectionCreate('s1', 'a'), sectionCreate('s2', 'b')]);
+  await accepted(project, [jump]);
+  const overviews = await project.repository.loadSceneOverviews({ sceneIds: ['s1', 's2', 'nope'] });
+  assert.deepEqual(Object.keys(overviews), ['s1', 's2']);
+  assert.deepEqual(overviews.s1.outgoingSceneIds, ['s2']);
+  assert.deepEqual(overviews.s2.sections.map((section) => section.isDeadEnd), [true]);
+  await project.close();
+
+  const rows = async () => rawSql(env.invoke, `sqlite:${folder}/project.db`,
+    "SELECT view_name, partition, last_committed_id, updated_at FROM materialized_view_state WHERE view_name <> 'project_repository_main_state' ORDER BY view_name, partition");
+  const stored = await rows();
+  assert.deepEqual(stored.map((row) => row.view_name.replace('project_repository_', '')),
+    ['scene_overview_state', 'scene_overview_state', 'scene_state', 'scene_state'], 'two overviews, the active scene and the one read for its overview');
+  project = await open(folder);
+  assert.deepEqual(await project.repository.getSceneOverview('s2'), overviews.s2);
+  await project.repository.setActiveSceneId('s1');
+  assert.deepEqual(Object.keys(project.repository.getState().scenes.items.s1.sections.items.a.lines.items), ['l1']);
+  await project.repository.flushMaterializedViews();
+  assert.deepEqual((await rows()).filter((row) => row.view_name.endsWith('scene_state')), stored.filter((row) => row.view_name.endsWith('scene_state')),
+    'the current scene checkpoint is read, not rebuilt');
+  await accepted(project, [command('scene.update', { sceneId: 's2', data: { name: 'Two' } })]);
+  assert.equal((await project.repository.getSceneOverview('s2')).name, 'Two', 'a main change makes other overviews stale');
+  await project.close();
+});
+
+test('snapshots of earlier revisions need the loaded history', async () => {
+  const folder = await newProject();
+  const project = await open(folder);
+  assert.throws(() => project.repository.getState(1), { message: 'Historical repository snapshots require loaded event history' });
+  await project.repository.loadEvents();
+  assert.deepEqual(project.repository.getState(1), project.repository.getState());
   await project.close();
 });

@@ -143,6 +143,7 @@ async function buildProjectStore({ connection, dbFile, projectId, materializedVi
     applySubmitResult: queued((result) => clientStore.applySubmitResult(result), { write: true }),
     applyCommittedBatch: queued((batch) => clientStore.applyCommittedBatch(batch), { write: true }),
     loadMaterializedView: queued((target) => clientStore.loadMaterializedView(target)),
+    subscribeMaterializedView: queued((subscription) => clientStore.subscribeMaterializedView(subscription)),
     evictMaterializedView: queued((target) => clientStore.evictMaterializedView(target)),
     invalidateMaterializedView: queued((target) => clientStore.invalidateMaterializedView(target)),
     flushMaterializedViews: queued(flushViews),
