@@ -40,11 +40,17 @@ export function normaliseViewedRegistry(registry) {
   };
 }
 
-/** The registry entry of a section, found in the committed list rather than through the draft's proxies. */
+/**
+ * The registry entry of a section, found in the committed list rather than through the draft's proxies,
+ * searching from the end where the section being read usually is.
+ */
 function sectionEntry(state, sectionId) {
   const { sections } = state.global.accountViewedRegistry;
-  const at = plain(sections).findIndex((entry) => entry.sectionId === sectionId);
-  return at < 0 ? undefined : sections[at];
+  const committed = plain(sections);
+  for (let at = committed.length - 1; at >= 0; at -= 1) {
+    if (committed[at].sectionId === sectionId) return sections[at];
+  }
+  return undefined;
 }
 
 /** Whether the line counts as read: its section was read whole or up to this line or further. */
