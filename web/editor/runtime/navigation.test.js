@@ -159,6 +159,15 @@ describe('choices, branches, sections and scenes', () => {
     assert.equal(player.engine.selectSystemState().contexts[0].rollback.timeline.length, 1);
   });
 
+  test('a project without a story starts and ignores moves', () => {
+    for (const projectData of [null, { resources: {}, story: { scenes: {} } }]) {
+      const player = createTestPlayer({ projectData });
+      player.engine.handleActions({ nextLine: {} });
+      assert.equal(player.engine.selectCurrentLine(), undefined);
+      assert.equal(player.engine.selectCanRollback(), false);
+    }
+  });
+
   test('a story whose section ids repeat across scenes is refused', () => {
     const projectData = createStoryProjectData();
     projectData.story.scenes['chapter-2'].sections.intro = { name: 'Copy', lines: [] };

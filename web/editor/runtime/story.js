@@ -26,6 +26,7 @@ function buildSectionIndex(projectData) {
 /** Section id -> {sceneId, section}; throws when a section id occurs in two scenes. */
 export function sectionIndex(projectData) {
   const data = plain(projectData);
+  if (data === null || typeof data !== 'object') return new Map();
   let index = sectionIndexes.get(data);
   if (!index) {
     index = buildSectionIndex(data);
