@@ -70,6 +70,15 @@ async function openAndClose(invoke, folder) {
   return { ms, revision, reused };
 }
 
+const WARM_RUNS = 5;
+
+async function medianOpen(invoke, folder) {
+  const runs = [];
+  for (let i = 0; i < WARM_RUNS; i += 1) runs.push(await openAndClose(invoke, folder));
+  runs.sort((a, b) => a.ms - b.ms);
+  return runs[Math.floor(WARM_RUNS / 2)];
+}
+
 async function rawReadAll(invoke, folder) {
   const db = `sqlite:${folder}/project.db`;
   await invoke('plugin:sql|load', { db });
@@ -99,17 +108,17 @@ try {
   };
   await clearCheckpoints(large);
   const cold = await openAndClose(invoke, large);
-  const warm = await openAndClose(invoke, large);
+  const warm = await medianOpen(invoke, large);
   await clearCheckpoints(small);
   await openAndClose(invoke, small);
-  const warmSmall = await openAndClose(invoke, small);
+  const warmSmall = await medianOpen(invoke, small);
   if (cold.reused || !warm.reused || !warmSmall.reused) throw new Error('benchmark opened with the wrong checkpoint state');
   const { ms: rawMs, value: rawRows } = await timed(() => rawReadAll(invoke, large));
   const { ms: tripMs } = await timed(() => invoke('plugin:sql|select', { db: 'sqlite:bench.db', query: 'SELECT 1', values: [] }).catch(() => invoke('plugin:sql|load', { db: 'sqlite:bench.db' })));
   console.log(`open project through the host: ${cold.revision.toLocaleString('en')} events`);
   line('cold open (full replay)', cold.ms, cold.revision);
-  line('warm open (current checkpoint)', warm.ms, warm.revision);
-  line(`warm open, ${warmSmall.revision.toLocaleString('en')} events`, warmSmall.ms, warmSmall.revision);
+  line('warm open (current checkpoint), median of 5', warm.ms, warm.revision);
+  line(`warm open, ${warmSmall.revision.toLocaleString('en')} events, median of 5`, warmSmall.ms, warmSmall.revision);
   line(`reference: raw read of ${rawRows.toLocaleString('en')} rows`, rawMs, rawRows);
   line('reference: one bridge round trip', tripMs);
 } finally {

@@ -21,6 +21,13 @@ const CREATE_TABLES = [
     PRIMARY KEY (view_name, partition))`,
 ];
 
+// Partial indexes holding only bootstrap events, so the bootstrap check at every opening does not scan the
+// history. They add no column and leave the tables as they are.
+const BOOTSTRAP_INDEXES = [
+  "CREATE INDEX IF NOT EXISTS local_drafts_bootstrap ON local_drafts (draft_clock) WHERE type = 'project.create'",
+  "CREATE INDEX IF NOT EXISTS committed_events_bootstrap ON committed_events (committed_id) WHERE type = 'project.create'",
+];
+
 // Only these values may reach the PRAGMA texts.
 const JOURNAL_MODES = ['DELETE', 'TRUNCATE', 'PERSIST', 'MEMORY', 'WAL', 'OFF'];
 const SYNCHRONOUS_MODES = ['OFF', 'NORMAL', 'FULL', 'EXTRA'];
@@ -67,7 +74,7 @@ export async function prepareSchema(adapter) {
   if (version > expected) throw new Error(`Unsupported schema version ${version}; runtime supports up to ${expected}`);
   if (version === 0) {
     await withImmediateTransaction(adapter, async () => {
-      for (const statement of CREATE_TABLES) await adapter.execute(statement);
+      for (const statement of [...CREATE_TABLES, ...BOOTSTRAP_INDEXES]) await adapter.execute(statement);
       await checkShape(adapter);
       await adapter.execute(`PRAGMA user_version=${expected};`);
     });
@@ -75,4 +82,5 @@ export async function prepareSchema(adapter) {
   }
   if (version !== expected) throw new Error(`Client store requires reset for schema version ${version}; runtime expects ${expected}`);
   await checkShape(adapter);
+  for (const statement of BOOTSTRAP_INDEXES) await adapter.execute(statement);
 }

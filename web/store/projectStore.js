@@ -38,10 +38,11 @@ function createQueue() {
   };
 }
 
-async function bootstrapSummary(select, table, order) {
-  const [totals] = await select(`SELECT COUNT(*) AS count, SUM(type = 'project.create') AS bootstrap_count FROM ${table}`);
+// Counted through the partial bootstrap indexes; the list size comes from the history statistics.
+async function bootstrapSummary(select, table, order, count) {
+  const [bootstraps] = await select(`SELECT COUNT(*) AS bootstrap_count FROM ${table} WHERE type = 'project.create'`);
   const [first] = await select(`SELECT type FROM ${table} ORDER BY ${order} LIMIT 1`);
-  return { count: parseIntegerOr(totals?.count), bootstrapCount: parseIntegerOr(totals?.bootstrap_count), firstType: first?.type };
+  return { count, bootstrapCount: parseIntegerOr(bootstraps?.bootstrap_count), firstType: first?.type };
 }
 
 async function createProjectStore({ projectPath, projectId, materializedViews, invoke }) {
@@ -68,18 +69,30 @@ async function buildProjectStore({ connection, dbFile, projectId, materializedVi
   let closed = false;
   const wal = createWalCheckpointer({ select, enqueue, isOpen: () => !closed });
 
-  function queued(task, { write = false } = {}) {
+  // Every change of the event tables goes through this queue, so statistics read once stay true until one.
+  let statsCache = null;
+
+  function queued(task, { write = false, events = false } = {}) {
     return (...args) => enqueue(async () => {
       if (closed) throw closedError('project store', 'project_store_closed');
-      const result = await task(...args);
-      if (write) wal.markPending();
-      return result;
+      if (events) statsCache = null;
+      try {
+        return await task(...args);
+      } finally {
+        if (events) statsCache = null;
+        if (write) wal.markPending();
+      }
     });
   }
 
   const write = (sql, args) => withBusyRetry(() => connection.execute(sql, args));
 
   async function readHistoryStats() {
+    statsCache ??= await countHistory();
+    return { ...statsCache };
+  }
+
+  async function countHistory() {
     const [committed] = await select('SELECT COUNT(*) AS count, COALESCE(MAX(committed_id), 0) AS latest FROM committed_events');
     const [drafts] = await select('SELECT COUNT(*) AS count, COALESCE(MAX(draft_clock), 0) AS latest FROM local_drafts');
     return normalizeHistoryStats({
@@ -134,14 +147,14 @@ async function buildProjectStore({ connection, dbFile, projectId, materializedVi
     init: queued(() => clientStore.init()),
     loadCursor: queued(() => clientStore.loadCursor()),
     getCursor: queued(() => clientStore.getCursor()),
-    insertDraft: queued((draft) => clientStore.insertDraft(draft), { write: true }),
-    insertDrafts: queued((drafts) => clientStore.insertDrafts(drafts), { write: true }),
+    insertDraft: queued((draft) => clientStore.insertDraft(draft), { write: true, events: true }),
+    insertDrafts: queued((drafts) => clientStore.insertDrafts(drafts), { write: true, events: true }),
     loadDraftsOrdered: queued(() => clientStore.loadDraftsOrdered()),
     listDraftsOrdered: queued(() => clientStore.listDraftsOrdered()),
     listCommitted: queued(() => clientStore.listCommitted()),
     listCommittedAfter: queued((range) => clientStore.listCommittedAfter(range)),
-    applySubmitResult: queued((result) => clientStore.applySubmitResult(result), { write: true }),
-    applyCommittedBatch: queued((batch) => clientStore.applyCommittedBatch(batch), { write: true }),
+    applySubmitResult: queued((result) => clientStore.applySubmitResult(result), { write: true, events: true }),
+    applyCommittedBatch: queued((batch) => clientStore.applyCommittedBatch(batch), { write: true, events: true }),
     loadMaterializedView: queued((target) => clientStore.loadMaterializedView(target)),
     subscribeMaterializedView: queued((subscription) => clientStore.subscribeMaterializedView(subscription)),
     evictMaterializedView: queued((target) => clientStore.evictMaterializedView(target)),
@@ -150,7 +163,7 @@ async function buildProjectStore({ connection, dbFile, projectId, materializedVi
     clearEvents: queued(async () => {
       await write('DELETE FROM committed_events');
       await write('DELETE FROM local_drafts');
-    }, { write: true }),
+    }, { write: true, events: true }),
     loadMaterializedViewCheckpoint: queued(loadCheckpoint),
     loadMaterializedViewCheckpoints: queued(loadCheckpoints),
     saveMaterializedViewCheckpoint: queued(saveCheckpoint, { write: true }),
@@ -168,9 +181,9 @@ async function buildProjectStore({ connection, dbFile, projectId, materializedVi
   };
 
   const checkBootstrap = queued(async () => {
-    const committed = await bootstrapSummary(select, 'committed_events', 'committed_id');
-    const drafts = await bootstrapSummary(select, 'local_drafts', 'draft_clock, id');
     const historyStats = await readHistoryStats();
+    const committed = await bootstrapSummary(select, 'committed_events', 'committed_id', historyStats.committedCount);
+    const drafts = await bootstrapSummary(select, 'local_drafts', 'draft_clock', historyStats.draftCount);
     const mainCheckpoint = await loadCheckpoint({ viewName: MAIN_VIEW_NAME, partition: MAIN_PARTITION });
     return { ...checkBootstrapHistory({ committed, drafts, mainCheckpoint, historyStats }), committed, drafts };
   });
