@@ -6,7 +6,7 @@ import { activeInteraction, interactionEntry } from './interaction.js';
 import * as modes from './modes.js';
 import * as navigation from './navigation.js';
 import { clearOverlays, popOverlay, pushOverlay, replaceLastOverlay } from './overlays.js';
-import { deepCopy } from './ownKeys.js';
+import { deepCopy, frozenCopy } from './ownKeys.js';
 import { rollbackByOffset, rollbackToLine, selectCanRollback, selectLineIdByOffset } from './rollback.js';
 import { beginRollbackActionBatch, endRollbackActionBatch } from './rollbackBatch.js';
 import { runtimeSettingActions } from './runtimeSettings.js';
@@ -36,7 +36,7 @@ function dropComputedValues(values, projectData) {
 }
 
 function updateProjectData({ state }, payload) {
-  const projectData = deepCopy(payload?.projectData);
+  const projectData = frozenCopy(payload?.projectData);
   sectionIndex(projectData);
   state.projectData = projectData;
   dropComputedValues(state.global.variables, projectData);

@@ -31,3 +31,17 @@ export function deepCopy(value) {
   if (value === undefined) return undefined;
   return structuredClone(isDraft(value) ? current(value) : value);
 }
+
+/**
+ * A deeply frozen copy of JSON-like data (plain objects, arrays, primitives) in one pass; forbidden keys are
+ * left out. Used for large read-only inputs such as the project data.
+ */
+export function frozenCopy(value) {
+  if (value === null || typeof value !== 'object') return value;
+  if (Array.isArray(value)) return Object.freeze(value.map(frozenCopy));
+  const copy = {};
+  for (const key of Object.keys(value)) {
+    if (!isForbiddenKey(key)) copy[key] = frozenCopy(value[key]);
+  }
+  return Object.freeze(copy);
+}

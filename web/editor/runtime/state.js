@@ -1,6 +1,6 @@
 // The engine state of one running story, created from the runtime project data and what persistence loaded.
 import { freeze } from 'immer';
-import { copyOwnEntries, deepCopy } from './ownKeys.js';
+import { copyOwnEntries, deepCopy, frozenCopy } from './ownKeys.js';
 import { hydrateSaveSlots } from './slotRecords.js';
 import { sectionIndex, startPointer } from './story.js';
 import { activeContext, loadGlobalSettings } from './systemVariables.js';
@@ -29,7 +29,7 @@ export function createContext(pointer, projectData, { replayStartIndex = 0 } = {
 
 /** The state from {global (what persistence loaded), projectData}; the result is deeply frozen. */
 export function createInitialState({ global = {}, projectData } = {}) {
-  const data = deepCopy(projectData);
+  const data = frozenCopy(projectData);
   sectionIndex(data);
   const defaults = variableDefaults(data);
   const state = {

@@ -23,6 +23,15 @@ describe('initial state', () => {
     assert.ok(Object.isFrozen(state.global));
   });
 
+  test('the project data is copied, frozen and cleared of forbidden keys; the caller\'s object stays as it was', () => {
+    const projectData = createStoryProjectData();
+    projectData.resources.variables = JSON.parse('{"__proto__": {"type": "number", "scope": "device"}}');
+    const state = createInitialState({ projectData });
+    assert.deepEqual(state.projectData.resources.variables, {});
+    assert.ok(Object.isFrozen(state.projectData.story.scenes['chapter-1'].sections.intro.lines[0]));
+    assert.equal(Object.isFrozen(projectData.story), false);
+  });
+
   test('loaded values drop computed ids and forbidden keys, keep ids without a configuration', () => {
     const loaded = JSON.parse('{"coins": 9, "doubled": 4, "legacy": 1, "__proto__": {"polluted": true}}');
     const state = createInitialState({ projectData: createStoryProjectData(), global: { variables: loaded } });
