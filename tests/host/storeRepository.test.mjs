@@ -41,7 +41,10 @@ test('a project is changed through drafts, closed and reopened to the same state
   const folder = await newProject();
   let project = await open(folder);
   assert.equal(project.reusedCheckpoint, true);
+  const revisions = [];
+  project.repository.subscribe(({ revision, repositoryState }) => revisions.push([revision, Object.keys(repositoryState.scenes.items).length]));
   await accepted(project, [sceneCreate('s1'), sectionCreate('s1', 'a')]);
+  assert.deepEqual(revisions, [[1, 0], [3, 1]]);
   await accepted(project, [lineCreate('s1', 'a', 'l1', 'hello'), lineCreate('s1', 'a', 'l2', 'world')]);
   assert.equal(project.repository.getRevision(), 5);
   const before = await project.repository.loadState();

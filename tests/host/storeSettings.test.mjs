@@ -35,6 +35,17 @@ test('calls made before the first connect share one load and one busy timeout; a
   await connection.close();
 });
 
+test('a pool closed again after the reconnect reaches the caller', async () => {
+  const db = 'sqlite:closing.db';
+  const invoke = async (cmd, args) => {
+    if (cmd === 'plugin:sql|select') await env.invoke('plugin:sql|close', { db });
+    return env.invoke(cmd, args);
+  };
+  const connection = createSqlConnection({ dbPath: db, invoke });
+  await assert.rejects(connection.select('SELECT 1'), /attempted to acquire a connection on a closed pool/);
+  await connection.close().catch(() => {});
+});
+
 test('key-value store: JSON values by key, raw text for what is not JSON, refused before init', async () => {
   const kv = createKvStore({ path: APP_DB_PATH, invoke: env.invoke });
   await assert.rejects(kv.get('x'), /Db not initialized. Call init\(\) first./);
