@@ -1,33 +1,12 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { coalesceEffects, createEffectRunner } from './effectRunner.js';
-import { createManualTicker, createTestPlayer } from './story.fixture.js';
-
-/** A runner around a stand-in engine that records what the runner asks of it. */
-function createRunner({ persistence, handleUnhandledEffect, handlePersistenceError } = {}) {
-  const calls = [];
-  let renderCount = 0;
-  const engine = {
-    prepareRenderState: () => ({ id: `render-${(renderCount += 1)}` }),
-    commitRenderState: (renderState) => calls.push(`commit ${renderState.id}`),
-    handleInternalAction: (name) => calls.push(name),
-    handleLineActions: () => calls.push('lineActions'),
-    getNamespace: () => 'ns',
-  };
-  const ticker = createManualTicker();
-  const runner = createEffectRunner({
-    getEngine: () => engine,
-    velmoraGraphics: { render: (renderState) => calls.push(`render ${renderState.id}`) },
-    ticker,
-    persistence,
-    handleUnhandledEffect,
-    handlePersistenceError,
-  });
-  return { runner, calls, ticker };
-}
+import { coalesceEffects } from './effectRunner.js';
+import { createPlainStoryProjectData, createTestPlayer } from './story.fixture.js';
 
 const names = (effects) => effects.map((effect) => effect.name);
 const effect = (name, payload) => (payload === undefined ? { name } : { name, payload });
+const queue = (player, ...effects) => effects.forEach((queued) => player.engine.handleAction('appendPendingEffect', queued));
+const settle = () => new Promise((resolve) => setImmediate(resolve));
 
 describe('coalescing', () => {
   const cases = [
@@ -49,66 +28,69 @@ describe('coalescing', () => {
 });
 
 describe('running a batch', () => {
-  test('a batch with an effect without a name fails before any effect runs', () => {
-    const { runner, calls } = createRunner();
-    assert.throws(() => runner([effect('render'), effect('')]), { message: 'Pending effect is missing a valid name.' });
-    assert.throws(() => runner([effect('render'), effect('unknown')]), { message: 'Unhandled pending effect "unknown".' });
-    assert.deepEqual(calls, []);
-  });
-
-  test('unknown effects go to handleUnhandledEffect in order', () => {
-    const seen = [];
-    const { runner, calls } = createRunner({ handleUnhandledEffect: (unknown) => seen.push(unknown.name) });
-    runner([effect('first'), effect('render'), effect('second')]);
-    assert.deepEqual(seen, ['first', 'second']);
-    assert.deepEqual(calls, ['render render-1', 'commit render-1']);
-  });
-
-  test('handleLineActions renders once when the line actions rendered nothing', () => {
-    const { runner, calls } = createRunner();
-    runner([effect('handleLineActions')]);
-    assert.deepEqual(calls, ['lineActions', 'render render-1', 'commit render-1']);
-  });
-
-  test('the engine puts a failed batch back into its pending list', () => {
+  test('a batch with an invalid or unknown effect fails before any effect runs and goes back to the engine', () => {
     const player = createTestPlayer();
-    assert.throws(() => player.engine.handleActions({ appendPendingEffect: { name: 'bogus' } }), { message: 'Unhandled pending effect "bogus".' });
-    assert.deepEqual(names(player.engine.selectPendingEffects()), ['bogus']);
+    const rendered = player.renders.length;
+    for (const [bad, message] of [[effect(''), 'Pending effect is missing a valid name.'], [effect('bogus'), 'Unhandled pending effect "bogus".']]) {
+      assert.throws(() => player.engine.handleActions({ pushOverlay: { resourceId: 'menu' }, appendPendingEffect: bad }), { message });
+      assert.deepEqual(names(player.engine.selectPendingEffects()), [bad.name]);
+      player.engine.handleAction('clearPendingEffects');
+    }
+    assert.equal(player.renders.length, rendered + 2, 'only the overlays rendered, before the bad effects were queued');
+  });
+
+  test('unknown effects go to handleUnhandledEffect in order, among the known ones', () => {
+    const seen = [];
+    const player = createTestPlayer({ runnerOptions: { handleUnhandledEffect: (unknown) => seen.push(unknown.name) } });
+    player.engine.handleActions({ appendPendingEffect: effect('first'), hideDialogueUI: {} });
+    assert.deepEqual(seen, ['first']);
+    assert.equal(player.engine.selectDialogueUIHidden(), true);
+  });
+
+  test('handleLineActions renders once, also when the line actions render themselves', () => {
+    const projectData = createPlainStoryProjectData(2);
+    projectData.story.scenes['chapter-1'].sections.intro.lines[1].actions = { pushOverlay: { resourceId: 'menu' } };
+    const player = createTestPlayer({ projectData });
+    assert.equal(player.renders.length, 1, 'the first line has no engine actions: one render');
+    player.complete();
+    const before = player.renders.length;
+    player.engine.handleActions({ nextLine: {} });
+    assert.equal(player.renders.length, before + 1);
+    assert.deepEqual(player.renders.map((renderState) => renderState.id), player.renders.map((_, i) => `render-${i + 1}`));
   });
 });
 
-describe('timers', () => {
+describe('timers driven by frames', () => {
   const timerCases = [
-    ['startAutoNextTimer', { delay: 300 }, [299, 1], 1],
-    ['nextLineConfigTimer', undefined, [999, 1, 5000], 1],
-    ['startSkipNextTimer', undefined, [79, 1, 80, 80], 3],
+    ['startAutoNextTimer', { delay: 300 }, [299, 1, 1000], ['p0', 'p1', 'p1']],
+    ['nextLineConfigTimer', undefined, [999, 1, 5000], ['p0', 'p1', 'p1']],
+    ['startSkipNextTimer', undefined, [79, 1, 80, 80], ['p0', 'p1', 'p2', 'p3']],
   ];
-  for (const [name, payload, frames, advances] of timerCases) {
-    test(`${name} advances ${advances} time(s) on frames ${frames}`, () => {
-      const { runner, calls, ticker } = createRunner();
-      runner([effect(name, payload)]);
-      const counts = frames.map((deltaMS) => {
-        ticker.tick(deltaMS);
-        return calls.filter((call) => call === 'nextLineFromSystem').length;
+  for (const [name, payload, frames, lines] of timerCases) {
+    test(`${name} on frames of ${frames} ms`, () => {
+      const player = createTestPlayer({ projectData: createPlainStoryProjectData() });
+      queue(player, effect(name, payload));
+      const seen = frames.map((deltaMS) => {
+        player.ticker.tick(deltaMS);
+        return player.lineId();
       });
-      assert.equal(counts.at(-1), advances);
-      assert.equal(counts[0], 0, 'nothing before the delay is reached');
+      assert.deepEqual(seen, lines);
     });
   }
 
-  test('a cleared timer stops, and a stopped ticker stops it too', () => {
-    const { runner, calls, ticker } = createRunner();
-    runner([effect('startSkipNextTimer')]);
-    ticker.tick(80);
-    runner([effect('clearSkipNextTimer')]);
-    ticker.tick(80, 10);
-    assert.equal(calls.filter((call) => call === 'nextLineFromSystem').length, 1);
-    assert.equal(ticker.size(), 0);
+  test('a cleared timer stops, and nothing advances while no frames arrive', () => {
+    const player = createTestPlayer({ projectData: createPlainStoryProjectData() });
+    queue(player, effect('startSkipNextTimer'));
+    player.ticker.tick(80);
+    queue(player, effect('clearSkipNextTimer'));
+    player.ticker.tick(80, 10);
+    assert.equal(player.lineId(), 'p1');
+    assert.equal(player.ticker.size(), 0);
   });
 });
 
 describe('persistence writes', () => {
-  /** An adapter whose writes finish in an order the test chooses. */
+  /** An adapter whose writes finish when the test says so. */
   function createSlowAdapter() {
     const log = [];
     const pending = [];
@@ -116,46 +98,47 @@ describe('persistence writes', () => {
       log.push(`start ${method}`);
       pending.push({ finish: () => { log.push(`end ${method}`); resolve(); }, fail: reject, value });
     });
-    return { log, pending, saveSlots: slow('saveSlots'), saveGlobalRuntime: slow('saveGlobalRuntime'), applyScopedDataUpdates: slow('applyScopedDataUpdates') };
+    const methods = ['saveSlots', 'saveGlobalRuntime', 'applyScopedDataUpdates'];
+    return { log, pending, ...Object.fromEntries(methods.map((method) => [method, slow(method)])) };
   }
-  const settle = () => new Promise((resolve) => setImmediate(resolve));
 
-  test('writes run one after another in the order queued, even when batches overlap', async () => {
-    const adapter = createSlowAdapter();
-    const { runner } = createRunner({ persistence: adapter });
-    runner([effect('saveSlots', { saveSlots: { 1: {} } }), effect('applyScopedDataUpdates', { updates: [] })]);
-    runner([effect('saveGlobalRuntime', { globalRuntime: { muteAll: true } })]);
+  test('writes run one after another in the order queued, even when actions overlap them', async () => {
+    const persistence = createSlowAdapter();
+    const player = createTestPlayer({ persistence });
+    player.engine.handleActions({ saveSlot: { slotId: 1 }, updateVariable: { id: 'pay', operations: [{ variableId: 'coins', op: 'set', value: 1 }] } });
+    player.engine.handleActions({ setMuteAll: { value: true } });
     await settle();
-    assert.deepEqual(adapter.log, ['start saveSlots']);
+    assert.deepEqual(persistence.log, ['start saveSlots']);
     for (let i = 0; i < 3; i += 1) {
-      adapter.pending[i].finish();
+      persistence.pending[i].finish();
       await settle();
     }
-    assert.deepEqual(adapter.log, [
+    assert.deepEqual(persistence.log, [
       'start saveSlots', 'end saveSlots', 'start applyScopedDataUpdates', 'end applyScopedDataUpdates',
       'start saveGlobalRuntime', 'end saveGlobalRuntime',
     ]);
-    assert.deepEqual(adapter.pending[2].value, { muteAll: true });
+    assert.equal(persistence.pending[2].value.muteAll, true);
   });
 
   test('a failed write is reported and the next one still runs', async () => {
-    const adapter = createSlowAdapter();
+    const persistence = createSlowAdapter();
     const errors = [];
-    const { runner } = createRunner({ persistence: adapter, handlePersistenceError: (error) => errors.push(error.message) });
-    runner([effect('saveSlots', { saveSlots: {} }), effect('saveGlobalRuntime', { globalRuntime: {} })]);
+    const player = createTestPlayer({ persistence, runnerOptions: { handlePersistenceError: (error) => errors.push(error.message) } });
+    player.engine.handleActions({ saveSlot: { slotId: 1 }, setMuteAll: { value: true } });
     await settle();
-    adapter.pending[0].fail(new Error('disk full'));
+    persistence.pending[0].fail(new Error('disk full'));
     await settle();
-    adapter.pending[1].finish();
+    persistence.pending[1].finish();
     await settle();
     assert.deepEqual(errors, ['disk full']);
-    assert.deepEqual(adapter.log, ['start saveSlots', 'start saveGlobalRuntime', 'end saveGlobalRuntime']);
+    assert.deepEqual(persistence.log, ['start saveSlots', 'start saveGlobalRuntime', 'end saveGlobalRuntime']);
   });
 
   test('an adapter without applyScopedDataUpdates fails that write only', async () => {
     const errors = [];
-    const { runner } = createRunner({ persistence: { saveSlots: async () => undefined }, handlePersistenceError: (error) => errors.push(error.message) });
-    runner([effect('applyScopedDataUpdates', { updates: [] })]);
+    const persistence = { saveGlobalRuntime: async () => undefined };
+    const player = createTestPlayer({ persistence, runnerOptions: { handlePersistenceError: (error) => errors.push(error.message) } });
+    player.engine.handleActions({ updateVariable: { id: 'pay', operations: [{ variableId: 'coins', op: 'set', value: 1 }] }, setMuteAll: { value: true } });
     await settle();
     assert.deepEqual(errors, ['VelmoraEngine persistence adapter must implement applyScopedDataUpdates.']);
   });

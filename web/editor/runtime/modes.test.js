@@ -1,13 +1,6 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { createStoryProjectData, createTestPlayer } from './story.fixture.js';
-
-/** A section of plain lines to step through. */
-function plainStory(lines = 6) {
-  const projectData = createStoryProjectData();
-  projectData.story.scenes['chapter-1'].sections.intro.lines = Array.from({ length: lines }, (_, i) => ({ id: `p${i}`, actions: {} }));
-  return projectData;
-}
+import { createPlainStoryProjectData as plainStory, createTestPlayer } from './story.fixture.js';
 
 describe('auto mode on the frame clock', () => {
   test('advances once the line is completed and the delay has passed in frames', () => {

@@ -129,7 +129,7 @@ export function createRecordingPersistence() {
  * An engine with its effect runner, a recording renderer, a manual ticker and a recording adapter.
  * `complete()` reports that the latest render finished.
  */
-export function createTestPlayer({ projectData = createStoryProjectData(), global = {}, persistence = createRecordingPersistence() } = {}) {
+export function createTestPlayer({ projectData = createStoryProjectData(), global = {}, persistence = createRecordingPersistence(), runnerOptions = {} } = {}) {
   const renders = [];
   const ticker = createManualTicker();
   let engine;
@@ -138,6 +138,7 @@ export function createTestPlayer({ projectData = createStoryProjectData(), globa
     velmoraGraphics: { render: (renderState) => renders.push(renderState) },
     ticker,
     persistence,
+    ...runnerOptions,
   });
   engine = createEngine({ handlePendingEffects: runner });
   engine.init({ initialState: { global, projectData }, namespace: 'test' });
@@ -145,4 +146,11 @@ export function createTestPlayer({ projectData = createStoryProjectData(), globa
   const lineId = () => engine.selectCurrentPointer().pointer.lineId;
   const variables = () => engine.selectAllVariables();
   return { engine, runner, renders, ticker, persistence, complete, lineId, variables };
+}
+
+/** A story of one section of plain lines p0, p1, ... */
+export function createPlainStoryProjectData(lines = 6) {
+  const projectData = createStoryProjectData();
+  projectData.story.scenes['chapter-1'].sections.intro.lines = Array.from({ length: lines }, (_, i) => ({ id: `p${i}`, actions: {} }));
+  return projectData;
 }
