@@ -86,19 +86,23 @@ export function createEffectRunner(options) {
     return writeChain;
   }
 
-  function render() {
-    const engine = getEngine();
-    const renderState = (engine.prepareRenderState ?? engine.selectRenderState)();
+  function trackRenderDispatch(renderState) {
     tracking.count += 1;
     tracking.lastId = renderState?.id;
     tracking.acceptedWithoutId = false;
+  }
+
+  function render() {
+    const engine = getEngine();
+    const renderState = (engine.prepareRenderState ?? engine.selectRenderState)();
+    trackRenderDispatch(renderState);
     velmoraGraphics.render(renderState);
     engine.commitRenderState?.(renderState);
   }
 
   const handlerContext = () => ({
     engine: getEngine(), velmoraGraphics, ticker, autoTimer, skipTimer, nextLineConfigTimer, render,
-    trackRenderDispatch: render, getRenderDispatchCount: () => tracking.count, enqueuePersistenceWrite,
+    trackRenderDispatch, getRenderDispatchCount: () => tracking.count, enqueuePersistenceWrite,
   });
 
   function handlePendingEffects(effects) {
