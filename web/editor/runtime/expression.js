@@ -7,7 +7,7 @@ const fail = (message) => {
 };
 
 /** Splits "a.b[2]['c d']" into its keys; a bracket index reads as the key. */
-export function splitExpressionPath(path) {
+function splitExpressionPath(path) {
   const keys = [];
   const pattern = /([^.[\]]+)|\[\s*(?:(\d+)|'([^']*)'|"([^"]*)")\s*\]/g;
   for (const match of path.matchAll(pattern)) {
@@ -19,7 +19,7 @@ export function splitExpressionPath(path) {
 const readKeys = (value, keys) => keys.reduce((current, key) => ownValue(current, key), value);
 
 /** Reads a `var` path. `scope` offers getVariable(id), allVariables(), runtime and the evaluation context. */
-export function readPath(path, scope) {
+function readPath(path, scope) {
   const [head, next, ...rest] = splitExpressionPath(path);
   if (head === 'variables' && next === undefined && !path.includes('[')) return scope.allVariables();
   if (head === 'variables' && next !== undefined) return readKeys(scope.getVariable(next), rest);

@@ -13,7 +13,7 @@ import { isLineViewed, markLineViewed } from './viewedRegistry.js';
 const screenAnimations = (screen) => (isPlainObject(screen) && screen.animations !== undefined ? screen.animations : undefined);
 
 /** Every move to a new line (already set as the read pointer) goes through here. */
-export function enterLine(state, { screen } = {}) {
+function enterLine(state, { screen } = {}) {
   const { global } = state;
   global.isLineCompleted = false;
   const animations = screenAnimations(screen);

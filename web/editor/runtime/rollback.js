@@ -36,7 +36,7 @@ function replayEntry(state, entry) {
 }
 
 /** Restores timeline entry `index` of the active context. */
-export function restoreEntry(state, index) {
+function restoreEntry(state, index) {
   const { global } = state;
   const context = activeContext(state);
   const { rollback } = context;

@@ -5,8 +5,8 @@ import { deepCopy, isPlainObject } from './ownKeys.js';
 const SLOT_KEYS = { saveSlot: 'slotId', loadSlot: 'slotId', saveSaveSlot: 'slot', loadSaveSlot: 'slot' };
 const SAVE_ACTIONS = new Set(['saveSlot', 'saveSaveSlot']);
 const CONFIRM_SETS = ['confirmActions', 'cancelActions'];
-export const THUMBNAIL_WIDTH = 400;
-export const THUMBNAIL_HEIGHT = 225;
+const THUMBNAIL_WIDTH = 400;
+const THUMBNAIL_HEIGHT = 225;
 
 /** Visits every slot action payload of a map, confirm dialogs' action sets included. */
 function eachSlotAction(actions, visit) {
@@ -18,7 +18,7 @@ function eachSlotAction(actions, visit) {
 }
 
 /** A copy of the actions in which slot actions without a slot take the one of the clicked element. */
-export function bindSlotActions(actions, slotId) {
+function bindSlotActions(actions, slotId) {
   const copy = deepCopy(actions);
   if (slotId === undefined) return copy;
   eachSlotAction(copy, (name, payload) => {
@@ -27,7 +27,7 @@ export function bindSlotActions(actions, slotId) {
   return copy;
 }
 
-export function containsSaveAction(actions) {
+function containsSaveAction(actions) {
   let found = false;
   eachSlotAction(actions, (name) => {
     found ||= SAVE_ACTIONS.has(name);

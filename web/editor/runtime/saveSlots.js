@@ -124,7 +124,7 @@ function rebuildContext(projectData, context, n) {
 }
 
 /** The contexts of a stored slot, checked and rebuilt against the project data; throws when it cannot load. */
-export function rebuildSlotContexts(projectData, record) {
+function rebuildSlotContexts(projectData, record) {
   checkSlotFormat(record);
   if (!isPlainObject(record.state)) throw new Error('Malformed save slot state.');
   const { contexts } = record.state;

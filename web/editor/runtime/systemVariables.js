@@ -29,7 +29,7 @@ export const SYSTEM_VARIABLE_GROUPS = Object.freeze([{
 
 const FIELD_BY_ID = new Map(FIELDS.map((entry) => [entry.id, entry]));
 
-export const GLOBAL_SETTING_IDS = FIELDS.filter((entry) => entry.scope === 'device').map((entry) => entry.id);
+const GLOBAL_SETTING_IDS = FIELDS.filter((entry) => entry.scope === 'device').map((entry) => entry.id);
 export const CONTEXT_RUNTIME_IDS = FIELDS.filter((entry) => entry.scope === 'context').map((entry) => entry.id);
 
 const isContextField = (entry) => entry.scope === 'context';

@@ -3,7 +3,7 @@
 // chunk list instead of copying every entry of a long session into each new immutable state; views of the
 // timeline for saves and for the outside are flat lists.
 
-export const CHUNK_SIZE = 256;
+const CHUNK_SIZE = 256;
 
 export const timelineEntry = (sectionId, lineId, rollbackPolicy = 'free') => ({ sectionId, lineId, rollbackPolicy });
 
@@ -35,11 +35,6 @@ export function entryAt(rollback, index) {
   return rollback.timelineChunks[Math.floor(index / CHUNK_SIZE)][index % CHUNK_SIZE];
 }
 
-/** Replaces entry `index` (which must exist). */
-export function setEntryAt(rollback, index, entry) {
-  rollback.timelineChunks[Math.floor(index / CHUNK_SIZE)][index % CHUNK_SIZE] = entry;
-}
-
 /** The entries as one list. */
 export const timelineEntries = (rollback) => (rollback?.timelineChunks ?? []).flat();
 
@@ -52,7 +47,7 @@ export function cutAfter(rollback, index) {
   if (keep % CHUNK_SIZE !== 0) rollback.timelineChunks[chunkCount - 1].length = keep % CHUNK_SIZE;
 }
 
-export function appendEntry(rollback, entry) {
+function appendEntry(rollback, entry) {
   const chunks = rollback.timelineChunks;
   const last = chunks[chunks.length - 1];
   if (last && last.length < CHUNK_SIZE) last.push(entry);

@@ -21,7 +21,7 @@ const fail = (message) => {
 const isNumber = (value) => typeof value === 'number' && Number.isFinite(value);
 
 /** The configuration of a variable that may be written; throws for computed, readonly or unscoped ones. */
-export function writableConfig(state, id) {
+function writableConfig(state, id) {
   const config = variableConfig(state.projectData, id);
   if (isComputed(config)) fail(`Cannot update computed variable: ${id}`);
   if (config?.readonly === true) fail(`Cannot update readonly variable: ${id}`);

@@ -5,11 +5,11 @@ import { copyOwnEntries, deepCopy, isPlainObject, ownValue } from './ownKeys.js'
 import { activeContext, runtimeValues } from './systemVariables.js';
 import { conditionHolds } from './templates.js';
 
-export const VARIABLE_TYPES = ['number', 'boolean', 'string', 'object'];
+const VARIABLE_TYPES = ['number', 'boolean', 'string', 'object'];
 export const VARIABLE_SCOPES = ['context', 'device', 'account'];
 const TYPE_DEFAULTS = { number: 0, boolean: false, string: '', object: {} };
 
-export const variableConfigs = (projectData) => projectData?.resources?.variables ?? {};
+const variableConfigs = (projectData) => projectData?.resources?.variables ?? {};
 export const variableConfig = (projectData, id) => ownValue(variableConfigs(projectData), id);
 export const isComputed = (config) => isPlainObject(config) && config.computed !== undefined && config.computed !== null;
 
@@ -141,7 +141,7 @@ export function createVariableReader(state) {
     return Object.fromEntries(allIds.map((id) => [id, get(id)]));
   }
 
-  return { get, all, lazyAll, runtime };
+  return { get, all, runtime };
 }
 
 /** The variables as a template sees them: global overlaid by the context, computed values evaluated. */

@@ -3,8 +3,8 @@
 import { isPlainObject } from '../ownKeys.js';
 import { applyScopedUpdates, checkScopedUpdates, recordFields } from './persistedRecord.js';
 
-export const DATABASE_NAME = 'velmora-engine';
-export const OBJECT_STORE_NAME = 'projectPersistence';
+const DATABASE_NAME = 'velmora-engine';
+const OBJECT_STORE_NAME = 'projectPersistence';
 const DATABASE_VERSION = 1;
 
 function openDatabase(factory, databaseName, objectStoreName) {

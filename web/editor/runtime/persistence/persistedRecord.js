@@ -3,7 +3,7 @@
 import { copyOwnEntries, isForbiddenKey, isPlainObject } from '../ownKeys.js';
 import { normaliseRuntimeValue } from '../systemVariables.js';
 
-export const RECORD_FIELDS = ['saveSlots', 'globalDeviceVariables', 'globalAccountVariables', 'globalRuntime', 'accountViewedRegistry'];
+const RECORD_FIELDS = ['saveSlots', 'globalDeviceVariables', 'globalAccountVariables', 'globalRuntime', 'accountViewedRegistry'];
 
 /** The five fields of a stored record, each a plain object or {}. */
 export function recordFields(record) {
