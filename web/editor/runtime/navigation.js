@@ -58,12 +58,12 @@ function ensureTimeline(context) {
 }
 
 /** Moves the read pointer, records the move on the timeline and enters the line. */
-function moveTo(state, sectionId, lineId, options) {
+function moveTo(state, sectionId, lineId) {
   const context = activeContext(state);
   context.pointers.read = { sectionId, lineId };
   pushTimeline(context.rollback, sectionId, lineId);
   singleLineReset(state);
-  enterLine(state, options);
+  enterLine(state);
 }
 
 /** Steps shared by the player's and the timers' advance, from finding the next line on. */
