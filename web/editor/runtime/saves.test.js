@@ -168,6 +168,14 @@ describe('save and load preparation', () => {
     await assert.rejects(createSaveLoadPreprocessor(failing)('click', { actions: { saveSlot: { slotId: 1 } } }), { message: 'decode' });
   });
 
+  test('a click on a save slot element saves that slot with a thumbnail through the runner', async () => {
+    const player = createTestPlayer();
+    const handler = player.runner.createVelmoraGraphicsEventHandler({ preprocessPayload: preprocess });
+    await handler('click', { _event: { slotId: 5 }, actions: { saveSlot: {} } });
+    const record = player.engine.selectSaveSlot({ slotId: 5 });
+    assert.deepEqual([record.slotId, record.image], [5, 'data:image/jpeg;base64,TH==']);
+  });
+
   test('thumbnails fit 400 x 225 without enlarging', () => {
     assert.deepEqual(thumbnailSize(1920, 1080), { width: 400, height: 225 });
     assert.deepEqual(thumbnailSize(300, 100), { width: 300, height: 100 });
