@@ -20,8 +20,13 @@ DbPool& pool_of(DbInstances& instances, const std::string& db) {
 
 }  // namespace
 
-std::string load(platform::App& app, DbInstances& instances, const std::string& db) {
+std::string load(platform::App& app, DbInstances& instances, Migrations& migrations, const std::string& db) {
   std::shared_ptr<DbPool> pool = connect(db, app);
+  {
+    std::lock_guard lock(migrations.lock);
+    auto waiting = migrations.lists.extract(db);
+    if (waiting) apply_migrations(*pool, waiting.mapped());
+  }
   {
     std::unique_lock lock(instances.lock);
     // The replaced pool goes away once its last statement is done, outside the lock.

@@ -8,8 +8,9 @@
 
 namespace plugins::sql::commands {
 
-// Opens a new pool for `db` and stores it under that exact text, replacing any pool stored there.
-std::string load(platform::App& app, DbInstances& instances, const std::string& db);
+// Opens a new pool for `db`, applies the migrations waiting for that name, and stores the pool under that
+// exact text, replacing any pool stored there.
+std::string load(platform::App& app, DbInstances& instances, Migrations& migrations, const std::string& db);
 // [rows affected, last insert row id]
 platform::Json execute(DbInstances& instances, const std::string& db, const std::string& query,
                        const platform::Json& values);

@@ -38,7 +38,10 @@ bool sql_invoke_handler(platform::App& app, std::string_view command, const plat
   if (command == "load") {
     auto db = platform::required_arg<std::string>(invoke, "db");
     auto instances = app.state<DbInstances>(invoke);
-    spawn_command(app, invoke, [&app, instances, db] { return platform::Json(commands::load(app, *instances, db)); });
+    auto migrations = app.state<Migrations>(invoke);
+    spawn_command(app, invoke, [&app, instances, migrations, db] {
+      return platform::Json(commands::load(app, *instances, *migrations, db));
+    });
   } else if (command == "execute" || command == "select") {
     auto db = platform::required_arg<std::string>(invoke, "db");
     auto query = platform::required_arg<std::string>(invoke, "query");
@@ -62,11 +65,18 @@ bool sql_invoke_handler(platform::App& app, std::string_view command, const plat
   return true;
 }
 
-void sql_setup_hook(platform::App& app) {
-  if (!app.states().manage(std::make_shared<DbInstances>())) {
-    throw std::runtime_error(std::string("state for type '") + DbInstances::state_type_name +
-                             "' is already being managed");
-  }
+template <class T>
+void manage(platform::App& app, std::shared_ptr<T> state) {
+  if (!app.states().manage(std::move(state)))
+    throw std::runtime_error(std::string("state for type '") + T::state_type_name + "' is already being managed");
+}
+
+// Registers the managed state: no database is preloaded, the builder's migrations wait for `load`.
+void sql_setup_hook(platform::App& app, std::map<std::string, MigrationList> migrations) {
+  manage(app, std::make_shared<DbInstances>());
+  auto waiting = std::make_shared<Migrations>();
+  waiting->lists = std::move(migrations);
+  manage(app, std::move(waiting));
 }
 
 // Closes every pool, so each database's write-ahead log is checkpointed into it and removed. The
@@ -80,16 +90,24 @@ void sql_exit_hook(platform::App& app) {
 
 class SqlPlugin : public platform::Plugin {
  public:
+  explicit SqlPlugin(std::map<std::string, MigrationList> migrations) : migrations_(std::move(migrations)) {}
   std::string_view name() const override { return "sql"; }
-  void setup(platform::App& app) override { sql_setup_hook(app); }
+  void setup(platform::App& app) override { sql_setup_hook(app, std::move(migrations_)); }
   void on_exit(platform::App& app) override { sql_exit_hook(app); }
   bool handle(platform::App& app, std::string_view command, const platform::Invoke& invoke) override {
     return sql_invoke_handler(app, command, invoke);
   }
+
+ private:
+  std::map<std::string, MigrationList> migrations_;
 };
 
 }  // namespace
 
-std::unique_ptr<platform::Plugin> make_plugin() { return std::make_unique<SqlPlugin>(); }
+std::unique_ptr<platform::Plugin> Builder::build() const {
+  return std::make_unique<SqlPlugin>(migrations.value_or(std::map<std::string, MigrationList>{}));
+}
+
+std::unique_ptr<platform::Plugin> make_plugin() { return Builder{}.build(); }
 
 }  // namespace plugins::sql

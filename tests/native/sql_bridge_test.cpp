@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <future>
 #include <string>
 
@@ -48,6 +49,18 @@ TEST(BytesMarker, IsRecognisedOnlyInItsExactForm) {
   }
 }
 
+// Runs a bridge command through the whole pipeline and waits for its reply.
+platform::InvokeReply call(platform::App& app, const std::string& command, Json args) {
+  std::promise<platform::InvokeReply> reply;
+  app.invoke(platform::Invoke("plugin:sql|" + command, std::move(args), "main",
+                              [&reply](platform::InvokeReply r) { reply.set_value(std::move(r)); }));
+  return reply.get_future().get();
+}
+
+Json select_rows(platform::App& app, const std::string& db, const std::string& query) {
+  return call(app, "select", {{"db", db}, {"query", query}, {"values", Json::array()}}).value;
+}
+
 // A real application core over a temporary configuration folder, with the bridge set up.
 class SqlBridge : public ::testing::Test {
  protected:
@@ -60,30 +73,24 @@ class SqlBridge : public ::testing::Test {
     app_->fs_scope().allow_directory(dir_ / "picked");
     app_->setup();
     instances_ = app_->states().try_get<plugins::sql::DbInstances>();
+    migrations_ = app_->states().try_get<plugins::sql::Migrations>();
   }
   void TearDown() override {
     app_.reset();
     fs::remove_all(dir_);
   }
 
-  // Runs a command through the whole pipeline and waits for its reply.
-  platform::InvokeReply call(const std::string& command, Json args) {
-    std::promise<platform::InvokeReply> reply;
-    app_->invoke(platform::Invoke("plugin:sql|" + command, std::move(args), "main",
-                                  [&reply](platform::InvokeReply r) { reply.set_value(std::move(r)); }));
-    return reply.get_future().get();
-  }
-
   fs::path dir_;
   std::unique_ptr<platform::App> app_;
   std::shared_ptr<plugins::sql::DbInstances> instances_;
+  std::shared_ptr<plugins::sql::Migrations> migrations_;
 };
 
 TEST_F(SqlBridge, ExitClosesEveryPoolKeepsTheNamesAndCheckpointsTheLog) {
   const std::string db = "sqlite:app.db";
-  ASSERT_TRUE(call("load", {{"db", db}}).ok);
+  ASSERT_TRUE(call(*app_, "load", {{"db", db}}).ok);
   for (const char* query : {"PRAGMA journal_mode = WAL", "CREATE TABLE t (v)", "INSERT INTO t VALUES (1)"}) {
-    ASSERT_TRUE(call("execute", {{"db", db}, {"query", query}, {"values", Json::array()}}).ok) << query;
+    ASSERT_TRUE(call(*app_, "execute", {{"db", db}, {"query", query}, {"values", Json::array()}}).ok) << query;
   }
   ASSERT_TRUE(fs::exists(dir_ / "config" / "app.db-wal"));
   app_->exit();
@@ -99,7 +106,7 @@ TEST_F(SqlBridge, ExitClosesEveryPoolKeepsTheNamesAndCheckpointsTheLog) {
 
 TEST_F(SqlBridge, QueriesOfSeveralStatementsRunEveryOne) {
   const std::string db = "sqlite:app.db";
-  commands::load(*app_, *instances_, db);
+  commands::load(*app_, *instances_, *migrations_, db);
   Json reply = commands::execute(*instances_, db,
                                  "CREATE TABLE t (a, b); INSERT INTO t VALUES (?, ?); -- note\n"
                                  "INSERT INTO t VALUES (?, ?2);  ",
@@ -113,7 +120,7 @@ TEST_F(SqlBridge, QueriesOfSeveralStatementsRunEveryOne) {
 
 TEST_F(SqlBridge, StatementsAreCachedPerQueryAndStayCorrectBeyondTheCache) {
   const std::string db = "sqlite:app.db";
-  commands::load(*app_, *instances_, db);
+  commands::load(*app_, *instances_, *migrations_, db);
   commands::execute(*instances_, db, "CREATE TABLE t (v)", Json::array());
   for (int round = 0; round < 2; ++round) {
     for (int i = 0; i < 150; ++i) {
@@ -131,11 +138,11 @@ TEST_F(SqlBridge, StatementsAreCachedPerQueryAndStayCorrectBeyondTheCache) {
 
 TEST_F(SqlBridge, ReplacingAPoolRollsBackTheTransactionLeftOnTheOldOne) {
   const std::string db = "sqlite:app.db";
-  commands::load(*app_, *instances_, db);
+  commands::load(*app_, *instances_, *migrations_, db);
   commands::execute(*instances_, db, "CREATE TABLE t (v)", Json::array());
   commands::execute(*instances_, db, "BEGIN IMMEDIATE", Json::array());
   commands::execute(*instances_, db, "INSERT INTO t VALUES (1)", Json::array());
-  commands::load(*app_, *instances_, db);
+  commands::load(*app_, *instances_, *migrations_, db);
   EXPECT_EQ(commands::execute(*instances_, db, "INSERT INTO t VALUES (2)", Json::array())[0], 1);
   EXPECT_EQ(commands::select(*instances_, db, "SELECT v FROM t", Json::array()), Json::parse(R"([{"v":2}])"));
 }
@@ -146,12 +153,56 @@ TEST_F(SqlBridge, ConfigurationFolderThatCannotBeCreatedIsReported) {
   app.setup();
   auto instances = app.states().try_get<plugins::sql::DbInstances>();
   try {
-    commands::load(app, *instances, "sqlite:app.db");
+    commands::load(app, *instances, *app.states().try_get<plugins::sql::Migrations>(), "sqlite:app.db");
     FAIL() << "load succeeded";
   } catch (const std::exception& failure) {
     EXPECT_STREQ(failure.what(), "Couldn't create app config dir");
   }
   EXPECT_TRUE(instances->pools.empty());
+}
+
+// An application core whose only plugin is the bridge, built with `migrations`.
+std::unique_ptr<platform::App> app_with_migrations(const fs::path& config,
+                                                   std::map<std::string, plugins::sql::MigrationList> migrations) {
+  platform::Builder builder;
+  builder.plugin(plugins::sql::Builder{std::move(migrations)}.build());
+  auto app = std::make_unique<platform::App>(std::move(builder), app_lib::build_app_context(), config);
+  app->setup();
+  return app;
+}
+
+TEST_F(SqlBridge, MigrationsApplyOnTheFirstLoadOnlyAndOncePerDatabase) {
+  using plugins::sql::MigrationKind;
+  auto migrations = [] {
+    return std::map<std::string, plugins::sql::MigrationList>{
+        {"sqlite:app.db",
+         {{1, "create", "CREATE TABLE a (v); INSERT INTO a VALUES (1)", MigrationKind::Up},
+          {1, "undo", "DROP TABLE a", MigrationKind::Down},
+          {9007199254740993, "second", "INSERT INTO a VALUES (2)", MigrationKind::Up}}},
+        {"sqlite:bad.db", {{1, "broken", "CREATE TABLE b (v); INSERT INTO nowhere VALUES (1)", MigrationKind::Up}}},
+    };
+  };
+  auto load = [](platform::App& app, const std::string& db) { return call(app, "load", {{"db", db}}); };
+  const Json both = Json::parse(R"([{"v":1},{"v":2}])");
+  {
+    auto app = app_with_migrations(dir_ / "config", migrations());
+    ASSERT_TRUE(load(*app, "sqlite:app.db").ok);
+    ASSERT_TRUE(load(*app, "sqlite:app.db").ok);
+    EXPECT_EQ(select_rows(*app, "sqlite:app.db", "SELECT v FROM a ORDER BY v"), both);
+    EXPECT_EQ(select_rows(*app, "sqlite:app.db", "SELECT version FROM _velmora_migrations ORDER BY version"),
+              Json::parse(R"([{"version":1},{"version":9007199254740993}])"));
+
+    platform::InvokeReply failed = load(*app, "sqlite:bad.db");
+    EXPECT_EQ(failed.error,
+              "migration 1 (broken) failed: error returned from database: (code: 1) no such table: nowhere");
+    EXPECT_EQ(call(*app, "select", {{"db", "sqlite:bad.db"}, {"query", "SELECT 1"}, {"values", Json::array()}}).error,
+              "database sqlite:bad.db not loaded");
+    ASSERT_TRUE(load(*app, "sqlite:bad.db").ok);
+    EXPECT_EQ(select_rows(*app, "sqlite:bad.db", "SELECT name FROM sqlite_schema WHERE name = 'b'"), Json::array());
+  }
+  auto again = app_with_migrations(dir_ / "config", migrations());
+  ASSERT_TRUE(load(*again, "sqlite:app.db").ok);
+  EXPECT_EQ(select_rows(*again, "sqlite:app.db", "SELECT v FROM a ORDER BY v"), both);
 }
 
 }  // namespace
