@@ -2,14 +2,13 @@
 // checkpoint, the active scene's lines, scene overviews, appended events, and replays to earlier revisions.
 import { MAIN_VIEW_NAME, MAIN_VIEW_VERSION } from './bootstrapHistory.js';
 import { createMaterializedViewRuntime } from './materializedViews.js';
-import { createSceneOverviewManager } from './overviewManager.js';
+import { createSceneOverviewManager, SCENE_OVERVIEW_VIEW_NAME } from './overviewManager.js';
 import { MAIN_PARTITION, scenePartitionToken } from './partitions.js';
 import { applyTolerating, replayError } from './replay.js';
 import { toRepositoryEvent } from './repositoryEvents.js';
 import { createRevisionIndex } from './revisionIndex.js';
 import { loadSceneProjection, SCENE_VIEW_NAME } from './sceneProjection.js';
 import { composeSceneState, isRelevantToScene, sceneIdHolding, scenePartitions, sliceScene, stripSceneLines } from './sceneState.js';
-import { SCENE_OVERVIEW_VIEW_NAME } from './overviewManager.js';
 import { StoreError } from './storeErrors.js';
 import { deepCopy, getOwn, isObject } from './values.js';
 
