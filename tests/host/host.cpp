@@ -230,8 +230,9 @@ int main(int argc, char** argv) {
   shell.grants = options.grants;
   if (!options.dialog_script.empty()) shell.script = Json::parse(std::ifstream(options.dialog_script));
   app.set_shell(&shell);
-  for (const std::string& dir : options.grants) app.fs_scope().allow_directory(dir);
   app.setup();
+  // Granted like a folder picked in a dialog: remembered in the configuration folder.
+  for (const std::string& dir : options.grants) app.fs_scope().allow_directory(dir);
 
   GMainLoop* loop = g_main_loop_new(nullptr, false);
   HttpHost host{&app, platform::AssetServer(app.context()), {}};
