@@ -1,12 +1,11 @@
 #include "plugins/sql/bind.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <limits>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -147,7 +146,9 @@ std::vector<Placeholder> placeholders_of(sqlite3_stmt* statement, std::size_t& p
 }
 
 // Lists and objects are bound as compact JSON with the keys of every object in ascending order.
-std::string sorted_json_text(const platform::Json& value) { return nlohmann::json::parse(value.dump()).dump(); }
+std::string sorted_json_text(const platform::Json& value) {
+  return nlohmann::json::parse(value.dump()).dump();
+}
 
 void check(sqlite3_stmt* statement, int rc) {
   if (rc != SQLITE_OK) throw error::from_database(sqlite3_db_handle(statement));
@@ -181,7 +182,8 @@ void bind_value(sqlite3_stmt* statement, int index, const platform::Json& value)
     default:
       text = sorted_json_text(value);
   }
-  check(statement, sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+  check(statement,
+        sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
 void Binder::bind(sqlite3_stmt* statement) {

@@ -14,9 +14,16 @@ namespace {
 constexpr std::size_t kCachedStatements = 100;
 constexpr int kBusyTimeoutMs = 5000;
 
-// SQL from the page may attach (or VACUUM INTO) only temporary databases and files inside the scope.
-// A file name that is not a literal reaches the authorizer as null and is refused.
-int authorize(void* scope, int action, const char* file, const char*, const char*, const char*) {
+bool names_a_folder(const char* pragma) {
+  std::string_view name(pragma ? pragma : "");
+  return name == "temp_store_directory" || name == "data_store_directory";
+}
+
+// SQL from the page may attach (or VACUUM INTO) only temporary databases and files inside the scope,
+// and may not move SQLite's own files to another folder. A file name that is not a literal reaches the
+// authorizer as null and is refused.
+int authorize(void* scope, int action, const char* file, const char* value, const char*, const char*) {
+  if (action == SQLITE_PRAGMA) return names_a_folder(file) && value ? SQLITE_DENY : SQLITE_OK;
   if (action != SQLITE_ATTACH) return SQLITE_OK;
   if (!file) return SQLITE_DENY;
   std::string_view name(file);
@@ -183,7 +190,8 @@ platform::Json Connection::select(const std::string& query, const platform::Json
   return run<platform::Json>([&] {
     platform::Json rows = platform::Json::array();
     each_statement(
-        query, values, [&](sqlite3_stmt* statement) { rows.push_back(decode::sqlite::row_to_json(statement)); },
+        query, values,
+        [&](sqlite3_stmt* statement) { rows.push_back(decode::sqlite::row_to_json(statement)); },
         [](bool) {});
     return rows;
   });

@@ -15,13 +15,15 @@ platform::Json values_arg(const platform::Invoke& invoke) {
   platform::Json values = platform::required_arg<platform::Json>(invoke, "values");
   if (!values.is_array()) {
     throw platform::CommandError(platform::invalid_args_text(
-        "values", invoke.command(), "invalid type: " + std::string(values.type_name()) + ", expected a sequence"));
+        "values", invoke.command(),
+        "invalid type: " + std::string(values.type_name()) + ", expected a sequence"));
   }
   return values;
 }
 
 // Runs `command` as its own task on the async runtime; its result or failure text answers the page.
-void spawn_command(platform::App& app, const platform::Invoke& invoke, std::function<platform::Json()> command) {
+void spawn_command(platform::App& app, const platform::Invoke& invoke,
+                   std::function<platform::Json()> command) {
   app.runtime().spawn([invoke, command = std::move(command)] {
     try {
       invoke.resolve(command());
@@ -68,7 +70,8 @@ bool sql_invoke_handler(platform::App& app, std::string_view command, const plat
 template <class T>
 void manage(platform::App& app, std::shared_ptr<T> state) {
   if (!app.states().manage(std::move(state)))
-    throw std::runtime_error(std::string("state for type '") + T::state_type_name + "' is already being managed");
+    throw std::runtime_error(std::string("state for type '") + T::state_type_name +
+                             "' is already being managed");
 }
 
 // Registers the managed state: no database is preloaded, the builder's migrations wait for `load`.

@@ -10,7 +10,8 @@ const platform::Json kNoValues = platform::Json::array();
 
 bool is_applied(DbPool& pool, std::int64_t version) {
   // The version is our own integer, written into the SQL so that it keeps all 64 bits.
-  return !pool.select("SELECT 1 FROM _velmora_migrations WHERE version = " + std::to_string(version), kNoValues)
+  return !pool.select("SELECT 1 FROM _velmora_migrations WHERE version = " + std::to_string(version),
+                      kNoValues)
               .empty();
 }
 
@@ -42,7 +43,8 @@ void apply(DbPool& pool, const Migration& migration) {
 void apply_migrations(DbPool& pool, const MigrationList& list) {
   try {
     pool.execute(
-        "CREATE TABLE IF NOT EXISTS _velmora_migrations (version INTEGER PRIMARY KEY, description TEXT NOT NULL, "
+        "CREATE TABLE IF NOT EXISTS _velmora_migrations (version INTEGER PRIMARY KEY, description TEXT NOT "
+        "NULL, "
         "applied_at INTEGER NOT NULL)",
         kNoValues);
     for (const Migration& migration : list) {

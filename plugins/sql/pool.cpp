@@ -27,11 +27,13 @@ DbPool::DbPool(std::string path, const platform::FsScope& scope) : path_(std::mo
 DbPool::~DbPool() { close(); }
 
 ExecuteResult DbPool::execute(const std::string& query, const platform::Json& values) {
-  return with_connection<ExecuteResult>([&](Connection& connection) { return connection.execute(query, values); });
+  return with_connection<ExecuteResult>(
+      [&](Connection& connection) { return connection.execute(query, values); });
 }
 
 platform::Json DbPool::select(const std::string& query, const platform::Json& values) {
-  return with_connection<platform::Json>([&](Connection& connection) { return connection.select(query, values); });
+  return with_connection<platform::Json>(
+      [&](Connection& connection) { return connection.select(query, values); });
 }
 
 template <class Result>
@@ -46,7 +48,8 @@ Result DbPool::with_connection(const std::function<Result(Connection&)>& call) {
   }
   bool alone = give_back(slot);
   if (failure) std::rethrow_exception(failure);
-  if (!alone) throw error::sql("cannot begin a transaction while another transaction is open on this database");
+  if (!alone)
+    throw error::sql("cannot begin a transaction while another transaction is open on this database");
   return std::move(*result);
 }
 

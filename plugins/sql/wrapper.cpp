@@ -86,7 +86,8 @@ std::shared_ptr<DbPool> connect(const std::string& url, platform::App& app) {
     throw error::invalid_db_url(url);
   }
   std::string path = url.substr(colon + 1);
-  fs::path file = path.starts_with("/") ? validate_path_scope(path, app) : path_mapper(config_folder(app), path);
+  fs::path file =
+      path.starts_with("/") ? validate_path_scope(path, app) : path_mapper(config_folder(app), path);
   create_if_missing(file);
   return std::make_shared<DbPool>(file.string(), app.fs_scope());
 }

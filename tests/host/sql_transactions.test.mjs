@@ -55,7 +55,7 @@ describe('sql bridge transactions and files', () => {
     });
   });
 
-  test('ATTACH and VACUUM INTO reach only files inside the scope', async () => {
+  test('ATTACH, VACUUM INTO and folder pragmas reach only files inside the scope', async () => {
     const outside = path.join(root, 'outside.db');
     const refused = [
       [`ATTACH '${outside}' AS other`, []],
@@ -64,6 +64,7 @@ describe('sql bridge transactions and files', () => {
       [`ATTACH 'file:${outside}?mode=rwc' AS other`, []],
       [`VACUUM INTO '${outside}'`, []],
       ['VACUUM INTO ?', [outside]],
+      [`PRAGMA temp_store_directory = '${root}'`, []],
     ];
     for (const [query, values] of refused) {
       await assert.rejects(execute(query, values), {

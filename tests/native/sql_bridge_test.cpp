@@ -2,8 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <future>
+#include <map>
 #include <string>
 
 #include "platform/app.hpp"
@@ -69,7 +69,8 @@ class SqlBridge : public ::testing::Test {
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "picked");
-    app_ = std::make_unique<platform::App>(app_lib::configure(), app_lib::build_app_context(), dir_ / "config");
+    app_ =
+        std::make_unique<platform::App>(app_lib::configure(), app_lib::build_app_context(), dir_ / "config");
     app_->fs_scope().allow_directory(dir_ / "picked");
     app_->setup();
     instances_ = app_->states().try_get<plugins::sql::DbInstances>();
@@ -90,7 +91,8 @@ TEST_F(SqlBridge, ExitClosesEveryPoolKeepsTheNamesAndCheckpointsTheLog) {
   const std::string db = "sqlite:app.db";
   ASSERT_TRUE(call(*app_, "load", {{"db", db}}).ok);
   for (const char* query : {"PRAGMA journal_mode = WAL", "CREATE TABLE t (v)", "INSERT INTO t VALUES (1)"}) {
-    ASSERT_TRUE(call(*app_, "execute", {{"db", db}, {"query", query}, {"values", Json::array()}}).ok) << query;
+    ASSERT_TRUE(call(*app_, "execute", {{"db", db}, {"query", query}, {"values", Json::array()}}).ok)
+        << query;
   }
   ASSERT_TRUE(fs::exists(dir_ / "config" / "app.db-wal"));
   app_->exit();
@@ -162,8 +164,8 @@ TEST_F(SqlBridge, ConfigurationFolderThatCannotBeCreatedIsReported) {
 }
 
 // An application core whose only plugin is the bridge, built with `migrations`.
-std::unique_ptr<platform::App> app_with_migrations(const fs::path& config,
-                                                   std::map<std::string, plugins::sql::MigrationList> migrations) {
+std::unique_ptr<platform::App> app_with_migrations(
+    const fs::path& config, std::map<std::string, plugins::sql::MigrationList> migrations) {
   platform::Builder builder;
   builder.plugin(plugins::sql::Builder{std::move(migrations)}.build());
   auto app = std::make_unique<platform::App>(std::move(builder), app_lib::build_app_context(), config);
@@ -179,7 +181,8 @@ TEST_F(SqlBridge, MigrationsApplyOnTheFirstLoadOnlyAndOncePerDatabase) {
          {{1, "create", "CREATE TABLE a (v); INSERT INTO a VALUES (1)", MigrationKind::Up},
           {1, "undo", "DROP TABLE a", MigrationKind::Down},
           {9007199254740993, "second", "INSERT INTO a VALUES (2)", MigrationKind::Up}}},
-        {"sqlite:bad.db", {{1, "broken", "CREATE TABLE b (v); INSERT INTO nowhere VALUES (1)", MigrationKind::Up}}},
+        {"sqlite:bad.db",
+         {{1, "broken", "CREATE TABLE b (v); INSERT INTO nowhere VALUES (1)", MigrationKind::Up}}},
     };
   };
   auto load = [](platform::App& app, const std::string& db) { return call(app, "load", {{"db", db}}); };
@@ -195,10 +198,13 @@ TEST_F(SqlBridge, MigrationsApplyOnTheFirstLoadOnlyAndOncePerDatabase) {
     platform::InvokeReply failed = load(*app, "sqlite:bad.db");
     EXPECT_EQ(failed.error,
               "migration 1 (broken) failed: error returned from database: (code: 1) no such table: nowhere");
-    EXPECT_EQ(call(*app, "select", {{"db", "sqlite:bad.db"}, {"query", "SELECT 1"}, {"values", Json::array()}}).error,
-              "database sqlite:bad.db not loaded");
+    EXPECT_EQ(
+        call(*app, "select", {{"db", "sqlite:bad.db"}, {"query", "SELECT 1"}, {"values", Json::array()}})
+            .error,
+        "database sqlite:bad.db not loaded");
     ASSERT_TRUE(load(*app, "sqlite:bad.db").ok);
-    EXPECT_EQ(select_rows(*app, "sqlite:bad.db", "SELECT name FROM sqlite_schema WHERE name = 'b'"), Json::array());
+    EXPECT_EQ(select_rows(*app, "sqlite:bad.db", "SELECT name FROM sqlite_schema WHERE name = 'b'"),
+              Json::array());
   }
   auto again = app_with_migrations(dir_ / "config", migrations());
   ASSERT_TRUE(load(*again, "sqlite:app.db").ok);
