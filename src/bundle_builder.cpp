@@ -16,7 +16,6 @@ using platform::CommandError;
 
 namespace {
 
-constexpr std::size_t read_block = 1u << 20;
 // An image file larger than this is not decoded (stored raw): a picture small enough to dice
 // is far smaller, and the whole file would have to be held in memory.
 constexpr std::uint64_t max_image_file_bytes = 64u << 20;
@@ -51,13 +50,12 @@ struct FileContent {
 
 // Hashes the file in blocks; `keep` decides from the first bytes whether the whole content is kept.
 template <class Keep>
-FileContent read_content(const std::string& path, Keep keep) {
+FileContent read_content(const std::string& path, Keep keep, std::vector<char>& block) {
   InputFile file(path);
-  std::string block(read_block, '\0');
   FileContent content;
   Sha256 sha;
   std::size_t count = file.read(block.data(), block.size());
-  content.head = block.substr(0, std::min<std::size_t>(count, 16));
+  content.head.assign(block.data(), std::min<std::size_t>(count, 16));
   const bool keep_bytes = keep(content.head) && file.size() <= max_image_file_bytes;
   if (keep_bytes) content.bytes.reserve(std::size_t(file.size()));
   while (count > 0) {
@@ -70,7 +68,7 @@ FileContent read_content(const std::string& path, Keep keep) {
   return content;
 }
 
-LoadedAsset load_asset(const ZipAssetInput& input) {
+LoadedAsset load_asset(const ZipAssetInput& input, std::vector<char>& block) {
   LoadedAsset asset;
   asset.input = &input;
   try {
@@ -78,7 +76,7 @@ LoadedAsset load_asset(const ZipAssetInput& input) {
       asset.mime = normalize_mime(input.mime ? &*input.mime : nullptr, head);
       asset.kind = image_kind(asset.mime, head);
       return asset.kind != ImageKind::none;
-    });
+    }, block);
     asset.size = content.size;
     asset.digest = std::move(content.digest);
     if (auto texture = decode_image(asset.kind, content.bytes, MAX_DICING_IMAGE_PIXELS))
@@ -90,9 +88,9 @@ LoadedAsset load_asset(const ZipAssetInput& input) {
 }
 
 // Decodes a group member again; the file must still hold the bytes that were hashed.
-dicing::models::Texture reload_pixels(const LoadedAsset& asset) {
+dicing::models::Texture reload_pixels(const LoadedAsset& asset, std::vector<char>& block) {
   try {
-    FileContent content = read_content(asset.input->path, [](const std::string&) { return true; });
+    FileContent content = read_content(asset.input->path, [](const std::string&) { return true; }, block);
     std::optional<dicing::models::Texture> texture;
     if (content.digest == asset.digest) texture = decode_image(asset.kind, content.bytes, MAX_DICING_IMAGE_PIXELS);
     if (!texture) throw CommandError(read_failure(*asset.input, "the file changed during the export"));
@@ -153,7 +151,9 @@ dicing::models::Artifacts dice_group(const std::vector<LoadedAsset>& loaded, con
                                      std::size_t group) {
   std::vector<dicing::models::SourceSprite> sources;
   sources.reserve(members.size());
-  for (std::size_t index : members) sources.push_back({loaded[index].input->id, reload_pixels(loaded[index]), {}});
+  std::vector<char> block(file_block_size);
+  for (std::size_t index : members)
+    sources.push_back({loaded[index].input->id, reload_pixels(loaded[index], block), {}});
   try {
     return dicing::dice(sources, export_prefs());
   } catch (const dicing::models::Error& error) {
@@ -253,8 +253,9 @@ BundleBuild build_bundle_manifest(const std::vector<ZipAssetInput>& assets, cons
   Bundle bundle;
   std::vector<LoadedAsset> loaded;
   loaded.reserve(assets.size());
+  std::vector<char> block(file_block_size);
   for (const ZipAssetInput& input : assets) {
-    loaded.push_back(load_asset(input));
+    loaded.push_back(load_asset(input, block));
     bundle.counters.raw_asset_bytes += loaded.back().size;
   }
   dice_groups(loaded, bundle);

@@ -5,6 +5,9 @@
 
 namespace app_lib::export_zip {
 
+// Files are read in blocks of this size.
+constexpr std::size_t file_block_size = 1u << 20;
+
 // A failure of the operating system, described as "{message} (os error {n})".
 std::string os_error_text(int error);
 

@@ -17,7 +17,6 @@ using platform::Json;
 namespace {
 
 constexpr const char* command_name = "create_distribution_zip_streamed";
-constexpr std::size_t copy_block = 1u << 20;
 
 std::string assets_error(const std::string& reason) {
   return platform::invalid_args_text("assets", command_name, reason);
@@ -66,9 +65,9 @@ std::vector<ZipAssetInput> read_assets(const Json& value) {
 }
 
 // Streams a payload that lives in an asset file, checking that the file still holds the hashed bytes.
-void write_file_payload(ZipArchiveWriter& zip, const std::string& id, const ChunkPayload& payload) {
+void write_file_payload(ZipArchiveWriter& zip, const std::string& id, const ChunkPayload& payload,
+                        std::vector<char>& block) {
   InputFile file(payload.file);
-  std::string block(copy_block, '\0');
   Sha256 sha;
   std::uint64_t written = 0;
   while (std::size_t count = file.read(block.data(), block.size())) {
@@ -98,11 +97,12 @@ void write_package_bin(ZipArchiveWriter& zip, const BundleBuild& build) {
        [&] { zip.write(package_bin_header(std::uint32_t(build.manifest.size()))); });
   step("Failed to write bundle manifest", [&] { zip.write(build.manifest); });
   step("Failed to write bundle chunk payload", [&] {
+    std::vector<char> block(file_block_size);
     for (const auto& [id, payload] : build.store) {
       if (payload.file.empty()) {
         zip.write(payload.bytes);
       } else {
-        write_file_payload(zip, id, payload);
+        write_file_payload(zip, id, payload, block);
       }
     }
   });
