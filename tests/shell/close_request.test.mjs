@@ -1,0 +1,55 @@
+// The window's close request in the real window: a page listener may keep the window open; without one, or when
+// the listener lets the close happen, the window is destroyed and the program ends.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { runWindow } from './windowDriver.mjs';
+
+// The page side of the flow: events reach `__velmoraEmit`; a listener that does not keep the window destroys it.
+const listen = `
+  window.__closeRequests = [];
+  window.__keepOpen = true;
+  window.__velmoraEmit = (event, payload) => {
+    if (event !== 'velmora://close-requested') return;
+    window.__closeRequests.push(payload);
+    if (!window.__keepOpen) window.__velmora.invoke('plugin:window|destroy', {});
+  };
+  return await window.__velmora.invoke('plugin:event|listen', { event: 'velmora://close-requested', handler: 1 });`;
+
+const requestsSeen = `
+  while (window.__closeRequests.length === 0) await new Promise((r) => setTimeout(r, 20));
+  return window.__closeRequests;`;
+
+// Long enough for the window to end first; should it stay, the step after it reports so.
+const grace = { wait: 30000 };
+
+test('without a page listener a close request destroys the window', async () => {
+  const lines = await runWindow([{ close: true }, grace, { eval: "return 'still open';" }]);
+  assert.deepEqual(lines, [{ step: 'close' }]);
+});
+
+test('a page listener keeps the window open, then lets a later close destroy it', async () => {
+  const lines = await runWindow([
+    { eval: listen },
+    { close: true },
+    { eval: requestsSeen },
+    { eval: "return 'still open';" },
+    { eval: 'window.__keepOpen = false; return true;' },
+    { close: true },
+    grace,
+    { eval: "return 'after';" },
+  ]);
+  const values = lines.filter((line) => line.step === 'eval').map((line) => line.value);
+  assert.equal(typeof values[0], 'number');
+  assert.deepEqual(values.slice(1), [[{ label: 'main' }], 'still open', true]);
+  assert.equal(lines.at(-1).step, 'close');
+});
+
+test('the page closes the window through the window commands', async () => {
+  const lines = await runWindow([
+    { eval: listen },
+    { eval: "window.__keepOpen = false; setTimeout(() => window.__velmora.invoke('plugin:window|close', {})); return true;" },
+    grace,
+    { eval: "return 'still open';" },
+  ]);
+  assert.deepEqual(lines.map((line) => line.value), [lines[0].value, true]);
+});
