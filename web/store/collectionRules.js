@@ -2,6 +2,7 @@
 // Collections can hold many thousands of lines, so paths for messages are built only when a
 // rule fails.
 import { requireExactKeys, requireObject } from './payloadRules.js';
+import { isTrustedSealed } from './sealedStates.js';
 import { hasOwn, isNonEmptyString, isObject } from './values.js';
 
 /**
@@ -11,8 +12,10 @@ import { hasOwn, isNonEmptyString, isObject } from './values.js';
  * - childrenAllowed(item): whether a tree entry naming this item may have children;
  * - childrenMessage(entryPath, id): the message for children under an item that may not have them;
  * - flat: entries may not carry a children list at all (lines and tags).
+ * A batch's closing check passes over collections and items that its starting state already held.
  */
 export function validateCollection(collection, path, ErrorClass, options) {
+  if (isTrustedSealed(collection)) return;
   requireExactKeys(collection, ['items', 'tree'], path, ErrorClass);
   const { items, tree } = collection;
   requireObject(items, `${path}.items`, ErrorClass);
@@ -26,7 +29,7 @@ export function validateCollection(collection, path, ErrorClass, options) {
     if (!isObject(item)) fail(`${path}.items.${key} must be an object`);
     if (!isNonEmptyString(item.id)) fail(`${path}.items.${key}.id must be a non-empty string`);
     if (item.id !== key) fail(`${path}.items.${key}.id must match item key '${key}'`);
-    if (!options.isPlainItem?.(item)) options.validateItem(item, `${path}.items.${key}`, key);
+    if (!isTrustedSealed(item) && !options.isPlainItem?.(item)) options.validateItem(item, `${path}.items.${key}`, key);
   }
   if (!Array.isArray(tree)) fail(`${path}.tree must be an array`);
   const seen = new Set();

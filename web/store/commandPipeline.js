@@ -1,8 +1,10 @@
 // Checking and applying commands to a project state, one at a time or as a batch that
 // applies all or nothing.
 import { getCommandDefinition } from './commandDefinitions.js';
+import { claimCommandTargets } from './copyOnWrite.js';
 import { normalizeRepositoryState } from './projectState.js';
-import { validateRepositoryState } from './stateCheck.js';
+import { isSealed, sealedCopy, sealState } from './sealedStates.js';
+import { validateChangedState, validateRepositoryState } from './stateCheck.js';
 import { CreatorModelAdapterError, invalid, runCheck, VALID } from './validationErrors.js';
 import { deepCopy, isNonEmptyString, isObject } from './values.js';
 
@@ -53,22 +55,41 @@ function checkWholeState(state) {
   return invalid('state', result.error.message, result.error.details);
 }
 
+// The state a batch starts from: a sealed state is one this pipeline checked and froze, so it
+// is used as it is; any other state is checked and then copied into a sealed one.
+function startingState(state) {
+  const normalized = normalizeRepositoryState(state);
+  if (isSealed(normalized)) return { start: normalized };
+  const before = checkWholeState(normalized);
+  return before.valid ? { start: sealedCopy(normalized) } : { failure: before };
+}
+
+// The closing check looks at the changed parts; only when they fail does the whole check run,
+// to name the first violation in its own order.
+function checkResult(state, start) {
+  if (state === start || validateChangedState(state, start).valid) return VALID;
+  return validateRepositoryState(state);
+}
+
+// Reducers change only the copies that `claimCommandTargets` makes, so a failed batch leaves
+// the sealed starting state, and with it the caller's state, as it was. The result is sealed:
+// it shares every unchanged part with the starting state and may start the next batch.
 export function applyCommands({ state, commands } = {}) {
   if (!Array.isArray(commands)) return invalid('precondition', 'commands must be an array');
-  const normalized = normalizeRepositoryState(state);
-  const before = checkWholeState(normalized);
-  if (!before.valid) return before;
-  let working = deepCopy(normalized);
+  const { start, failure } = startingState(state);
+  if (failure) return failure;
+  let working = start;
   for (let index = 0; index < commands.length; index += 1) {
     const command = commands[index];
     const checked = validateCommandAgainstState({ state: working, command });
     if (!checked.valid) return withCommandDetails(checked, index, command);
-    const applied = applyCommandDefinition({ state: working, definition: checked.definition, payload: command.payload });
+    const target = claimCommandTargets(working, command.type, command.payload);
+    const applied = applyCommandDefinition({ state: target, definition: checked.definition, payload: command.payload });
     if (!applied.valid) return withCommandDetails(applied, index, command);
     working = applied.state;
   }
-  const after = validateRepositoryState(working);
-  return after.valid ? { valid: true, state: working } : after;
+  const after = checkResult(working, start);
+  return after.valid ? { valid: true, state: sealState(working) } : after;
 }
 
 function adapterFailure(error) {

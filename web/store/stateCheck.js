@@ -6,6 +6,7 @@ import { CHARACTER_SPRITES_SCOPE_PREFIX } from './eventCatalogue.js';
 import { validateElementReferences } from './elementRules.js';
 import { collectionOptions, FILE_COLLECTION_OPTIONS, ITEM_RULES, validateTagCollection } from './itemRules.js';
 import { ensure, requireAllowedKeys, requireExactKeys, requireObject } from './payloadRules.js';
+import { checkTrustingSealed } from './sealedStates.js';
 import { PROJECT_COLLECTION_KEYS, STATE_KEYS, TAG_SCOPE_KEYS } from './stateKeys.js';
 import { InvariantValidationError, runCheck, StateValidationError } from './validationErrors.js';
 import { getOwn, hasOwn, isFiniteNumber, isNonEmptyString, isObject } from './values.js';
@@ -43,12 +44,14 @@ function checkTags(tags) {
   for (const key of Object.keys(tags)) validateTagCollection(tags[key], `state.tags.${key}`);
 }
 
-function checkStructure(state) {
+// `changed(key)` tells which top-level parts may differ from an already checked state.
+function checkStructure(state, changed = () => true) {
   requireExactKeys(state, STATE_KEYS, 'state', S);
   checkProject(state.project);
   checkStory(state.story);
-  checkTags(state.tags);
+  if (changed('tags')) checkTags(state.tags);
   for (const key of PROJECT_COLLECTION_KEYS) {
+    if (!changed(key)) continue;
     const options = key === 'files' ? FILE_COLLECTION_OPTIONS : collectionOptions(ITEM_RULES[key]);
     validateCollection(state[key], `state.${key}`, S, options);
   }
@@ -164,4 +167,23 @@ export function validateRepositoryState(state) {
     checkStructure(state);
     checkReferences(state);
   });
+}
+
+// Nothing refers into scenes but the story's initial scene, and scenes refer to nothing checked
+// here, so while only these parts change every other reference holds as before.
+const REFERENCE_FREE_KEYS = ['project', 'story', 'scenes'];
+
+/**
+ * The whole-state check of `state` made by a batch from `base`, a sealed state that passed it:
+ * parts still shared with `base` are passed over. Passing here means the whole check passes;
+ * a failure here means the whole check fails too, and only the whole check names its first violation.
+ */
+export function validateChangedState(state, base) {
+  return runCheck(() => checkTrustingSealed(() => {
+    ensure(isObject(state), 'state must be an object', S);
+    const changed = (key) => state[key] !== base[key];
+    checkStructure(state, changed);
+    if (STATE_KEYS.some((key) => !REFERENCE_FREE_KEYS.includes(key) && changed(key))) checkReferences(state);
+    else checkStoryReferences(state);
+  }));
 }

@@ -46,20 +46,26 @@ export function setOwn(object, key, value) {
   return object;
 }
 
-export function deepCopy(value) {
+// A deep copy; `finish`, when given, receives every copied object and array once its contents are in.
+export function deepCopy(value, finish) {
   if (value === null || typeof value !== 'object') return value;
   if (Array.isArray(value)) {
     const copy = new Array(value.length);
-    for (let i = 0; i < value.length; i += 1) copy[i] = deepCopy(value[i]);
-    return copy;
+    for (let i = 0; i < value.length; i += 1) copy[i] = deepCopy(value[i], finish);
+    return finish === undefined ? copy : finish(copy);
   }
   const copy = {};
   for (const key in value) {
     if (!Object.prototype.hasOwnProperty.call(value, key)) continue;
-    if (key === '__proto__') setOwn(copy, key, deepCopy(value[key]));
-    else copy[key] = deepCopy(value[key]);
+    if (key === '__proto__') setOwn(copy, key, deepCopy(value[key], finish));
+    else copy[key] = deepCopy(value[key], finish);
   }
-  return copy;
+  return finish === undefined ? copy : finish(copy);
+}
+
+// A copy of the first level only; spreading defines own properties, "__proto__" included.
+export function shallowCopy(value) {
+  return Array.isArray(value) ? value.slice() : { ...value };
 }
 
 // A shallow copy of `base` overlaid with `overlay`, both own keys only.

@@ -1,0 +1,96 @@
+// Copy on write for a batch that starts from a sealed state: before a reducer runs, every
+// object it changes that still belongs to a sealed state is replaced by a copy, and so is
+// every object on the way to it from the root. Reducers then change their state in place as
+// always, and everything they leave alone stays shared.
+import { isSealed } from './sealedStates.js';
+import { findLine, findSection } from './storyLookups.js';
+import { deepCopy, getOwn, isObject, setOwn, shallowCopy } from './values.js';
+
+function own(parent, key) {
+  const value = getOwn(parent, key);
+  if (!isSealed(value)) return value;
+  const copy = shallowCopy(value);
+  setOwn(parent, key, copy);
+  return copy;
+}
+
+// Tree operations change nodes (their children lists) in place, so a nested tree is copied
+// whole; a flat tree (lines) only ever changes its own list.
+function ownCollection(parent, key, { tree = false, flat = false } = {}) {
+  const collection = own(parent, key);
+  if (!isObject(collection)) return collection;
+  own(collection, 'items');
+  if (tree && isSealed(collection.tree)) collection.tree = flat ? shallowCopy(collection.tree) : deepCopy(collection.tree);
+  return collection;
+}
+
+function ownScene(state, sceneId) {
+  return own(own(own(state, 'scenes'), 'items'), sceneId);
+}
+
+function ownSections(state, sceneId, tree) {
+  const scene = ownScene(state, sceneId);
+  return isObject(scene) ? ownCollection(scene, 'sections', { tree }) : undefined;
+}
+
+function ownLines(state, found, tree) {
+  if (found === undefined) return;
+  const sections = ownSections(state, found.scene.id, false);
+  const section = isObject(sections) ? own(sections.items, found.section.id) : undefined;
+  if (isObject(section)) ownCollection(section, 'lines', { tree, flat: true });
+}
+
+const sectionsOf = (tree) => (state, sectionIds) => {
+  for (const sectionId of sectionIds) {
+    const found = findSection(state, sectionId);
+    if (found !== undefined) ownSections(state, found.scene.id, tree);
+  }
+};
+
+const linesOf = (tree) => (state, lineIds) => {
+  for (const lineId of lineIds) ownLines(state, findLine(state, lineId), tree);
+};
+
+const ownScenes = (tree) => (state) => ownCollection(state, 'scenes', { tree });
+const ownSectionsOf = sectionsOf(true);
+const ownLinesOf = linesOf(true);
+
+// What each story command changes. The bootstrap event builds a new state of its own.
+const STORY_TARGETS = {
+  'project.create': () => {},
+  'story.update': (state) => own(state, 'story'),
+  'scene.create': ownScenes(true),
+  'scene.update': ownScenes(false),
+  'scene.move': ownScenes(true),
+  'scene.delete': (state) => {
+    ownScenes(true)(state);
+    own(state, 'story');
+  },
+  'section.create': (state, payload) => ownSections(state, payload.sceneId, true),
+  'section.update': (state, payload) => sectionsOf(false)(state, [payload.sectionId]),
+  'section.delete': (state, payload) => ownSectionsOf(state, payload.sectionIds),
+  'section.move': (state, payload) => ownSectionsOf(state, [payload.sectionId]),
+  'line.create': (state, payload) => ownLines(state, findSection(state, payload.sectionId), true),
+  'line.update_actions': (state, payload) => linesOf(false)(state, [payload.lineId]),
+  'line.delete': (state, payload) => ownLinesOf(state, payload.lineIds),
+  'line.move': (state, payload) => {
+    ownLinesOf(state, [payload.lineId]);
+    ownLines(state, findSection(state, payload.toSectionId), true);
+  },
+};
+
+// Every other command changes resource collections and tags only, never the story.
+const STORY_KEYS = ['project', 'story', 'scenes'];
+
+function ownResources(state) {
+  for (const key of Object.keys(state)) {
+    if (!STORY_KEYS.includes(key) && isSealed(state[key])) setOwn(state, key, deepCopy(state[key]));
+  }
+}
+
+/** Returns the state to hand to the reducer of a checked command: `state` itself or its copy. */
+export function claimCommandTargets(state, type, payload) {
+  const root = isSealed(state) ? shallowCopy(state) : state;
+  (getOwn(STORY_TARGETS, type) ?? ownResources)(root, payload);
+  return root;
+}
