@@ -15,6 +15,7 @@
 #include <map>
 #include <thread>
 
+#include "platform/plugins/minisign.hpp"
 #include "platform/plugins/plugins.hpp"
 #include "plugins_fixture.hpp"
 
@@ -273,6 +274,11 @@ TEST(Updater, NoUpdateWhenNotNewerAndOnlyHttps) {
   auto refused = plain.t->call("plugin:updater|check");
   EXPECT_FALSE(refused.ok);
   EXPECT_NE(refused.error.find("only https"), std::string::npos) << refused.error;
+}
+
+TEST(Updater, TheConfiguredKeyIsAMinisignKey) {
+  EXPECT_NO_THROW(platform::plugins::parse_minisign_key(app_lib::build_app_context().updater.pubkey));
+  EXPECT_THROW(platform::plugins::parse_minisign_key("not a key"), std::runtime_error);
 }
 
 TEST(Updater, AServerWithAnUntrustedCertificateIsRefused) {
