@@ -2,6 +2,7 @@
 // the outside (the effect runner). It never renders, waits or stores anything itself.
 import { bindPayload, bindingContext, checkEventContext } from './binding.js';
 import { chooseBranch } from './conditional.js';
+import { createLineChainGuard } from './lineChain.js';
 import { operations } from './operations.js';
 import { isPlainObject } from './ownKeys.js';
 import { createRenderStateShell } from './renderState.js';
@@ -20,13 +21,25 @@ export function createEngine({ handlePendingEffects }) {
   let renderCount = 0;
   let store;
   let namespace;
+  // While a line's actions run, a line they enter waits until the map has finished; the outermost run then
+  // takes such lines one after another, so a long chain of immediate transitions needs no deeper stack.
+  let lineRun = null;
+
+  /** Holds back the line entries of a batch while a line's actions run. */
+  function deferLineEntries(effects) {
+    if (!lineRun) return effects;
+    const rest = effects.filter((effect) => effect.name !== 'handleLineActions');
+    if (rest.length < effects.length) lineRun.entered = true;
+    return rest;
+  }
 
   function drainEffects() {
     while (store.getState().global.pendingEffects.length > 0) {
       const taken = [...store.getState().global.pendingEffects];
       store.dispatch('clearPendingEffects');
       try {
-        handlePendingEffects(taken);
+        const handed = deferLineEntries(taken);
+        if (handed.length > 0) handlePendingEffects(handed);
       } catch (error) {
         store.dispatch('clearPendingEffects');
         taken.forEach((effect) => store.dispatch('appendPendingEffect', effect));
@@ -87,11 +100,44 @@ export function createEngine({ handlePendingEffects }) {
     return runConditional(bindPayload(name, payload, contextOf(eventContext), eventContext), eventContext, options);
   }
 
-  function handleLineActions() {
+  function runCurrentLineActions() {
     const actions = store.select('selectCurrentLine')?.actions;
     if (!isPlainObject(actions)) return false;
     handleActions(actions, undefined, { rollbackSource: 'line' });
     return true;
+  }
+
+  /**
+   * Runs in turn the lines entered by the first line's actions and by theirs, until one waits for the player
+   * or the guard stops the chain; the line it ends on is rendered even when its own actions drew nothing.
+   */
+  function runChainedLines(firstEntry) {
+    const guard = createLineChainGuard();
+    guard.enter(firstEntry);
+    while (lineRun.entered) {
+      lineRun.entered = false;
+      const rendersBefore = renderCount;
+      const warning = guard.enter(store.getState());
+      if (warning) console.warn(warning);
+      else runCurrentLineActions();
+      if (renderCount === rendersBefore && !lineRun.entered) dispatch('appendPendingEffect', { name: 'render' });
+    }
+  }
+
+  function handleLineActions() {
+    if (lineRun) {
+      lineRun.entered = true;
+      return isPlainObject(store.select('selectCurrentLine')?.actions);
+    }
+    lineRun = { entered: false };
+    try {
+      const firstEntry = store.getState();
+      const ran = runCurrentLineActions();
+      if (lineRun.entered) runChainedLines(firstEntry);
+      return ran;
+    } finally {
+      lineRun = null;
+    }
   }
 
   function init({ initialState, namespace: givenNamespace } = {}) {
