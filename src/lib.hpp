@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/app.hpp"
+#include "platform/gtk/run.hpp"
 
 namespace app_lib {
 
@@ -17,8 +18,9 @@ void manage_or_stop(platform::Builder& builder, std::shared_ptr<T> state) {
 }
 
 // Start-up up to the context: managed states, the "project-file" scheme, the plugins in their order, the
-// command dispatcher and the setup hook.
-platform::Builder configure();
+// command dispatcher and the setup hook. `page_origin` is where the pages come from: the media server lets
+// that origin, and no other, read its answers.
+platform::Builder configure(const std::string& page_origin = platform::gtk::app_origin);
 
 // Builds the application context on a thread with an 8 MiB stack and waits for it.
 platform::AppContext build_context_on_thread();

@@ -23,9 +23,9 @@ void stop(const std::string& message) {
   std::_Exit(101);
 }
 
-platform::Builder configure() {
+platform::Builder configure(const std::string& page_origin) {
   platform::Builder builder = platform::default_builder();
-  manage_or_stop(builder, project_media_server::ProjectMediaServerState::create());
+  manage_or_stop(builder, project_media_server::ProjectMediaServerState::create(page_origin));
   manage_or_stop(builder, std::make_shared<static_web_server::StaticWebServerState>());
   builder.register_uri_scheme("project-file", [](platform::App& app, const platform::SchemeRequest& request) {
     return project_file_protocol::handle(app, request);

@@ -1,0 +1,91 @@
+#pragma once
+// What the loopback servers share: reading a request head from a stream, its request line, headers and
+// target, form decoding, writing to the stream without SIGPIPE, and checks that keep a served file where
+// it was found.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace app_lib::http_head {
+
+inline constexpr std::size_t READ_CHUNK_BYTES = 4096;
+inline constexpr std::size_t MAX_REQUEST_HEAD_BYTES = 65536;
+
+// A failed read or write on a connection: the operating system's error text.
+class StreamError : public std::runtime_error {
+ public:
+  explicit StreamError(int error_number);
+};
+
+// Reads until the empty line, the peer's end of stream or the size limit; decoded as UTF-8 with invalid
+// sequences replaced. Throws StreamError on a failed read.
+std::string read_request_head(int socket);
+
+struct RequestLine {
+  std::string method;
+  std::string target;
+};
+RequestLine parse_request_line(const std::string& head);
+
+// The value of the first header line after the request line named `name` (ASCII case ignored), trimmed.
+std::optional<std::string> find_header(const std::string& head, std::string_view name);
+
+struct TargetUrl {
+  std::string path;   // percent-encoded, dot segments removed, "/" at least
+  std::string query;  // as received, empty when there is none
+};
+// "http://localhost" + target parsed as a URL; nothing when it does not parse.
+std::optional<TargetUrl> parse_target(const std::string& target);
+
+// application/x-www-form-urlencoded pairs in order; invalid UTF-8 replaced.
+std::vector<std::pair<std::string, std::string>> decode_form(std::string_view query);
+
+// The value of the first pair named exactly `key`.
+std::optional<std::string> first_form_value(std::string_view query, std::string_view key);
+
+// Percent-decoded bytes of one path segment; nothing when an escape is malformed.
+std::optional<std::string> percent_decode(std::string_view segment);
+
+std::string_view reason_phrase(int status);
+std::string to_ascii_lower(std::string_view text);
+
+// Writes everything or throws StreamError; a peer that went away never raises SIGPIPE.
+void write_all(int socket, std::string_view data);
+// Copies `length` bytes of `file` from `offset` to the socket, or until the file ends.
+void send_file(int socket, int file, std::uint64_t offset, std::uint64_t length);
+
+// Ends a connection after its response: half-closes it and reads what the peer still sends until it
+// closes, so that unread request bytes do not turn the close into a reset that could destroy the response.
+void finish_connection(int socket);
+
+// Sets read and write timeouts on a connection; false with errno set when the system refuses.
+bool set_read_timeout(int socket, int seconds);
+bool set_write_timeout(int socket, int seconds);
+
+// Opens `canonical` for reading one component at a time without following any symbolic link, so a
+// folder swapped for a link after the path was checked cannot redirect the read. -1 on failure.
+int open_without_links(const std::filesystem::path& canonical);
+
+// Owns one descriptor and closes it when dropped.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept;
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor();
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+  explicit operator bool() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace app_lib::http_head
