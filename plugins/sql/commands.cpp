@@ -29,7 +29,8 @@ std::string load(platform::App& app, DbInstances& instances, Migrations& migrati
   }
   {
     std::unique_lock lock(instances.lock);
-    // The replaced pool goes away once its last statement is done, outside the lock.
+    // No statement runs while the lock is held exclusively: the replaced pool, swapped into `pool`,
+    // closes when this function returns, outside the lock.
     instances.pools[db].swap(pool);
   }
   return db;
