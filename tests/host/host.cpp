@@ -228,7 +228,13 @@ int main(int argc, char** argv) {
   platform::App app(std::move(builder), std::move(context), options.config_dir);
   HostShell shell;
   shell.grants = options.grants;
-  if (!options.dialog_script.empty()) shell.script = Json::parse(std::ifstream(options.dialog_script));
+  if (!options.dialog_script.empty()) {
+    shell.script = Json::parse(std::ifstream(options.dialog_script), nullptr, false);
+    if (!shell.script.is_array()) {
+      std::cerr << "velmora-host: the dialog script must be a JSON array of answers\n";
+      return 2;
+    }
+  }
   app.set_shell(&shell);
   app.setup();
   // Granted like a folder picked in a dialog: remembered in the configuration folder.
