@@ -9,7 +9,8 @@ using models::Point;
 
 namespace {
 
-void add_quads(const models::Atlas& atlas, const models::DicedTexture& texture, float ppu, DicedSprite& sprite) {
+void add_quads(const models::Atlas& atlas, const models::DicedTexture& texture, float ppu,
+               DicedSprite& sprite) {
   sprite.vertices.reserve(texture.units.size() * 4);
   sprite.uvs.reserve(texture.units.size() * 4);
   sprite.indices.reserve(texture.units.size() * 6);
@@ -41,8 +42,8 @@ models::FRect bounding_box(const std::vector<Point>& points) {
   return {min_x, min_y, max_x - min_x, max_y - min_y};
 }
 
-DicedSprite build_sprite(const models::Atlas& atlas, std::size_t atlas_index, const models::DicedTexture& texture,
-                         const models::DicingPrefs& prefs) {
+DicedSprite build_sprite(const models::Atlas& atlas, std::size_t atlas_index,
+                         const models::DicedTexture& texture, const models::DicingPrefs& prefs) {
   DicedSprite sprite;
   sprite.id = texture.id;
   sprite.atlas_index = atlas_index;

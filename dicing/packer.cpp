@@ -27,7 +27,9 @@ struct Context {
   std::vector<Atlas> atlases;
 };
 
-std::uint64_t padded_size(const DicingPrefs& prefs) { return std::uint64_t(prefs.unit_size) + 2 * prefs.padding; }
+std::uint64_t padded_size(const DicingPrefs& prefs) {
+  return std::uint64_t(prefs.unit_size) + 2 * prefs.padding;
+}
 
 std::uint64_t capacity(const DicingPrefs& prefs) {
   if (padded_size(prefs) == 0) return 0;
@@ -106,7 +108,8 @@ void finish_atlas(Context& context, const DicingPrefs& prefs) {
   if (context.in_atlas.empty()) throw models::Error("Can't fit single texture; increase atlas size limit.");
   const AtlasSize size = atlas_size(std::uint32_t(context.units.size()), prefs);
   Atlas atlas;
-  atlas.texture = {size.width, size.height, std::vector<models::Pixel>(std::size_t(size.width) * size.height)};
+  atlas.texture = {size.width, size.height,
+                   std::vector<models::Pixel>(std::size_t(size.width) * size.height)};
   lay_out(context, prefs, atlas);
   // Removal by swapping in the last texture, visiting positions from the last down.
   for (std::size_t pos = context.remaining.size(); pos-- > 0;) {
@@ -148,7 +151,8 @@ std::vector<Atlas> pack(std::vector<DicedTexture> textures, const DicingPrefs& p
   if (!(prefs.uv_inset >= 0.0f && prefs.uv_inset <= 0.5f))
     throw models::Error("UV inset should be in 0.0 to 0.5 range.");
   if (prefs.atlas_size_limit == 0) throw models::Error("Atlas size limit can't be zero.");
-  if (prefs.unit_size > prefs.atlas_size_limit) throw models::Error("Unit size can't be above atlas size limit.");
+  if (prefs.unit_size > prefs.atlas_size_limit)
+    throw models::Error("Unit size can't be above atlas size limit.");
   Context context{std::move(textures), {}, {}, {}};
   const std::uint64_t limit = capacity(prefs);
   while (!context.remaining.empty()) {

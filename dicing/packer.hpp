@@ -14,7 +14,8 @@ struct AtlasSize {
 // The pixel size of an atlas holding `units` distinct units.
 AtlasSize atlas_size(std::uint32_t units, const models::DicingPrefs& prefs);
 
-// Distributes the textures' distinct units over atlases, greedily adding the texture with the fewest new units.
+// Distributes the textures' distinct units over atlases, greedily adding the texture with the fewest new
+// units.
 std::vector<models::Atlas> pack(std::vector<models::DicedTexture> textures, const models::DicingPrefs& prefs);
 
 }  // namespace dicing::packer

@@ -72,11 +72,14 @@ LoadedAsset load_asset(const ZipAssetInput& input, std::vector<char>& block) {
   LoadedAsset asset;
   asset.input = &input;
   try {
-    FileContent content = read_content(input.path, [&](const std::string& head) {
-      asset.mime = normalize_mime(input.mime ? &*input.mime : nullptr, head);
-      asset.kind = image_kind(asset.mime, head);
-      return asset.kind != ImageKind::none;
-    }, block);
+    FileContent content = read_content(
+        input.path,
+        [&](const std::string& head) {
+          asset.mime = normalize_mime(input.mime ? &*input.mime : nullptr, head);
+          asset.kind = image_kind(asset.mime, head);
+          return asset.kind != ImageKind::none;
+        },
+        block);
     asset.size = content.size;
     asset.digest = std::move(content.digest);
     if (auto texture = decode_image(asset.kind, content.bytes, MAX_DICING_IMAGE_PIXELS))
@@ -90,9 +93,11 @@ LoadedAsset load_asset(const ZipAssetInput& input, std::vector<char>& block) {
 // Decodes a group member again; the file must still hold the bytes that were hashed.
 dicing::models::Texture reload_pixels(const LoadedAsset& asset, std::vector<char>& block) {
   try {
-    FileContent content = read_content(asset.input->path, [](const std::string&) { return true; }, block);
+    FileContent content = read_content(
+        asset.input->path, [](const std::string&) { return true; }, block);
     std::optional<dicing::models::Texture> texture;
-    if (content.digest == asset.digest) texture = decode_image(asset.kind, content.bytes, MAX_DICING_IMAGE_PIXELS);
+    if (content.digest == asset.digest)
+      texture = decode_image(asset.kind, content.bytes, MAX_DICING_IMAGE_PIXELS);
     if (!texture) throw CommandError(read_failure(*asset.input, "the file changed during the export"));
     return std::move(*texture);
   } catch (const OsError& error) {
@@ -147,8 +152,8 @@ BundleDicedImage diced_image(const dicing::models::DicedSprite& sprite, const Lo
   return image;
 }
 
-dicing::models::Artifacts dice_group(const std::vector<LoadedAsset>& loaded, const std::vector<std::size_t>& members,
-                                     std::size_t group) {
+dicing::models::Artifacts dice_group(const std::vector<LoadedAsset>& loaded,
+                                     const std::vector<std::size_t>& members, std::size_t group) {
   std::vector<dicing::models::SourceSprite> sources;
   sources.reserve(members.size());
   std::vector<char> block(file_block_size);
@@ -161,8 +166,8 @@ dicing::models::Artifacts dice_group(const std::vector<LoadedAsset>& loaded, con
   }
 }
 
-std::optional<GroupTrial> try_group(const std::vector<LoadedAsset>& loaded, const std::vector<std::size_t>& members,
-                                    std::size_t group) {
+std::optional<GroupTrial> try_group(const std::vector<LoadedAsset>& loaded,
+                                    const std::vector<std::size_t>& members, std::size_t group) {
   const dicing::models::Artifacts artifacts = dice_group(loaded, members, group);
   if (artifacts.atlases.empty() || artifacts.sprites.empty()) return std::nullopt;
   GroupTrial trial;
@@ -175,13 +180,15 @@ std::optional<GroupTrial> try_group(const std::vector<LoadedAsset>& loaded, cons
       throw CommandError(std::string("Failed to encode diced atlas as PNG: ") + error.what());
     }
     atlas_ids.push_back("diced-atlas-" + std::to_string(group) + "-" + std::to_string(i));
-    trial.atlases[atlas_ids.back()] = register_chunked_entry(std::move(png), "image/png", trial.store, trial.references);
+    trial.atlases[atlas_ids.back()] =
+        register_chunked_entry(std::move(png), "image/png", trial.store, trial.references);
   }
   std::map<std::string, std::size_t> member_by_id;
   for (std::size_t index : members) member_by_id.try_emplace(loaded[index].input->id, index);
   for (const auto& sprite : artifacts.sprites) {
     const LoadedAsset& member = loaded[member_by_id.at(sprite.id)];
-    trial.assets[sprite.id] = {member.mime, member.size, {}, diced_image(sprite, member, atlas_ids[sprite.atlas_index])};
+    trial.assets[sprite.id] = {
+        member.mime, member.size, {}, diced_image(sprite, member, atlas_ids[sprite.atlas_index])};
   }
   return trial;
 }
@@ -223,7 +230,8 @@ void dice_groups(const std::vector<LoadedAsset>& loaded, Bundle& bundle) {
   std::size_t group = 0;
   for (const auto& [size, members] : groups) {
     const std::uint64_t pixels = std::uint64_t(size.width) * size.height * members.size();
-    if (members.size() >= 2 && pixels <= MAX_DICING_GROUP_PIXELS) dice_if_smaller(loaded, members, group, bundle);
+    if (members.size() >= 2 && pixels <= MAX_DICING_GROUP_PIXELS)
+      dice_if_smaller(loaded, members, group, bundle);
     ++group;
   }
 }
@@ -231,8 +239,9 @@ void dice_groups(const std::vector<LoadedAsset>& loaded, Bundle& bundle) {
 void add_raw_assets(const std::vector<LoadedAsset>& loaded, Bundle& bundle) {
   for (const LoadedAsset& asset : loaded) {
     if (bundle.diced_ids.contains(asset.input->id)) continue;
-    BundleChunkedEntryMeta entry = register_chunked_entry(asset.digest, {asset.size, {}, asset.input->path},
-                                                          asset.mime, bundle.store, bundle.counters.chunk_references);
+    BundleChunkedEntryMeta entry =
+        register_chunked_entry(asset.digest, {asset.size, {}, asset.input->path}, asset.mime, bundle.store,
+                               bundle.counters.chunk_references);
     bundle.assets[asset.input->id] = {entry.mime, entry.size, std::move(entry.chunks), std::nullopt};
   }
 }
@@ -262,8 +271,8 @@ BundleBuild build_bundle_manifest(const std::vector<ZipAssetInput>& assets, cons
   add_raw_assets(loaded, bundle);
 
   BundleManifest manifest;
-  manifest.instructions =
-      register_chunked_entry(instructions, "application/json", bundle.store, bundle.counters.chunk_references);
+  manifest.instructions = register_chunked_entry(instructions, "application/json", bundle.store,
+                                                 bundle.counters.chunk_references);
   manifest.chunks = chunk_table(bundle.store);
   manifest.assets = std::move(bundle.assets);
   manifest.atlases = std::move(bundle.atlases);
@@ -278,7 +287,8 @@ BundleBuild build_bundle_manifest(const std::vector<ZipAssetInput>& assets, cons
   counters.unique_chunk_count = manifest.chunks.size();
   counters.stored_chunk_bytes = stored_bytes(bundle.store);
   const std::uint64_t input_bytes = counters.raw_asset_bytes + instructions.size();
-  counters.deduped_bytes = input_bytes > counters.stored_chunk_bytes ? input_bytes - counters.stored_chunk_bytes : 0;
+  counters.deduped_bytes =
+      input_bytes > counters.stored_chunk_bytes ? input_bytes - counters.stored_chunk_bytes : 0;
   build.store = std::move(bundle.store);
   build.counters = counters;
   return build;

@@ -45,8 +45,9 @@ std::string sha256_hex(std::string_view bytes) {
   return sha.hex();
 }
 
-BundleChunkedEntryMeta register_chunked_entry(const std::string& id, ChunkPayload payload, const std::string& mime,
-                                              ChunkStore& store, std::uint64_t& references) {
+BundleChunkedEntryMeta register_chunked_entry(const std::string& id, ChunkPayload payload,
+                                              const std::string& mime, ChunkStore& store,
+                                              std::uint64_t& references) {
   const std::uint64_t size = payload.size;
   store.try_emplace(id, std::move(payload));
   ++references;

@@ -37,8 +37,9 @@ using ChunkStore = std::map<std::string, ChunkPayload>;
 
 // Stores the payload under `id` unless the id is there already, counts the reference and
 // describes the entry as one whole-value chunk.
-BundleChunkedEntryMeta register_chunked_entry(const std::string& id, ChunkPayload payload, const std::string& mime,
-                                              ChunkStore& store, std::uint64_t& references);
+BundleChunkedEntryMeta register_chunked_entry(const std::string& id, ChunkPayload payload,
+                                              const std::string& mime, ChunkStore& store,
+                                              std::uint64_t& references);
 
 // The same for bytes held in memory, whose digest is computed here.
 BundleChunkedEntryMeta register_chunked_entry(std::string bytes, const std::string& mime, ChunkStore& store,

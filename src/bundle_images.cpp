@@ -35,7 +35,8 @@ std::optional<Texture> decode_png(std::string_view bytes, std::uint64_t max_pixe
   spng_set_chunk_limits(ctx.get(), png_chunk_limit, png_cache_limit);
   if (spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size()) != 0) return std::nullopt;
   spng_ihdr ihdr{};
-  if (spng_get_ihdr(ctx.get(), &ihdr) != 0 || !within(ihdr.width, ihdr.height, max_pixels)) return std::nullopt;
+  if (spng_get_ihdr(ctx.get(), &ihdr) != 0 || !within(ihdr.width, ihdr.height, max_pixels))
+    return std::nullopt;
   std::size_t size = 0;
   if (spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size) != 0) return std::nullopt;
   Texture texture = blank(ihdr.width, ihdr.height);
@@ -52,7 +53,8 @@ std::optional<Texture> decode_jpeg(std::string_view bytes, std::uint64_t max_pix
   if (!handle) return std::nullopt;
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   int width = 0, height = 0, subsampling = 0, colorspace = 0;
-  if (tjDecompressHeader3(handle.get(), data, bytes.size(), &width, &height, &subsampling, &colorspace) != 0 ||
+  if (tjDecompressHeader3(handle.get(), data, bytes.size(), &width, &height, &subsampling, &colorspace) !=
+          0 ||
       !within(std::uint64_t(width), std::uint64_t(height), max_pixels))
     return std::nullopt;
   Texture texture = blank(std::uint32_t(width), std::uint32_t(height));
@@ -123,11 +125,12 @@ std::string encode_png(const Texture& texture) {
   ihdr.bit_depth = 8;
   ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
   check(spng_set_ihdr(ctx.get(), &ihdr));
-  check(spng_encode_image(ctx.get(), texture.pixels.data(), texture.pixels.size() * sizeof(Pixel), SPNG_FMT_PNG,
-                          SPNG_ENCODE_FINALIZE));
+  check(spng_encode_image(ctx.get(), texture.pixels.data(), texture.pixels.size() * sizeof(Pixel),
+                          SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE));
   std::size_t length = 0;
   int error = 0;
-  std::unique_ptr<void, decltype(&std::free)> buffer(spng_get_png_buffer(ctx.get(), &length, &error), std::free);
+  std::unique_ptr<void, decltype(&std::free)> buffer(spng_get_png_buffer(ctx.get(), &length, &error),
+                                                     std::free);
   check(error);
   return std::string(static_cast<const char*>(buffer.get()), length);
 }

@@ -88,8 +88,8 @@ const char* font_type_of(std::string_view head) {
 }
 
 bool is_generic(const std::string& mime) {
-  return mime == "application/octet-stream" || mime.starts_with("font/") || mime.starts_with("application/font") ||
-         mime.starts_with("application/x-font");
+  return mime == "application/octet-stream" || mime.starts_with("font/") ||
+         mime.starts_with("application/font") || mime.starts_with("application/x-font");
 }
 
 }  // namespace

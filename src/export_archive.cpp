@@ -63,8 +63,8 @@ void ZipArchiveWriter::start_entry(const std::string& name) {
   info.tmz_date.tm_mon = 0;
   info.tmz_date.tm_mday = 1;
   errno = 0;
-  check(zipOpenNewFileInZip4_64(static_cast<zipFile>(zip_), name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                Z_DEFLATED, deflate_level, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY,
+  check(zipOpenNewFileInZip4_64(static_cast<zipFile>(zip_), name.c_str(), &info, nullptr, 0, nullptr, 0,
+                                nullptr, Z_DEFLATED, deflate_level, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY,
                                 nullptr, 0, 0, 0, 1));
 }
 

@@ -1,8 +1,9 @@
 #include "src/export_zip.hpp"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <filesystem>
-#include <sys/stat.h>
 
 #include "platform/args.hpp"
 #include "src/export_archive.hpp"
@@ -57,7 +58,8 @@ ZipAssetInput read_asset(const Json& value) {
 
 std::vector<ZipAssetInput> read_assets(const Json& value) {
   if (!value.is_array())
-    throw CommandError(assets_error("invalid type: " + std::string(value.type_name()) + ", expected a sequence"));
+    throw CommandError(
+        assets_error("invalid type: " + std::string(value.type_name()) + ", expected a sequence"));
   std::vector<ZipAssetInput> assets;
   assets.reserve(value.size());
   for (const Json& item : value) assets.push_back(read_asset(item));
@@ -92,7 +94,8 @@ void step(const std::string& failure, Step run) {
 }
 
 void write_package_bin(ZipArchiveWriter& zip, const BundleBuild& build) {
-  if (build.manifest.size() >= (std::uint64_t(1) << 32)) throw CommandError("Bundle manifest is too large (> 4GB)");
+  if (build.manifest.size() >= (std::uint64_t(1) << 32))
+    throw CommandError("Bundle manifest is too large (> 4GB)");
   step("Failed to write bundle header",
        [&] { zip.write(package_bin_header(std::uint32_t(build.manifest.size()))); });
   step("Failed to write bundle manifest", [&] { zip.write(build.manifest); });

@@ -201,8 +201,10 @@ std::string format_f32(float value) {
   const int exponent = std::atoi(std::string(scientific.substr(e + 1)).c_str());
   const int length = int(digits.size());
   const int point = exponent + 1;  // digits before the decimal point
-  if (point >= length && point <= 13) return sign + digits + std::string(std::size_t(point - length), '0') + ".0";
-  if (point > 0 && point <= 13) return sign + digits.substr(0, std::size_t(point)) + "." + digits.substr(std::size_t(point));
+  if (point >= length && point <= 13)
+    return sign + digits + std::string(std::size_t(point - length), '0') + ".0";
+  if (point > 0 && point <= 13)
+    return sign + digits.substr(0, std::size_t(point)) + "." + digits.substr(std::size_t(point));
   if (point > -6 && point <= 0) return sign + "0." + std::string(std::size_t(-point), '0') + digits;
   const std::string mantissa = length == 1 ? digits : digits.substr(0, 1) + "." + digits.substr(1);
   return sign + mantissa + "e" + std::to_string(point - 1);

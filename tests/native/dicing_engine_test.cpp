@@ -45,7 +45,8 @@ std::string error_of(const std::function<void()>& run) {
 }
 
 // A diced texture whose units carry only hashes and one-colour padded pixels.
-DicedTexture fake_texture(const std::string& id, const std::vector<std::uint64_t>& hashes, std::uint32_t padded = 64) {
+DicedTexture fake_texture(const std::string& id, const std::vector<std::uint64_t>& hashes,
+                          std::uint32_t padded = 64) {
   DicedTexture texture;
   texture.id = id;
   texture.width = 64;
@@ -110,9 +111,8 @@ TEST(DicingDicer, EqualCellsShareTheirHash) {
   const Pixel red{255, 0, 0, 255};
   const Texture tile = opaque(64, 64);
   // The tile at (0, 0) in one image and at (64, 64) in another, the rest plain red.
-  const Texture first = make_texture(128, 128, [&](std::uint32_t x, std::uint32_t y) {
-    return x < 64 && y < 64 ? tile.at(x, y) : red;
-  });
+  const Texture first = make_texture(
+      128, 128, [&](std::uint32_t x, std::uint32_t y) { return x < 64 && y < 64 ? tile.at(x, y) : red; });
   const Texture second = make_texture(128, 128, [&](std::uint32_t x, std::uint32_t y) {
     return x >= 64 && y >= 64 ? tile.at(x - 64, y - 64) : red;
   });
@@ -145,10 +145,10 @@ TEST(DicingDicer, PaddingRingComesFromClampedNeighbours) {
   ASSERT_EQ(diced[0].units.size(), 2u);
   const auto& second = diced[0].units[1].padded_pixels;
   ASSERT_EQ(second.size(), 68u * 68u);
-  EXPECT_EQ(second[0], texture.at(62, 0));            // above the image: row 0 repeats
-  EXPECT_EQ(second[2 * 68 + 2], texture.at(64, 0));   // the cell's own first pixel
+  EXPECT_EQ(second[0], texture.at(62, 0));               // above the image: row 0 repeats
+  EXPECT_EQ(second[2 * 68 + 2], texture.at(64, 0));      // the cell's own first pixel
   EXPECT_EQ(second[67 * 68 + 67], texture.at(127, 63));  // beyond the right and bottom edges
-  EXPECT_EQ(second[2 * 68 + 1], texture.at(63, 0));   // the neighbouring cell's last column
+  EXPECT_EQ(second[2 * 68 + 1], texture.at(63, 0));      // the neighbouring cell's last column
 }
 
 TEST(DicingErrors, SettingChecksComeFirst) {
@@ -185,7 +185,7 @@ TEST(DicingPacker, AtlasSizes) {
     bool square, pot;
     std::uint32_t width, height;
   } cases[] = {
-      {5, false, false, 64, 320}, {6, false, false, 192, 128}, {7, false, false, 64, 448},
+      {5, false, false, 64, 320},  {6, false, false, 192, 128}, {7, false, false, 64, 448},
       {9, false, false, 192, 192}, {5, true, false, 192, 192},  {5, false, true, 256, 256},
       {1, false, true, 64, 64},
   };
@@ -202,8 +202,8 @@ TEST(DicingPacker, AtlasSizes) {
 TEST(DicingPacker, IdenticalTexturesJoinWhateverTheCapacityLeft) {
   DicingPrefs prefs;
   prefs.atlas_size_limit = 128;  // capacity 4 units
-  const auto atlases =
-      packer::pack({fake_texture("a", {1, 2, 3, 4}), fake_texture("b", {1, 2, 3, 4}), fake_texture("c", {5})}, prefs);
+  const auto atlases = packer::pack(
+      {fake_texture("a", {1, 2, 3, 4}), fake_texture("b", {1, 2, 3, 4}), fake_texture("c", {5})}, prefs);
   ASSERT_EQ(atlases.size(), 2u);
   ASSERT_EQ(atlases[0].textures.size(), 1u);
   EXPECT_EQ(atlases[0].textures[0].id, "c");  // fewest new units first
@@ -304,9 +304,8 @@ TEST(DicingBuilder, PivotAndPpuMoveTheMesh) {
 TEST(DicingBuilder, TrimUsesTheDrawnUnits) {
   DicingPrefs prefs;
   prefs.trim_transparent = true;
-  const Texture texture = make_texture(192, 64, [](std::uint32_t x, std::uint32_t y) {
-    return x >= 64 && x < 128 ? pattern(x, y) : Pixel{};
-  });
+  const Texture texture = make_texture(
+      192, 64, [](std::uint32_t x, std::uint32_t y) { return x >= 64 && x < 128 ? pattern(x, y) : Pixel{}; });
   const auto sprite = dice({{"a", texture, {}}}, prefs).sprites.at(0);
   EXPECT_EQ(sprite.rect.x, 64.0f);
   EXPECT_EQ(sprite.rect.y, 0.0f);
@@ -320,7 +319,8 @@ TEST(DicingBuilder, TrimUsesTheDrawnUnits) {
 }
 
 // Draws a diced sprite back from its atlas: every quad copies the atlas texels its uvs address.
-Texture redraw(const models::DicedSprite& sprite, const Texture& atlas, std::uint32_t width, std::uint32_t height) {
+Texture redraw(const models::DicedSprite& sprite, const Texture& atlas, std::uint32_t width,
+               std::uint32_t height) {
   Texture out{width, height, std::vector<Pixel>(std::size_t(width) * height)};
   for (std::size_t q = 0; q < sprite.vertices.size(); q += 4) {
     const auto top_left = sprite.vertices[q];
@@ -341,12 +341,17 @@ TEST(DicingRoundTrip, RedrawsEveryImageFromItsAtlas) {
   // forces several atlases.
   std::vector<models::SourceSprite> sprites;
   for (std::uint32_t i = 0; i < 6; ++i) {
-    sprites.push_back({"s" + std::to_string(i), make_texture(150, 100, [i](std::uint32_t x, std::uint32_t y) {
-                         if (x >= 128 && y < 64) return Pixel{1, 2, 3, 0};  // a transparent cell that keeps colour
-                         if (x >= 10 * i && x < 10 * i + 20 && y >= 70) return Pixel{std::uint8_t(40 * i), 0, 0, 255};
-                         return Pixel{std::uint8_t(x), std::uint8_t(y), 90, std::uint8_t(128 + (x % 2))};
-                       }),
-                       {}});
+    sprites.push_back(
+        {"s" + std::to_string(i),
+         make_texture(150, 100,
+                      [i](std::uint32_t x, std::uint32_t y) {
+                        if (x >= 128 && y < 64)
+                          return Pixel{1, 2, 3, 0};  // a transparent cell that keeps colour
+                        if (x >= 10 * i && x < 10 * i + 20 && y >= 70)
+                          return Pixel{std::uint8_t(40 * i), 0, 0, 255};
+                        return Pixel{std::uint8_t(x), std::uint8_t(y), 90, std::uint8_t(128 + (x % 2))};
+                      }),
+         {}});
   }
   for (std::uint32_t padding : {0u, 2u}) {
     DicingPrefs prefs;
@@ -362,7 +367,8 @@ TEST(DicingRoundTrip, RedrawsEveryImageFromItsAtlas) {
         for (std::uint32_t x = 0; x < 150; ++x) {
           const bool clear_cell = x >= 128 && y < 64;
           const Pixel expected = clear_cell ? Pixel{} : source.at(x, y);
-          ASSERT_EQ(drawn.at(x, y), expected) << sprite.id << " at " << x << "," << y << " padding " << padding;
+          ASSERT_EQ(drawn.at(x, y), expected)
+              << sprite.id << " at " << x << "," << y << " padding " << padding;
         }
       }
     }

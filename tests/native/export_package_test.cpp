@@ -71,20 +71,31 @@ TEST(PackageManifest, WritesKeysInOrderAndMapsByByteOrder) {
   manifest.atlases["diced-atlas-0-0"] = {"image/png", 3, {id}};
   manifest.instructions = {"application/json", 2, {id}};
   const std::string c = "[\"" + id + "\"]";
-  EXPECT_EQ(write_manifest(manifest),
-            "{\"chunking\":{\"algorithm\":\"none\",\"mode\":\"whole-file-only\"},"
-            "\"imageOptimization\":{\"algorithm\":\"sprite-dicing\",\"eligibleMimeTypes\":[\"image/png\","
-            "\"image/jpeg\",\"image/webp\"],\"grouping\":\"decoded-image-dimensions\",\"unitSize\":64,\"padding\":0,"
-            "\"trimTransparent\":false,\"atlasSizeLimit\":2048,\"ppu\":1.0,\"pivot\":{\"x\":0.0,\"y\":0.0}},"
-            "\"chunks\":{\"" + id + "\":{\"start\":0,\"length\":3,\"sha256\":\"" + id + "\"}},"
-            "\"assets\":{\"B\":{\"encoding\":\"diced-image\",\"mime\":\"image/png\",\"size\":9,\"width\":2,"
-            "\"height\":1,\"atlasId\":\"diced-atlas-0-0\",\"vertices\":[{\"x\":0.0,\"y\":0.0}],"
-            "\"uvs\":[{\"u\":0.5,\"v\":1.0}],\"indices\":[0,1],"
-            "\"rect\":{\"x\":-0.0,\"y\":-0.0,\"width\":2.0,\"height\":1.0},\"pivot\":{\"x\":0.0,\"y\":0.0}},"
-            "\"a\":{\"encoding\":\"raw\",\"mime\":\"text/plain\",\"size\":3,\"chunks\":" + c + "},"
-            "\"ab\":{\"encoding\":\"raw\",\"mime\":\"text/plain\",\"size\":3,\"chunks\":" + c + "}},"
-            "\"atlases\":{\"diced-atlas-0-0\":{\"mime\":\"image/png\",\"size\":3,\"chunks\":" + c + "}},"
-            "\"instructions\":{\"mime\":\"application/json\",\"size\":2,\"chunks\":" + c + "}}");
+  EXPECT_EQ(
+      write_manifest(manifest),
+      "{\"chunking\":{\"algorithm\":\"none\",\"mode\":\"whole-file-only\"},"
+      "\"imageOptimization\":{\"algorithm\":\"sprite-dicing\",\"eligibleMimeTypes\":[\"image/png\","
+      "\"image/jpeg\",\"image/"
+      "webp\"],\"grouping\":\"decoded-image-dimensions\",\"unitSize\":64,\"padding\":0,"
+      "\"trimTransparent\":false,\"atlasSizeLimit\":2048,\"ppu\":1.0,\"pivot\":{\"x\":0.0,\"y\":0.0}},"
+      "\"chunks\":{\"" +
+          id + "\":{\"start\":0,\"length\":3,\"sha256\":\"" + id +
+          "\"}},"
+          "\"assets\":{\"B\":{\"encoding\":\"diced-image\",\"mime\":\"image/png\",\"size\":9,\"width\":2,"
+          "\"height\":1,\"atlasId\":\"diced-atlas-0-0\",\"vertices\":[{\"x\":0.0,\"y\":0.0}],"
+          "\"uvs\":[{\"u\":0.5,\"v\":1.0}],\"indices\":[0,1],"
+          "\"rect\":{\"x\":-0.0,\"y\":-0.0,\"width\":2.0,\"height\":1.0},\"pivot\":{\"x\":0.0,\"y\":0.0}},"
+          "\"a\":{\"encoding\":\"raw\",\"mime\":\"text/plain\",\"size\":3,\"chunks\":" +
+          c +
+          "},"
+          "\"ab\":{\"encoding\":\"raw\",\"mime\":\"text/plain\",\"size\":3,\"chunks\":" +
+          c +
+          "}},"
+          "\"atlases\":{\"diced-atlas-0-0\":{\"mime\":\"image/png\",\"size\":3,\"chunks\":" +
+          c +
+          "}},"
+          "\"instructions\":{\"mime\":\"application/json\",\"size\":2,\"chunks\":" +
+          c + "}}");
 }
 
 TEST(BundleMime, NormalisesAliasesAndSniffsFonts) {
@@ -96,7 +107,9 @@ TEST(BundleMime, NormalisesAliasesAndSniffsFonts) {
   } cases[] = {
       {std::nullopt, none, "application/octet-stream"},
       {"  \t", none, "application/octet-stream"},
-      {" \xe2\x80\x83" "FONT/SFNT\xc2\xa0 ", "OTTO", "font/ttf"},  // Unicode blanks around, no sniffing
+      {" \xe2\x80\x83"
+       "FONT/SFNT\xc2\xa0 ",
+       "OTTO", "font/ttf"},  // Unicode blanks around, no sniffing
       {std::nullopt, "wOF2....", "font/woff2"},
       {"font/x-custom", "OTTO", "font/otf"},
       {"application/x-font-whatever", "ttcf", "font/ttc"},
@@ -219,8 +232,8 @@ TEST_F(Assets, EmptyBuildHoldsOnlyTheInstructions) {
 TEST_F(Assets, IdenticalBytesAreStoredOnce) {
   const std::string a = file("a", "same bytes");
   const std::string c = file("c", "other");
-  const Built b = build({{"B", a, "text/plain"}, {"ab", c, std::nullopt}, {"a", a, std::nullopt}, {"ab", a, {}}},
-                        "same bytes");
+  const Built b = build(
+      {{"B", a, "text/plain"}, {"ab", c, std::nullopt}, {"a", a, std::nullopt}, {"ab", a, {}}}, "same bytes");
   const auto& assets = b.manifest["assets"];
   std::vector<std::string> order;
   for (const auto& [id, meta] : assets.items()) order.push_back(id);
@@ -251,7 +264,8 @@ TEST_F(Assets, SameSizedImagesAreDicedWhenThatIsSmaller) {
   const std::string lone = file("lone.png", stored_png(sprite(32, 32, 0)));
   const std::string one = file("one", stored_png(sprite(200, 150, 1)));
   const std::string two = file("two.png", stored_png(sprite(200, 150, 2)));
-  const std::string clear = file("clear.png", stored_png(make_texture(200, 150, [](auto, auto) { return Pixel{}; })));
+  const std::string clear =
+      file("clear.png", stored_png(make_texture(200, 150, [](auto, auto) { return Pixel{}; })));
   const Built b = build({{"lone", lone, "image/png"},
                          {"one", one, "application/octet-stream"},
                          {"two", two, "image/png"},
@@ -309,6 +323,28 @@ TEST_F(Assets, ImagesAboveThePixelLimitStayRaw) {
   }
 }
 
+TEST_F(Assets, GroupsAboveThePixelSumStayRawButKeepTheirNumber) {
+  // Ten 2000 x 600 images make 12,000,000 pixels and are diced; eleven are not. The 2100 x 8 pair after
+  // them is group 1 either way.
+  const std::string small_a = file("small-a", stored_png(sprite(2100, 8, 1)));
+  const std::string small_b = file("small-b", stored_png(sprite(2100, 8, 2)));
+  std::vector<ZipAssetInput> inputs{{"small-a", small_a, "image/png"}, {"small-b", small_b, "image/png"}};
+  const std::string large = stored_png(sprite(2000, 600, 1));
+  for (int i = 0; i < 10; ++i)
+    inputs.push_back({"large-" + std::to_string(i), file("large-" + std::to_string(i), large), "image/png"});
+  const Built ten = build(inputs);
+  EXPECT_EQ(ten.manifest["assets"]["large-0"]["atlasId"], "diced-atlas-0-0");
+  EXPECT_TRUE(ten.manifest["atlases"].contains("diced-atlas-1-0"));
+
+  inputs.push_back({"large-10", file("large-10", large), "image/png"});
+  const Built eleven = build(inputs);
+  EXPECT_EQ(eleven.manifest["assets"]["large-0"]["encoding"], "raw");
+  EXPECT_EQ(eleven.manifest["assets"]["large-10"]["encoding"], "raw");
+  std::vector<std::string> atlas_ids;
+  for (const auto& [id, atlas] : eleven.manifest["atlases"].items()) atlas_ids.push_back(id);
+  EXPECT_EQ(atlas_ids, (std::vector<std::string>{"diced-atlas-1-0"}));
+}
+
 TEST_F(Assets, UndecodableImagesStayRawWithoutError) {
   const std::string png = stored_png(sprite(64, 64, 1));
   std::string huge_header = png.substr(0, 33);  // signature and IHDR of a 100000 x 100000 image
@@ -336,7 +372,8 @@ TEST_F(Assets, UndecodableImagesStayRawWithoutError) {
 TEST_F(Assets, ImageKindsDecodeToRgba) {
   const Texture texture = sprite(70, 30, 3);
   const std::string png = stored_png(texture);
-  const auto decoded = decode_image(image_kind("application/octet-stream", png), png, MAX_DICING_IMAGE_PIXELS);
+  const auto decoded =
+      decode_image(image_kind("application/octet-stream", png), png, MAX_DICING_IMAGE_PIXELS);
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->pixels, texture.pixels);
   const std::string jpeg = jpeg_of(texture);
@@ -352,9 +389,13 @@ TEST_F(Assets, ImageKindsDecodeToRgba) {
 
 TEST_F(Assets, MissingFileFailsTheBuild) {
   const std::string missing = (dir_ / "missing").string();
-  EXPECT_EQ(error_of([&] { build_bundle_manifest({{"gone", missing, std::nullopt}}, "{}"); }),
+  EXPECT_EQ(error_of([&] {
+              build_bundle_manifest({{"gone", missing, std::nullopt}}, "{}");
+            }),
             "Failed to read asset gone at " + missing + ": No such file or directory (os error 2)");
-  EXPECT_EQ(error_of([&] { build_bundle_manifest({{"dir", dir_.string(), std::nullopt}}, "{}"); }),
+  EXPECT_EQ(error_of([&] {
+              build_bundle_manifest({{"dir", dir_.string(), std::nullopt}}, "{}");
+            }),
             "Failed to read asset dir at " + dir_.string() + ": Is a directory (os error 21)");
 }
 
