@@ -1,5 +1,6 @@
 #include "platform/gtk/link_clicks.hpp"
 
+#include <cstdio>
 #include <string>
 
 namespace platform::gtk {
@@ -23,7 +24,12 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   if (!new_window && !modified) return FALSE;
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   webkit_policy_decision_ignore(decision);
-  if (is_web_url(uri)) static_cast<App*>(data)->shell().open_external(uri);
+  if (!is_web_url(uri)) return TRUE;
+  try {
+    static_cast<App*>(data)->shell().open_external(uri);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "[opener] %s\n", error.what());
+  }
   return TRUE;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/assets.hpp"
+#include "platform/gtk/bounded_stream.hpp"
 #include "platform/gtk/run.hpp"
 
 namespace platform::gtk {
@@ -87,7 +88,8 @@ void finish_file(WebKitURISchemeRequest* request, int status, const Headers& hea
     finish_bytes(request, 500, {{"Content-Type", "text/plain"}}, message);
     return;
   }
-  finish(request, status, headers, G_INPUT_STREAM(stream), static_cast<gint64>(slice.length));
+  finish(request, status, headers, bounded_stream_new(G_INPUT_STREAM(stream), slice.length),
+         static_cast<gint64>(slice.length));
 }
 
 void answer_pages(WebKitURISchemeRequest* request, gpointer data) {
