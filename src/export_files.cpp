@@ -14,13 +14,15 @@ std::string os_error_text(int error) {
 }
 
 InputFile::InputFile(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that opening a pipe does not wait for a writer.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) throw OsError(errno);
   struct stat info {};
-  // Reading a folder would fail later with a less telling error; refuse it here.
-  if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+  const int error = ::fstat(fd_, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+  if (error != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd_);
-    throw OsError(EISDIR);
+    if (error != 0) throw OsError(error);
+    throw OsError("not a regular file");
   }
 }
 

@@ -11,12 +11,15 @@ constexpr std::size_t file_block_size = 1u << 20;
 // A failure of the operating system, described as "{message} (os error {n})".
 std::string os_error_text(int error);
 
+// A failure of a file operation, carrying the cause's text.
 class OsError : public std::runtime_error {
  public:
   explicit OsError(int error) : std::runtime_error(os_error_text(error)) {}
+  explicit OsError(const std::string& text) : std::runtime_error(text) {}
 };
 
-// A file opened for reading; every failure throws `OsError`.
+// A regular file opened for reading; every failure throws `OsError`. Folders, pipes and devices are
+// refused: reading them could block or never end.
 class InputFile {
  public:
   explicit InputFile(const std::string& path);

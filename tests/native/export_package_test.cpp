@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <spng.h>
+#include <sys/stat.h>
 #include <turbojpeg.h>
 
 #include <cmath>
