@@ -14,7 +14,7 @@ export async function launchBrowser() {
 
 /** Starts the host with --http; resolves with the host and the origin it serves. */
 export async function startHttpHost(options = {}) {
-  const host = startHost({ ...options, args: ['--http', ...(options.args ?? [])] });
-  const origin = await host.firstLine;
+  const host = await startHost({ ...options, args: ['--http', ...(options.args ?? [])] });
+  const origin = await host.url;
   return { host, origin: origin.replace(/\/$/, '') };
 }

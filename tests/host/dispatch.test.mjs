@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { startHost } from './hostProcess.mjs';
 
 let host;
-before(() => { host = startHost(); });
+before(async () => { host = await startHost(); });
 after(() => host.close());
 
 test('names that are not ours, or not granted, are refused with the framework texts', async () => {
@@ -15,7 +15,7 @@ test('names that are not ours, or not granted, are refused with the framework te
     ['plugin:process|exit', {}, 'Command plugin:process|exit not allowed by ACL'],
     ['stop_static_web_server', {}, 'command stop_static_web_server missing required key serverId'],
   ];
-  for (const [cmd, args, error] of cases) await assert.rejects(host.invoke(cmd, args), (e) => e === error, cmd);
+  for (const [cmd, args, error] of cases) await assert.rejects(host.invoke(cmd, args), { message: error }, cmd);
 });
 
 test('the media origin is a loopback origin or null, never a failure', async () => {
@@ -28,6 +28,6 @@ test('replies carry the id of their request when several are in flight', async (
     host.invoke('nope-a'), host.invoke('get_project_media_server_origin'), host.invoke('nope-b'),
   ]);
   assert.deepEqual(replies.map((r) => r.status), ['rejected', 'fulfilled', 'rejected']);
-  assert.equal(replies[0].reason, 'Command nope-a not found');
-  assert.equal(replies[2].reason, 'Command nope-b not found');
+  assert.equal(replies[0].reason.message, 'Command nope-a not found');
+  assert.equal(replies[2].reason.message, 'Command nope-b not found');
 });

@@ -20,12 +20,12 @@ export class HostError extends Error {
 
 /**
  * Starts a host. `configDir` defaults to a new temporary folder, removed again by `close`; `grants`
- * are folders the host treats as picked by the user.
+ * are folders the host treats as picked by the user; `args` are further options such as "--http".
  */
-export async function startHost({ configDir, grants = [] } = {}) {
+export async function startHost({ configDir, grants = [], args: extra = [] } = {}) {
   const ownsConfigDir = !configDir;
   const dir = configDir ?? (await mkdtemp(path.join(tmpdir(), 'vlm-host-')));
-  const args = ['--config-dir', dir, ...grants.flatMap((grant) => ['--grant', grant])];
+  const args = ['--config-dir', dir, ...grants.flatMap((grant) => ['--grant', grant]), ...extra];
   const child = spawn(hostPath, args, { stdio: ['pipe', 'pipe', 'pipe'] });
   await new Promise((resolve, reject) => {
     child.once('spawn', resolve);
@@ -41,9 +41,14 @@ export class HostProcess {
   #pending = new Map();
   #stderr = '';
   #exited;
+  #resolveUrl;
 
   constructor(child, configDir, ownsConfigDir) {
     this.#child = child;
+    /** With --http: the loopback URL the host serves, printed on its first line. */
+    this.url = new Promise((resolve) => {
+      this.#resolveUrl = resolve;
+    });
     this.configDir = configDir;
     this.#ownsConfigDir = ownsConfigDir;
     this.events = [];
@@ -85,6 +90,10 @@ export class HostProcess {
   }
 
   #receive(line) {
+    if (!line.startsWith('{')) {
+      this.#resolveUrl(line);
+      return;
+    }
     const message = JSON.parse(line);
     if ('event' in message) {
       this.events.push(message);
