@@ -3,7 +3,7 @@
 import { getCommandDefinition } from './commandDefinitions.js';
 import { claimCommandTargets } from './copyOnWrite.js';
 import { normalizeRepositoryState } from './projectState.js';
-import { isSealed, sealedCopy, sealState } from './sealedStates.js';
+import { isSealedState, sealedCopy, sealState } from './sealedStates.js';
 import { validateChangedState, validateRepositoryState } from './stateCheck.js';
 import { CreatorModelAdapterError, invalid, runCheck, VALID } from './validationErrors.js';
 import { deepCopy, isNonEmptyString, isObject } from './values.js';
@@ -59,7 +59,7 @@ function checkWholeState(state) {
 // is used as it is; any other state is checked and then copied into a sealed one.
 function startingState(state) {
   const normalized = normalizeRepositoryState(state);
-  if (isSealed(normalized)) return { start: normalized };
+  if (isSealedState(normalized)) return { start: normalized };
   const before = checkWholeState(normalized);
   return before.valid ? { start: sealedCopy(normalized) } : { failure: before };
 }

@@ -2,13 +2,13 @@
 // object it changes that still belongs to a sealed state is replaced by a copy, and so is
 // every object on the way to it from the root. Reducers then change their state in place as
 // always, and everything they leave alone stays shared.
-import { isSealed } from './sealedStates.js';
+import { isSealedPart } from './sealedStates.js';
 import { findLine, findSection } from './storyLookups.js';
 import { deepCopy, getOwn, isObject, setOwn, shallowCopy } from './values.js';
 
 function own(parent, key) {
   const value = getOwn(parent, key);
-  if (!isSealed(value)) return value;
+  if (!isSealedPart(value)) return value;
   const copy = shallowCopy(value);
   setOwn(parent, key, copy);
   return copy;
@@ -20,7 +20,7 @@ function ownCollection(parent, key, { tree = false, flat = false } = {}) {
   const collection = own(parent, key);
   if (!isObject(collection)) return collection;
   own(collection, 'items');
-  if (tree && isSealed(collection.tree)) collection.tree = flat ? shallowCopy(collection.tree) : deepCopy(collection.tree);
+  if (tree && isSealedPart(collection.tree)) collection.tree = flat ? shallowCopy(collection.tree) : deepCopy(collection.tree);
   return collection;
 }
 
@@ -84,13 +84,13 @@ const STORY_KEYS = ['project', 'story', 'scenes'];
 
 function ownResources(state) {
   for (const key of Object.keys(state)) {
-    if (!STORY_KEYS.includes(key) && isSealed(state[key])) setOwn(state, key, deepCopy(state[key]));
+    if (!STORY_KEYS.includes(key) && isSealedPart(state[key])) setOwn(state, key, deepCopy(state[key]));
   }
 }
 
 /** Returns the state to hand to the reducer of a checked command: `state` itself or its copy. */
 export function claimCommandTargets(state, type, payload) {
-  const root = isSealed(state) ? shallowCopy(state) : state;
+  const root = isSealedPart(state) ? shallowCopy(state) : state;
   (getOwn(STORY_TARGETS, type) ?? ownResources)(root, payload);
   return root;
 }

@@ -1,35 +1,45 @@
 // Sealed states: project states that the command pipeline has checked and then frozen, down
-// to every object. A sealed object can never change again, so a batch that starts from a
-// sealed state needs no new opening check, shares every part it leaves alone and copies only
-// what its commands change; the closing check then looks at the new parts only.
+// to every object. A sealed state can never change again, so a batch that starts from one
+// needs no new opening check, shares every part it leaves alone and copies only what its
+// commands change; the closing check then looks at the new parts only.
+// Only the roots are remembered. Below a root, the frozen objects are the sealed ones: the
+// pipeline copies whatever state it is given before sealing it, and reducers store copies of
+// payload data, so no object frozen by anyone else gets into a state the pipeline works on.
 import { deepCopy } from './values.js';
 
-const sealed = new WeakSet();
+const sealedStates = new WeakSet();
 let trustingSealed = false;
 
-export function isSealed(value) {
-  return sealed.has(value);
+export function isSealedState(state) {
+  return sealedStates.has(state);
 }
 
-function seal(value) {
-  sealed.add(Object.freeze(value));
-  return value;
+export function isSealedPart(value) {
+  return value !== null && typeof value === 'object' && Object.isFrozen(value);
 }
 
 // A sealed deep copy of a state that has passed the whole-state check.
 export function sealedCopy(state) {
-  return deepCopy(state, seal);
+  const copy = deepCopy(state, Object.freeze);
+  sealedStates.add(copy);
+  return copy;
 }
 
-// Seals every object of a checked state that is not sealed yet; sealed parts are sealed throughout.
-export function sealState(value) {
-  if (value === null || typeof value !== 'object' || sealed.has(value)) return value;
+function freezeNewParts(value) {
+  if (value === null || typeof value !== 'object' || Object.isFrozen(value)) return;
   if (Array.isArray(value)) {
-    for (let i = 0; i < value.length; i += 1) sealState(value[i]);
+    for (let i = 0; i < value.length; i += 1) freezeNewParts(value[i]);
   } else {
-    for (const key in value) if (Object.hasOwn(value, key)) sealState(value[key]);
+    for (const key in value) if (Object.hasOwn(value, key)) freezeNewParts(value[key]);
   }
-  return seal(value);
+  Object.freeze(value);
+}
+
+// Seals a checked state made from a sealed one: its new parts are frozen, its old ones already are.
+export function sealState(state) {
+  freezeNewParts(state);
+  sealedStates.add(state);
+  return state;
 }
 
 // Runs the closing check of a batch, in which sealed parts come from the checked state the
@@ -44,5 +54,5 @@ export function checkTrustingSealed(check) {
 }
 
 export function isTrustedSealed(value) {
-  return trustingSealed && sealed.has(value);
+  return trustingSealed && isSealedPart(value);
 }

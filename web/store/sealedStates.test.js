@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { applyCommands } from './commandPipeline.js';
 import { cmd, sealedStart } from './fixtures/commandRunner.js';
 import { createStoryFixture } from './fixtures/storyFixture.js';
-import { isSealed } from './sealedStates.js';
+import { isSealedState } from './sealedStates.js';
 import { validateChangedState, validateRepositoryState } from './stateCheck.js';
 import { shallowCopy } from './values.js';
 
@@ -33,8 +33,9 @@ test('a result is sealed throughout, while the caller\'s state is neither frozen
   const input = createStoryFixture();
   const { state } = applyCommands({ state: input, commands: [cmd('line.create', { sectionId: 'secB', lines: [line('n1')] })] });
   const secB = state.scenes.items.scene1.sections.items.secB;
+  assert.equal(isSealedState(state), true);
   for (const part of [state, state.scenes.items, secB.lines.items, secB.lines.items.n1.actions.dialogue.content[0], state.images.tree[0]]) {
-    assert.equal(isSealed(part) && Object.isFrozen(part), true);
+    assert.equal(Object.isFrozen(part), true);
   }
   assert.throws(() => { secB.lines.items.n1.actions = {}; }, TypeError);
   assert.equal(Object.isFrozen(input.scenes), false);
