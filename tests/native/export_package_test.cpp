@@ -197,6 +197,24 @@ Texture sprite(std::uint32_t width, std::uint32_t height, std::uint32_t variant)
   });
 }
 
+// Draws a diced manifest entry: each quad copies the atlas texels that its uvs address.
+Texture redraw(const Json& entry, const Texture& atlas) {
+  const auto width = entry["width"].get<std::uint32_t>();
+  Texture out{width, entry["height"].get<std::uint32_t>(), {}};
+  out.pixels.resize(std::size_t(out.width) * out.height);
+  const Json& vertices = entry["vertices"];
+  for (std::size_t q = 0; q < vertices.size(); q += 4) {
+    const auto x0 = vertices[q]["x"].get<std::uint32_t>(), y0 = vertices[q]["y"].get<std::uint32_t>();
+    const auto x1 = vertices[q + 2]["x"].get<std::uint32_t>(), y1 = vertices[q + 2]["y"].get<std::uint32_t>();
+    const auto ax = std::lround(entry["uvs"][q]["u"].get<float>() * float(atlas.width));
+    const auto ay = std::lround(entry["uvs"][q]["v"].get<float>() * float(atlas.height));
+    for (std::uint32_t y = y0; y < y1; ++y)
+      for (std::uint32_t x = x0; x < x1; ++x)
+        out.at(x, y) = atlas.at(std::uint32_t(ax) + x - x0, std::uint32_t(ay) + y - y0);
+  }
+  return out;
+}
+
 struct Built {
   BundleBuild build;
   Json manifest;
@@ -296,6 +314,14 @@ TEST_F(Assets, SameSizedImagesAreDicedWhenThatIsSmaller) {
   const std::string atlas_id = b.manifest["atlases"]["diced-atlas-1-0"]["chunks"][0];
   ASSERT_TRUE(b.build.store.contains(atlas_id));
   EXPECT_EQ(b.build.store.at(atlas_id).bytes.substr(1, 3), "PNG");
+
+  // Drawing each quad from the decoded atlas gives back every pixel of the decoded originals.
+  const auto atlas = decode_image(ImageKind::png, b.build.store.at(atlas_id).bytes, 1u << 30);
+  ASSERT_TRUE(atlas);
+  for (const auto& [id, variant] : {std::pair<std::string, int>{"one", 1}, {"two", 2}}) {
+    const Texture original = sprite(200, 150, std::uint32_t(variant));
+    EXPECT_EQ(redraw(assets[id], *atlas).pixels, original.pixels) << id;
+  }
 }
 
 TEST_F(Assets, DicingThatDoesNotPayStaysRaw) {
