@@ -6,6 +6,7 @@
 #include "platform/gtk/link_clicks.hpp"
 #include "platform/gtk/scheme_bridge.hpp"
 #include "platform/plugins/asset_protocol.hpp"
+#include "platform/plugins/event_listeners.hpp"
 #include "platform/plugins/window_plugin.hpp"
 
 namespace platform::gtk {
@@ -85,6 +86,7 @@ gboolean Window::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
 
 void Window::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   auto* window = static_cast<Window*>(self);
+  if (event == WEBKIT_LOAD_STARTED) plugins::event_listeners(window->app_)->remove_window(window->app_.context().window.label);
   if (event == WEBKIT_LOAD_FINISHED && window->hooks_.page_loaded) window->hooks_.page_loaded(window->app_, view);
 }
 

@@ -28,6 +28,11 @@ bool EventListeners::has(std::string_view event, std::string_view window) const 
   });
 }
 
+void EventListeners::remove_window(std::string_view window) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(listeners_, [&](const auto& entry) { return entry.second.window == window; });
+}
+
 std::shared_ptr<EventListeners> event_listeners(App& app) {
   if (auto listeners = app.states().try_get<EventListeners>()) return listeners;
   app.states().manage(std::make_shared<EventListeners>());

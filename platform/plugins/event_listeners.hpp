@@ -20,6 +20,8 @@ class EventListeners {
   std::uint64_t add(std::string event, std::string window);
   bool remove(std::string_view event, std::uint64_t id);
   bool has(std::string_view event, std::string_view window) const;
+  // A page that goes away takes its listeners with it.
+  void remove_window(std::string_view window);
 
  private:
   struct Listener {

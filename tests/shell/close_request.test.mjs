@@ -53,3 +53,14 @@ test('the page closes the window through the window commands', async () => {
   ]);
   assert.deepEqual(lines.map((line) => line.value), [lines[0].value, true]);
 });
+
+test('listeners of a page that was left do not hold the window open', async () => {
+  const lines = await runWindow([
+    { eval: listen },
+    { load: 'velmora://localhost/index.html' },
+    { close: true },
+    grace,
+    { eval: "return 'still open';" },
+  ]);
+  assert.deepEqual(lines.map((line) => line.step), ['eval', 'close']);
+});
