@@ -3,7 +3,7 @@
 import { getCommandDefinition } from './commandDefinitions.js';
 import { claimCommandTargets } from './copyOnWrite.js';
 import { normalizeRepositoryState } from './projectState.js';
-import { handOutCopy, isSealedState, sealedCopy, sealedOriginal, sealState } from './sealedStates.js';
+import { isSealedState, sealedCopy, sealState } from './sealedStates.js';
 import { validateChangedState, validateRepositoryState } from './stateCheck.js';
 import { CreatorModelAdapterError, invalid, runCheck, VALID } from './validationErrors.js';
 import { deepCopy, isNonEmptyString, isObject } from './values.js';
@@ -118,15 +118,12 @@ export function applyCommandsToRepositoryState({ repositoryState, commands } = {
     if (error instanceof CreatorModelAdapterError) return { valid: false, error: { code: error.code, message: error.message } };
     throw error;
   }
-  // A replay hands each batch the copy the previous one returned: when it is unchanged, the
-  // batch starts from the sealed state behind it instead of checking and copying it again.
-  const state = normalizeRepositoryState(sealedOriginal(repositoryState));
-  const result = applyCommands({ state, commands: creatorModelCommands });
+  const result = applyCommands({ state: normalizeRepositoryState(repositoryState), commands: creatorModelCommands });
   if (!result.valid) return adapterFailure(result.error);
   return {
     valid: true,
     creatorModelCommands,
     nextCreatorModelState: result.state,
-    repositoryState: handOutCopy(result.state),
+    repositoryState: deepCopy(result.state),
   };
 }

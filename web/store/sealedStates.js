@@ -5,10 +5,9 @@
 // Only the roots are remembered. Below a root, the frozen objects are the sealed ones: the
 // pipeline copies whatever state it is given before sealing it, and reducers store copies of
 // payload data, so no object frozen by anyone else gets into a state the pipeline works on.
-import { deepCopy, sameJsonValue } from './values.js';
+import { deepCopy } from './values.js';
 
 const sealedStates = new WeakSet();
-const copiesHandedOut = new WeakMap();
 let trustingSealed = false;
 
 export function isSealedState(state) {
@@ -56,18 +55,4 @@ export function checkTrustingSealed(check) {
 
 export function isTrustedSealed(value) {
   return trustingSealed && isSealedPart(value);
-}
-
-// A plain deep copy of a sealed state for a caller, remembered with its original.
-export function handOutCopy(state) {
-  const copy = deepCopy(state);
-  copiesHandedOut.set(copy, state);
-  return copy;
-}
-
-// The sealed original of a copy handed out earlier, as long as the copy still holds the same
-// value (the caller may have changed it); any other value is returned as it is.
-export function sealedOriginal(value) {
-  const original = copiesHandedOut.get(value);
-  return original !== undefined && sameJsonValue(value, original) ? original : value;
 }

@@ -1,6 +1,6 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { applyCommands, applyCommandsToRepositoryState } from './commandPipeline.js';
+import { applyCommands } from './commandPipeline.js';
 import { cmd, sealedStart } from './fixtures/commandRunner.js';
 import { createStoryFixture } from './fixtures/storyFixture.js';
 import { isSealedState } from './sealedStates.js';
@@ -96,32 +96,6 @@ test('the closing check of a batch agrees with the whole-state check', async (t)
       const state = changed(base, path, change);
       assert.equal(validateRepositoryState(state).valid, valid);
       assert.equal(validateChangedState(state, base).valid, valid);
-    });
-  }
-});
-
-test('a copy handed out by the adapter and given back is taken for what it holds now', async (t) => {
-  const apply = (repositoryState, ...commands) => applyCommandsToRepositoryState({ repositoryState, commands });
-  const rename = (name) => cmd('scene.update', { sceneId: 'scene2', data: { name } });
-  const cases = [
-    ['unchanged', () => {}, (result) => assert.equal(result.repositoryState.scenes.items.scene1.name, 'Opening')],
-    ['renamed by the caller', (state) => { state.scenes.items.scene1.name = 'Prologue'; },
-      (result) => assert.equal(result.repositoryState.scenes.items.scene1.name, 'Prologue')],
-    ['keys reordered by the caller', (state) => {
-      const { scene1 } = state.scenes.items;
-      delete state.scenes.items.scene1;
-      state.scenes.items.scene1 = scene1;
-    }, (result) => assert.deepEqual(Object.keys(result.repositoryState.scenes.items), ['folder1', 'scene2', 'scene1'])],
-    ['broken by the caller', (state) => { state.colors.items.color1.hex = 'red'; },
-      (result) => assert.equal(result.error.message, 'state.colors.items.color1.hex must be a #RRGGBB string')],
-  ];
-  for (const [name, change, check] of cases) {
-    await t.test(name, () => {
-      const first = apply(createStoryFixture(), rename('First'));
-      change(first.repositoryState);
-      const second = apply(first.repositoryState, rename('Second'));
-      check(second);
-      if (second.valid) assert.equal(second.repositoryState.scenes.items.scene2.name, 'Second');
     });
   }
 });

@@ -63,24 +63,6 @@ export function deepCopy(value, finish) {
   return finish === undefined ? copy : finish(copy);
 }
 
-// Whether two JSON values are the same, the order of object keys included.
-export function sameJsonValue(a, b) {
-  if (a === null || b === null || typeof a !== 'object' || typeof b !== 'object') return Object.is(a, b);
-  if (Array.isArray(a) !== Array.isArray(b)) return false;
-  if (Array.isArray(a)) {
-    if (a.length !== b.length) return false;
-    for (let i = 0; i < a.length; i += 1) if (!sameJsonValue(a[i], b[i])) return false;
-    return true;
-  }
-  const keys = Object.keys(a);
-  const otherKeys = Object.keys(b);
-  if (keys.length !== otherKeys.length) return false;
-  for (let i = 0; i < keys.length; i += 1) {
-    if (keys[i] !== otherKeys[i] || !sameJsonValue(a[keys[i]], b[keys[i]])) return false;
-  }
-  return true;
-}
-
 // A copy of the first level only; spreading defines own properties, "__proto__" included.
 export function shallowCopy(value) {
   return Array.isArray(value) ? value.slice() : { ...value };
