@@ -15,7 +15,8 @@ struct BoundedStreamClass {
 
 G_DEFINE_TYPE(BoundedStream, bounded_stream, G_TYPE_FILTER_INPUT_STREAM)
 
-gssize bounded_read(GInputStream* stream, void* buffer, gsize count, GCancellable* cancellable, GError** error) {
+gssize bounded_read(GInputStream* stream, void* buffer, gsize count, GCancellable* cancellable,
+                    GError** error) {
   auto* self = reinterpret_cast<BoundedStream*>(stream);
   if (self->remaining == 0) return 0;
   count = static_cast<gsize>(std::min<guint64>(count, self->remaining));
@@ -25,7 +26,9 @@ gssize bounded_read(GInputStream* stream, void* buffer, gsize count, GCancellabl
   return n;
 }
 
-void bounded_stream_class_init(BoundedStreamClass* klass) { G_INPUT_STREAM_CLASS(klass)->read_fn = bounded_read; }
+void bounded_stream_class_init(BoundedStreamClass* klass) {
+  G_INPUT_STREAM_CLASS(klass)->read_fn = bounded_read;
+}
 
 void bounded_stream_init(BoundedStream* self) { self->remaining = 0; }
 

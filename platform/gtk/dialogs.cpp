@@ -21,7 +21,8 @@ void add_filters(GtkFileChooser* chooser, const DialogRequest& request) {
   for (const DialogFilter& filter : request.filters) {
     GtkFileFilter* gtk_filter = gtk_file_filter_new();
     gtk_file_filter_set_name(gtk_filter, filter.name.c_str());
-    for (const std::string& ext : filter.extensions) gtk_file_filter_add_pattern(gtk_filter, ("*." + ext).c_str());
+    for (const std::string& ext : filter.extensions)
+      gtk_file_filter_add_pattern(gtk_filter, ("*." + ext).c_str());
     gtk_file_chooser_add_filter(chooser, gtk_filter);
   }
 }

@@ -86,8 +86,9 @@ gboolean Window::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
 
 void Window::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   auto* window = static_cast<Window*>(self);
-  if (event == WEBKIT_LOAD_STARTED) plugins::event_listeners(window->app_)->remove_window(window->app_.context().window.label);
-  if (event == WEBKIT_LOAD_FINISHED && window->hooks_.page_loaded) window->hooks_.page_loaded(window->app_, view);
+  App& app = window->app_;
+  if (event == WEBKIT_LOAD_STARTED) plugins::event_listeners(app)->remove_window(app.context().window.label);
+  if (event == WEBKIT_LOAD_FINISHED && window->hooks_.page_loaded) window->hooks_.page_loaded(app, view);
 }
 
 }  // namespace platform::gtk

@@ -33,7 +33,8 @@ std::string requested_path(const std::string& url) {
   std::string scheme = g_uri_get_scheme(uri.get());
   const char* host_text = g_uri_get_host(uri.get());
   std::string host = host_text ? host_text : "";
-  if (!(scheme == "asset" && host == "localhost") && !(scheme == "http" && host == "asset.localhost")) return {};
+  if (!(scheme == "asset" && host == "localhost") && !(scheme == "http" && host == "asset.localhost"))
+    return {};
   std::string encoded = g_uri_get_path(uri.get());
   if (encoded.starts_with("/")) encoded.erase(0, 1);
   char* decoded = g_uri_unescape_string(encoded.c_str(), nullptr);
@@ -102,8 +103,8 @@ SchemeResponse serve_asset(App& app, const SchemeRequest& request) {
   std::uint64_t length = size == 0 ? 0 : range.last - range.first + 1;
   if (kind == RangeKind::satisfiable) {
     response.status = 206;
-    response.headers["Content-Range"] =
-        "bytes " + std::to_string(range.first) + "-" + std::to_string(range.last) + "/" + std::to_string(size);
+    response.headers["Content-Range"] = "bytes " + std::to_string(range.first) + "-" +
+                                        std::to_string(range.last) + "/" + std::to_string(size);
   }
   response.headers["Content-Length"] = std::to_string(length);
   if (request.method == "GET") response.file = FileSlice{canonical, range.first, length};

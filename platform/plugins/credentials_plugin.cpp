@@ -17,9 +17,17 @@ namespace {
 constexpr const char* session_item = "auth.session";
 
 const SecretSchema* session_schema() {
-  static const SecretSchema schema = {
-      "app.velmora.zirozed.Credential", SECRET_SCHEMA_NONE, {{"item", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, {}}},
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const SecretSchema schema = {"app.velmora.zirozed.Credential",
+                                      SECRET_SCHEMA_NONE,
+                                      {{"item", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, {}}},
+                                      0,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr};
   return &schema;
 }
 
@@ -30,7 +38,8 @@ class SessionStore {
     std::lock_guard lock(mutex_);
     if (keyring_) {
       GError* error = nullptr;
-      gchar* secret = secret_password_lookup_sync(session_schema(), nullptr, &error, "item", session_item, nullptr);
+      gchar* secret =
+          secret_password_lookup_sync(session_schema(), nullptr, &error, "item", session_item, nullptr);
       if (!error) {
         std::optional<std::string> value = secret ? std::optional<std::string>(secret) : std::nullopt;
         secret_password_free(secret);
@@ -45,8 +54,9 @@ class SessionStore {
     std::lock_guard lock(mutex_);
     if (keyring_) {
       GError* error = nullptr;
-      secret_password_store_sync(session_schema(), SECRET_COLLECTION_DEFAULT, "Velmora Zirozed account session",
-                                 value.c_str(), nullptr, &error, "item", session_item, nullptr);
+      secret_password_store_sync(session_schema(), SECRET_COLLECTION_DEFAULT,
+                                 "Velmora Zirozed account session", value.c_str(), nullptr, &error, "item",
+                                 session_item, nullptr);
       if (!error) return;
       fall_back(error);
     }
@@ -104,7 +114,6 @@ class CredentialsPlugin : public Plugin {
   }
 
  private:
-
   SessionStore store_;
 };
 

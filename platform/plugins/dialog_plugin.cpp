@@ -30,9 +30,12 @@ DialogRequest request_of(const Invoke& invoke, bool save) {
   Json options = optional_arg<Json>(invoke, "options").value_or(Json::object());
   if (!options.is_object()) throw CommandError("invalid dialog options");
   auto text = [&](const char* key) {
-    return options.contains(key) && options[key].is_string() ? options[key].get<std::string>() : std::string();
+    return options.contains(key) && options[key].is_string() ? options[key].get<std::string>()
+                                                             : std::string();
   };
-  auto flag = [&](const char* key) { return options.contains(key) && options[key].is_boolean() && options[key].get<bool>(); };
+  auto flag = [&](const char* key) {
+    return options.contains(key) && options[key].is_boolean() && options[key].get<bool>();
+  };
   DialogRequest request;
   request.save = save;
   request.directory = !save && flag("directory");
@@ -44,7 +47,8 @@ DialogRequest request_of(const Invoke& invoke, bool save) {
 }
 
 // Grants the picks and answers: null when cancelled, one path, or a list when several were allowed.
-void answer(App& app, const Invoke& invoke, const DialogRequest& request, const std::vector<std::string>& picked) {
+void answer(App& app, const Invoke& invoke, const DialogRequest& request,
+            const std::vector<std::string>& picked) {
   if (picked.empty()) return invoke.resolve(nullptr);
   for (const std::string& path : picked) {
     if (request.directory)

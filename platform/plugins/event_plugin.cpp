@@ -2,7 +2,8 @@
 #include "platform/plugins/event_listeners.hpp"
 #include "platform/plugins/plugins.hpp"
 
-// Events between the page and the native side: the page registers the events it listens to and may emit its own.
+// Events between the page and the native side: the page registers the events it listens to and may emit its
+// own.
 namespace platform::plugins {
 
 namespace {

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "platform/app.hpp"
-#include "platform/plugins/blocking.hpp"
 #include "platform/plugins/atomic_file.hpp"
+#include "platform/plugins/blocking.hpp"
 #include "platform/plugins/plugins.hpp"
 
 // File access for the page, limited to the files and folders the user picked.
@@ -21,7 +21,8 @@ namespace {
 // `path` in canonical form when the scope admits it; otherwise the call is refused.
 fs::path checked_path(App& app, const std::string& path) {
   fs::path canonical = canonical_form(path);
-  if (canonical.empty() || !app.fs_scope().is_allowed(canonical)) throw CommandError("forbidden path: " + path);
+  if (canonical.empty() || !app.fs_scope().is_allowed(canonical))
+    throw CommandError("forbidden path: " + path);
   return canonical;
 }
 
@@ -45,7 +46,9 @@ Json read_dir(App& app, const Invoke& invoke) {
                            {"isFile", entry.is_regular_file(ignored)},
                            {"isSymlink", entry.is_symlink(ignored)}});
   }
-  if (error) throw CommandError("failed to read directory at path: " + dir.string() + " with error: " + error.message());
+  if (error)
+    throw CommandError("failed to read directory at path: " + dir.string() +
+                       " with error: " + error.message());
   return entries;
 }
 
@@ -69,7 +72,9 @@ std::string header(const Invoke& invoke, const std::string& name) {
 
 void append_file(const fs::path& path, const Bytes& bytes, bool create) {
   int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0644);
-  if (fd < 0) throw CommandError("failed to open file at path: " + path.string() + " with error: " + std::strerror(errno));
+  if (fd < 0)
+    throw CommandError("failed to open file at path: " + path.string() +
+                       " with error: " + std::strerror(errno));
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -97,7 +102,9 @@ void write_file(App& app, const Invoke& invoke) {
                      : Json::parse(options_header->second, nullptr, false);
   if (!options.is_object()) throw CommandError("invalid write options");
   bool create = options.value("create", true);
-  if (!create && !fs::exists(path)) throw CommandError("failed to open file at path: " + path.string() + " with error: No such file or directory");
+  if (!create && !fs::exists(path))
+    throw CommandError("failed to open file at path: " + path.string() +
+                       " with error: No such file or directory");
   if (options.value("append", false)) return append_file(path, invoke.body(), create);
   try {
     const Bytes& body = invoke.body();

@@ -38,7 +38,8 @@ size_t on_data(char* data, size_t, size_t size, void* user) {
   }
 }
 
-std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> secure_handle(const std::string& url, const std::string& ca_file) {
+std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> secure_handle(const std::string& url,
+                                                                  const std::string& ca_file) {
   static std::once_flag init;
   std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   if (!url.starts_with("https://")) throw std::runtime_error("only https URLs are allowed: " + url);
@@ -71,7 +72,8 @@ void perform(CURL* handle, Transfer& transfer, const std::string& url) {
   CURLcode code = curl_easy_perform(handle);
   if (!transfer.failure.empty()) throw std::runtime_error(transfer.failure);
   if (code != CURLE_OK)
-    throw std::runtime_error("request to " + url + " failed: " + (*message ? message : curl_easy_strerror(code)));
+    throw std::runtime_error("request to " + url +
+                             " failed: " + (*message ? message : curl_easy_strerror(code)));
   announce(transfer);
 }
 
@@ -81,19 +83,21 @@ std::string HttpsClient::fetch(const std::string& url, std::size_t limit) const 
   auto curl = secure_handle(url, ca_file);
   std::string body;
   std::function<void(std::optional<std::uint64_t>)> started = [](std::optional<std::uint64_t>) {};
-  std::function<void(const std::uint8_t*, std::size_t)> sink = [&](const std::uint8_t* data, std::size_t size) {
+  std::function<void(const std::uint8_t*, std::size_t)> sink = [&](const std::uint8_t* data,
+                                                                   std::size_t size) {
     if (body.size() + size > limit) throw std::runtime_error("response from " + url + " is too large");
     body.append(reinterpret_cast<const char*>(data), size);
   };
-  Transfer transfer{&started, &sink, curl.get()};
+  Transfer transfer{&started, &sink, curl.get(), false, {}};
   perform(curl.get(), transfer, url);
   return body;
 }
 
-void HttpsClient::download(const std::string& url, const std::function<void(std::optional<std::uint64_t>)>& started,
+void HttpsClient::download(const std::string& url,
+                           const std::function<void(std::optional<std::uint64_t>)>& started,
                            const std::function<void(const std::uint8_t*, std::size_t)>& sink) const {
   auto curl = secure_handle(url, ca_file);
-  Transfer transfer{&started, &sink, curl.get()};
+  Transfer transfer{&started, &sink, curl.get(), false, {}};
   perform(curl.get(), transfer, url);
 }
 

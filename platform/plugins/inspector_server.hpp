@@ -23,7 +23,8 @@ class InspectorServer {
   InspectorServer(const InspectorServer&) = delete;
   InspectorServer& operator=(const InspectorServer&) = delete;
 
-  // Binds the preferred port, or the first free one from 1025 upward, and starts serving. Throws when none is free.
+  // Binds the preferred port, or the first free one from 1025 upward, and starts serving. Throws when none is
+  // free.
   void start();
   void stop();
   std::uint16_t port() const { return port_; }

@@ -91,7 +91,8 @@ void MinisignVerifier::update(const std::uint8_t* data, std::size_t size) {
 void MinisignVerifier::verify() {
   std::array<std::uint8_t, crypto_generichash_BYTES_MAX> digest{};
   crypto_generichash_final(&hash_, digest.data(), digest.size());
-  if (crypto_sign_verify_detached(signature_.data(), digest.data(), digest.size(), key_.public_key.data()) != 0)
+  if (crypto_sign_verify_detached(signature_.data(), digest.data(), digest.size(), key_.public_key.data()) !=
+      0)
     throw std::runtime_error("signature verification failed");
   std::vector<std::uint8_t> signed_comment(signature_.begin(), signature_.end());
   signed_comment.insert(signed_comment.end(), trusted_comment_.begin(), trusted_comment_.end());

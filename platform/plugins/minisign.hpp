@@ -1,11 +1,11 @@
 #pragma once
+#include <sodium.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include <sodium.h>
 
 namespace platform::plugins {
 
@@ -15,7 +15,8 @@ struct MinisignKey {
   std::array<std::uint8_t, crypto_sign_PUBLICKEYBYTES> public_key{};
 };
 
-// Reads the configured key: base64 of a minisign public key file, or the key line alone. Throws when malformed.
+// Reads the configured key: base64 of a minisign public key file, or the key line alone. Throws when
+// malformed.
 MinisignKey parse_minisign_key(std::string_view text);
 
 // Checks a file against a minisign signature (base64 of the signature file, prehashed form) as it streams by.

@@ -18,7 +18,8 @@ constexpr const char* scope_file_name = "persisted-scope.json";
 
 Json to_json(const std::vector<ScopeEntry>& entries) {
   Json list = Json::array();
-  for (const ScopeEntry& entry : entries) list.push_back(Json{{"path", entry.path.string()}, {"recursive", entry.recursive}});
+  for (const ScopeEntry& entry : entries)
+    list.push_back(Json{{"path", entry.path.string()}, {"recursive", entry.recursive}});
   return Json{{"version", 1}, {"entries", list}};
 }
 
@@ -55,8 +56,8 @@ class PersistedScopePlugin : public Plugin {
       aside += ".unreadable";
       std::error_code ignored;
       fs::rename(file_, aside, ignored);
-      std::fprintf(stderr, "[persisted_scope] %s is unreadable (%s); set aside as %s\n", file_.c_str(), error.what(),
-                   aside.c_str());
+      std::fprintf(stderr, "[persisted_scope] %s is unreadable (%s); set aside as %s\n", file_.c_str(),
+                   error.what(), aside.c_str());
       return {};
     }
   }

@@ -69,17 +69,23 @@ Update read_manifest(const Json& manifest, const std::string& target) {
       throw CommandError("the update manifest has no entry for the target " + target);
     entry = platforms[target];
   }
-  if (!entry.is_object() || !entry.value("url", Json()).is_string() || !entry.value("signature", Json()).is_string())
+  if (!entry.is_object() || !entry.value("url", Json()).is_string() ||
+      !entry.value("signature", Json()).is_string())
     throw CommandError("the update manifest entry lacks its url or signature");
-  return Update{manifest["version"], manifest.value("pub_date", Json(nullptr)), manifest.value("notes", Json(nullptr)),
-                entry["url"], entry["signature"], manifest};
+  return Update{manifest["version"],
+                manifest.value("pub_date", Json(nullptr)),
+                manifest.value("notes", Json(nullptr)),
+                entry["url"],
+                entry["signature"],
+                manifest};
 }
 
 // Progress messages go to the page as events of the channel the page named.
 std::string channel_event(const Json& channel) {
   std::string id = channel.is_number_integer() && channel.get<std::int64_t>() >= 0
                        ? std::to_string(channel.get<std::int64_t>())
-                       : channel.is_string() ? channel.get<std::string>() : "";
+                   : channel.is_string() ? channel.get<std::string>()
+                                         : "";
   std::string event = "velmora://channel/" + id;
   if (id.empty() || !is_valid_event_name(event)) throw CommandError("invalid progress channel");
   return event;
@@ -90,7 +96,9 @@ class StagedFile {
  public:
   explicit StagedFile(const fs::path& target) : path_((target.parent_path() / ".update.XXXXXX").string()) {
     fd_ = ::mkstemp(path_.data());
-    if (fd_ < 0) throw CommandError("cannot prepare the update next to " + target.string() + ": " + std::strerror(errno));
+    if (fd_ < 0)
+      throw CommandError("cannot prepare the update next to " + target.string() + ": " +
+                         std::strerror(errno));
   }
   ~StagedFile() {
     if (fd_ >= 0) ::close(fd_);
@@ -134,7 +142,8 @@ class UpdaterPlugin : public Plugin {
     } else if (command == "download_and_install") {
       auto rid = required_arg<std::uint64_t>(invoke, "rid");
       std::string event = channel_event(required_arg<Json>(invoke, "onEvent"));
-      answer_from_blocking_pool(app, invoke, [this, &app, rid, event] { return download_and_install(app, rid, event); });
+      answer_from_blocking_pool(app, invoke,
+                                [this, &app, rid, event] { return download_and_install(app, rid, event); });
     } else {
       return false;
     }
@@ -142,7 +151,6 @@ class UpdaterPlugin : public Plugin {
   }
 
  private:
-
   MinisignKey key(const App& app) const {
     try {
       return parse_minisign_key(app.context().updater.pubkey);
@@ -169,8 +177,8 @@ class UpdaterPlugin : public Plugin {
       if (!is_newer(update.version, current)) return nullptr;
       std::lock_guard lock(mutex_);
       std::uint64_t rid = next_rid_++;
-      Json info{{"rid", rid},           {"currentVersion", current}, {"version", update.version},
-                {"date", update.date},  {"body", update.body},        {"rawJson", update.raw}};
+      Json info{{"rid", rid},          {"currentVersion", current}, {"version", update.version},
+                {"date", update.date}, {"body", update.body},       {"rawJson", update.raw}};
       updates_.emplace(rid, std::move(update));
       return info;
     }
@@ -191,8 +199,9 @@ class UpdaterPlugin : public Plugin {
     HttpsClient{options_.ca_file}.download(
         update.url,
         [&](std::optional<std::uint64_t> length) {
-          app.shell().emit(event, Json{{"event", "Started"},
-                                       {"data", {{"contentLength", length ? Json(*length) : Json(nullptr)}}}});
+          app.shell().emit(event,
+                           Json{{"event", "Started"},
+                                {"data", {{"contentLength", length ? Json(*length) : Json(nullptr)}}}});
         },
         [&](const std::uint8_t* data, std::size_t size) {
           verifier.update(data, size);

@@ -63,8 +63,8 @@ TEST(OpenerPlugin, OpensOnlyWebUrlsInsideTheUrlScope) {
       "https://elsewhere.example/",
       "file:///etc/passwd",
       "javascript:alert(1)",
-      "http://" + host,                      // the scope names https
-      "https://user@" + host + "x",          // credentials in the URL
+      "http://" + host,              // the scope names https
+      "https://user@" + host + "x",  // credentials in the URL
       "https://" + host.substr(0, host.find('/')) + ".evil.example/docs/",
       "not a url",
   };

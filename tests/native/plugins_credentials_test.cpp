@@ -1,5 +1,5 @@
-// The account session in the credential store. The keyring cases need a Secret Service: the test starts its own
-// session bus with an unlocked gnome-keyring (dbus-run-session) and runs them there.
+// The account session in the credential store. The keyring cases need a Secret Service: the test starts its
+// own session bus with an unlocked gnome-keyring (dbus-run-session) and runs them there.
 #include <libsecret/secret.h>
 
 #include <cstdlib>
@@ -57,7 +57,10 @@ TEST(Credentials, WithoutASecretServiceTheSessionStaysInMemoryOnly) {
     EXPECT_EQ(all_files(config.path).find("secret-token-xyz"), std::string::npos);
   }
   EXPECT_EQ(credentials_app(config.path)->call("plugin:credentials|get_session").value, nullptr);
-  if (saved.empty()) unsetenv("DBUS_SESSION_BUS_ADDRESS"); else setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
+  if (saved.empty())
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  else
+    setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
 }
 
 TEST(Credentials, KeyringCasesRunInsideTheirOwnKeyringSession) {
@@ -68,12 +71,14 @@ TEST(Credentials, KeyringCasesRunInsideTheirOwnKeyringSession) {
   std::string command = std::string("env ") + keyring_child + "=1 XDG_DATA_HOME=" + home.path.string() +
                         " dbus-run-session -- sh -c '"
                         "printf test | gnome-keyring-daemon --unlock --components=secrets >/dev/null && "
-                        "exec \"$0\" --gtest_filter=KeyringSession.*' " + self;
+                        "exec \"$0\" --gtest_filter=KeyringSession.*' " +
+                        self;
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 TEST(KeyringSession, TheSessionIsOneItemOfTheCredentialStore) {
-  if (!std::getenv(keyring_child)) GTEST_SKIP() << "started by Credentials.KeyringCasesRunInsideTheirOwnKeyringSession";
+  if (!std::getenv(keyring_child))
+    GTEST_SKIP() << "started by Credentials.KeyringCasesRunInsideTheirOwnKeyringSession";
   TempDir config;
   {
     auto t = credentials_app(config.path);
@@ -86,10 +91,10 @@ TEST(KeyringSession, TheSessionIsOneItemOfTheCredentialStore) {
   GError* error = nullptr;
   GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
   g_hash_table_insert(attributes, const_cast<char*>("item"), const_cast<char*>("auth.session"));
-  GList* items = secret_service_search_sync(nullptr, nullptr, attributes,
-                                            static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK |
-                                                                           SECRET_SEARCH_LOAD_SECRETS),
-                                            nullptr, &error);
+  GList* items = secret_service_search_sync(
+      nullptr, nullptr, attributes,
+      static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS),
+      nullptr, &error);
   g_hash_table_unref(attributes);
   ASSERT_EQ(error, nullptr) << error->message;
   ASSERT_EQ(g_list_length(items), 1u);

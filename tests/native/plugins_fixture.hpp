@@ -73,13 +73,14 @@ struct TestApp {
   }
 
   // Calls a command and waits for its answer, from whichever thread it comes.
-  platform::InvokeReply call(const std::string& command, Json args = Json::object(), platform::Bytes body = {},
-                             platform::Headers headers = {}) {
+  platform::InvokeReply call(const std::string& command, Json args = Json::object(),
+                             platform::Bytes body = {}, platform::Headers headers = {}) {
     auto promise = std::make_shared<std::promise<platform::InvokeReply>>();
     auto reply = promise->get_future();
-    app->invoke(platform::Invoke(command, std::move(args), "main",
-                                 [promise](platform::InvokeReply r) { promise->set_value(std::move(r)); },
-                                 std::move(body), std::move(headers)));
+    app->invoke(platform::Invoke(
+        command, std::move(args), "main",
+        [promise](platform::InvokeReply r) { promise->set_value(std::move(r)); }, std::move(body),
+        std::move(headers)));
     if (reply.wait_for(std::chrono::minutes(2)) != std::future_status::ready)
       return platform::InvokeReply{false, nullptr, "no answer"};
     return reply.get();

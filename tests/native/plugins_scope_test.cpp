@@ -100,8 +100,9 @@ TEST(Dialogs, PicksJoinTheScopeAndCancelAnswersNull) {
   TestApp t(config.path);
   t.shell.answers = {{}, {(f.project / "files" / "a.png").string()}, {(f.sibling / "out.zip").string()}};
   EXPECT_EQ(t.call("plugin:dialog|open", Json::object()).value, nullptr);
-  auto file = t.call("plugin:dialog|open",
-                     Json{{"options", {{"multiple", true}, {"filters", {{{"name", "Images"}, {"extensions", {"png"}}}}}}}});
+  auto file = t.call(
+      "plugin:dialog|open",
+      Json{{"options", {{"multiple", true}, {"filters", {{{"name", "Images"}, {"extensions", {"png"}}}}}}}});
   ASSERT_TRUE(file.ok) << file.error;
   EXPECT_EQ(file.value, Json::array({(f.project / "files" / "a.png").string()}));
   EXPECT_EQ(t.shell.requests[1].filters[0].extensions, std::vector<std::string>{"png"});
@@ -165,7 +166,8 @@ TEST(AssetScheme, ServesFilesInsideTheScopeOnly) {
       {{"asset://localhost/%00", "GET", {}}, 400},
       {{"asset://localhost/" + image.string(), "POST", {}}, 405},
   };
-  for (const Refused& r : refused) EXPECT_EQ(platform::plugins::serve_asset(app, r.request).status, r.status) << r.request.url;
+  for (const Refused& r : refused)
+    EXPECT_EQ(platform::plugins::serve_asset(app, r.request).status, r.status) << r.request.url;
 }
 
 TEST(AssetScheme, ByteRanges) {
@@ -176,18 +178,12 @@ TEST(AssetScheme, ByteRanges) {
     RangeKind kind;
     std::uint64_t first, last;
   } cases[] = {
-      {"bytes=0-0", 10, RangeKind::satisfiable, 0, 0},
-      {"bytes=3-", 10, RangeKind::satisfiable, 3, 9},
-      {"bytes=3-100", 10, RangeKind::satisfiable, 3, 9},
-      {"bytes=-4", 10, RangeKind::satisfiable, 6, 9},
-      {"bytes=-40", 10, RangeKind::satisfiable, 0, 9},
-      {"bytes=10-12", 10, RangeKind::unsatisfiable, 0, 0},
-      {"bytes=-0", 10, RangeKind::unsatisfiable, 0, 0},
-      {"bytes=0-", 0, RangeKind::unsatisfiable, 0, 0},
-      {"bytes=5-2", 10, RangeKind::none, 0, 0},
-      {"bytes=0-1,4-5", 10, RangeKind::none, 0, 0},
-      {"bytes=x-1", 10, RangeKind::none, 0, 0},
-      {"items=0-1", 10, RangeKind::none, 0, 0},
+      {"bytes=0-0", 10, RangeKind::satisfiable, 0, 0},   {"bytes=3-", 10, RangeKind::satisfiable, 3, 9},
+      {"bytes=3-100", 10, RangeKind::satisfiable, 3, 9}, {"bytes=-4", 10, RangeKind::satisfiable, 6, 9},
+      {"bytes=-40", 10, RangeKind::satisfiable, 0, 9},   {"bytes=10-12", 10, RangeKind::unsatisfiable, 0, 0},
+      {"bytes=-0", 10, RangeKind::unsatisfiable, 0, 0},  {"bytes=0-", 0, RangeKind::unsatisfiable, 0, 0},
+      {"bytes=5-2", 10, RangeKind::none, 0, 0},          {"bytes=0-1,4-5", 10, RangeKind::none, 0, 0},
+      {"bytes=x-1", 10, RangeKind::none, 0, 0},          {"items=0-1", 10, RangeKind::none, 0, 0},
   };
   for (const Case& c : cases) {
     platform::plugins::ByteRange range;

@@ -1,4 +1,5 @@
-// The updater against a loopback HTTPS server whose certificate authority and signing key exist only in this test.
+// The updater against a loopback HTTPS server whose certificate authority and signing key exist only in this
+// test.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <openssl/err.h>
@@ -26,8 +27,8 @@ namespace fs = std::filesystem;
 
 std::string base64(const std::string& bytes) {
   std::string out(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                    sodium_base64_VARIANT_ORIGINAL);
+  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                    bytes.size(), sodium_base64_VARIANT_ORIGINAL);
   out.resize(out.size() - 1);
   return out;
 }
@@ -46,8 +47,8 @@ struct Signer {
   }
   std::string sign(const std::string& data) const {
     unsigned char digest[crypto_generichash_BYTES_MAX];
-    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                       nullptr, 0);
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(data.data()),
+                       data.size(), nullptr, 0);
     unsigned char sig[crypto_sign_BYTES];
     crypto_sign_detached(sig, nullptr, digest, sizeof digest, sk);
     std::string sig_bytes(reinterpret_cast<const char*>(sig), sizeof sig);
@@ -72,7 +73,8 @@ X509* new_cert(EVP_PKEY* key, EVP_PKEY* issuer_key, X509* issuer, const char* na
   X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
   X509_set_pubkey(cert, key);
   X509_NAME* subject = X509_get_subject_name(cert);
-  X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(name), -1, -1, 0);
+  X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(name), -1,
+                             -1, 0);
   X509_set_issuer_name(cert, issuer ? X509_get_subject_name(issuer) : subject);
   X509V3_CTX ctx;
   X509V3_set_ctx_nodb(&ctx);
@@ -160,8 +162,8 @@ class LoopbackHttps {
     auto it = documents.find(path);
     std::string body = it == documents.end() ? "missing" : it->second;
     std::string response = std::string(it == documents.end() ? "HTTP/1.1 404 Not Found" : "HTTP/1.1 200 OK") +
-                           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
-                           body;
+                           "\r\nContent-Length: " + std::to_string(body.size()) +
+                           "\r\nConnection: close\r\n\r\n" + body;
     SSL_write(ssl, response.data(), static_cast<int>(response.size()));
   }
 
@@ -201,7 +203,8 @@ struct UpdaterFixture {
         Json{{"version", version},
              {"notes", "Faster exports"},
              {"pub_date", "2026-12-01T00:00:00Z"},
-             {"platforms", {{"linux-x86_64", {{"url", server.origin + "/update.bin"}, {"signature", signature}}}}}}
+             {"platforms",
+              {{"linux-x86_64", {{"url", server.origin + "/update.bin"}, {"signature", signature}}}}}}
             .dump();
   }
 };
@@ -218,14 +221,17 @@ TEST(Updater, InstallsAGoodSignedUpdateWithProgressEvents) {
       f.t->call("plugin:updater|download_and_install", Json{{"rid", check.value["rid"]}, {"onEvent", 12}});
   ASSERT_TRUE(installed.ok) << installed.error;
   EXPECT_EQ(read_all(f.target), f.update);
-  EXPECT_TRUE(fs::status(f.target).permissions() == (fs::status(f.target).permissions() | fs::perms::owner_exec));
+  EXPECT_TRUE(fs::status(f.target).permissions() ==
+              (fs::status(f.target).permissions() | fs::perms::owner_exec));
 
   auto events = f.t->shell.recorded_events();
   ASSERT_GE(events.size(), 3u);
   EXPECT_EQ(events.front()["event"], "velmora://channel/12");
-  EXPECT_EQ(events.front()["payload"], (Json{{"event", "Started"}, {"data", {{"contentLength", f.update.size()}}}}));
+  EXPECT_EQ(events.front()["payload"],
+            (Json{{"event", "Started"}, {"data", {{"contentLength", f.update.size()}}}}));
   std::uint64_t received = 0;
-  for (size_t i = 1; i + 1 < events.size(); ++i) received += events[i]["payload"]["data"]["chunkLength"].get<std::uint64_t>();
+  for (size_t i = 1; i + 1 < events.size(); ++i)
+    received += events[i]["payload"]["data"]["chunkLength"].get<std::uint64_t>();
   EXPECT_EQ(received, f.update.size());
   EXPECT_EQ(events.back()["payload"], (Json{{"event", "Finished"}}));
 }
@@ -252,7 +258,8 @@ TEST(Updater, RefusesTamperedOrForeignSignaturesAndReplacesNothing) {
     EXPECT_EQ(read_all(f.target), "old program") << c.name;
   }
   std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(f.dir.path)) left.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(f.dir.path))
+    left.push_back(entry.path().filename().string());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"ca.pem", "velmora-zirozed"}));
 }
