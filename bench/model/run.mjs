@@ -1,7 +1,8 @@
 // Model benchmark: applies 100,000 story events (scenes, sections, lines) to a project
 // state through the validated batch pipeline, in pages of 256 events as a history replay
-// does, and reports events per second and peak memory. The reference on the same machine
-// runs the same events through the reducers alone, without any validation.
+// does, each page starting from the state the previous one returned, and reports events per
+// second and peak memory. The reference on the same machine runs the same events through
+// the reducers alone, without any validation.
 import { performance } from 'node:perf_hooks';
 import { applyCommands } from '../../web/store/commandPipeline.js';
 import { COMMAND_DEFINITIONS } from '../../web/store/commandDefinitions.js';
