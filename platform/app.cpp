@@ -1,6 +1,5 @@
 #include "platform/app.hpp"
 
-
 namespace platform {
 
 std::string command_not_found_text(std::string_view command) {
@@ -86,6 +85,7 @@ void App::invoke_plugin(const Invoke& invoke, const PluginCommandName& name) {
     return;
   }
   Plugin* target = plugin(name.plugin);
+  if (target) trace(invoke.command(), target->mode(name.command));
   if (!target || !target->handle(*this, name.command, invoke))
     invoke.reject(command_not_found_text(invoke.command()));
 }

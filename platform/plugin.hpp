@@ -17,6 +17,8 @@ class Plugin {
   virtual void setup(App&) {}
   // Runs on the exit event, before the process ends.
   virtual void on_exit(App&) {}
+  // "sync" for a command answered on the calling thread, "async" for one answered from the async runtime.
+  virtual std::string_view mode(std::string_view /*command*/) const { return "sync"; }
   // Answers `invoke` (now or later, from any thread); false for a command it does not have.
   virtual bool handle(App& app, std::string_view command, const Invoke& invoke) = 0;
 };

@@ -38,6 +38,8 @@ platform::Builder configure(const std::string& page_origin) {
   builder.plugin(platform::plugins::make_updater_plugin());
   builder.plugin(platform::plugins::make_process_plugin());
   builder.plugin(platform::plugins::make_persisted_scope_plugin());
+  // The account session secret lives in the system's credential store, never in a file.
+  builder.plugin(platform::plugins::make_credentials_plugin());
   builder.invoke_handler(handle_invoke);
   builder.setup([](platform::App&) {});
   return builder;

@@ -95,6 +95,7 @@ class SqlPlugin : public platform::Plugin {
  public:
   explicit SqlPlugin(std::map<std::string, MigrationList> migrations) : migrations_(std::move(migrations)) {}
   std::string_view name() const override { return "sql"; }
+  std::string_view mode(std::string_view) const override { return "async"; }
   void setup(platform::App& app) override { sql_setup_hook(app, std::move(migrations_)); }
   void on_exit(platform::App& app) override { sql_exit_hook(app); }
   bool handle(platform::App& app, std::string_view command, const platform::Invoke& invoke) override {

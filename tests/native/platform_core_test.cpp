@@ -45,13 +45,16 @@ TEST(CommandPipeline, RejectsWithTheFrameworkTexts) {
       {"list_static_web_server", Json::object(), "Command list_static_web_server not found"},
       {"plugin:process|exit", Json::object(), "Command plugin:process|exit not allowed by ACL"},
       {"plugin:nothing|here", Json::object(), "Command plugin:nothing|here not allowed by ACL"},
-      {"stop_static_web_server", Json::object(), "command stop_static_web_server missing required key serverId"},
+      {"stop_static_web_server", Json::object(),
+       "command stop_static_web_server missing required key serverId"},
       {"stop_static_web_server", Json{{"serverId", nullptr}},
        "command stop_static_web_server missing required key serverId"},
       {"stop_static_web_server", Json{{"serverId", 5}},
-       "invalid args `serverId` for command `stop_static_web_server`: invalid type: number, expected a string"},
+       "invalid args `serverId` for command `stop_static_web_server`: invalid type: number, expected a "
+       "string"},
       {"start_static_web_server", Json{{"rootPath", true}},
-       "invalid args `rootPath` for command `start_static_web_server`: invalid type: boolean, expected a string"},
+       "invalid args `rootPath` for command `start_static_web_server`: invalid type: boolean, expected a "
+       "string"},
   };
   for (const Case& c : cases) {
     InvokeReply reply = caller.call(c.command, c.args);
@@ -67,12 +70,30 @@ TEST(CommandPipeline, StateMissingIsReportedAfterTheArgument) {
   Caller caller{app};
   EXPECT_EQ(caller.call("stop_static_web_server", Json::object()).error,
             "command stop_static_web_server missing required key serverId");
-  EXPECT_EQ(caller.call("stop_static_web_server", Json{{"serverId", "1"}}).error,
-            "state not managed for field `state` on command `stop_static_web_server`. You must call `.manage()` "
-            "before using this command");
+  EXPECT_EQ(
+      caller.call("stop_static_web_server", Json{{"serverId", "1"}}).error,
+      "state not managed for field `state` on command `stop_static_web_server`. You must call `.manage()` "
+      "before using this command");
   EXPECT_EQ(caller.call("get_project_media_server_origin").error,
             "state not managed for field `state` on command `get_project_media_server_origin`. You must call "
             "`.manage()` before using this command");
+}
+
+TEST(CommandPipeline, EveryHandledRequestIsTracedWithItsMode) {
+  auto app = make_app();
+  std::vector<std::pair<std::string, std::string>> spans;
+  app->set_trace_sink([&](std::string_view command, std::string_view mode) {
+    spans.emplace_back(std::string(command), std::string(mode));
+  });
+  Caller caller{*app};
+  caller.call("plugin:app|version");
+  caller.call("get_project_media_server_origin");
+  caller.call("nope");
+  caller.call("plugin:process|exit");
+  EXPECT_THAT(spans, testing::ElementsAre(
+                         std::pair<std::string, std::string>{"plugin:app|version", "sync"},
+                         std::pair<std::string, std::string>{"get_project_media_server_origin", "sync"}));
+  EXPECT_EQ(app->plugin("sql")->mode("select"), "async");
 }
 
 TEST(CommandPipeline, MediaOriginIsNullWithoutAServer) {
@@ -85,16 +106,34 @@ TEST(CommandPipeline, MediaOriginIsNullWithoutAServer) {
 TEST(Grants, EveryWebCommandIsGrantedAndExitIsNot) {
   platform::Acl acl(app_lib::build_app_context().grants);
   const std::pair<const char*, const char*> granted[] = {
-      {"path", "join"},      {"fs", "exists"},     {"fs", "read_dir"},  {"fs", "mkdir"},
-      {"fs", "write_file"},  {"dialog", "open"},   {"dialog", "save"},  {"sql", "load"},
-      {"sql", "execute"},    {"sql", "select"},    {"sql", "close"},    {"updater", "check"},
-      {"updater", "download_and_install"},         {"process", "restart"}, {"app", "version"},
-      {"opener", "open_url"}, {"window", "close"}, {"window", "destroy"}, {"event", "listen"},
+      {"path", "join"},
+      {"fs", "exists"},
+      {"fs", "read_dir"},
+      {"fs", "mkdir"},
+      {"fs", "write_file"},
+      {"dialog", "open"},
+      {"dialog", "save"},
+      {"sql", "load"},
+      {"sql", "execute"},
+      {"sql", "select"},
+      {"sql", "close"},
+      {"updater", "check"},
+      {"updater", "download_and_install"},
+      {"process", "restart"},
+      {"app", "version"},
+      {"opener", "open_url"},
+      {"window", "close"},
+      {"window", "destroy"},
+      {"event", "listen"},
   };
-  for (auto [plugin, command] : granted) EXPECT_TRUE(acl.allows("main", plugin, command)) << plugin << command;
+  for (auto [plugin, command] : granted)
+    EXPECT_TRUE(acl.allows("main", plugin, command)) << plugin << command;
   EXPECT_FALSE(acl.allows("main", "process", "exit"));
   EXPECT_FALSE(acl.allows("other", "sql", "load"));
-  EXPECT_EQ(app_lib::build_app_context().grants.size(), 122u);
+  // The platform's 122 grants and the three commands of the account session's credential store.
+  EXPECT_EQ(app_lib::build_app_context().grants.size(), 125u);
+  for (const char* command : {"get_session", "set_session", "delete_session"})
+    EXPECT_TRUE(acl.allows("main", "credentials", command)) << command;
 }
 
 TEST(Grants, PluginCommandNamesSplitOnlyInTheirOwnForm) {
@@ -103,13 +142,14 @@ TEST(Grants, PluginCommandNamesSplitOnlyInTheirOwnForm) {
     bool plugin;
   } cases[] = {{"plugin:sql|load", true}, {"plugin:sql|", false}, {"plugin:|load", false},
                {"plugin:sql", false},     {"sql|load", false},    {"Plugin:sql|load", false}};
-  for (const Case& c : cases) EXPECT_EQ(platform::parse_plugin_command(c.name).has_value(), c.plugin) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::parse_plugin_command(c.name).has_value(), c.plugin) << c.name;
 }
 
 TEST(StartUp, PluginsAreAddedInTheirOrder) {
   EXPECT_THAT(app_lib::configure().plugin_names(),
-              testing::ElementsAre("app", "event", "path", "window", "opener", "sql", "fs", "dialog", "inspector",
-                                   "updater", "process", "persisted-scope"));
+              testing::ElementsAre("app", "event", "path", "window", "opener", "sql", "fs", "dialog",
+                                   "inspector", "updater", "process", "persisted-scope", "credentials"));
   EXPECT_TRUE(app_lib::configure().has_scheme("project-file"));
 }
 

@@ -4,16 +4,15 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { runWindow } from './windowDriver.mjs';
 
-// The page side of the flow: events reach `__velmoraEmit`; a listener that does not keep the window destroys it.
+// The page side of the flow: a close-request listener that keeps the window open while __keepOpen is set.
 const listen = `
   window.__closeRequests = [];
   window.__keepOpen = true;
-  window.__velmoraEmit = (event, payload) => {
-    if (event !== 'velmora://close-requested') return;
-    window.__closeRequests.push(payload);
-    if (!window.__keepOpen) window.__velmora.invoke('plugin:window|destroy', {});
-  };
-  return await window.__velmora.invoke('plugin:event|listen', { event: 'velmora://close-requested', handler: 1 });`;
+  await window.__velmora.onCloseRequested((event) => {
+    window.__closeRequests.push({ label: event.label });
+    if (window.__keepOpen) event.preventDefault();
+  });
+  return 'listening';`;
 
 const requestsSeen = `
   while (window.__closeRequests.length === 0) await new Promise((r) => setTimeout(r, 20));
@@ -39,7 +38,7 @@ test('a page listener keeps the window open, then lets a later close destroy it'
     { eval: "return 'after';" },
   ]);
   const values = lines.filter((line) => line.step === 'eval').map((line) => line.value);
-  assert.equal(typeof values[0], 'number');
+  assert.equal(values[0], 'listening');
   assert.deepEqual(values.slice(1), [[{ label: 'main' }], 'still open', true]);
   assert.equal(lines.at(-1).step, 'close');
 });

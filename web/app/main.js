@@ -1,5 +1,6 @@
 import { invoke } from './invoke.js';
+import { listen, onCloseRequested } from './events.js';
 
 // Exposed for the shell tests and the developer console.
-globalThis.__velmora = { invoke };
+globalThis.__velmora = { invoke, listen, onCloseRequested };
 document.body.dataset.ready = 'true';
