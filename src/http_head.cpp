@@ -2,13 +2,20 @@
 
 #include <fcntl.h>
 #include <glib.h>
+#include <pthread.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace app_lib::http_head {
@@ -46,6 +53,68 @@ bool set_timeout(int socket, int option, int seconds) {
   timeval timeout{seconds, 0};
   return setsockopt(socket, SOL_SOCKET, option, &timeout, sizeof timeout) == 0;
 }
+
+// The connection threads: detached, with small stacks, reused while work keeps coming.
+class ConnectionThreads {
+ public:
+  int run(std::function<void()> task) {
+    {
+      std::lock_guard lock(mutex_);
+      // Every queued task needs a waiting thread of its own; start one when there are too few.
+      if (waiting_ < tasks_.size() + 1) {
+        if (int error = start_thread()) return error;
+      }
+      tasks_.push_back(std::move(task));
+    }
+    ready_.notify_one();  // outside the lock, so the woken thread does not wait for it
+    return 0;
+  }
+
+ private:
+  static constexpr auto IDLE_LIMIT = std::chrono::seconds(10);
+  static constexpr std::size_t STACK_SIZE = 512 * 1024;
+
+  int start_thread() {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, STACK_SIZE);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    pthread_t thread;
+    int error = pthread_create(
+        &thread, &attributes,
+        [](void* self) -> void* {
+          static_cast<ConnectionThreads*>(self)->work();
+          return nullptr;
+        },
+        this);
+    pthread_attr_destroy(&attributes);
+    if (!error) ++waiting_;  // counted before it runs, so the next task does not start another
+    return error;
+  }
+
+  void work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      if (!ready_.wait_for(lock, IDLE_LIMIT, [this] { return !tasks_.empty(); })) {
+        --waiting_;
+        return;
+      }
+      --waiting_;
+      std::function<void()> task = std::move(tasks_.front());
+      tasks_.pop_front();
+      lock.unlock();
+      task();
+      task = nullptr;  // the connection's resources go before the thread waits again
+      lock.lock();
+      ++waiting_;
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::function<void()>> tasks_;
+  std::size_t waiting_ = 0;
+};
 
 }  // namespace
 
@@ -105,9 +174,10 @@ std::optional<TargetUrl> parse_target(const std::string& target) {
   std::string text = "http://localhost" + target;
   GUri* uri = g_uri_parse(text.c_str(), GUriFlags(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE), nullptr);
   if (!uri) return std::nullopt;
-  TargetUrl url{g_uri_get_path(uri), g_uri_get_query(uri) ? g_uri_get_query(uri) : ""};
+  const char* path = g_uri_get_path(uri);
+  const char* query = g_uri_get_query(uri);
+  TargetUrl url{*path ? path : "/", query ? query : ""};
   g_uri_unref(uri);
-  if (url.path.empty()) url.path = "/";
   return url;
 }
 
@@ -170,17 +240,29 @@ void write_all(int socket, std::string_view data) {
 }
 
 void send_file(int socket, int file, std::uint64_t offset, std::uint64_t length) {
-  std::vector<char> buffer(256 * 1024);
+  // sendfile has no MSG_NOSIGNAL: SIGPIPE is held back on this thread while it runs, and one raised by a
+  // peer that went away is taken off again before the mask is restored.
+  sigset_t pipe_only, previous;
+  sigemptyset(&pipe_only);
+  sigaddset(&pipe_only, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_only, &previous);
+  int error = 0;
   while (length > 0) {
-    std::size_t want = length < buffer.size() ? static_cast<std::size_t>(length) : buffer.size();
-    ssize_t got = pread(file, buffer.data(), want, static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw StreamError(errno);
-    if (got == 0) return;
-    write_all(socket, std::string_view(buffer.data(), static_cast<std::size_t>(got)));
-    offset += static_cast<std::uint64_t>(got);
-    length -= static_cast<std::uint64_t>(got);
+    off_t position = static_cast<off_t>(offset);
+    std::size_t chunk = length < (1u << 30) ? static_cast<std::size_t>(length) : (1u << 30);
+    ssize_t sent = sendfile(socket, file, &position, chunk);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent < 0) error = errno;
+    if (sent <= 0) break;  // an error, or the file ended early
+    offset += static_cast<std::uint64_t>(sent);
+    length -= static_cast<std::uint64_t>(sent);
   }
+  if (error == EPIPE) {
+    timespec no_wait{0, 0};
+    sigtimedwait(&pipe_only, nullptr, &no_wait);
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (error) throw StreamError(error);
 }
 
 void finish_connection(int socket) {
@@ -194,6 +276,12 @@ void finish_connection(int socket) {
     if (count <= 0) return;
     drained += static_cast<std::size_t>(count);
   }
+}
+
+int run_on_connection_thread(std::function<void()> task) {
+  // Never destroyed: detached threads may still be waiting on it while the process exits.
+  static auto* threads = new ConnectionThreads();
+  return threads->run(std::move(task));
 }
 
 bool set_read_timeout(int socket, int seconds) { return set_timeout(socket, SO_RCVTIMEO, seconds); }

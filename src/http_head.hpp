@@ -4,6 +4,7 @@
 // it was found.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -62,6 +63,11 @@ void send_file(int socket, int file, std::uint64_t offset, std::uint64_t length)
 // Ends a connection after its response: half-closes it and reads what the peer still sends until it
 // closes, so that unread request bytes do not turn the close into a reset that could destroy the response.
 void finish_connection(int socket);
+
+// Runs one connection's `task` on a thread of its own at once: an idle connection thread when there is
+// one, else a new one, so a stalled client never holds up another. Threads idle for a while end; reusing
+// them spares a thread creation per request. Returns 0, or the error number when no thread could be made.
+int run_on_connection_thread(std::function<void()> task);
 
 // Sets read and write timeouts on a connection; false with errno set when the system refuses.
 bool set_read_timeout(int socket, int seconds);

@@ -118,11 +118,8 @@ void accept_connections(int listener, std::shared_ptr<const ConnectionSettings> 
       if (errno != EINTR) std::this_thread::sleep_for(ACCEPT_RETRY_DELAY);
       continue;
     }
-    try {
-      std::thread(run_connection, socket, settings).detach();
-    } catch (const std::system_error&) {
+    if (http_head::run_on_connection_thread([socket, settings] { run_connection(socket, settings); }) != 0)
       close(socket);
-    }
   }
 }
 

@@ -112,7 +112,9 @@ fs::path checked_root(const std::string& root_path) {
     throw platform::CommandError(INVALID_FOLDER);
   }
   std::error_code error;
-  fs::path root = fs::canonical(root_path, error);
+  // A path with a NUL would be cut short by the system and name another folder.
+  if (root_path.find('\0') != std::string::npos) error = std::make_error_code(std::errc::invalid_argument);
+  fs::path root = error ? fs::path() : fs::canonical(root_path, error);
   if (error) {
     log_static_web_server_error("failed to canonicalize root path " + quoted(root_path) + ": " + error.message());
     throw platform::CommandError(INVALID_FOLDER);
@@ -180,11 +182,9 @@ void run_static_web_server(Descriptor listener, fs::path root, StopChannel stop_
       if (errno != EAGAIN && errno != EWOULDBLOCK) std::this_thread::sleep_for(ACCEPT_POLL_INTERVAL);
       continue;
     }
-    try {
-      std::thread(serve_connection, socket, root).detach();
-    } catch (const std::system_error& error) {
+    if (int error = http_head::run_on_connection_thread([socket, root] { serve_connection(socket, root); })) {
       log_static_web_server_error("failed to spawn connection thread for root " + quoted(path_text(root)) + ": " +
-                                  error.what());
+                                  std::strerror(error));
       close(socket);
     }
   }

@@ -131,6 +131,7 @@ TEST_F(StaticServer, RefusesFoldersItCannotServe) {
       {(dir_.path() / "nowhere").string(), "Please select a valid folder."},
       {(dir_.path() / "plain-file").string(), "Please select a valid folder."},
       {root_.string() + " ", "Please select a valid folder."},
+      {root_.string() + std::string("\0/sub", 5), "Please select a valid folder."},
       {(dir_.path() / "index-is-folder").string(), "Selected folder must contain an index.html file."},
       {(dir_.path() / "no-index").string(), "Selected folder must contain an index.html file."},
   };
