@@ -8,7 +8,10 @@ import { applyTolerating, replayError } from './replay.js';
 import { toRepositoryEvent } from './repositoryEvents.js';
 import { createRevisionIndex } from './revisionIndex.js';
 import { loadSceneProjection, SCENE_VIEW_NAME } from './sceneProjection.js';
-import { composeSceneState, isRelevantToScene, sceneIdHolding, scenePartitions, sliceScene, stripSceneLines } from './sceneState.js';
+import {
+  composeSceneState, hasNoSceneLines, isRelevantToScene, sceneIdHolding, scenePartitions, sliceScene, stripSceneLines,
+} from './sceneState.js';
+import { isSealedPart } from './sealedStates.js';
 import { StoreError } from './storeErrors.js';
 import { deepCopy, getOwn, isObject } from './values.js';
 
@@ -17,6 +20,13 @@ const PAGE_SIZE = 256;
 const MAIN_TARGET = { viewName: MAIN_VIEW_NAME, partition: MAIN_PARTITION };
 
 const belongsToMain = (loaded, partition) => loaded === MAIN_PARTITION && (partition === MAIN_PARTITION || partition.startsWith('m:s:'));
+
+// The main view holds no lines. A sealed (frozen) state without any is kept as it is, so that the next event
+// starts from it unchecked and uncopied; one with lines is copied before they are stripped.
+function withoutSceneLines(state) {
+  if (!isSealedPart(state)) return stripSceneLines(state);
+  return hasNoSceneLines(state) ? state : stripSceneLines(deepCopy(state));
+}
 
 export async function createProjectRepository({
   projectId, store, events, initialRevision, historyStats, loadEvents, createEmptyState,
@@ -99,7 +109,7 @@ export async function createProjectRepository({
       checkpoint: VIEW_CHECKPOINT_POLICY,
       initialState: () => stripSceneLines(createEmptyState()),
       matchPartition: belongsToMain,
-      reduce: (state, event) => stripSceneLines(reduceEvent(state, event)),
+      reduce: (state, event) => withoutSceneLines(reduceEvent(state, event)),
     }],
     pageSize: PAGE_SIZE,
     getLatestCommittedId: () => historyLength(),
@@ -207,9 +217,10 @@ export async function createProjectRepository({
     notify();
   }
 
+  // Replays hand on sealed states; the state handed out is copied once, at the end.
   function replayPrefix(target, all) {
     try {
-      return applyTolerating(createEmptyState(), all.slice(0, target));
+      return deepCopy(applyTolerating(createEmptyState(), all.slice(0, target)));
     } catch (error) {
       throw replayError(error, all, target, error.failedIndex);
     }
@@ -241,7 +252,7 @@ export async function createProjectRepository({
       seen.push(...part);
       if (part.length < page.length || seen.length >= target) break;
     }
-    return state;
+    return deepCopy(state);
   }
 
   async function getContextState({ sceneIds = [], sectionIds = [], lineIds = [] } = {}) {

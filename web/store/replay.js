@@ -40,7 +40,8 @@ export function isToleratedDuplicate(state, event, error) {
 }
 
 /**
- * Applies events as batches, skipping tolerated duplicates. A failure carries `failedIndex` (index in `events`).
+ * Applies events as batches, skipping tolerated duplicates: the sealed state after them, or `state` itself when
+ * none applied. A failure carries `failedIndex` (index in `events`).
  */
 export function applyTolerating(state, events) {
   let current = state;

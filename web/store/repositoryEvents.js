@@ -1,10 +1,13 @@
 // Repository events: stored events numbered by their position in the history, checked, and replayed by
-// turning them back into commands for the command pipeline.
+// turning them back into commands for the command pipeline. Replay hands on the pipeline's own result: a
+// sealed state, frozen and sharing its unchanged parts with the state before, from which the next batch
+// starts without a new whole-state check or copy. Whoever hands a replayed state out to be changed copies it.
 import { decodePayload } from './byteValues.js';
-import { applyCommandsToRepositoryState } from './commandPipeline.js';
+import { applyCommands } from './commandPipeline.js';
 import { isKnownEventType } from './eventCatalogue.js';
 import { toCommandEnvelope, toStoredEvent } from './eventEnvelope.js';
 import { mergePartitions, MAIN_PARTITION } from './partitions.js';
+import { normalizeRepositoryState } from './projectState.js';
 import { StoreError } from './storeErrors.js';
 import { deepCopy, isNonEmptyString, isObject } from './values.js';
 
@@ -88,18 +91,21 @@ function toCommands(events) {
   });
 }
 
-function applyOrThrow(state, commands, fallbackMessage) {
-  const result = applyCommandsToRepositoryState({ repositoryState: state, commands });
-  if (result.valid) return result.repositoryState;
+// Fails with the texts and codes the project service's adapter gives for the same failure.
+function applyOrThrow(state, commands) {
+  const result = applyCommands({ state: normalizeRepositoryState(state), commands });
+  if (result.valid) return result.state;
   const { message, code, details } = result.error;
-  throw new StoreError(message || fallbackMessage, { code: code || 'validation_failed', details });
+  throw new StoreError(message || 'validation failed', { code: code || 'validation_failed', details: isObject(details) ? details : undefined });
 }
 
+/** The sealed state after one event; frozen, so copy it before changing it. */
 export function reduceEventToState(state, event) {
-  return applyOrThrow(state, toCommands([event]), 'Failed to apply repository event');
+  return applyOrThrow(state, toCommands([event]));
 }
 
+/** The sealed state after the events, or `state` itself when there are none. */
 export function reduceEventsToState(state, events) {
   if (events.length === 0) return state;
-  return applyOrThrow(state, toCommands(events), 'Failed to apply repository events');
+  return applyOrThrow(state, toCommands(events));
 }

@@ -9,15 +9,28 @@ function isRealScene(scene) {
   return isObject(scene) && scene.type !== 'folder';
 }
 
-/** The state with every section of every scene given empty lines (changes the state given). */
-export function stripSceneLines(state) {
+function eachStrippedSection(state, visit) {
   for (const scene of Object.values(state?.scenes?.items ?? {})) {
     if (!isRealScene(scene) || !isObject(scene.sections?.items)) continue;
     for (const section of Object.values(scene.sections.items)) {
-      if (isObject(section) && section.type !== 'folder') section.lines = emptyLines();
+      if (isObject(section) && section.type !== 'folder') visit(section);
     }
   }
+}
+
+/** The state with every section of every scene given empty lines (changes the state given). */
+export function stripSceneLines(state) {
+  eachStrippedSection(state, (section) => { section.lines = emptyLines(); });
   return state;
+}
+
+const isEmptyLines = (lines) => isObject(lines) && JSON.stringify(lines) === '{"items":{},"tree":[]}';
+
+/** Whether `stripSceneLines` would leave the state as it is, written out the same. */
+export function hasNoSceneLines(state) {
+  let stripped = true;
+  eachStrippedSection(state, (section) => { stripped &&= isEmptyLines(section.lines); });
+  return stripped;
 }
 
 export function emptySceneSlice() {
