@@ -4,18 +4,16 @@
 #include <glib.h>
 #include <pthread.h>
 #include <sys/sendfile.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace app_lib::http_head {
@@ -53,68 +51,6 @@ bool set_timeout(int socket, int option, int seconds) {
   timeval timeout{seconds, 0};
   return setsockopt(socket, SOL_SOCKET, option, &timeout, sizeof timeout) == 0;
 }
-
-// The connection threads: detached, with small stacks, reused while work keeps coming.
-class ConnectionThreads {
- public:
-  int run(std::function<void()> task) {
-    {
-      std::lock_guard lock(mutex_);
-      // Every queued task needs a waiting thread of its own; start one when there are too few.
-      if (waiting_ < tasks_.size() + 1) {
-        if (int error = start_thread()) return error;
-      }
-      tasks_.push_back(std::move(task));
-    }
-    ready_.notify_one();  // outside the lock, so the woken thread does not wait for it
-    return 0;
-  }
-
- private:
-  static constexpr auto IDLE_LIMIT = std::chrono::seconds(10);
-  static constexpr std::size_t STACK_SIZE = 512 * 1024;
-
-  int start_thread() {
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, STACK_SIZE);
-    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-    pthread_t thread;
-    int error = pthread_create(
-        &thread, &attributes,
-        [](void* self) -> void* {
-          static_cast<ConnectionThreads*>(self)->work();
-          return nullptr;
-        },
-        this);
-    pthread_attr_destroy(&attributes);
-    if (!error) ++waiting_;  // counted before it runs, so the next task does not start another
-    return error;
-  }
-
-  void work() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      if (!ready_.wait_for(lock, IDLE_LIMIT, [this] { return !tasks_.empty(); })) {
-        --waiting_;
-        return;
-      }
-      --waiting_;
-      std::function<void()> task = std::move(tasks_.front());
-      tasks_.pop_front();
-      lock.unlock();
-      task();
-      task = nullptr;  // the connection's resources go before the thread waits again
-      lock.lock();
-      ++waiting_;
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<std::function<void()>> tasks_;
-  std::size_t waiting_ = 0;
-};
 
 }  // namespace
 
@@ -230,9 +166,10 @@ std::string to_ascii_lower(std::string_view text) {
   return lower;
 }
 
-void write_all(int socket, std::string_view data) {
+void write_all(int socket, std::string_view data, bool body_follows) {
+  int flags = MSG_NOSIGNAL | (body_follows ? MSG_MORE : 0);
   while (!data.empty()) {
-    ssize_t sent = send(socket, data.data(), data.size(), MSG_NOSIGNAL);
+    ssize_t sent = send(socket, data.data(), data.size(), flags);
     if (sent < 0 && errno == EINTR) continue;
     if (sent < 0) throw StreamError(errno);
     data.remove_prefix(static_cast<std::size_t>(sent));
@@ -267,6 +204,8 @@ void send_file(int socket, int file, std::uint64_t offset, std::uint64_t length)
 
 void finish_connection(int socket) {
   constexpr int drain_timeout_seconds = 2;
+  int unread = 0;
+  if (ioctl(socket, FIONREAD, &unread) == 0 && unread == 0) return;
   if (shutdown(socket, SHUT_WR) != 0 || !set_read_timeout(socket, drain_timeout_seconds)) return;
   char chunk[READ_CHUNK_BYTES];
   std::size_t drained = 0;
@@ -278,31 +217,52 @@ void finish_connection(int socket) {
   }
 }
 
-int run_on_connection_thread(std::function<void()> task) {
-  // Never destroyed: detached threads may still be waiting on it while the process exits.
-  static auto* threads = new ConnectionThreads();
-  return threads->run(std::move(task));
+int start_detached_thread(std::function<void()> task) {
+  // Small stacks: the C library keeps them for reuse, so a thread per connection stays cheap.
+  constexpr std::size_t stack_size = 512 * 1024;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, stack_size);
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  auto* boxed = new std::function<void()>(std::move(task));
+  pthread_t thread;
+  int error = pthread_create(
+      &thread, &attributes,
+      [](void* data) -> void* {
+        std::unique_ptr<std::function<void()>> owned(static_cast<std::function<void()>*>(data));
+        (*owned)();
+        return nullptr;
+      },
+      boxed);
+  pthread_attr_destroy(&attributes);
+  if (error) delete boxed;
+  return error;
 }
 
 bool set_read_timeout(int socket, int seconds) { return set_timeout(socket, SO_RCVTIMEO, seconds); }
 
 bool set_write_timeout(int socket, int seconds) { return set_timeout(socket, SO_SNDTIMEO, seconds); }
 
-int open_without_links(const std::filesystem::path& canonical) {
-  if (!canonical.is_absolute()) return -1;
-  Descriptor folder(open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  std::vector<std::string> names;
-  for (const auto& part : canonical.relative_path())
-    if (!part.empty()) names.push_back(part.string());
-  for (std::size_t i = 0; folder && i < names.size(); ++i) {
-    bool last = i + 1 == names.size();
-    // Non-blocking so that a FIFO put in the file's place cannot hold the open.
-    int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (last ? O_NONBLOCK : O_DIRECTORY);
-    int next = openat(folder.get(), names[i].c_str(), flags);
-    if (last) return next;
-    folder = Descriptor(next);
+std::optional<OpenedFile> open_for_reading(const std::filesystem::path& path, int& error) {
+  if (path.empty() || path.native().find('\0') != std::string::npos) {
+    error = ENOENT;
+    return std::nullopt;
   }
-  return -1;
+  Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!file) {
+    error = errno;
+    return std::nullopt;
+  }
+  struct stat info {};
+  std::error_code link_error;
+  // The kernel's own name for the open file: where it is now, whatever the path said.
+  std::filesystem::path canonical =
+      std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(file.get()), link_error);
+  if (link_error || !canonical.is_absolute() || fstat(file.get(), &info) != 0) {
+    error = EIO;
+    return std::nullopt;
+  }
+  return OpenedFile{std::move(file), std::move(canonical), S_ISREG(info.st_mode), static_cast<std::uint64_t>(info.st_size)};
 }
 
 Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {

@@ -55,27 +55,24 @@ std::optional<std::string> percent_decode(std::string_view segment);
 std::string_view reason_phrase(int status);
 std::string to_ascii_lower(std::string_view text);
 
-// Writes everything or throws StreamError; a peer that went away never raises SIGPIPE.
-void write_all(int socket, std::string_view data);
+// Writes everything or throws StreamError; a peer that went away never raises SIGPIPE. With
+// `body_follows` the bytes wait for the next write, so a header block and its body share packets.
+void write_all(int socket, std::string_view data, bool body_follows = false);
 // Copies `length` bytes of `file` from `offset` to the socket, or until the file ends.
 void send_file(int socket, int file, std::uint64_t offset, std::uint64_t length);
 
-// Ends a connection after its response: half-closes it and reads what the peer still sends until it
-// closes, so that unread request bytes do not turn the close into a reset that could destroy the response.
+// Ends a connection after its response. When request bytes are still unread it half-closes and reads what
+// the peer still sends until it closes: closing over unread bytes sends a reset that can destroy the
+// response.
 void finish_connection(int socket);
 
-// Runs one connection's `task` on a thread of its own at once: an idle connection thread when there is
-// one, else a new one, so a stalled client never holds up another. Threads idle for a while end; reusing
-// them spares a thread creation per request. Returns 0, or the error number when no thread could be made.
-int run_on_connection_thread(std::function<void()> task);
+// Runs `task` on a new detached thread with a small stack. Returns 0, or the error number when no thread
+// could be made.
+int start_detached_thread(std::function<void()> task);
 
 // Sets read and write timeouts on a connection; false with errno set when the system refuses.
 bool set_read_timeout(int socket, int seconds);
 bool set_write_timeout(int socket, int seconds);
-
-// Opens `canonical` for reading one component at a time without following any symbolic link, so a
-// folder swapped for a link after the path was checked cannot redirect the read. -1 on failure.
-int open_without_links(const std::filesystem::path& canonical);
 
 // Owns one descriptor and closes it when dropped.
 class Descriptor {
@@ -93,5 +90,18 @@ class Descriptor {
  private:
   int fd_;
 };
+
+struct OpenedFile {
+  Descriptor file;
+  std::filesystem::path canonical;  // absolute, no links, no "." or ".."
+  bool regular = false;
+  std::uint64_t length = 0;
+};
+
+// Opens `path` for reading (links followed; a FIFO cannot hold the open) and tells where the opened file
+// really is, so that checks made on that place cannot be outwitted by links changed in between.
+// Nothing when that fails; `error` then holds the open's error number, or EIO when the open file's place
+// or metadata cannot be read.
+std::optional<OpenedFile> open_for_reading(const std::filesystem::path& path, int& error);
 
 }  // namespace app_lib::http_head

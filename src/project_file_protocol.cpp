@@ -1,11 +1,9 @@
 #include "src/project_file_protocol.hpp"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/fs_scope.hpp"
 #include "src/http_head.hpp"
 #include "src/project_media_server.hpp"
 
@@ -27,15 +25,11 @@ platform::SchemeResponse file_response(int status, std::string_view media_type, 
   return {status, std::move(headers), std::move(body), std::nullopt};
 }
 
-// The whole file, read through a descriptor that was opened without following links.
-std::optional<std::string> read_whole_file(const fs::path& canonical) {
-  http_head::Descriptor file(http_head::open_without_links(canonical));
-  struct stat info {};
-  if (!file || fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+std::optional<std::string> read_to_end(int file) {
   std::string bytes;
   char chunk[65536];
   for (;;) {
-    ssize_t count = read(file.get(), chunk, sizeof chunk);
+    ssize_t count = read(file, chunk, sizeof chunk);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return std::nullopt;
     if (count == 0) return bytes;
@@ -61,14 +55,13 @@ platform::SchemeResponse handle(platform::App&, const platform::SchemeRequest& r
     return build_error_response(400, "Unsupported file path");
   auto type = project_media_server::media_type_for(url->path);
   if (!type) return build_error_response(400, "Unsupported media extension");
-  if (path->find('\0') != std::string::npos) return build_error_response(404, "File not found");
-  fs::path canonical = platform::canonical_form(*path);
-  std::error_code error;
-  if (canonical.empty() || !fs::is_regular_file(canonical, error)) return build_error_response(404, "File not found");
+  int error = 0;
+  auto opened = fs::path(*path).is_absolute() ? http_head::open_for_reading(*path, error) : std::nullopt;
+  if (!opened || !opened->regular) return build_error_response(404, "File not found");
   // The text test above is not enough: "/x/files/../../etc/passwd" passes it.
-  if (!project_media_server::in_project_files_folder(canonical))
+  if (!project_media_server::in_project_files_folder(opened->canonical))
     return build_error_response(400, "Unsupported file path");
-  auto bytes = read_whole_file(canonical);
+  auto bytes = read_to_end(opened->file.get());
   if (!bytes) return build_error_response(404, "File not found");
   return file_response(200, *type, std::move(*bytes));
 }

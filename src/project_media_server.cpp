@@ -3,15 +3,16 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <atomic>
 #include <chrono>
-#include <system_error>
+#include <mutex>
+#include <thread>
 #include <vector>
 
-#include "platform/fs_scope.hpp"
 #include "src/http_head.hpp"
 #include "src/lib.hpp"
 
@@ -42,8 +43,8 @@ std::string header_block(const ConnectionSettings& settings, int status, std::st
 }
 
 void write_headers(int socket, const ConnectionSettings& settings, int status, std::string_view type,
-                   std::uint64_t length, const ExtraHeaders& extra) {
-  http_head::write_all(socket, header_block(settings, status, type, length, extra));
+                   std::uint64_t length, const ExtraHeaders& extra, bool body_follows) {
+  http_head::write_all(socket, header_block(settings, status, type, length, extra), body_follows);
 }
 
 void write_simple_response(int socket, const ConnectionSettings& settings, int status, std::string_view body,
@@ -64,23 +65,9 @@ std::optional<std::uint64_t> parse_number(std::string_view text) {
   return value;
 }
 
-// The canonical regular file that `text` names, or an empty path.
-fs::path canonical_regular_file(const std::string& text) {
-  if (text.find('\0') != std::string::npos) return {};
-  fs::path canonical = platform::canonical_form(text);
-  std::error_code error;
-  if (canonical.empty() || !fs::is_regular_file(canonical, error)) return {};
-  return canonical;
-}
-
-void serve_file(int socket, const ConnectionSettings& settings, bool head_only, const fs::path& canonical,
+void serve_file(int socket, const ConnectionSettings& settings, bool head_only, const http_head::OpenedFile& opened,
                 std::string_view type, const std::optional<std::string>& range) {
-  Descriptor file(http_head::open_without_links(canonical));
-  if (!file) return write_simple_response(socket, settings, 404, "File not found");
-  struct stat info {};
-  if (fstat(file.get(), &info) != 0) return write_simple_response(socket, settings, 500, "Failed to read file metadata");
-  if (!S_ISREG(info.st_mode)) return write_simple_response(socket, settings, 404, "File not found");
-  auto length = static_cast<std::uint64_t>(info.st_size);
+  std::uint64_t length = opened.length;
   std::string total = std::to_string(length);
   ParsedByteRange parsed = parse_byte_range(range, length);
   if (std::holds_alternative<Unsatisfiable>(parsed))
@@ -88,42 +75,84 @@ void serve_file(int socket, const ConnectionSettings& settings, bool head_only, 
   if (auto* part = std::get_if<Satisfiable>(&parsed)) {
     std::uint64_t size = part->end - part->start + 1;
     std::string content_range = "bytes " + std::to_string(part->start) + "-" + std::to_string(part->end) + "/" + total;
-    write_headers(socket, settings, 206, type, size, {{"Accept-Ranges", "bytes"}, {"Content-Range", content_range}});
-    if (!head_only) http_head::send_file(socket, file.get(), part->start, size);
+    write_headers(socket, settings, 206, type, size, {{"Accept-Ranges", "bytes"}, {"Content-Range", content_range}},
+                  !head_only);
+    if (!head_only) http_head::send_file(socket, opened.file.get(), part->start, size);
     return;
   }
-  write_headers(socket, settings, 200, type, length, {{"Accept-Ranges", "bytes"}});
-  if (!head_only) http_head::send_file(socket, file.get(), 0, length);
+  write_headers(socket, settings, 200, type, length, {{"Accept-Ranges", "bytes"}}, !head_only && length > 0);
+  if (!head_only) http_head::send_file(socket, opened.file.get(), 0, length);
 }
 
-void run_connection(int socket, std::shared_ptr<const ConnectionSettings> settings) {
+void run_connection(int socket, const ConnectionSettings& settings) {
   Descriptor stream(socket);
   if (!http_head::set_read_timeout(socket, CLIENT_IO_TIMEOUT_SECONDS) ||
       !http_head::set_write_timeout(socket, CLIENT_IO_TIMEOUT_SECONDS))
     return;
   try {
-    handle_connection(socket, *settings);
+    handle_connection(socket, settings);
     http_head::finish_connection(socket);
   } catch (const http_head::StreamError&) {
     // The peer went away or stalled: nothing to answer.
   }
 }
 
-void accept_connections(int listener, std::shared_ptr<const ConnectionSettings> settings,
-                        std::shared_ptr<std::atomic<bool>> stopping) {
-  while (!stopping->load()) {
-    int socket = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+}  // namespace
+
+// The threads that accept and answer: the thread that accepts a connection answers it itself, after
+// making sure that another thread waits to accept, so every connection has a thread of its own at once
+// and no hand-over sits between accepting and answering.
+struct ProjectMediaServerState::Acceptors {
+  Descriptor listener;  // closed when the last thread lets go
+  ConnectionSettings settings;
+  std::atomic<bool> stopping{false};
+  std::mutex mutex;
+  std::size_t accepting = 0;
+};
+
+namespace {
+
+using Acceptors = ProjectMediaServerState::Acceptors;
+
+// Threads kept waiting in accept beyond the one that is needed end instead.
+constexpr std::size_t MAX_IDLE_ACCEPTORS = 4;
+
+int start_acceptor(const std::shared_ptr<Acceptors>& acceptors);
+
+void accept_and_answer(std::shared_ptr<Acceptors> acceptors) {
+  for (;;) {
+    {
+      std::lock_guard lock(acceptors->mutex);
+      if (acceptors->accepting >= MAX_IDLE_ACCEPTORS) return;
+      ++acceptors->accepting;
+    }
+    int socket = accept4(acceptors->listener.get(), nullptr, nullptr, SOCK_CLOEXEC);
+    bool alone;
+    {
+      std::lock_guard lock(acceptors->mutex);
+      alone = --acceptors->accepting == 0;
+    }
+    if (acceptors->stopping.load()) {
+      if (socket >= 0) close(socket);
+      return;
+    }
     if (socket < 0) {
       // Back off so that a lasting failure (out of descriptors) does not spin.
       if (errno != EINTR) std::this_thread::sleep_for(ACCEPT_RETRY_DELAY);
       continue;
     }
-    if (http_head::run_on_connection_thread([socket, settings] { run_connection(socket, settings); }) != 0)
-      close(socket);
+    // Without a new thread this one still answers, and accepts again afterwards.
+    if (alone) start_acceptor(acceptors);
+    run_connection(socket, acceptors->settings);
   }
 }
 
+int start_acceptor(const std::shared_ptr<Acceptors>& acceptors) {
+  return http_head::start_detached_thread([acceptors] { accept_and_answer(acceptors); });
+}
+
 }  // namespace
+
 
 std::optional<std::string_view> media_type_for(std::string_view url_path) {
   std::string lower = http_head::to_ascii_lower(url_path);
@@ -176,12 +205,17 @@ void handle_connection(int socket, const ConnectionSettings& settings) {
   if (!url) return write_simple_response(socket, settings, 400, "Invalid URL");
   auto path = http_head::first_form_value(url->query, "path");
   if (!path) return write_simple_response(socket, settings, 400, "Missing file path");
-  fs::path canonical = canonical_regular_file(*path);
-  if (canonical.empty() || !in_project_files_folder(canonical))
+  // The file is opened first and judged by where it really is; only then does it count as found.
+  int error = 0;
+  auto opened = fs::path(*path).is_absolute() ? http_head::open_for_reading(*path, error) : std::nullopt;
+  bool missing = !opened && (error == 0 || error == ENOENT || error == ENOTDIR || error == ELOOP);
+  if (missing || (opened && (!opened->regular || !in_project_files_folder(opened->canonical))))
     return write_simple_response(socket, settings, 400, "Unsupported file path");
   auto type = media_type_for(url->path);
   if (!type) return write_simple_response(socket, settings, 400, "Unsupported media extension");
-  serve_file(socket, settings, line.method == "HEAD", canonical, *type, range);
+  if (!opened && error == EIO) return write_simple_response(socket, settings, 500, "Failed to read file metadata");
+  if (!opened) return write_simple_response(socket, settings, 404, "File not found");
+  serve_file(socket, settings, line.method == "HEAD", *opened, *type, range);
 }
 
 std::shared_ptr<ProjectMediaServerState> ProjectMediaServerState::create(std::string allowed_origin) {
@@ -196,25 +230,19 @@ std::shared_ptr<ProjectMediaServerState> ProjectMediaServerState::create(std::st
       getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &size) != 0)
     return state;
   std::string port = std::to_string(ntohs(address.sin_port));
-  auto settings = std::make_shared<const ConnectionSettings>(
-      ConnectionSettings{"127.0.0.1:" + port, std::move(allowed_origin)});
-  state->stopping_ = std::make_shared<std::atomic<bool>>(false);
-  try {
-    state->accept_thread_ = std::thread(accept_connections, listener.get(), settings, state->stopping_);
-  } catch (const std::system_error&) {
-    stop("failed to spawn thread");
-  }
-  state->listener_ = listener.release();
+  auto acceptors = std::make_shared<Acceptors>();
+  acceptors->listener = std::move(listener);
+  acceptors->settings = {"127.0.0.1:" + port, std::move(allowed_origin)};
+  if (start_acceptor(acceptors) != 0) stop("failed to spawn thread");
+  state->acceptors_ = std::move(acceptors);
   state->origin_ = "http://127.0.0.1:" + port;
   return state;
 }
 
 ProjectMediaServerState::~ProjectMediaServerState() {
-  if (!accept_thread_.joinable()) return;
-  stopping_->store(true);
-  shutdown(listener_, SHUT_RDWR);  // wakes the blocked accept
-  accept_thread_.join();
-  close(listener_);
+  if (!acceptors_) return;
+  acceptors_->stopping.store(true);
+  shutdown(acceptors_->listener.get(), SHUT_RDWR);  // every waiting accept returns
 }
 
 }  // namespace app_lib::project_media_server

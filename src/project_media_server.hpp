@@ -1,13 +1,11 @@
 #pragma once
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <variant>
 
 namespace app_lib::project_media_server {
@@ -67,15 +65,15 @@ class ProjectMediaServerState {
   ProjectMediaServerState() = default;
   ProjectMediaServerState(const ProjectMediaServerState&) = delete;
   ProjectMediaServerState& operator=(const ProjectMediaServerState&) = delete;
-  // Closes the listener and ends the accept thread; answers in progress finish on their own.
+  // Stops accepting; answers in progress finish on their own.
   ~ProjectMediaServerState();
   const std::optional<std::string>& origin() const { return origin_; }
 
+  struct Acceptors;
+
  private:
   std::optional<std::string> origin_;
-  int listener_ = -1;
-  std::shared_ptr<std::atomic<bool>> stopping_;
-  std::thread accept_thread_;
+  std::shared_ptr<Acceptors> acceptors_;
 };
 
 }  // namespace app_lib::project_media_server

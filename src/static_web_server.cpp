@@ -6,7 +6,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,8 +94,8 @@ std::string header_block(int status, std::string_view type, std::uint64_t length
          std::string(type) + "\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
 }
 
-void write_headers(int socket, std::string_view type, std::uint64_t length) {
-  http_head::write_all(socket, header_block(200, type, length));
+void write_headers(int socket, std::string_view type, std::uint64_t length, bool body_follows) {
+  http_head::write_all(socket, header_block(200, type, length), body_follows);
 }
 
 void write_text_response(int socket, int status, std::string_view body) {
@@ -182,7 +181,7 @@ void run_static_web_server(Descriptor listener, fs::path root, StopChannel stop_
       if (errno != EAGAIN && errno != EWOULDBLOCK) std::this_thread::sleep_for(ACCEPT_POLL_INTERVAL);
       continue;
     }
-    if (int error = http_head::run_on_connection_thread([socket, root] { serve_connection(socket, root); })) {
+    if (int error = http_head::start_detached_thread([socket, root] { serve_connection(socket, root); })) {
       log_static_web_server_error("failed to spawn connection thread for root " + quoted(path_text(root)) + ": " +
                                   std::strerror(error));
       close(socket);
@@ -356,21 +355,18 @@ void handle_connection(int socket, const fs::path& root) {
   auto relative = relative_file_path(url->path);
   if (!relative) return write_text_response(socket, 400, "Invalid path");
   fs::path candidate = root / *relative;
-  std::error_code error;
-  if (fs::is_directory(candidate, error)) candidate /= "index.html";
-  if (!fs::exists(candidate, error)) return write_text_response(socket, 404, "File not found");
-  fs::path canonical = fs::canonical(candidate, error);
-  if (error) return write_text_response(socket, 404, "File not found");
-  if (!platform::is_within(root, canonical) || !fs::is_regular_file(canonical, error))
+  std::error_code ignored;
+  if (fs::is_directory(candidate, ignored)) candidate /= "index.html";
+  // The file is opened first and judged by where it really is.
+  int error = 0;
+  auto opened = http_head::open_for_reading(candidate, error);
+  if (!opened && error == EIO) return write_simple_response(socket);
+  if (!opened) return write_text_response(socket, 404, "File not found");
+  if (!platform::is_within(root, opened->canonical) || !opened->regular)
     return write_text_response(socket, 400, "Invalid path");
-  Descriptor file(http_head::open_without_links(canonical));
-  if (!file) return write_text_response(socket, 404, "File not found");
-  struct stat info {};
-  if (fstat(file.get(), &info) != 0) return write_simple_response(socket);
-  if (!S_ISREG(info.st_mode)) return write_text_response(socket, 404, "File not found");
-  auto length = static_cast<std::uint64_t>(info.st_size);
-  write_headers(socket, get_content_type(canonical), length);
-  if (line.method != "HEAD") http_head::send_file(socket, file.get(), 0, length);
+  bool body_follows = line.method != "HEAD" && opened->length > 0;
+  write_headers(socket, get_content_type(opened->canonical), opened->length, body_follows);
+  if (body_follows) http_head::send_file(socket, opened->file.get(), 0, opened->length);
 }
 
 }  // namespace app_lib::static_web_server

@@ -286,6 +286,19 @@ TEST_F(MediaServer, ClientLeavingMidDownloadIsHarmless) {
   fs::remove(big);
 }
 
+// Every connection has a thread of its own: clients that connect and send nothing hold up nobody else.
+TEST_F(MediaServer, StalledClientsDoNotHoldOthers) {
+  std::vector<int> stalled;
+  for (int i = 0; i < 12; ++i) stalled.push_back(connect_to(port_of(origin())));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(get(media("project/files/ten")).body, "0123456789");
+  for (int fd : stalled) {
+    ASSERT_GE(fd, 0);
+    shutdown(fd, SHUT_WR);
+    EXPECT_TRUE(read_to_end(fd).starts_with("HTTP/1.1 405 Method Not Allowed\r\n"));
+    close(fd);
+  }
+}
+
 TEST_F(MediaServer, ParseByteRangeWithoutHeaderIsNoRange) {
   using namespace app_lib::project_media_server;
   EXPECT_TRUE(std::holds_alternative<NoRange>(parse_byte_range(std::nullopt, 10)));

@@ -227,6 +227,14 @@ TEST_F(StaticServer, StopWhileADownloadRuns) {
   EXPECT_TRUE(answer.ends_with("\r\n\r\n" + content));
 }
 
+TEST_F(StaticServer, StalledClientsDoNotHoldOthers) {
+  StaticWebServerInfo info = start();
+  std::vector<int> stalled;
+  for (int i = 0; i < 12; ++i) stalled.push_back(connect_to(port_of_url(info)));
+  EXPECT_EQ(request(info.url, "").body, index_);
+  for (int fd : stalled) close(fd);
+}
+
 TEST(StaticServerState, DroppingTheStateStopsEveryServer) {
   TempDir dir;
   std::vector<std::pair<int, std::string>> served;
