@@ -52,6 +52,16 @@ bool set_timeout(int socket, int option, int seconds) {
   return setsockopt(socket, SOL_SOCKET, option, &timeout, sizeof timeout) == 0;
 }
 
+const sigset_t& pipe_signal() {
+  static const sigset_t set = [] {
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, SIGPIPE);
+    return only;
+  }();
+  return set;
+}
+
 }  // namespace
 
 StreamError::StreamError(int error_number) : std::runtime_error(std::strerror(error_number)) {}
@@ -177,12 +187,8 @@ void write_all(int socket, std::string_view data, bool body_follows) {
 }
 
 void send_file(int socket, int file, std::uint64_t offset, std::uint64_t length) {
-  // sendfile has no MSG_NOSIGNAL: SIGPIPE is held back on this thread while it runs, and one raised by a
-  // peer that went away is taken off again before the mask is restored.
-  sigset_t pipe_only, previous;
-  sigemptyset(&pipe_only);
-  sigaddset(&pipe_only, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &pipe_only, &previous);
+  // sendfile has no MSG_NOSIGNAL: connection threads keep SIGPIPE blocked (start_detached_thread), and one
+  // raised by a peer that went away is taken off again here.
   int error = 0;
   while (length > 0) {
     off_t position = static_cast<off_t>(offset);
@@ -196,9 +202,8 @@ void send_file(int socket, int file, std::uint64_t offset, std::uint64_t length)
   }
   if (error == EPIPE) {
     timespec no_wait{0, 0};
-    sigtimedwait(&pipe_only, nullptr, &no_wait);
+    sigtimedwait(&pipe_signal(), nullptr, &no_wait);
   }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   if (error) throw StreamError(error);
 }
 
@@ -230,6 +235,7 @@ int start_detached_thread(std::function<void()> task) {
       &thread, &attributes,
       [](void* data) -> void* {
         std::unique_ptr<std::function<void()>> owned(static_cast<std::function<void()>*>(data));
+        pthread_sigmask(SIG_BLOCK, &pipe_signal(), nullptr);
         (*owned)();
         return nullptr;
       },

@@ -58,7 +58,8 @@ std::string to_ascii_lower(std::string_view text);
 // Writes everything or throws StreamError; a peer that went away never raises SIGPIPE. With
 // `body_follows` the bytes wait for the next write, so a header block and its body share packets.
 void write_all(int socket, std::string_view data, bool body_follows = false);
-// Copies `length` bytes of `file` from `offset` to the socket, or until the file ends.
+// Copies `length` bytes of `file` from `offset` to the socket, or until the file ends. Only on threads
+// made by start_detached_thread, which keep SIGPIPE blocked.
 void send_file(int socket, int file, std::uint64_t offset, std::uint64_t length);
 
 // Ends a connection after its response. When request bytes are still unread it half-closes and reads what
@@ -66,8 +67,8 @@ void send_file(int socket, int file, std::uint64_t offset, std::uint64_t length)
 // response.
 void finish_connection(int socket);
 
-// Runs `task` on a new detached thread with a small stack. Returns 0, or the error number when no thread
-// could be made.
+// Runs `task` on a new detached thread with a small stack and SIGPIPE blocked. Returns 0, or the error
+// number when no thread could be made.
 int start_detached_thread(std::function<void()> task);
 
 // Sets read and write timeouts on a connection; false with errno set when the system refuses.
