@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <glib.h>
 #include <pthread.h>
-#include <sys/sendfile.h>
 #include <sys/ioctl.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -20,7 +20,9 @@ namespace app_lib::http_head {
 
 namespace {
 
-bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool is_ascii_space(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 
 std::string_view trim(std::string_view text) {
   while (!text.empty() && is_ascii_space(text.front())) text.remove_prefix(1);
@@ -29,8 +31,8 @@ std::string_view trim(std::string_view text) {
 }
 
 std::string lossy_utf8(std::string_view bytes) {
-  std::unique_ptr<gchar, decltype(&g_free)> valid(g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size())),
-                                                  g_free);
+  std::unique_ptr<gchar, decltype(&g_free)> valid(
+      g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size())), g_free);
   return valid.get();
 }
 
@@ -118,7 +120,8 @@ std::optional<std::string> find_header(const std::string& head, std::string_view
 
 std::optional<TargetUrl> parse_target(const std::string& target) {
   std::string text = "http://localhost" + target;
-  GUri* uri = g_uri_parse(text.c_str(), GUriFlags(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE), nullptr);
+  GUri* uri =
+      g_uri_parse(text.c_str(), GUriFlags(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE), nullptr);
   if (!uri) return std::nullopt;
   const char* path = g_uri_get_path(uri);
   const char* query = g_uri_get_query(uri);
@@ -159,14 +162,22 @@ std::optional<std::string> percent_decode(std::string_view segment) {
 
 std::string_view reason_phrase(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 204: return "No Content";
-    case 206: return "Partial Content";
-    case 400: return "Bad Request";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 416: return "Range Not Satisfiable";
-    default: return "Internal Server Error";
+    case 200:
+      return "OK";
+    case 204:
+      return "No Content";
+    case 206:
+      return "Partial Content";
+    case 400:
+      return "Bad Request";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 416:
+      return "Range Not Satisfiable";
+    default:
+      return "Internal Server Error";
   }
 }
 
@@ -268,7 +279,8 @@ std::optional<OpenedFile> open_for_reading(const std::filesystem::path& path, in
     error = EIO;
     return std::nullopt;
   }
-  return OpenedFile{std::move(file), std::move(canonical), S_ISREG(info.st_mode), static_cast<std::uint64_t>(info.st_size)};
+  return OpenedFile{std::move(file), std::move(canonical), S_ISREG(info.st_mode),
+                    static_cast<std::uint64_t>(info.st_size)};
 }
 
 Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -32,7 +32,8 @@ using ExtraHeaders = std::vector<std::pair<std::string, std::string>>;
 
 std::string header_block(const ConnectionSettings& settings, int status, std::string_view type,
                          std::uint64_t length, const ExtraHeaders& extra) {
-  std::string block = "HTTP/1.1 " + std::to_string(status) + " " + std::string(http_head::reason_phrase(status)) +
+  std::string block = "HTTP/1.1 " + std::to_string(status) + " " +
+                      std::string(http_head::reason_phrase(status)) +
                       "\r\nAccess-Control-Allow-Origin: " + settings.allowed_origin +
                       "\r\nAccess-Control-Allow-Methods: GET, HEAD, OPTIONS"
                       "\r\nAccess-Control-Allow-Headers: Range, Content-Type"
@@ -49,7 +50,8 @@ void write_headers(int socket, const ConnectionSettings& settings, int status, s
 
 void write_simple_response(int socket, const ConnectionSettings& settings, int status, std::string_view body,
                            const ExtraHeaders& extra = {}) {
-  http_head::write_all(socket, header_block(settings, status, TEXT_PLAIN, body.size(), extra) + std::string(body));
+  http_head::write_all(socket,
+                       header_block(settings, status, TEXT_PLAIN, body.size(), extra) + std::string(body));
 }
 
 std::optional<std::uint64_t> parse_number(std::string_view text) {
@@ -65,8 +67,9 @@ std::optional<std::uint64_t> parse_number(std::string_view text) {
   return value;
 }
 
-void serve_file(int socket, const ConnectionSettings& settings, bool head_only, const http_head::OpenedFile& opened,
-                std::string_view type, const std::optional<std::string>& range) {
+void serve_file(int socket, const ConnectionSettings& settings, bool head_only,
+                const http_head::OpenedFile& opened, std::string_view type,
+                const std::optional<std::string>& range) {
   std::uint64_t length = opened.length;
   std::string total = std::to_string(length);
   ParsedByteRange parsed = parse_byte_range(range, length);
@@ -74,9 +77,10 @@ void serve_file(int socket, const ConnectionSettings& settings, bool head_only, 
     return write_simple_response(socket, settings, 416, "", {{"Content-Range", "bytes */" + total}});
   if (auto* part = std::get_if<Satisfiable>(&parsed)) {
     std::uint64_t size = part->end - part->start + 1;
-    std::string content_range = "bytes " + std::to_string(part->start) + "-" + std::to_string(part->end) + "/" + total;
-    write_headers(socket, settings, 206, type, size, {{"Accept-Ranges", "bytes"}, {"Content-Range", content_range}},
-                  !head_only);
+    std::string content_range =
+        "bytes " + std::to_string(part->start) + "-" + std::to_string(part->end) + "/" + total;
+    write_headers(socket, settings, 206, type, size,
+                  {{"Accept-Ranges", "bytes"}, {"Content-Range", content_range}}, !head_only);
     if (!head_only) http_head::send_file(socket, opened.file.get(), part->start, size);
     return;
   }
@@ -92,8 +96,8 @@ void run_connection(int socket, const ConnectionSettings& settings) {
   try {
     handle_connection(socket, settings);
     http_head::finish_connection(socket);
-  } catch (const http_head::StreamError&) {
-    // The peer went away or stalled: nothing to answer.
+  } catch (const std::exception&) {
+    // The peer went away or stalled, or the answer could not be made: the connection just ends.
   }
 }
 
@@ -114,7 +118,7 @@ namespace {
 
 using Acceptors = ProjectMediaServerState::Acceptors;
 
-// Threads kept waiting in accept beyond the one that is needed end instead.
+// At most this many threads wait in accept; one that finds as many waiting when it is done ends instead.
 constexpr std::size_t MAX_IDLE_ACCEPTORS = 4;
 
 int start_acceptor(const std::shared_ptr<Acceptors>& acceptors);
@@ -127,6 +131,7 @@ void accept_and_answer(std::shared_ptr<Acceptors> acceptors) {
       ++acceptors->accepting;
     }
     int socket = accept4(acceptors->listener.get(), nullptr, nullptr, SOCK_CLOEXEC);
+    int accept_error = errno;
     bool alone;
     {
       std::lock_guard lock(acceptors->mutex);
@@ -138,7 +143,7 @@ void accept_and_answer(std::shared_ptr<Acceptors> acceptors) {
     }
     if (socket < 0) {
       // Back off so that a lasting failure (out of descriptors) does not spin.
-      if (errno != EINTR) std::this_thread::sleep_for(ACCEPT_RETRY_DELAY);
+      if (accept_error != EINTR) std::this_thread::sleep_for(ACCEPT_RETRY_DELAY);
       continue;
     }
     // Without a new thread this one still answers, and accepts again afterwards.
@@ -153,7 +158,6 @@ int start_acceptor(const std::shared_ptr<Acceptors>& acceptors) {
 
 }  // namespace
 
-
 std::optional<std::string_view> media_type_for(std::string_view url_path) {
   std::string lower = http_head::to_ascii_lower(url_path);
   for (const MediaTypeRow& row : MEDIA_TYPES_BY_EXTENSION)
@@ -165,8 +169,7 @@ bool in_project_files_folder(const fs::path& canonical) {
   std::error_code error;
   for (fs::path folder = canonical; folder.has_relative_path(); folder = folder.parent_path()) {
     if (folder.filename() != "files") continue;
-    if (fs::is_regular_file(folder.parent_path() / "project.db", error))
-      return canonical != folder;
+    if (fs::is_regular_file(folder.parent_path() / "project.db", error)) return canonical != folder;
   }
   return false;
 }
@@ -213,7 +216,8 @@ void handle_connection(int socket, const ConnectionSettings& settings) {
     return write_simple_response(socket, settings, 400, "Unsupported file path");
   auto type = media_type_for(url->path);
   if (!type) return write_simple_response(socket, settings, 400, "Unsupported media extension");
-  if (!opened && error == EIO) return write_simple_response(socket, settings, 500, "Failed to read file metadata");
+  if (!opened && error == EIO)
+    return write_simple_response(socket, settings, 500, "Failed to read file metadata");
   if (!opened) return write_simple_response(socket, settings, 404, "File not found");
   serve_file(socket, settings, line.method == "HEAD", *opened, *type, range);
 }

@@ -17,18 +17,18 @@ struct MediaTypeRow {
 
 // Project files have no extensions: the type comes from the suffix of the URL's path, first match wins.
 inline constexpr std::array<MediaTypeRow, 35> MEDIA_TYPES_BY_EXTENSION{{
-    {".apng", "image/apng"},   {".png", "image/png"},         {".jpg", "image/jpeg"},
-    {".jpeg", "image/jpeg"},   {".jpe", "image/jpeg"},        {".webp", "image/webp"},
-    {".avif", "image/avif"},   {".gif", "image/gif"},         {".bmp", "image/bmp"},
-    {".ico", "image/x-icon"},  {".cur", "image/x-icon"},      {".svg", "image/svg+xml"},
-    {".tif", "image/tiff"},    {".tiff", "image/tiff"},       {".heic", "image/heic"},
-    {".heif", "image/heif"},   {".jxl", "image/jxl"},         {".mp4", "video/mp4"},
-    {".m4v", "video/x-m4v"},   {".webm", "video/webm"},       {".ogv", "video/ogg"},
-    {".ogg", "video/ogg"},     {".mov", "video/quicktime"},   {".qt", "video/quicktime"},
-    {".avi", "video/x-msvideo"}, {".wmv", "video/x-ms-wmv"},  {".mpg", "video/mpeg"},
-    {".mpeg", "video/mpeg"},   {".m2v", "video/mpeg"},        {".ts", "video/mp2t"},
-    {".mts", "video/mp2t"},    {".m2ts", "video/mp2t"},       {".3gp", "video/3gpp"},
-    {".3g2", "video/3gpp2"},   {".mkv", "video/x-matroska"},
+    {".apng", "image/apng"},     {".png", "image/png"},        {".jpg", "image/jpeg"},
+    {".jpeg", "image/jpeg"},     {".jpe", "image/jpeg"},       {".webp", "image/webp"},
+    {".avif", "image/avif"},     {".gif", "image/gif"},        {".bmp", "image/bmp"},
+    {".ico", "image/x-icon"},    {".cur", "image/x-icon"},     {".svg", "image/svg+xml"},
+    {".tif", "image/tiff"},      {".tiff", "image/tiff"},      {".heic", "image/heic"},
+    {".heif", "image/heif"},     {".jxl", "image/jxl"},        {".mp4", "video/mp4"},
+    {".m4v", "video/x-m4v"},     {".webm", "video/webm"},      {".ogv", "video/ogg"},
+    {".ogg", "video/ogg"},       {".mov", "video/quicktime"},  {".qt", "video/quicktime"},
+    {".avi", "video/x-msvideo"}, {".wmv", "video/x-ms-wmv"},   {".mpg", "video/mpeg"},
+    {".mpeg", "video/mpeg"},     {".m2v", "video/mpeg"},       {".ts", "video/mp2t"},
+    {".mts", "video/mp2t"},      {".m2ts", "video/mp2t"},      {".3gp", "video/3gpp"},
+    {".3g2", "video/3gpp2"},     {".mkv", "video/x-matroska"},
 }};
 
 // The media type for a URL path (ASCII case ignored); nothing when no suffix matches.

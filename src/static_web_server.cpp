@@ -45,12 +45,24 @@ std::string quoted(const std::string& text) {
   std::string out = "\"";
   for (unsigned char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\0':
+        out += "\\0";
+        break;
       default:
         if (c < 0x20 || c == 0x7f) {
           char escaped[8];
@@ -115,7 +127,8 @@ fs::path checked_root(const std::string& root_path) {
   if (root_path.find('\0') != std::string::npos) error = std::make_error_code(std::errc::invalid_argument);
   fs::path root = error ? fs::path() : fs::canonical(root_path, error);
   if (error) {
-    log_static_web_server_error("failed to canonicalize root path " + quoted(root_path) + ": " + error.message());
+    log_static_web_server_error("failed to canonicalize root path " + quoted(root_path) + ": " +
+                                error.message());
     throw platform::CommandError(INVALID_FOLDER);
   }
   std::string shown = quoted(path_text(root));
@@ -133,8 +146,10 @@ fs::path checked_root(const std::string& root_path) {
 // A listening socket on 127.0.0.1:port; when there is none, `error` holds why.
 Descriptor bind_listener(std::uint16_t port, int& error) {
   Descriptor listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  error = errno;
-  if (!listener) return listener;
+  if (!listener) {
+    error = errno;
+    return listener;
+  }
   int on = 1;
   setsockopt(listener.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in address{};
@@ -182,8 +197,8 @@ void run_static_web_server(Descriptor listener, fs::path root, StopChannel stop_
       continue;
     }
     if (int error = http_head::start_detached_thread([socket, root] { serve_connection(socket, root); })) {
-      log_static_web_server_error("failed to spawn connection thread for root " + quoted(path_text(root)) + ": " +
-                                  std::strerror(error));
+      log_static_web_server_error("failed to spawn connection thread for root " + quoted(path_text(root)) +
+                                  ": " + std::strerror(error));
       close(socket);
     }
   }
@@ -200,8 +215,8 @@ std::optional<StaticWebServerInfo> start_locked(StaticWebServerState& state, con
     int error = 0;
     listener = bind_listener(static_cast<std::uint16_t>(port), error);
     if (!listener && error != EADDRINUSE) {
-      log_static_web_server_error("failed to bind listener for root " + shown + " on port " + std::to_string(port) +
-                                  ": " + std::strerror(error));
+      log_static_web_server_error("failed to bind listener for root " + shown + " on port " +
+                                  std::to_string(port) + ": " + std::strerror(error));
       return std::nullopt;
     }
   }
@@ -212,13 +227,15 @@ std::optional<StaticWebServerInfo> start_locked(StaticWebServerState& state, con
   }
   int flags = fcntl(listener.get(), F_GETFL);
   if (flags < 0 || fcntl(listener.get(), F_SETFL, flags | O_NONBLOCK) != 0) {
-    log_static_web_server_error("failed to set nonblocking listener for root " + shown + ": " + std::strerror(errno));
+    log_static_web_server_error("failed to set nonblocking listener for root " + shown + ": " +
+                                std::strerror(errno));
     return std::nullopt;
   }
   sockaddr_in address{};
   socklen_t size = sizeof address;
   if (getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-    log_static_web_server_error("failed to read listener address for root " + shown + ": " + std::strerror(errno));
+    log_static_web_server_error("failed to read listener address for root " + shown + ": " +
+                                std::strerror(errno));
     return std::nullopt;
   }
   auto stop = std::make_shared<std::atomic<bool>>(false);
@@ -230,7 +247,8 @@ std::optional<StaticWebServerInfo> start_locked(StaticWebServerState& state, con
     return std::nullopt;
   }
   std::string id = std::to_string(state.next_server_id.fetch_add(1));
-  StaticWebServerInfo info{id, path_text(root), "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/"};
+  StaticWebServerInfo info{id, path_text(root),
+                           "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/"};
   state.servers.emplace(id, RunningStaticWebServer{stop, info, root, std::move(accept_thread)});
   return info;
 }
@@ -252,7 +270,8 @@ StaticWebServerInfo start_static_web_server(StaticWebServerState& state, const s
   {
     std::lock_guard lock(state.mutex);
     if (state.poisoned) {
-      log_static_web_server_error("failed to lock server state for root " + quoted(path_text(root)) + ": " + POISONED);
+      log_static_web_server_error("failed to lock server state for root " + quoted(path_text(root)) + ": " +
+                                  POISONED);
       throw platform::CommandError(MANAGE_FAILED);
     }
     PoisonOnThrow guard(state);
@@ -267,7 +286,8 @@ bool stop_static_web_server(StaticWebServerState& state, const std::string& serv
   {
     std::lock_guard lock(state.mutex);
     if (state.poisoned) {
-      log_static_web_server_error("failed to lock server state while stopping server " + server_id + ": " + POISONED);
+      log_static_web_server_error("failed to lock server state while stopping server " + server_id + ": " +
+                                  POISONED);
       throw platform::CommandError(MANAGE_FAILED);
     }
     PoisonOnThrow guard(state);
@@ -284,7 +304,8 @@ bool stop_static_web_server(StaticWebServerState& state, const std::string& serv
 std::vector<StaticWebServerInfo> list_static_web_servers(StaticWebServerState& state) {
   std::lock_guard lock(state.mutex);
   if (state.poisoned) {
-    log_static_web_server_error(std::string("failed to lock server state while listing servers: ") + POISONED);
+    log_static_web_server_error(std::string("failed to lock server state while listing servers: ") +
+                                POISONED);
     throw platform::CommandError(MANAGE_FAILED);
   }
   PoisonOnThrow guard(state);
@@ -299,7 +320,8 @@ StaticWebServerState::~StaticWebServerState() {
   std::unordered_map<std::string, RunningStaticWebServer> taken;
   {
     std::lock_guard lock(mutex);
-    if (poisoned) log_static_web_server_error(std::string("server state lock poisoned during shutdown: ") + POISONED);
+    if (poisoned)
+      log_static_web_server_error(std::string("server state lock poisoned during shutdown: ") + POISONED);
     taken.swap(servers);
   }
   for (auto& [id, server] : taken) stop_running_server(std::move(server));
@@ -307,16 +329,26 @@ StaticWebServerState::~StaticWebServerState() {
 
 std::string get_content_type(const fs::path& file) {
   static const std::unordered_map<std::string, std::string> types{
-      {"js", "application/javascript; charset=utf-8"},  {"mjs", "application/javascript; charset=utf-8"},
-      {"cjs", "application/javascript; charset=utf-8"}, {"css", "text/css; charset=utf-8"},
-      {"html", "text/html; charset=utf-8"},             {"json", "application/json; charset=utf-8"},
-      {"map", "application/json; charset=utf-8"},       {"txt", "text/plain; charset=utf-8"},
-      {"svg", "image/svg+xml"},                         {"png", "image/png"},
-      {"jpg", "image/jpeg"},                            {"jpeg", "image/jpeg"},
-      {"gif", "image/gif"},                             {"ico", "image/x-icon"},
-      {"webp", "image/webp"},                           {"ttf", "font/ttf"},
-      {"otf", "font/otf"},                              {"woff", "font/woff"},
-      {"woff2", "font/woff2"},                          {"wasm", "application/wasm"},
+      {"js", "application/javascript; charset=utf-8"},
+      {"mjs", "application/javascript; charset=utf-8"},
+      {"cjs", "application/javascript; charset=utf-8"},
+      {"css", "text/css; charset=utf-8"},
+      {"html", "text/html; charset=utf-8"},
+      {"json", "application/json; charset=utf-8"},
+      {"map", "application/json; charset=utf-8"},
+      {"txt", "text/plain; charset=utf-8"},
+      {"svg", "image/svg+xml"},
+      {"png", "image/png"},
+      {"jpg", "image/jpeg"},
+      {"jpeg", "image/jpeg"},
+      {"gif", "image/gif"},
+      {"ico", "image/x-icon"},
+      {"webp", "image/webp"},
+      {"ttf", "font/ttf"},
+      {"otf", "font/otf"},
+      {"woff", "font/woff"},
+      {"woff2", "font/woff2"},
+      {"wasm", "application/wasm"},
   };
   std::string extension = file.extension().string();
   if (extension.empty()) return "application/octet-stream";
@@ -335,8 +367,10 @@ std::optional<fs::path> relative_file_path(std::string_view url_path) {
     url_path = end == std::string_view::npos ? std::string_view() : url_path.substr(end + 1);
     if (segment.empty()) continue;
     auto decoded = http_head::percent_decode(segment);
-    if (!decoded || !g_utf8_validate(decoded->data(), static_cast<gssize>(decoded->size()), nullptr)) return std::nullopt;
-    if (*decoded == "." || *decoded == ".." || decoded->find_first_of(std::string_view("/\\\0", 3)) != std::string::npos)
+    if (!decoded || !g_utf8_validate(decoded->data(), static_cast<gssize>(decoded->size()), nullptr))
+      return std::nullopt;
+    if (*decoded == "." || *decoded == ".." ||
+        decoded->find_first_of(std::string_view("/\\\0", 3)) != std::string::npos)
       return std::nullopt;
     relative /= *decoded;
   }
@@ -349,7 +383,8 @@ void handle_connection(int socket, const fs::path& root) {
   std::string head = http_head::read_request_head(socket);
   http_head::RequestLine line = http_head::parse_request_line(head);
   if (line.method == "OPTIONS") return write_text_response(socket, 204, "");
-  if (line.method != "GET" && line.method != "HEAD") return write_text_response(socket, 405, "Method not allowed");
+  if (line.method != "GET" && line.method != "HEAD")
+    return write_text_response(socket, 405, "Method not allowed");
   auto url = http_head::parse_target(line.target);
   if (!url) return write_text_response(socket, 400, "Invalid URL");
   auto relative = relative_file_path(url->path);

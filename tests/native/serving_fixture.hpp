@@ -62,26 +62,30 @@ inline Reply request(const std::string& base, const std::string& target, const s
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
-  if (method == "HEAD") curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-  else if (method != "GET") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
-    static_cast<Reply*>(out)->body.append(data, size * count);
-    return size * count;
-  });
+  if (method == "HEAD")
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+  else if (method != "GET")
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+  curl_easy_setopt(
+      curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
+        static_cast<Reply*>(out)->body.append(data, size * count);
+        return size * count;
+      });
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
-    std::string line(data, size * count);
-    auto colon = line.find(':');
-    if (colon != std::string::npos) {
-      std::string name = line.substr(0, colon);
-      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      std::string value = line.substr(colon + 1);
-      value.erase(0, value.find_first_not_of(' '));
-      value.erase(value.find_last_not_of("\r\n") + 1);
-      static_cast<Reply*>(out)->headers[name] = value;
-    }
-    return size * count;
-  });
+  curl_easy_setopt(
+      curl, CURLOPT_HEADERFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
+        std::string line(data, size * count);
+        auto colon = line.find(':');
+        if (colon != std::string::npos) {
+          std::string name = line.substr(0, colon);
+          for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+          std::string value = line.substr(colon + 1);
+          value.erase(0, value.find_first_not_of(' '));
+          value.erase(value.find_last_not_of("\r\n") + 1);
+          static_cast<Reply*>(out)->headers[name] = value;
+        }
+        return size * count;
+      });
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply);
   CURLcode code = curl_easy_perform(curl);
   EXPECT_EQ(code, CURLE_OK) << curl_easy_strerror(code) << " for " << method << " " << target;
@@ -117,7 +121,8 @@ inline std::string read_to_end(int fd) {
 inline std::string raw_exchange(int port, const std::vector<std::string>& pieces) {
   int fd = connect_to(port);
   EXPECT_GE(fd, 0);
-  for (const std::string& piece : pieces) EXPECT_EQ(send(fd, piece.data(), piece.size(), MSG_NOSIGNAL), ssize_t(piece.size()));
+  for (const std::string& piece : pieces)
+    EXPECT_EQ(send(fd, piece.data(), piece.size(), MSG_NOSIGNAL), ssize_t(piece.size()));
   shutdown(fd, SHUT_WR);
   std::string answer = read_to_end(fd);
   close(fd);

@@ -40,10 +40,13 @@ class MediaServer : public testing::Test {
   static std::string media(const std::string& file, const std::string& url_path = "/pixi-asset.png") {
     return url_path + "?path=" + escape_query((dir_->path() / file).string());
   }
-  static Reply get(const std::string& target, std::vector<std::string> headers = {}, const std::string& method = "GET") {
+  static Reply get(const std::string& target, std::vector<std::string> headers = {},
+                   const std::string& method = "GET") {
     return request(origin(), target, method, headers);
   }
-  static std::string raw(const std::vector<std::string>& pieces) { return raw_exchange(port_of(origin()), pieces); }
+  static std::string raw(const std::vector<std::string>& pieces) {
+    return raw_exchange(port_of(origin()), pieces);
+  }
 
   static inline TempDir* dir_ = nullptr;
   static inline std::shared_ptr<ProjectMediaServerState> server_;
@@ -127,10 +130,11 @@ TEST_F(MediaServer, ExactResponseBlocks) {
       "Access-Control-Allow-Headers: Range, Content-Type\r\n"
       "Cache-Control: no-store\r\n"
       "Connection: close\r\n";
-  EXPECT_EQ(raw({"GET " + media("project/files/ten") + " HTTP/1.1\r\n" + host + "Range: bytes=5-100\r\n\r\n"}),
-            "HTTP/1.1 206 Partial Content\r\n" + common +
-                "Content-Type: image/png\r\nContent-Length: 5\r\nAccept-Ranges: bytes\r\n"
-                "Content-Range: bytes 5-9/10\r\n\r\n56789");
+  EXPECT_EQ(
+      raw({"GET " + media("project/files/ten") + " HTTP/1.1\r\n" + host + "Range: bytes=5-100\r\n\r\n"}),
+      "HTTP/1.1 206 Partial Content\r\n" + common +
+          "Content-Type: image/png\r\nContent-Length: 5\r\nAccept-Ranges: bytes\r\n"
+          "Content-Range: bytes 5-9/10\r\n\r\n56789");
   // HEAD: the GET answer without its body; the Range name is matched trimmed and in any case.
   EXPECT_EQ(raw({"HEAD " + media("project/files/ten") + " HTTP/1.1\r\n" + host + "RANGE : bytes=-3\r\n\r\n"}),
             "HTTP/1.1 206 Partial Content\r\n" + common +
@@ -138,9 +142,11 @@ TEST_F(MediaServer, ExactResponseBlocks) {
                 "Content-Range: bytes 7-9/10\r\n\r\n");
   EXPECT_EQ(raw({"GET " + media("project/files/ten") + " HTTP/1.1\r\n" + host + "Range: bytes=10-\r\n\r\n"}),
             "HTTP/1.1 416 Range Not Satisfiable\r\n" + common +
-                "Content-Type: text/plain; charset=utf-8\r\nContent-Length: 0\r\nContent-Range: bytes */10\r\n\r\n");
+                "Content-Type: text/plain; charset=utf-8\r\nContent-Length: 0\r\nContent-Range: bytes "
+                "*/10\r\n\r\n");
   std::string empty_answer = "Content-Type: text/plain; charset=utf-8\r\nContent-Length: 0\r\n\r\n";
-  EXPECT_EQ(raw({"OPTIONS /anything HTTP/1.1\r\n\r\n"}), "HTTP/1.1 204 No Content\r\n" + common + empty_answer);
+  EXPECT_EQ(raw({"OPTIONS /anything HTTP/1.1\r\n\r\n"}),
+            "HTTP/1.1 204 No Content\r\n" + common + empty_answer);
   for (const char* request : {"get / HTTP/1.1\r\n\r\n", "POST / HTTP/1.1\r\n\r\n", "", "\r\n\r\n"})
     EXPECT_EQ(raw({request}), "HTTP/1.1 405 Method Not Allowed\r\n" + common + empty_answer) << request;
 }
@@ -152,7 +158,7 @@ TEST_F(MediaServer, TypeComesFromTheUrlPath) {
   } cases[] = {
       {"/pixi-asset.png", "image/png"},   {"/PIXI-ASSET.PNG", "image/png"}, {"/pixi-asset.jpg", "image/jpeg"},
       {"/pixi-asset.webp", "image/webp"}, {"/pixi-asset.mp4", "video/mp4"}, {"/x.apng", "image/apng"},
-      {"/x.m2ts", "video/mp2t"},          {"/x.3g2", "video/3gpp2"},       {"/a/b.MKV", "video/x-matroska"},
+      {"/x.m2ts", "video/mp2t"},          {"/x.3g2", "video/3gpp2"},        {"/a/b.MKV", "video/x-matroska"},
   };
   for (const Case& c : cases) {
     Reply reply = get(media("project/files/ten", c.url_path));
@@ -223,8 +229,9 @@ TEST_F(MediaServer, ReadsTheQueryAsFormData) {
 // without a Host.
 TEST_F(MediaServer, AnswersOnlyItsOwnHost) {
   std::string target = media("project/files/ten");
-  for (const std::string& host : {"Host: evil.example:" + std::to_string(port_of(origin())), std::string("Host: 127.0.0.1"),
-                                  std::string("Host: localhost:") + std::to_string(port_of(origin()))}) {
+  for (const std::string& host :
+       {"Host: evil.example:" + std::to_string(port_of(origin())), std::string("Host: 127.0.0.1"),
+        std::string("Host: localhost:") + std::to_string(port_of(origin()))}) {
     Reply reply = get(target, {host});
     EXPECT_EQ(reply.status, 400) << host;
     EXPECT_EQ(reply.body, "Invalid host") << host;
@@ -258,8 +265,8 @@ TEST_F(MediaServer, ReassemblesAHeadSentInPieces) {
 
 // A head without an empty line is processed once the limit is read; nothing waits for more data.
 TEST_F(MediaServer, OversizedHeadIsProcessedAtTheLimit) {
-  std::string request = "GET " + media("project/files/ten") + " HTTP/1.1\r\n" + host_header() + "\r\nX-Fill: " +
-                        std::string(70000, 'a');
+  std::string request = "GET " + media("project/files/ten") + " HTTP/1.1\r\n" + host_header() +
+                        "\r\nX-Fill: " + std::string(70000, 'a');
   int fd = connect_to(port_of(origin()));
   ASSERT_GE(fd, 0);
   ASSERT_EQ(send(fd, request.data(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));

@@ -21,7 +21,9 @@ class ProjectFileScheme : public testing::Test {
   platform::SchemeResponse get(const std::string& url, const std::string& method = "GET") {
     return app_.handle_scheme("project-file", {url, method, {}});
   }
-  std::string path_query(const std::string& file) { return "?path=" + escape_query((dir_.path() / file).string()); }
+  std::string path_query(const std::string& file) {
+    return "?path=" + escape_query((dir_.path() / file).string());
+  }
 
   TempDir dir_;
   platform::App app_{app_lib::configure(), app_lib::build_app_context(), dir_.path()};
@@ -39,14 +41,16 @@ TEST_F(ProjectFileScheme, OptionsAnswersWithoutContentType) {
 TEST_F(ProjectFileScheme, ServesTheWholeFileTypedByTheUrl) {
   for (const char* prefix : {"project-file://localhost", "http://project-file.localhost", ""}) {
     for (const char* method : {"GET", "HEAD", "POST"}) {
-      platform::SchemeResponse response = get(std::string(prefix) + "/pixi-asset.png" + path_query("project/files/photo.png"), method);
+      platform::SchemeResponse response =
+          get(std::string(prefix) + "/pixi-asset.png" + path_query("project/files/photo.png"), method);
       EXPECT_EQ(response.status, 200) << prefix << method;
       EXPECT_EQ(response.body, "png bytes") << prefix << method;
       EXPECT_EQ(response.headers["Content-Type"], "image/png") << prefix << method;
       EXPECT_EQ(response.headers["Access-Control-Allow-Origin"], "*") << prefix << method;
     }
   }
-  platform::SchemeResponse as_video = get("project-file://localhost/pixi-asset.mp4" + path_query("project/files/photo.png"));
+  platform::SchemeResponse as_video =
+      get("project-file://localhost/pixi-asset.mp4" + path_query("project/files/photo.png"));
   EXPECT_EQ(as_video.headers["Content-Type"], "video/mp4");
 }
 

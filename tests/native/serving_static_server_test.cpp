@@ -109,11 +109,13 @@ TEST_F(StaticServer, ExactResponseBlocks) {
             "HTTP/1.1 200 OK\r\n" + common + "Content-Type: text/html; charset=utf-8\r\nContent-Length: " +
                 std::to_string(index_.size()) + "\r\n\r\n");
   EXPECT_EQ(raw_exchange(port, {"OPTIONS /nothing/here HTTP/1.1\r\n\r\n"}),
-            "HTTP/1.1 204 No Content\r\n" + common + "Content-Type: text/plain; charset=utf-8\r\nContent-Length: 0\r\n\r\n");
+            "HTTP/1.1 204 No Content\r\n" + common +
+                "Content-Type: text/plain; charset=utf-8\r\nContent-Length: 0\r\n\r\n");
   for (const char* request : {"get / HTTP/1.1\r\n\r\n", "DELETE / HTTP/1.1\r\n\r\n", ""})
-    EXPECT_EQ(raw_exchange(port, {request}), "HTTP/1.1 405 Method Not Allowed\r\n" + common +
-                                                 "Content-Type: text/plain; charset=utf-8\r\nContent-Length: 18\r\n\r\n"
-                                                 "Method not allowed")
+    EXPECT_EQ(raw_exchange(port, {request}),
+              "HTTP/1.1 405 Method Not Allowed\r\n" + common +
+                  "Content-Type: text/plain; charset=utf-8\r\nContent-Length: 18\r\n\r\n"
+                  "Method not allowed")
         << request;
 }
 
@@ -150,7 +152,8 @@ TEST_F(StaticServer, RefusesFoldersItCannotServe) {
 TEST_F(StaticServer, SameFolderGivesTheRunningServer) {
   fs::create_directory_symlink(root_, dir_.path() / "alias");
   StaticWebServerInfo first = start();
-  for (const std::string& root : {root_.string() + "/", (dir_.path() / "alias").string(), root_.string() + "/sub/.."}) {
+  for (const std::string& root :
+       {root_.string() + "/", (dir_.path() / "alias").string(), root_.string() + "/sub/.."}) {
     StaticWebServerInfo again = start_static_web_server(state_, root);
     EXPECT_EQ(again.server_id, first.server_id) << root;
     EXPECT_EQ(again.url, first.url) << root;
@@ -255,11 +258,16 @@ TEST(StaticServerContentTypes, ByLowerCasedExtension) {
     const char* file;
     const char* type;
   } cases[] = {
-      {"a.MJS", "application/javascript; charset=utf-8"}, {"a.cjs", "application/javascript; charset=utf-8"},
-      {"a.map", "application/json; charset=utf-8"},       {"a.woff2", "font/woff2"},
-      {"a.wasm", "application/wasm"},                     {"a.htm", "application/octet-stream"},
-      {"a.mp3", "application/octet-stream"},              {"Makefile", "application/octet-stream"},
-      {".css", "application/octet-stream"},               {"a.tar.css", "text/css; charset=utf-8"},
+      {"a.MJS", "application/javascript; charset=utf-8"},
+      {"a.cjs", "application/javascript; charset=utf-8"},
+      {"a.map", "application/json; charset=utf-8"},
+      {"a.woff2", "font/woff2"},
+      {"a.wasm", "application/wasm"},
+      {"a.htm", "application/octet-stream"},
+      {"a.mp3", "application/octet-stream"},
+      {"Makefile", "application/octet-stream"},
+      {".css", "application/octet-stream"},
+      {"a.tar.css", "text/css; charset=utf-8"},
   };
   for (const Case& c : cases) EXPECT_EQ(get_content_type(c.file), c.type) << c.file;
 }
