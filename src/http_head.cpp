@@ -64,6 +64,15 @@ const sigset_t& pipe_signal() {
   return set;
 }
 
+void send_all(int socket, std::string_view data, int flags) {
+  while (!data.empty()) {
+    ssize_t sent = send(socket, data.data(), data.size(), MSG_NOSIGNAL | flags);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent < 0) throw StreamError(errno);
+    data.remove_prefix(static_cast<std::size_t>(sent));
+  }
+}
+
 }  // namespace
 
 StreamError::StreamError(int error_number) : std::runtime_error(std::strerror(error_number)) {}
@@ -187,15 +196,7 @@ std::string to_ascii_lower(std::string_view text) {
   return lower;
 }
 
-void write_all(int socket, std::string_view data, bool body_follows) {
-  int flags = MSG_NOSIGNAL | (body_follows ? MSG_MORE : 0);
-  while (!data.empty()) {
-    ssize_t sent = send(socket, data.data(), data.size(), flags);
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent < 0) throw StreamError(errno);
-    data.remove_prefix(static_cast<std::size_t>(sent));
-  }
-}
+namespace {
 
 void send_file(int socket, int file, std::uint64_t offset, std::uint64_t length) {
   // sendfile has no MSG_NOSIGNAL: connection threads keep SIGPIPE blocked (start_detached_thread), and one
@@ -216,6 +217,31 @@ void send_file(int socket, int file, std::uint64_t offset, std::uint64_t length)
     sigtimedwait(&pipe_signal(), nullptr, &no_wait);
   }
   if (error) throw StreamError(error);
+}
+
+}  // namespace
+
+void write_all(int socket, std::string_view data) { send_all(socket, data, 0); }
+
+void write_head_and_body(int socket, std::string head, int file, std::uint64_t offset, std::uint64_t length) {
+  constexpr std::uint64_t small_body = 64 * 1024;
+  if (file < 0 || length == 0) return write_all(socket, head);
+  if (length > small_body) {
+    send_all(socket, head, MSG_MORE);  // held back to share packets with the body
+    return send_file(socket, file, offset, length);
+  }
+  std::size_t size = head.size();
+  head.resize(size + length);
+  while (size < head.size()) {
+    ssize_t got = pread(file, head.data() + size, head.size() - size, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw StreamError(errno);
+    if (got == 0) break;  // the file ended early
+    size += static_cast<std::size_t>(got);
+    offset += static_cast<std::uint64_t>(got);
+  }
+  head.resize(size);
+  write_all(socket, head);
 }
 
 void finish_connection(int socket) {

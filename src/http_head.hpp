@@ -55,12 +55,13 @@ std::optional<std::string> percent_decode(std::string_view segment);
 std::string_view reason_phrase(int status);
 std::string to_ascii_lower(std::string_view text);
 
-// Writes everything or throws StreamError; a peer that went away never raises SIGPIPE. With
-// `body_follows` the bytes wait for the next write, so a header block and its body share packets.
-void write_all(int socket, std::string_view data, bool body_follows = false);
-// Copies `length` bytes of `file` from `offset` to the socket, or until the file ends. Only on threads
-// made by start_detached_thread, which keep SIGPIPE blocked.
-void send_file(int socket, int file, std::uint64_t offset, std::uint64_t length);
+// Writes everything or throws StreamError; a peer that went away never raises SIGPIPE.
+void write_all(int socket, std::string_view data);
+
+// Writes a header block, then `length` bytes of `file` from `offset` (or until the file ends) unless `file`
+// is -1. A body of up to 64 KiB travels with the block in one write; a larger one follows by sendfile,
+// only on threads made by start_detached_thread, which keep SIGPIPE blocked.
+void write_head_and_body(int socket, std::string head, int file, std::uint64_t offset, std::uint64_t length);
 
 // Ends a connection after its response. When request bytes are still unread it half-closes and reads what
 // the peer still sends until it closes: closing over unread bytes sends a reset that can destroy the

@@ -43,9 +43,11 @@ std::string header_block(const ConnectionSettings& settings, int status, std::st
   return block + "\r\n";
 }
 
+// The header block, followed by `length` bytes of `file` from `offset` unless `file` is -1.
 void write_headers(int socket, const ConnectionSettings& settings, int status, std::string_view type,
-                   std::uint64_t length, const ExtraHeaders& extra, bool body_follows) {
-  http_head::write_all(socket, header_block(settings, status, type, length, extra), body_follows);
+                   std::uint64_t length, const ExtraHeaders& extra, int file, std::uint64_t offset) {
+  http_head::write_head_and_body(socket, header_block(settings, status, type, length, extra), file, offset,
+                                 length);
 }
 
 void write_simple_response(int socket, const ConnectionSettings& settings, int status, std::string_view body,
@@ -71,6 +73,7 @@ void serve_file(int socket, const ConnectionSettings& settings, bool head_only,
                 const http_head::OpenedFile& opened, std::string_view type,
                 const std::optional<std::string>& range) {
   std::uint64_t length = opened.length;
+  int body = head_only ? -1 : opened.file.get();
   std::string total = std::to_string(length);
   ParsedByteRange parsed = parse_byte_range(range, length);
   if (std::holds_alternative<Unsatisfiable>(parsed))
@@ -80,19 +83,14 @@ void serve_file(int socket, const ConnectionSettings& settings, bool head_only,
     std::string content_range =
         "bytes " + std::to_string(part->start) + "-" + std::to_string(part->end) + "/" + total;
     write_headers(socket, settings, 206, type, size,
-                  {{"Accept-Ranges", "bytes"}, {"Content-Range", content_range}}, !head_only);
-    if (!head_only) http_head::send_file(socket, opened.file.get(), part->start, size);
+                  {{"Accept-Ranges", "bytes"}, {"Content-Range", content_range}}, body, part->start);
     return;
   }
-  write_headers(socket, settings, 200, type, length, {{"Accept-Ranges", "bytes"}}, !head_only && length > 0);
-  if (!head_only) http_head::send_file(socket, opened.file.get(), 0, length);
+  write_headers(socket, settings, 200, type, length, {{"Accept-Ranges", "bytes"}}, body, 0);
 }
 
 void run_connection(int socket, const ConnectionSettings& settings) {
   Descriptor stream(socket);
-  if (!http_head::set_read_timeout(socket, CLIENT_IO_TIMEOUT_SECONDS) ||
-      !http_head::set_write_timeout(socket, CLIENT_IO_TIMEOUT_SECONDS))
-    return;
   try {
     handle_connection(socket, settings);
     http_head::finish_connection(socket);
@@ -229,7 +227,10 @@ std::shared_ptr<ProjectMediaServerState> ProjectMediaServerState::create(std::st
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t size = sizeof address;
-  if (!listener || bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+  // Accepted connections inherit the listener's timeouts: a stalled client cannot hold its thread forever.
+  if (!listener || !http_head::set_read_timeout(listener.get(), CLIENT_IO_TIMEOUT_SECONDS) ||
+      !http_head::set_write_timeout(listener.get(), CLIENT_IO_TIMEOUT_SECONDS) ||
+      bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       listen(listener.get(), SOMAXCONN) != 0 ||
       getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &size) != 0)
     return state;

@@ -106,8 +106,9 @@ std::string header_block(int status, std::string_view type, std::uint64_t length
          std::string(type) + "\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
 }
 
-void write_headers(int socket, std::string_view type, std::uint64_t length, bool body_follows) {
-  http_head::write_all(socket, header_block(200, type, length), body_follows);
+// The 200 header block, followed by the whole of `file` unless it is -1.
+void write_headers(int socket, std::string_view type, std::uint64_t length, int file) {
+  http_head::write_head_and_body(socket, header_block(200, type, length), file, 0, length);
 }
 
 void write_text_response(int socket, int status, std::string_view body) {
@@ -399,9 +400,8 @@ void handle_connection(int socket, const fs::path& root) {
   if (!opened) return write_text_response(socket, 404, "File not found");
   if (!platform::is_within(root, opened->canonical) || !opened->regular)
     return write_text_response(socket, 400, "Invalid path");
-  bool body_follows = line.method != "HEAD" && opened->length > 0;
-  write_headers(socket, get_content_type(opened->canonical), opened->length, body_follows);
-  if (body_follows) http_head::send_file(socket, opened->file.get(), 0, opened->length);
+  write_headers(socket, get_content_type(opened->canonical), opened->length,
+                line.method == "HEAD" ? -1 : opened->file.get());
 }
 
 }  // namespace app_lib::static_web_server

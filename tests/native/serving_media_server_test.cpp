@@ -290,6 +290,7 @@ TEST_F(MediaServer, ClientLeavingMidDownloadIsHarmless) {
     close(fd);
   }
   EXPECT_EQ(get(media("project/files/ten")).body, "0123456789");
+  EXPECT_TRUE(get(media("project/files/big")).body == std::string(8 << 20, 'b'));
   fs::remove(big);
 }
 
