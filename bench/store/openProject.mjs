@@ -1,8 +1,10 @@
 // Open-project benchmark through the test host's real SQL bridge: a project of 100,000 events (scenes, sections
 // and dialogue lines, all stored as local drafts) opened cold (no checkpoint: the whole history is read, checked
 // and replayed) and warm (current main checkpoint). Warm opening is also timed on a project a tenth the size,
-// to show it does not grow with the history. References from the same run: reading every event row through
-// the bridge without any processing (the floor of a cold open) and one bridge round trip (the floor of a warm one).
+// to show it does not grow with the history. On the warm project, once its history is read, two more replays:
+// the state at half the history, and one scene's lines without their checkpoint. References from the same run: reading every event
+// row through the bridge without any processing (the floor of a cold open) and one bridge round trip (the floor
+// of a warm one).
 // Run: VLM_HOST=build/velmora-host node bench/store/openProject.mjs
 import fs from 'node:fs';
 import os from 'node:os';
@@ -13,6 +15,7 @@ import { createProject, openProject } from '../../tests/host/storeProject.mjs';
 import { createCommandEnvelope } from '../../web/store/eventEnvelope.js';
 import { draftFromCommand } from '../../web/store/localCommandSession.js';
 import { scenePartitionFor, storyScenePartitionFor } from '../../web/store/partitions.js';
+import { SCENE_VIEW_NAME } from '../../web/store/sceneProjection.js';
 import { closeProjectStore, openProjectStore } from '../../web/store/projectStore.js';
 
 const TOTAL_EVENTS = Number(process.env.STORE_BENCH_EVENTS ?? 100_000);
@@ -70,6 +73,20 @@ async function openAndClose(invoke, folder) {
   return { ms, revision, reused };
 }
 
+// Replay to an earlier revision, then the lines of one scene (a tenth of the history) from no checkpoint.
+async function replays(invoke, folder) {
+  await sql(invoke, folder, 'DELETE FROM materialized_view_state WHERE view_name = $1', [SCENE_VIEW_NAME]);
+  const project = await openProject({ invoke, folder, projectId });
+  const half = Math.floor(project.repository.getRevision() / 2);
+  await project.repository.loadEvents();
+  const earlier = await timed(() => project.repository.loadState(half));
+  const scene = await timed(() => project.repository.setActiveSceneId('scene-3'));
+  const lines = Object.values(project.repository.getState().scenes.items['scene-3'].sections.items)
+    .reduce((sum, section) => sum + Object.keys(section.lines.items).length, 0);
+  await project.close();
+  return { half, earlierMs: earlier.ms, sceneMs: scene.ms, lines };
+}
+
 const WARM_RUNS = 5;
 
 async function medianOpen(invoke, folder) {
@@ -77,6 +94,12 @@ async function medianOpen(invoke, folder) {
   for (let i = 0; i < WARM_RUNS; i += 1) runs.push(await openAndClose(invoke, folder));
   runs.sort((a, b) => a.ms - b.ms);
   return runs[Math.floor(WARM_RUNS / 2)];
+}
+
+async function sql(invoke, folder, query, values = []) {
+  const db = `sqlite:${folder}/project.db`;
+  await invoke('plugin:sql|load', { db });
+  return invoke('plugin:sql|execute', { db, query, values });
 }
 
 async function rawReadAll(invoke, folder) {
@@ -101,14 +124,11 @@ const invoke = (cmd, args) => host.invoke(cmd, args);
 try {
   await fillProject(invoke, large, TOTAL_EVENTS);
   await fillProject(invoke, small, TOTAL_EVENTS / 10);
-  const clearCheckpoints = async (folder) => {
-    const db = `sqlite:${folder}/project.db`;
-    await invoke('plugin:sql|load', { db });
-    await invoke('plugin:sql|execute', { db, query: 'DELETE FROM materialized_view_state', values: [] });
-  };
+  const clearCheckpoints = (folder) => sql(invoke, folder, 'DELETE FROM materialized_view_state');
   await clearCheckpoints(large);
   const cold = await openAndClose(invoke, large);
   const warm = await medianOpen(invoke, large);
+  const replayed = await replays(invoke, large);
   await clearCheckpoints(small);
   await openAndClose(invoke, small);
   const warmSmall = await medianOpen(invoke, small);
@@ -119,6 +139,8 @@ try {
   line('cold open (full replay)', cold.ms, cold.revision);
   line('warm open (current checkpoint), median of 5', warm.ms, warm.revision);
   line(`warm open, ${warmSmall.revision.toLocaleString('en')} events, median of 5`, warmSmall.ms, warmSmall.revision);
+  line(`replay to revision ${replayed.half.toLocaleString('en')}`, replayed.earlierMs, replayed.half);
+  line(`scene lines from no checkpoint (${replayed.lines.toLocaleString('en')} lines)`, replayed.sceneMs);
   line(`reference: raw read of ${rawRows.toLocaleString('en')} rows`, rawMs, rawRows);
   line('reference: one bridge round trip', tripMs);
 } finally {

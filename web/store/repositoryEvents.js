@@ -54,7 +54,8 @@ function parsedPayload(payload) {
 export function normalizeRepositoryEvent(input) {
   const source = unwrap(input);
   if (!isObject(source)) throw validationError('repository event is required');
-  const event = { ...deepCopy(source), payload: parsedPayload(deepCopy(source.payload)) };
+  const copy = deepCopy(source);
+  const event = { ...copy, payload: parsedPayload(copy.payload) };
   if (!isNonEmptyString(event.partition)) throw validationError('repository event partition is required');
   if (!isNonEmptyString(event.id)) throw validationError('repository event id is required');
   if (!isNonEmptyString(event.type)) throw validationError('repository event type is required');

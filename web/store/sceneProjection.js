@@ -7,7 +7,7 @@ import { deepCopy, getOwn, isObject } from './values.js';
 
 export const SCENE_VIEW_NAME = 'project_repository_scene_state';
 export const SCENE_VIEW_VERSION = '2';
-const REPLAY_YIELD_EVERY = 128;
+const REPLAY_GROUP = 128;
 
 const yieldToLoop = () => new Promise((resolve) => setTimeout(resolve, 0));
 
@@ -85,17 +85,20 @@ export async function loadSceneProjection({ sceneId, mainState, store, index, pa
     slice = sliceScene(reduceEventToState(createEmptyState(), bootstrap), sceneId);
     resumeFrom = bootstrap.committedId;
   }
+  // Relevant events are applied in groups of at least REPLAY_GROUP, each one batch that starts from the sealed
+  // state the one before left (a batch copies the sections it touches), with a turn of the event loop between.
   let working = composeSceneState(mainState, slice);
-  let applied = 0;
+  let group = [];
   for await (const page of pages(resumeFrom)) {
-    const relevant = page.filter((event) => event.committedId <= latest && isRelevantToScene(event, partitions));
-    if (relevant.length === 0) continue;
-    working = applyPage(working, relevant, sceneId);
-    const before = Math.floor(applied / REPLAY_YIELD_EVERY);
-    applied += relevant.length;
-    if (Math.floor(applied / REPLAY_YIELD_EVERY) > before) await yieldToLoop();
+    group.push(...page.filter((event) => event.committedId <= latest && isRelevantToScene(event, partitions)));
+    if (group.length >= REPLAY_GROUP) {
+      working = applyPage(working, group, sceneId);
+      group = [];
+      await yieldToLoop();
+    }
     if (page.at(-1).committedId >= latest) break;
   }
+  if (group.length > 0) working = applyPage(working, group, sceneId);
   const result = sliceScene(working, sceneId);
   await store.saveMaterializedViewCheckpoint({ ...target, viewVersion: SCENE_VIEW_VERSION, lastCommittedId: latest, value: result, updatedAt: Date.now() });
   return result;
