@@ -117,7 +117,7 @@ namespace {
 using Acceptors = ProjectMediaServerState::Acceptors;
 
 // At most this many threads wait in accept; one that finds as many waiting when it is done ends instead.
-constexpr std::size_t MAX_IDLE_ACCEPTORS = 4;
+constexpr std::size_t MAX_IDLE_ACCEPTORS = 64;
 
 int start_acceptor(const std::shared_ptr<Acceptors>& acceptors);
 
