@@ -26,8 +26,8 @@ struct Options {
   bool http = false;
 };
 
-// Test builds may answer dialogs from a script: a JSON array with one answer per dialog, each a path, a list of
-// paths or null (cancelled). Release builds never read one.
+// Test builds may answer dialogs from a script: a JSON array with one answer per dialog, each a path, a list
+// of paths or null (cancelled). Release builds never read one.
 constexpr bool dialog_scripts_allowed =
 #ifdef VLM_TEST_BUILD
     true;
@@ -46,7 +46,8 @@ Options parse_options(int argc, char** argv) {
     } else if ((arg == "--config-dir" || arg == "--grant") && i + 1 < argc) {
       (arg == "--grant" ? options.grants.emplace_back(argv[++i]) : options.config_dir = argv[++i]);
     } else {
-      std::cerr << "usage: velmora-host [--http] [--config-dir DIR] [--grant DIR]... [--dialog-script FILE]\n";
+      std::cerr
+          << "usage: velmora-host [--http] [--config-dir DIR] [--grant DIR]... [--dialog-script FILE]\n";
       std::exit(2);
     }
   }
@@ -93,7 +94,8 @@ class HostShell : public platform::Shell {
     } else if (!grants.empty()) {
       std::filesystem::path folder = grants.front();
       std::string name = std::filesystem::path(request.default_path).filename().string();
-      picked.push_back(request.save ? (folder / (name.empty() ? "untitled" : name)).string() : folder.string());
+      picked.push_back(request.save ? (folder / (name.empty() ? "untitled" : name)).string()
+                                    : folder.string());
     }
     post_main([done, picked] { done(picked); });
   }
@@ -200,7 +202,8 @@ void serve_ipc(SoupServer* server, SoupServerMessage* message, HttpHost& host, c
       [&app, message, server](platform::InvokeReply reply) {
         std::string text = reply_json(nullptr, reply).dump();
         app.shell().post_main([message, server, text] {
-          soup_server_message_set_response(message, "application/json", SOUP_MEMORY_COPY, text.data(), text.size());
+          soup_server_message_set_response(message, "application/json", SOUP_MEMORY_COPY, text.data(),
+                                           text.size());
           soup_server_message_set_status(message, 200, nullptr);
           soup_server_message_unpause(message);
           g_object_unref(message);
@@ -211,7 +214,8 @@ void serve_ipc(SoupServer* server, SoupServerMessage* message, HttpHost& host, c
   g_free(command);
 }
 
-void on_request(SoupServer* server, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
+void on_request(SoupServer* server, SoupServerMessage* message, const char* path, GHashTable*,
+                gpointer data) {
   auto& host = *static_cast<HttpHost*>(data);
   std::string method = soup_server_message_get_method(message);
   if (method == "POST" && g_str_has_prefix(path, "/ipc/")) return serve_ipc(server, message, host, path);
@@ -221,9 +225,28 @@ void on_request(SoupServer* server, SoupServerMessage* message, const char* path
 
 }  // namespace
 
+// Listens on 127.0.0.1 at a free port; returns the origin it serves.
+std::string listen_local(SoupServer* server) {
+  GError* error = nullptr;
+  if (!soup_server_listen_local(server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
+    std::cerr << "velmora-host: " << error->message << "\n";
+    std::exit(1);
+  }
+  GSList* uris = soup_server_get_uris(server);
+  char* uri = g_uri_to_string(static_cast<GUri*>(uris->data));
+  std::string origin(uri);
+  g_free(uri);
+  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+  if (origin.ends_with("/")) origin.pop_back();
+  return origin;
+}
+
 int main(int argc, char** argv) {
   Options options = parse_options(argc, argv);
-  platform::Builder builder = app_lib::configure();
+  // With --http the pages come from the host's own origin, which the media server must then allow.
+  SoupServer* server = options.http ? soup_server_new(nullptr, nullptr) : nullptr;
+  std::string origin = server ? listen_local(server) : std::string(platform::gtk::app_origin);
+  platform::Builder builder = app_lib::configure(origin);
   platform::AppContext context = app_lib::build_context_on_thread();
   platform::App app(std::move(builder), std::move(context), options.config_dir);
   HostShell shell;
@@ -241,23 +264,10 @@ int main(int argc, char** argv) {
   for (const std::string& dir : options.grants) app.fs_scope().allow_directory(dir);
 
   GMainLoop* loop = g_main_loop_new(nullptr, false);
-  HttpHost host{&app, platform::AssetServer(app.context()), {}};
-  SoupServer* server = nullptr;
-  if (options.http) {
-    server = soup_server_new(nullptr, nullptr);
+  HttpHost host{&app, platform::AssetServer(app.context()), origin};
+  if (server) {
     soup_server_add_handler(server, nullptr, on_request, &host, nullptr);
-    GError* error = nullptr;
-    if (!soup_server_listen_local(server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
-      std::cerr << "velmora-host: " << error->message << "\n";
-      return 1;
-    }
-    GSList* uris = soup_server_get_uris(server);
-    char* uri = g_uri_to_string(static_cast<GUri*>(uris->data));
-    host.origin = std::string(uri);
-    if (host.origin.ends_with("/")) host.origin.pop_back();
-    write_line(uri);
-    g_free(uri);
-    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    write_line(origin + "/");
   }
   run_stdio(app, loop, shell);
   g_main_loop_run(loop);
