@@ -5,6 +5,7 @@
 #include "platform/gtk/dialogs.hpp"
 #include "platform/gtk/link_clicks.hpp"
 #include "platform/gtk/scheme_bridge.hpp"
+#include "platform/main_loop.hpp"
 #include "platform/plugins/asset_protocol.hpp"
 #include "platform/plugins/event_listeners.hpp"
 #include "platform/plugins/window_plugin.hpp"
@@ -40,16 +41,7 @@ Window::Window(App& app, RunHooks hooks) : app_(app), hooks_(std::move(hooks)) {
 
 Window::~Window() = default;
 
-void Window::post_main(std::function<void()> task) {
-  auto* boxed = new std::function<void()>(std::move(task));
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
-      [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      boxed, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-}
+void Window::post_main(std::function<void()> task) { post_to_main_loop(std::move(task)); }
 
 void Window::emit(std::string_view event, const Json& payload) {
   Json call = Json::array({event, payload});

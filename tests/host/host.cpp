@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/assets.hpp"
+#include "platform/main_loop.hpp"
 #include "src/lib.hpp"
 
 namespace {
@@ -69,16 +70,7 @@ void write_line(const std::string& line) {
 
 class HostShell : public platform::Shell {
  public:
-  void post_main(std::function<void()> task) override {
-    auto* boxed = new std::function<void()>(std::move(task));
-    g_main_context_invoke_full(
-        nullptr, G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-          (*static_cast<std::function<void()>*>(data))();
-          return G_SOURCE_REMOVE;
-        },
-        boxed, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-  }
+  void post_main(std::function<void()> task) override { platform::post_to_main_loop(std::move(task)); }
   void emit(std::string_view event, const Json& payload) override {
     write_line(Json{{"event", event}, {"payload", payload}}.dump());
   }

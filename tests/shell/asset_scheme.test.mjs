@@ -2,37 +2,22 @@
 // outside it. The window starts with a configuration folder that already remembers one granted folder.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { runWindow } from './windowDriver.mjs';
 
-const binary = process.env.VLM_SHELL_TEST ?? 'build/velmora-shell-test';
-
+// The window starts remembering `granted` as a folder picked in an earlier run.
 function runWithGrant(granted, steps) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-asset-'));
-  try {
-    const config = path.join(dir, 'config', 'app.velmora.zirozed');
-    fs.mkdirSync(config, { recursive: true });
-    const entries = [{ path: granted, recursive: true }];
-    fs.writeFileSync(path.join(config, 'persisted-scope.json'), JSON.stringify({ version: 1, entries }));
-    fs.writeFileSync(path.join(dir, 'script.json'), JSON.stringify(steps));
-    const env = {
-      ...process.env,
-      XDG_CONFIG_HOME: path.join(dir, 'config'),
-      WEBKIT_DISABLE_DMABUF_RENDERER: '1',
-      LIBGL_ALWAYS_SOFTWARE: '1',
-      NO_AT_BRIDGE: '1',
-    };
-    const run = spawnSync(binary, ['--script', path.join(dir, 'script.json')], { env, encoding: 'utf8', timeout: 60000 });
-    assert.equal(run.status, 0, run.stderr);
-    return run.stdout.split('\n').filter((line) => line.startsWith('{')).map((line) => JSON.parse(line));
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
+  return runWindow(steps, {
+    prepare: (configDir) => {
+      const entries = [{ path: granted, recursive: true }];
+      fs.writeFileSync(path.join(configDir, 'persisted-scope.json'), JSON.stringify({ version: 1, entries }));
+    },
+  });
 }
 
-test('files inside the scope are served whole and by range; others are refused', () => {
+test('files inside the scope are served whole and by range; others are refused', async () => {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-asset-files-'));
   try {
     const project = path.join(root, 'project');
@@ -41,7 +26,7 @@ test('files inside the scope are served whole and by range; others are refused',
     fs.mkdirSync(path.join(root, 'project-old'));
     fs.writeFileSync(path.join(root, 'project-old', 'b.txt'), 'sibling');
     const url = (file) => `asset://localhost/${encodeURIComponent(file)}`;
-    const [result] = runWithGrant(project, [{
+    const [result] = await runWithGrant(project, [{
       eval: `const get = async (u, headers = {}) => {
           try { const r = await fetch(u, { headers }); return [r.status, await r.text()]; } catch (e) { return ['failed']; }
         };

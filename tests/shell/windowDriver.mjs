@@ -7,8 +7,16 @@ import path from 'node:path';
 
 const binary = process.env.VLM_SHELL_TEST ?? 'build/velmora-shell-test';
 
-export async function runWindow(steps, { timeoutMs = 60000 } = {}) {
+/**
+ * `prepare(configDir)` may write into the application's configuration folder before the window starts.
+ */
+export async function runWindow(steps, { timeoutMs = 60000, prepare } = {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-shell-'));
+  if (prepare) {
+    const configDir = path.join(dir, 'config', 'app.velmora.zirozed');
+    fs.mkdirSync(configDir, { recursive: true });
+    prepare(configDir);
+  }
   const script = path.join(dir, 'script.json');
   fs.writeFileSync(script, JSON.stringify(steps));
   const env = {
