@@ -8,6 +8,7 @@ import { isPlainObject } from './ownKeys.js';
 import { createRenderStateShell } from './renderState.js';
 import { createInitialState } from './state.js';
 import { createStore, isSelectorName } from './store.js';
+import { sectionPositions } from './viewedRegistry.js';
 
 const withNextLineOptions = (payload, options) => {
   if (options?.bypassChoice === true) return { ...payload, bypassChoice: true };
@@ -142,7 +143,8 @@ export function createEngine({ handlePendingEffects }) {
 
   function init({ initialState, namespace: givenNamespace } = {}) {
     rollbackBatches.length = 0;
-    store = createStore(createInitialState(initialState), operations, { rollbackBatches });
+    const state = createInitialState(initialState);
+    store = createStore(state, operations, { rollbackBatches, viewedSections: sectionPositions(state) });
     const trimmed = typeof givenNamespace === 'string' ? givenNamespace.trim() : '';
     namespace = trimmed === '' ? undefined : trimmed;
     store.dispatch('appendPendingEffect', { name: 'handleLineActions' });

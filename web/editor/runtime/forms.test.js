@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { createTestPlayer } from './story.fixture.js';
+import { createStoryProjectData, createTestPlayer } from './story.fixture.js';
 
 const FORM_KEY = 'signup:f1:profile';
 
@@ -155,6 +155,12 @@ describe('viewed registry', () => {
       resources: [{ resourceId: '7' }],
     });
     assert.equal(player.engine.selectIsResourceAccountViewed({ resourceId: '7' }), true);
+    const read = (engine) => ['i2', 'i3'].map((lineId) => engine.selectIsLineAccountViewed({ sectionId: 'intro', lineId }));
+    assert.deepEqual(read(player.engine), [true, false]);
+    assert.equal(player.engine.selectIsLineAccountViewed({ sectionId: 'training', lineId: 'anything' }), true);
+    player.engine.init({ initialState: { global: { accountViewedRegistry: { sections: ['intro'] } }, projectData: createStoryProjectData() } });
+    assert.deepEqual(read(player.engine), [true, true]);
+    assert.equal(player.engine.selectIsLineAccountViewed({ sectionId: 'training', lineId: 'anything' }), false);
     assert.throws(() => createTestPlayer({ global: { accountViewedRegistry: { sections: [{ lastLineId: 'x' }] } } }), {
       message: 'Malformed accountViewedRegistry.sections[0] entry: missing sectionId.',
     });

@@ -39,9 +39,9 @@ export function singleLineReset(state) {
 
 const queueConfigTimer = (state) => queueEffect(state, 'nextLineConfigTimer', { delay: state.global.nextLineConfig.auto.delay });
 
-function markCurrentViewed(state) {
+function markCurrentViewed({ state, viewedSections }) {
   const pointer = currentPointer(state);
-  if (pointer) markLineViewed(state, pointer.sectionId, pointer.lineId);
+  if (pointer) markLineViewed(state, viewedSections, pointer.sectionId, pointer.lineId);
 }
 
 /** The line after the current one in its section, or undefined. */
@@ -67,7 +67,8 @@ function moveTo(state, sectionId, lineId) {
 }
 
 /** Steps shared by the player's and the timers' advance, from finding the next line on. */
-function advance(state, { atSectionEnd }) {
+function advance(env, { atSectionEnd }) {
+  const { state } = env;
   const { global } = state;
   const pointer = currentPointer(state);
   const next = followingLine(state);
@@ -75,22 +76,23 @@ function advance(state, { atSectionEnd }) {
     atSectionEnd();
     return;
   }
-  if (global.skipMode && !global.skipUnseenText && !isLineViewed(state, pointer.sectionId, next.id)) {
+  if (global.skipMode && !global.skipUnseenText && !isLineViewed(state, env.viewedSections, pointer.sectionId, next.id)) {
     stopSkip(state);
     return;
   }
   ensureTimeline(activeContext(state));
-  markCurrentViewed(state);
+  markCurrentViewed(env);
   moveTo(state, pointer.sectionId, next.id);
   const { auto } = global.nextLineConfig;
   if (auto.enabled && !activeInteraction(state) && auto.trigger === 'fromStart') queueConfigTimer(state);
 }
 
-function completeByPlayer(state) {
+function completeByPlayer(env) {
+  const { state } = env;
   const { global } = state;
   global.isLineCompleted = true;
   delete global.pendingScreenTransition;
-  markCurrentViewed(state);
+  markCurrentViewed(env);
   queueEffect(state, 'clearNextLineConfigTimer');
   if (global.autoMode) queueAutoNextTimer(state);
   const { auto } = global.nextLineConfig;
@@ -105,7 +107,8 @@ function showHiddenDialogueUI(state) {
   return true;
 }
 
-export function nextLine({ state }, payload) {
+export function nextLine(env, payload) {
+  const { state } = env;
   const { global } = state;
   if (!currentPointer(state) || !global.nextLineConfig.manual.enabled) return;
   if (showHiddenDialogueUI(state)) return;
@@ -113,10 +116,10 @@ export function nextLine({ state }, payload) {
   if (interaction?.source === 'choice' && payload?.bypassChoice !== true) return;
   if (interaction?.source === 'form' && payload?._interactionSource !== 'form') return;
   if (!global.isLineCompleted) {
-    completeByPlayer(state);
+    completeByPlayer(env);
     return;
   }
-  advance(state, {
+  advance(env, {
     atSectionEnd: () => {
       if (global.autoMode) stopAuto(state);
       if (global.skipMode) stopSkip(state);
@@ -124,10 +127,11 @@ export function nextLine({ state }, payload) {
   });
 }
 
-export function nextLineFromSystem({ state }) {
+export function nextLineFromSystem(env) {
+  const { state } = env;
   const { global } = state;
   if (!currentPointer(state) || showHiddenDialogueUI(state) || activeInteraction(state)) return;
-  advance(state, {
+  advance(env, {
     atSectionEnd: () => {
       if (!global.nextLineConfig.auto.enabled) return;
       global.nextLineConfig.auto.enabled = false;
@@ -136,14 +140,15 @@ export function nextLineFromSystem({ state }) {
   });
 }
 
-export function markLineCompleted({ state }) {
+export function markLineCompleted(env) {
+  const { state } = env;
   const { global } = state;
   if (global.isLineCompleted) return;
   global.isLineCompleted = true;
   delete global.pendingScreenTransition;
   const interaction = activeInteraction(state);
   if (global.autoMode && !interaction) queueAutoNextTimer(state);
-  markCurrentViewed(state);
+  markCurrentViewed(env);
   const { auto } = global.nextLineConfig;
   if (auto.enabled && !interaction && auto.trigger !== 'fromStart') queueConfigTimer(state);
   queueRender(state);
@@ -173,7 +178,8 @@ export function resetSession(state) {
   });
 }
 
-function transition(state, payload, reset) {
+function transition(env, payload, reset) {
+  const { state } = env;
   const target = targetSection(state, payload?.sectionId);
   if (!target) return;
   const { global } = state;
@@ -189,7 +195,7 @@ function transition(state, payload, reset) {
   if (reset && global.skipMode) stopSkip(state);
   const active = activeContext(state);
   if (!reset) {
-    markCurrentViewed(state);
+    markCurrentViewed(env);
     ensureTimeline(active);
   }
   const pointer = { sectionId: payload.sectionId, lineId: target.firstLineId };
@@ -199,8 +205,8 @@ function transition(state, payload, reset) {
   enterLine(state, { screen: payload.screen });
 }
 
-export const sectionTransition = ({ state }, payload) => transition(state, payload, false);
-export const resetStoryAtSection = ({ state }, payload) => transition(state, payload, true);
+export const sectionTransition = (env, payload) => transition(env, payload, false);
+export const resetStoryAtSection = (env, payload) => transition(env, payload, true);
 
 export function jumpToLine({ state }, payload) {
   const lineId = payload?.lineId;

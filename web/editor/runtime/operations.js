@@ -19,8 +19,8 @@ import { updateVariable } from './variableUpdate.js';
 import { isComputed, selectAllVariables, variableConfig } from './variables.js';
 import { isLineViewed, isResourceViewed, markLineViewed, markResourceViewed } from './viewedRegistry.js';
 
-function addViewedLine({ state }, payload) {
-  markLineViewed(state, payload?.sectionId, payload?.lineId);
+function addViewedLine({ state, viewedSections }, payload) {
+  markLineViewed(state, viewedSections, payload?.sectionId, payload?.lineId);
   queueRender(state);
 }
 
@@ -125,7 +125,7 @@ const selectors = {
   selectIsChoiceVisible: ({ state }) => interactionEntry(state, 'choice') !== undefined,
   selectIsFormVisible: ({ state }) => formRecord(state) !== undefined,
   selectActiveForm: ({ state }) => formRecord(state),
-  selectIsLineAccountViewed: ({ state }, args) => isLineViewed(state, args?.sectionId, args?.lineId),
+  selectIsLineAccountViewed: ({ state, viewedSections }, args) => isLineViewed(state, viewedSections, args?.sectionId, args?.lineId),
   selectIsResourceAccountViewed: ({ state }, args) => isResourceViewed(state, args?.resourceId),
   selectLineIdByOffset,
   selectCanRollback,

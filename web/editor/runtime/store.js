@@ -6,7 +6,8 @@ export const isSelectorName = (name) => name.startsWith('select');
 
 /**
  * Creates a store from an initial state and a table of operations, each called as operation({state, ...env},
- * argument). `env` carries what belongs to the store but not to the state (the open rollback batches).
+ * argument). `env` carries what belongs to the store but not to the state (the open rollback batches, the
+ * positions of the viewed sections).
  */
 export function createStore(initialState, operations, env = {}) {
   let state = initialState;

@@ -41,21 +41,25 @@ export function normaliseViewedRegistry(registry) {
 }
 
 /**
- * The registry entry of a section, found in the committed list rather than through the draft's proxies,
- * searching from the end where the section being read usually is.
+ * Section id -> position in the registry's section list, kept beside the state by the store. Entries are
+ * only ever appended, so a position once given stays right.
  */
-function sectionEntry(state, sectionId) {
+export const sectionPositions = (state) => new Map(state.global.accountViewedRegistry.sections.map((entry, at) => [entry.sectionId, at]));
+
+/**
+ * The registry entry of a section, checked in the committed list rather than through the draft's proxies. A
+ * position recorded by an action that then failed points past the list or at another section.
+ */
+function sectionEntry(state, positions, sectionId) {
   const { sections } = state.global.accountViewedRegistry;
-  const committed = plain(sections);
-  for (let at = committed.length - 1; at >= 0; at -= 1) {
-    if (committed[at].sectionId === sectionId) return sections[at];
-  }
-  return undefined;
+  const at = positions.get(sectionId);
+  if (at === undefined || plain(sections)[at]?.sectionId !== sectionId) return undefined;
+  return sections[at];
 }
 
 /** Whether the line counts as read: its section was read whole or up to this line or further. */
-export function isLineViewed(state, sectionId, lineId) {
-  const entry = sectionEntry(state, sectionId);
+export function isLineViewed(state, positions, sectionId, lineId) {
+  const entry = sectionEntry(state, positions, sectionId);
   if (!entry) return false;
   if (entry.lastLineId === undefined) return true;
   if (entry.lastLineId === lineId) return true;
@@ -72,10 +76,10 @@ export const isResourceViewed = (state, resourceId) =>
 const registryUpdate = (value) => ({ scope: 'account', path: 'viewedRegistry', op: 'markViewed', value });
 
 /** Marks a line read; the last read line of a section only moves forward. Returns whether anything changed. */
-export function markLineViewed(state, sectionId, lineId) {
+export function markLineViewed(state, positions, sectionId, lineId) {
   if (!sectionId || !lineId) return false;
   const registry = state.global.accountViewedRegistry;
-  const entry = sectionEntry(state, sectionId);
+  const entry = sectionEntry(state, positions, sectionId);
   if (entry && entry.lastLineId === undefined) return false;
   if (entry) {
     const section = findSection(state.projectData, sectionId)?.section;
@@ -85,6 +89,7 @@ export function markLineViewed(state, sectionId, lineId) {
     if (!moves) return false;
     entry.lastLineId = lineId;
   } else {
+    positions.set(sectionId, registry.sections.length);
     registry.sections.push({ sectionId, lastLineId: lineId });
   }
   queueEffect(state, 'applyScopedDataUpdates', { updates: [registryUpdate({ sections: [{ sectionId, lineId }], resources: [] })] });
