@@ -147,6 +147,21 @@ describe('viewed registry', () => {
     assert.deepEqual(player.engine.selectSystemState().global.accountViewedRegistry.sections, [{ sectionId: 'intro', lastLineId: 'i3' }]);
   });
 
+  test('a registry of hundreds of sections is read, marked and shown in its order', () => {
+    const old = Array.from({ length: 299 }, (_, i) => `old-${i}`);
+    const player = createTestPlayer({ global: { accountViewedRegistry: { sections: [...old, { sectionId: 'intro', lastLineId: 'i1' }] } } });
+    const viewed = (sectionId, lineId) => player.engine.selectIsLineAccountViewed({ sectionId, lineId });
+    assert.deepEqual([viewed('old-0', 'x'), viewed('old-298', 'x'), viewed('intro', 'i2'), viewed('training', 't1')], [true, true, false, false]);
+    player.engine.handleActions({ addViewedLine: { sectionId: 'intro', lineId: 'i2' } });
+    player.engine.handleActions({ addViewedLine: { sectionId: 'training', lineId: 't2' } });
+    assert.deepEqual([viewed('intro', 'i2'), viewed('intro', 'i3'), viewed('training', 't1'), viewed('training', 't3')], [true, false, true, false]);
+    assert.deepEqual(player.engine.selectSystemState().global.accountViewedRegistry.sections, [
+      ...old.map((sectionId) => ({ sectionId })),
+      { sectionId: 'intro', lastLineId: 'i2' },
+      { sectionId: 'training', lastLineId: 't2' },
+    ]);
+  });
+
   test('a loaded registry is normalised; malformed entries are refused', () => {
     const loaded = { sections: ['intro', { sectionId: 'training', lastLineId: '' }, { sectionId: 'intro', lastLineId: 'i2' }], resources: [7] };
     const player = createTestPlayer({ global: { accountViewedRegistry: loaded } });

@@ -17,7 +17,7 @@ import { readRuntimeValue, runtimeValues } from './systemVariables.js';
 import { timelineView } from './timeline.js';
 import { updateVariable } from './variableUpdate.js';
 import { isComputed, selectAllVariables, variableConfig } from './variables.js';
-import { isLineViewed, isResourceViewed, markLineViewed, markResourceViewed } from './viewedRegistry.js';
+import { isLineViewed, isResourceViewed, markLineViewed, markResourceViewed, registryView } from './viewedRegistry.js';
 
 function addViewedLine({ state, viewedSections }, payload) {
   markLineViewed(state, viewedSections, payload?.sectionId, payload?.lineId);
@@ -90,9 +90,10 @@ const actions = {
   endRollbackActionBatch,
 };
 
-/** A deep copy of the state, each timeline shown as its flat list. */
+/** A deep copy of the state, each timeline and the viewed sections shown as flat lists. */
 function selectSystemState({ state }) {
   const copy = deepCopy(state);
+  copy.global.accountViewedRegistry = registryView(copy.global.accountViewedRegistry);
   copy.contexts = copy.contexts.map((context) => ({ ...context, rollback: timelineView(context.rollback) }));
   return copy;
 }

@@ -6,7 +6,7 @@ import { sectionIndex, startPointer } from './story.js';
 import { activeContext, loadGlobalSettings } from './systemVariables.js';
 import { createTimeline } from './timeline.js';
 import { variableDefaults, withoutComputed } from './variables.js';
-import { normaliseViewedRegistry } from './viewedRegistry.js';
+import { normaliseViewedRegistry, registryState } from './viewedRegistry.js';
 
 export const defaultNextLineConfig = () => ({
   manual: { enabled: true, requireLineCompleted: false },
@@ -38,7 +38,7 @@ export function createInitialState({ global = {}, projectData } = {}) {
       pendingEffects: [],
       confirmDialog: null,
       formDrafts: {},
-      accountViewedRegistry: normaliseViewedRegistry(global.accountViewedRegistry),
+      accountViewedRegistry: registryState(normaliseViewedRegistry(global.accountViewedRegistry)),
       nextLineConfig: defaultNextLineConfig(),
       saveSlots: hydrateSaveSlots(global.saveSlots),
       overlayStack: [],

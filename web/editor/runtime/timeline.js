@@ -1,17 +1,9 @@
-// The rollback timeline of a context: the lines read, in order, with an index at the current one.
-// The entries are held in chunks of CHUNK_SIZE so that reading a line changes one small chunk and the
-// chunk list instead of copying every entry of a long session into each new immutable state; views of the
-// timeline for saves and for the outside are flat lists.
-
-const CHUNK_SIZE = 256;
+// The rollback timeline of a context: the lines read, in order, with an index at the current one. The
+// entries are held in chunks so that reading a line does not copy every entry of a long session into each
+// new immutable state; views of the timeline for saves and for the outside are flat lists.
+import { appendChunked, chunked, chunkedAt, chunkedLength, truncateChunked } from './chunkedList.js';
 
 export const timelineEntry = (sectionId, lineId, rollbackPolicy = 'free') => ({ sectionId, lineId, rollbackPolicy });
-
-function chunked(entries) {
-  const chunks = [];
-  for (let i = 0; i < entries.length; i += CHUNK_SIZE) chunks.push(entries.slice(i, i + CHUNK_SIZE));
-  return chunks;
-}
 
 /** A timeline holding the given entries. */
 export function timelineFromEntries(entries, { currentIndex = entries.length - 1, replayStartIndex = 0 } = {}) {
@@ -24,34 +16,16 @@ export function createTimeline(pointer, replayStartIndex = 0) {
   return timelineFromEntries([timelineEntry(pointer.sectionId, pointer.lineId)], { replayStartIndex });
 }
 
-export function timelineLength(rollback) {
-  const chunks = rollback?.timelineChunks ?? [];
-  if (chunks.length === 0) return 0;
-  return (chunks.length - 1) * CHUNK_SIZE + chunks[chunks.length - 1].length;
-}
+export const timelineLength = (rollback) => chunkedLength(rollback?.timelineChunks ?? []);
 
-export function entryAt(rollback, index) {
-  if (!Number.isInteger(index) || index < 0 || index >= timelineLength(rollback)) return undefined;
-  return rollback.timelineChunks[Math.floor(index / CHUNK_SIZE)][index % CHUNK_SIZE];
-}
+export const entryAt = (rollback, index) => chunkedAt(rollback?.timelineChunks ?? [], index);
 
 /** The entries as one list. */
 export const timelineEntries = (rollback) => (rollback?.timelineChunks ?? []).flat();
 
 /** Drops every entry after `index`. */
 export function cutAfter(rollback, index) {
-  const keep = Math.max(0, index + 1);
-  if (keep >= timelineLength(rollback)) return;
-  const chunkCount = Math.ceil(keep / CHUNK_SIZE);
-  rollback.timelineChunks.length = chunkCount;
-  if (keep % CHUNK_SIZE !== 0) rollback.timelineChunks[chunkCount - 1].length = keep % CHUNK_SIZE;
-}
-
-function appendEntry(rollback, entry) {
-  const chunks = rollback.timelineChunks;
-  const last = chunks[chunks.length - 1];
-  if (last && last.length < CHUNK_SIZE) last.push(entry);
-  else chunks.push([entry]);
+  truncateChunked(rollback.timelineChunks, Math.max(0, index + 1));
 }
 
 /** Whether the index lies within the timeline. */
@@ -78,6 +52,6 @@ export function pushTimeline(rollback, sectionId, lineId) {
     rollback.currentIndex = length - 1;
     return;
   }
-  appendEntry(rollback, timelineEntry(sectionId, lineId));
+  appendChunked(rollback.timelineChunks, timelineEntry(sectionId, lineId));
   rollback.currentIndex = length;
 }

@@ -1,5 +1,6 @@
 // How far the player has read each section and which resources were viewed. Every change is also sent to
 // persistence as an account-scoped update.
+import { appendChunked, chunked, chunkedAt, chunkedLength } from './chunkedList.js';
 import { queueEffect } from './effects.js';
 import { isPlainObject } from './ownKeys.js';
 import { findSection, lineIndexOf, plain, sectionLines } from './story.js';
@@ -40,21 +41,33 @@ export function normaliseViewedRegistry(registry) {
   };
 }
 
+/** The registry as the state holds it: the sections in chunks, as they grow with every section read. */
+export const registryState = ({ sections, resources }) => ({ sectionChunks: chunked(sections), resources });
+
+/** The registry as the outside sees it: {sections, resources}. */
+export const registryView = ({ sectionChunks, resources }) => ({ sections: sectionChunks.flat(), resources });
+
 /**
  * Section id -> position in the registry's section list, kept beside the state by the store. Entries are
  * only ever appended, so a position once given stays right.
  */
-export const sectionPositions = (state) => new Map(state.global.accountViewedRegistry.sections.map((entry, at) => [entry.sectionId, at]));
+export const sectionPositions = (state) =>
+  new Map(state.global.accountViewedRegistry.sectionChunks.flat().map((entry, at) => [entry.sectionId, at]));
 
 /**
- * The registry entry of a section, checked in the committed list rather than through the draft's proxies. A
- * position recorded by an action that then failed points past the list or at another section.
+ * The position of a section's entry, checked in the committed list rather than through the draft's proxies,
+ * or -1. A position recorded by an action that then failed points past the list or at another section.
  */
-function sectionEntry(state, positions, sectionId) {
-  const { sections } = state.global.accountViewedRegistry;
+function sectionPosition(state, positions, sectionId) {
   const at = positions.get(sectionId);
-  if (at === undefined || plain(sections)[at]?.sectionId !== sectionId) return undefined;
-  return sections[at];
+  const committed = plain(state.global.accountViewedRegistry.sectionChunks);
+  return at !== undefined && chunkedAt(committed, at)?.sectionId === sectionId ? at : -1;
+}
+
+/** The committed registry entry of a section, or undefined. */
+function sectionEntry(state, positions, sectionId) {
+  const at = sectionPosition(state, positions, sectionId);
+  return at < 0 ? undefined : chunkedAt(plain(state.global.accountViewedRegistry.sectionChunks), at);
 }
 
 /** Whether the line counts as read: its section was read whole or up to this line or further. */
@@ -78,8 +91,9 @@ const registryUpdate = (value) => ({ scope: 'account', path: 'viewedRegistry', o
 /** Marks a line read; the last read line of a section only moves forward. Returns whether anything changed. */
 export function markLineViewed(state, positions, sectionId, lineId) {
   if (!sectionId || !lineId) return false;
-  const registry = state.global.accountViewedRegistry;
-  const entry = sectionEntry(state, positions, sectionId);
+  const chunks = state.global.accountViewedRegistry.sectionChunks;
+  const at = sectionPosition(state, positions, sectionId);
+  const entry = at < 0 ? undefined : chunkedAt(plain(chunks), at);
   if (entry && entry.lastLineId === undefined) return false;
   if (entry) {
     const section = findSection(state.projectData, sectionId)?.section;
@@ -87,10 +101,10 @@ export function markLineViewed(state, positions, sectionId, lineId) {
     const oldAt = known ? lineIndexOf(section, entry.lastLineId) : -1;
     const moves = known ? oldAt < 0 || lineIndexOf(section, lineId) > oldAt : entry.lastLineId !== lineId;
     if (!moves) return false;
-    entry.lastLineId = lineId;
+    chunkedAt(chunks, at).lastLineId = lineId;
   } else {
-    positions.set(sectionId, registry.sections.length);
-    registry.sections.push({ sectionId, lastLineId: lineId });
+    positions.set(sectionId, chunkedLength(chunks));
+    appendChunked(chunks, { sectionId, lastLineId: lineId });
   }
   queueEffect(state, 'applyScopedDataUpdates', { updates: [registryUpdate({ sections: [{ sectionId, lineId }], resources: [] })] });
   return true;
