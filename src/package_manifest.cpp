@@ -133,23 +133,31 @@ void write_asset(Writer& w, const BundleAssetMeta& asset) {
   w.close('}');
 }
 
-void write_assets(Writer& w, const AssetMap& assets) {
+// An object of a key-ordered map: its keys in order, each value written by `write_value`.
+template <class Map, class WriteValue>
+void write_map(Writer& w, const Map& map, WriteValue write_value) {
   w.open('{');
-  for (const auto& [id, asset] : assets) {
+  for (const auto& [id, value] : map) {
     w.key(id);
-    write_asset(w, asset);
+    write_value(w, value);
   }
   w.close('}');
 }
 
-void write_atlases(Writer& w, const AtlasMap& atlases) {
+void write_chunk(Writer& w, const BundleChunkMeta& chunk) {
   w.open('{');
-  for (const auto& [id, atlas] : atlases) {
-    w.key(id);
-    write_entry(w, atlas);
-  }
+  w.key("start");
+  w.number(chunk.start);
+  w.key("length");
+  w.number(chunk.length);
+  w.key("sha256");
+  w.text(chunk.sha256);
   w.close('}');
 }
+
+void write_assets(Writer& w, const AssetMap& assets) { write_map(w, assets, write_asset); }
+
+void write_atlases(Writer& w, const AtlasMap& atlases) { write_map(w, atlases, write_entry); }
 
 void write_image_optimization(Writer& w, const BundleImageOptimization& settings) {
   w.open('{');
@@ -223,19 +231,7 @@ std::string write_manifest(const BundleManifest& manifest) {
   w.key("imageOptimization");
   write_image_optimization(w, manifest.image_optimization);
   w.key("chunks");
-  w.open('{');
-  for (const auto& [id, chunk] : manifest.chunks) {
-    w.key(id);
-    w.open('{');
-    w.key("start");
-    w.number(chunk.start);
-    w.key("length");
-    w.number(chunk.length);
-    w.key("sha256");
-    w.text(chunk.sha256);
-    w.close('}');
-  }
-  w.close('}');
+  write_map(w, manifest.chunks, write_chunk);
   w.key("assets");
   write_assets(w, manifest.assets);
   w.key("atlases");
