@@ -3,6 +3,7 @@
 // renderer would, then rolls back across 10,000 read lines. Reports lines per second, rollback time and
 // peak memory. The reference on the same machine walks the same lines with a plain loop that applies the
 // same variable updates and branches to one mutable object, with no engine, immutability or timeline.
+// A second story chains 10,000 one-line sections by immediate transitions, each marking a new section read.
 import { performance } from 'node:perf_hooks';
 import { createEffectRunner } from '../../web/editor/runtime/effectRunner.js';
 import { createEngine } from '../../web/editor/runtime/engine.js';
@@ -10,6 +11,7 @@ import { createNoopPersistence } from '../../web/editor/runtime/persistence/noop
 
 const TOTAL_LINES = Number(process.env.RUNTIME_BENCH_LINES ?? 100_000);
 const ROLLBACK_LINES = Number(process.env.RUNTIME_BENCH_ROLLBACK ?? 10_000);
+const CHAIN_SECTIONS = Number(process.env.RUNTIME_BENCH_CHAIN ?? 10_000);
 const LINES_PER_SECTION = 100;
 
 const sectionId = (s) => `section-${s}`;
@@ -52,6 +54,16 @@ function generateStory(totalLines) {
     },
     story: { initialSceneId: 'scene', scenes: { scene: { name: 'Scene', initialSectionId: sectionId(0), sections } } },
   };
+}
+
+/** Sections chain-0 ... chain-{count-1} of one line each; every line but the last moves on to the next section. */
+function generateChain(count) {
+  const sections = {};
+  for (let s = 0; s < count; s += 1) {
+    const actions = s + 1 < count ? { sectionTransition: { sectionId: `chain-${s + 1}` } } : { dialogue: { content: [{ text: 'End' }] } };
+    sections[`chain-${s}`] = { name: `Chain ${s}`, lines: [{ id: `chain-line-${s}`, actions }] };
+  }
+  return { resources: {}, story: { initialSceneId: 'scene', scenes: { scene: { name: 'Scene', initialSectionId: 'chain-0', sections } } } };
 }
 
 let peakRss = 0;
@@ -110,6 +122,27 @@ function playReference(projectData) {
   return { lines, ms: performance.now() - start, variables };
 }
 
+/** Starting the engine runs the whole chain up to its last line. */
+function playChain(projectData) {
+  const start = performance.now();
+  const { engine } = createPlayer(projectData);
+  return { ms: performance.now() - start, sectionId: engine.selectCurrentPointer().pointer.sectionId };
+}
+
+function walkChainReference(projectData) {
+  const start = performance.now();
+  const { sections } = projectData.story.scenes.scene;
+  const viewed = [];
+  let sectionId = projectData.story.scenes.scene.initialSectionId;
+  for (;;) {
+    const next = sections[sectionId].lines[0].actions.sectionTransition?.sectionId;
+    if (!next) break;
+    viewed.push({ sectionId, lastLineId: sections[sectionId].lines[0].id });
+    sectionId = next;
+  }
+  return { ms: performance.now() - start, sectionId };
+}
+
 function rollback(engine) {
   const start = performance.now();
   engine.handleActions({ rollbackByOffset: { offset: -ROLLBACK_LINES } });
@@ -125,6 +158,10 @@ const played = playEngine(projectData);
 const variablesAtEnd = played.engine.selectAllVariables();
 const rolledBack = rollback(played.engine);
 
+const chainData = generateChain(CHAIN_SECTIONS);
+const chainReference = walkChainReference(chainData);
+const chain = playChain(chainData);
+
 const rate = (lines, ms) => Math.round((lines / ms) * 1000).toLocaleString('en-US');
 console.log(`story: ${TOTAL_LINES.toLocaleString('en-US')} lines in ${Math.ceil(TOTAL_LINES / LINES_PER_SECTION)} sections`);
 console.log(`engine start (state from the project data): ${played.initMs.toFixed(0)} ms`);
@@ -133,8 +170,13 @@ console.log(`reference: ${reference.lines.toLocaleString('en-US')} lines in ${re
 console.log(`rollback across ${ROLLBACK_LINES.toLocaleString('en-US')} read lines: ${rolledBack.ms.toFixed(0)} ms (replays the timeline up to ${rolledBack.pointer.lineId})`);
 console.log(`variables at the end: ${JSON.stringify(variablesAtEnd)} (reference ${JSON.stringify(reference.variables)})`);
 console.log(`variables after rollback: ${JSON.stringify(rolledBack.variables)}`);
+console.log(`chain of ${CHAIN_SECTIONS.toLocaleString('en-US')} one-line sections: ${chain.ms.toFixed(0)} ms to ${chain.sectionId} (reference ${chainReference.ms.toFixed(1)} ms to ${chainReference.sectionId}, plain loop)`);
 console.log(`peak memory (resident set): ${(peakRss / 2 ** 20).toFixed(0)} MiB`);
 if (played.lines !== TOTAL_LINES || variablesAtEnd.score !== reference.variables.score) {
   console.error('benchmark story did not play to its end as the reference did');
+  process.exitCode = 1;
+}
+if (chain.sectionId !== chainReference.sectionId) {
+  console.error('benchmark chain did not reach its last section');
   process.exitCode = 1;
 }

@@ -3,15 +3,17 @@
 // recorded; a line's own actions are repeated by replaying the line.
 import { deepCopy } from './ownKeys.js';
 import { activeContext } from './systemVariables.js';
-import { cutAfter, entryAt, isUsable } from './timeline.js';
+import { plain } from './story.js';
+import { cutAfter, entryAt, hasEntriesAhead, isUsable } from './timeline.js';
 
 const RECORDED = { updateVariable: ['interaction'] };
 
+/** Opens a batch; the timeline is read in the committed state and goes through the draft only to be cut. */
 export function beginRollbackActionBatch({ state, rollbackBatches }, payload) {
-  const rollback = activeContext(state)?.rollback;
+  const rollback = activeContext(plain(state))?.rollback;
   let checkpointIndex = null;
   if (isUsable(rollback)) {
-    cutAfter(rollback, rollback.currentIndex);
+    if (hasEntriesAhead(rollback)) cutAfter(activeContext(state).rollback, rollback.currentIndex);
     checkpointIndex = rollback.currentIndex;
   }
   rollbackBatches.push({ checkpointIndex, source: payload?.source === 'line' ? 'line' : 'interaction' });
