@@ -119,13 +119,13 @@ dicing::models::DicingPrefs export_prefs() {
   return prefs;
 }
 
-// The bundle as it grows: the global tables and counters.
+// The bundle as it grows: the global tables and statistics.
 struct Bundle {
   ChunkStore store;
   AssetMap assets;
   AtlasMap atlases;
   std::set<std::string> diced_ids;
-  BundleCounters counters;
+  ZipExportStats stats;
 };
 
 // One group's attempt, kept apart until it proves smaller than its members' files.
@@ -213,14 +213,14 @@ void dice_if_smaller(const std::vector<LoadedAsset>& loaded, const std::vector<s
   for (auto& [id, asset] : trial->assets) {
     bundle.assets[id] = std::move(asset);
     bundle.diced_ids.insert(id);
-    ++bundle.counters.diced_assets;
+    ++bundle.stats.diced_asset_count;
   }
   for (auto& [id, atlas] : trial->atlases) {
     bundle.atlases[id] = std::move(atlas);
-    ++bundle.counters.atlases;
+    ++bundle.stats.atlas_count;
   }
-  bundle.counters.chunk_references += trial->references;
-  bundle.counters.bytes_saved += member_bytes - diced_bytes;
+  bundle.stats.chunk_reference_count += trial->references;
+  bundle.stats.image_optimized_bytes_saved += member_bytes - diced_bytes;
 }
 
 void dice_groups(const std::vector<LoadedAsset>& loaded, Bundle& bundle) {
@@ -241,7 +241,7 @@ void add_raw_assets(const std::vector<LoadedAsset>& loaded, Bundle& bundle) {
     if (bundle.diced_ids.contains(asset.input->id)) continue;
     BundleChunkedEntryMeta entry =
         register_chunked_entry(asset.digest, {asset.size, {}, asset.input->path}, asset.mime, bundle.store,
-                               bundle.counters.chunk_references);
+                               bundle.stats.chunk_reference_count);
     bundle.assets[asset.input->id] = {entry.mime, entry.size, std::move(entry.chunks), std::nullopt};
   }
 }
@@ -265,14 +265,14 @@ BundleBuild build_bundle_manifest(const std::vector<ZipAssetInput>& assets, cons
   std::vector<char> block(file_block_size);
   for (const ZipAssetInput& input : assets) {
     loaded.push_back(load_asset(input, block));
-    bundle.counters.raw_asset_bytes += loaded.back().size;
+    bundle.stats.raw_asset_bytes += loaded.back().size;
   }
   dice_groups(loaded, bundle);
   add_raw_assets(loaded, bundle);
 
   BundleManifest manifest;
   manifest.instructions = register_chunked_entry(instructions, "application/json", bundle.store,
-                                                 bundle.counters.chunk_references);
+                                                 bundle.stats.chunk_reference_count);
   manifest.chunks = chunk_table(bundle.store);
   manifest.assets = std::move(bundle.assets);
   manifest.atlases = std::move(bundle.atlases);
@@ -283,14 +283,14 @@ BundleBuild build_bundle_manifest(const std::vector<ZipAssetInput>& assets, cons
   } catch (const std::exception& error) {
     throw CommandError(std::string("Failed to serialize bundle manifest: ") + error.what());
   }
-  BundleCounters& counters = bundle.counters;
-  counters.unique_chunk_count = manifest.chunks.size();
-  counters.stored_chunk_bytes = stored_bytes(bundle.store);
-  const std::uint64_t input_bytes = counters.raw_asset_bytes + instructions.size();
-  counters.deduped_bytes =
-      input_bytes > counters.stored_chunk_bytes ? input_bytes - counters.stored_chunk_bytes : 0;
+  ZipExportStats& stats = bundle.stats;
+  stats.unique_chunk_count = manifest.chunks.size();
+  stats.stored_chunk_bytes = stored_bytes(bundle.store);
+  const std::uint64_t input_bytes = stats.raw_asset_bytes + instructions.size();
+  stats.deduped_bytes =
+      input_bytes > stats.stored_chunk_bytes ? input_bytes - stats.stored_chunk_bytes : 0;
   build.store = std::move(bundle.store);
-  build.counters = counters;
+  build.stats = stats;
   return build;
 }
 

@@ -19,21 +19,25 @@ struct ZipAssetInput {
   std::optional<std::string> mime;
 };
 
-struct BundleCounters {
+// The export's result; the bundle fills all but the archive's own sizes and the asset count.
+struct ZipExportStats {
   std::uint64_t raw_asset_bytes = 0;
+  std::uint64_t asset_count = 0;
+  std::uint64_t package_bin_bytes = 0;
+  std::uint64_t zip_bytes = 0;
   std::uint64_t unique_chunk_count = 0;
-  std::uint64_t chunk_references = 0;
+  std::uint64_t chunk_reference_count = 0;
   std::uint64_t stored_chunk_bytes = 0;
   std::uint64_t deduped_bytes = 0;
-  std::uint64_t diced_assets = 0;
-  std::uint64_t atlases = 0;
-  std::uint64_t bytes_saved = 0;
+  std::uint64_t diced_asset_count = 0;
+  std::uint64_t atlas_count = 0;
+  std::uint64_t image_optimized_bytes_saved = 0;
 };
 
 struct BundleBuild {
   std::string manifest;
   ChunkStore store;
-  BundleCounters counters;
+  ZipExportStats stats;
 };
 
 // Reads, types and hashes every asset, dices same-sized image groups where that saves bytes and writes the

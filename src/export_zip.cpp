@@ -122,23 +122,16 @@ std::uint64_t file_size(const std::string& path) {
   return std::uint64_t(info.st_size);
 }
 
-// Writes the whole archive to `target` and fills the counters of the bundle and the files.
+// Writes the whole archive to `target` and fills the statistics.
 void write_distribution_zip(const std::string& target, const ExportRequest& request, ZipExportStats& stats) {
   std::optional<ZipArchiveWriter> zip;
   step("Failed to create zip file " + target, [&] { zip.emplace(target); });
   step("Failed to create package.bin zip entry", [&] { zip->start_entry("package.bin"); });
   const BundleBuild build = build_bundle_manifest(request.assets, request.instructions_json);
   write_package_bin(*zip, build);
-  const BundleCounters& counters = build.counters;
-  stats.raw_asset_bytes = counters.raw_asset_bytes;
-  stats.package_bin_bytes = PACKAGE_BIN_HEADER_SIZE + build.manifest.size() + counters.stored_chunk_bytes;
-  stats.unique_chunk_count = counters.unique_chunk_count;
-  stats.chunk_reference_count = counters.chunk_references;
-  stats.stored_chunk_bytes = counters.stored_chunk_bytes;
-  stats.deduped_bytes = counters.deduped_bytes;
-  stats.diced_asset_count = counters.diced_assets;
-  stats.atlas_count = counters.atlases;
-  stats.image_optimized_bytes_saved = counters.bytes_saved;
+  stats = build.stats;
+  stats.asset_count = request.assets.size();
+  stats.package_bin_bytes = PACKAGE_BIN_HEADER_SIZE + build.manifest.size() + build.stats.stored_chunk_bytes;
 
   if (request.index_html) write_text_entry(*zip, "index.html", *request.index_html);
   if (request.main_js) write_text_entry(*zip, "main.js", *request.main_js);
@@ -186,7 +179,6 @@ ZipExportStats create_distribution_zip_streamed_sync(const ExportRequest& reques
                          " exists: " + os_error_text(error.value()));
   }
   ZipExportStats stats;
-  stats.asset_count = request.assets.size();
   try {
     write_distribution_zip(target, request, stats);
     // rename() replaces an older archive atomically, so it stays intact until the new one is complete.

@@ -9,20 +9,6 @@
 
 namespace app_lib::export_zip {
 
-struct ZipExportStats {
-  std::uint64_t raw_asset_bytes = 0;
-  std::uint64_t asset_count = 0;
-  std::uint64_t package_bin_bytes = 0;
-  std::uint64_t zip_bytes = 0;
-  std::uint64_t unique_chunk_count = 0;
-  std::uint64_t chunk_reference_count = 0;
-  std::uint64_t stored_chunk_bytes = 0;
-  std::uint64_t deduped_bytes = 0;
-  std::uint64_t diced_asset_count = 0;
-  std::uint64_t atlas_count = 0;
-  std::uint64_t image_optimized_bytes_saved = 0;
-};
-
 platform::Json to_json(const ZipExportStats& stats);
 
 struct ExportRequest {

@@ -243,9 +243,9 @@ TEST_F(Assets, EmptyBuildHoldsOnlyTheInstructions) {
   EXPECT_EQ(b.manifest["chunks"].begin().value()["start"], 0);
   EXPECT_EQ(b.manifest["instructions"]["mime"], "application/json");
   EXPECT_EQ(b.manifest["instructions"]["size"], 7);
-  EXPECT_EQ(b.build.counters.unique_chunk_count, 1u);
-  EXPECT_EQ(b.build.counters.chunk_references, 1u);
-  EXPECT_EQ(b.build.counters.deduped_bytes, 0u);
+  EXPECT_EQ(b.build.stats.unique_chunk_count, 1u);
+  EXPECT_EQ(b.build.stats.chunk_reference_count, 1u);
+  EXPECT_EQ(b.build.stats.deduped_bytes, 0u);
 }
 
 TEST_F(Assets, IdenticalBytesAreStoredOnce) {
@@ -261,9 +261,9 @@ TEST_F(Assets, IdenticalBytesAreStoredOnce) {
   EXPECT_EQ(assets["ab"]["chunks"], assets["B"]["chunks"]);  // the later input with the id wins
   EXPECT_EQ(assets["B"]["encoding"], "raw");
   EXPECT_EQ(b.manifest["instructions"]["chunks"], assets["B"]["chunks"]);
-  const BundleCounters& n = b.build.counters;
+  const ZipExportStats& n = b.build.stats;
   EXPECT_EQ(n.raw_asset_bytes, 10u * 3 + 5);
-  EXPECT_EQ(n.chunk_references, 5u);
+  EXPECT_EQ(n.chunk_reference_count, 5u);
   EXPECT_EQ(n.unique_chunk_count, 2u);
   EXPECT_EQ(n.stored_chunk_bytes, 15u);
   EXPECT_EQ(n.deduped_bytes, 35u + 10 - 15);
@@ -304,12 +304,12 @@ TEST_F(Assets, SameSizedImagesAreDicedWhenThatIsSmaller) {
             std::string::npos);
   EXPECT_EQ(assets["two"]["encoding"], "diced-image");
   ASSERT_TRUE(b.manifest["atlases"].contains("diced-atlas-1-0"));
-  const BundleCounters& n = b.build.counters;
-  EXPECT_EQ(n.diced_assets, 2u);
-  EXPECT_EQ(n.atlases, 1u);
-  EXPECT_GT(n.bytes_saved, 0u);
+  const ZipExportStats& n = b.build.stats;
+  EXPECT_EQ(n.diced_asset_count, 2u);
+  EXPECT_EQ(n.atlas_count, 1u);
+  EXPECT_GT(n.image_optimized_bytes_saved, 0u);
   // lone + clear + atlas + instructions
-  EXPECT_EQ(n.chunk_references, 4u);
+  EXPECT_EQ(n.chunk_reference_count, 4u);
   EXPECT_EQ(n.unique_chunk_count, 4u);
   const std::string atlas_id = b.manifest["atlases"]["diced-atlas-1-0"]["chunks"][0];
   ASSERT_TRUE(b.build.store.contains(atlas_id));
@@ -333,8 +333,8 @@ TEST_F(Assets, DicingThatDoesNotPayStaysRaw) {
   const Built b = build({{"a", png, "image/png"}, {"b", other, "image/png"}});
   EXPECT_EQ(b.manifest["assets"]["a"]["encoding"], "raw");
   EXPECT_EQ(b.manifest["atlases"], Json::object());
-  EXPECT_EQ(b.build.counters.atlases, 0u);
-  EXPECT_EQ(b.build.counters.chunk_references, 3u);
+  EXPECT_EQ(b.build.stats.atlas_count, 0u);
+  EXPECT_EQ(b.build.stats.chunk_reference_count, 3u);
 }
 
 TEST_F(Assets, ImagesAboveThePixelLimitStayRaw) {
@@ -393,7 +393,7 @@ TEST_F(Assets, UndecodableImagesStayRawWithoutError) {
   };
   const Built b = build(inputs);
   for (const auto& input : inputs) EXPECT_EQ(b.manifest["assets"][input.id]["encoding"], "raw") << input.id;
-  EXPECT_EQ(b.build.counters.diced_assets, 0u);
+  EXPECT_EQ(b.build.stats.diced_asset_count, 0u);
 }
 
 TEST_F(Assets, ImageKindsDecodeToRgba) {
