@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "src/export_zip.hpp"
-#include "src/project_media_server.hpp"
-#include "src/static_web_server.hpp"
+#include "src/export/export_zip.hpp"
+#include "src/serving/project_media_server.hpp"
+#include "src/serving/static_web_server.hpp"
 
 namespace app_lib {
 

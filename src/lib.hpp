@@ -4,11 +4,9 @@
 
 #include "platform/app.hpp"
 #include "platform/gtk/run.hpp"
+#include "src/stop.hpp"
 
 namespace app_lib {
-
-// Writes `message` to standard error and ends the process with status 101.
-[[noreturn]] void stop(const std::string& message);
 
 // Registers `state`; a second state of the same type stops start-up.
 template <class T>

@@ -11,17 +11,11 @@
 #include "plugins/sql/lib.hpp"
 #include "src/app_context.hpp"
 #include "src/dispatcher.hpp"
-#include "src/project_file_protocol.hpp"
-#include "src/project_media_server.hpp"
-#include "src/static_web_server.hpp"
+#include "src/serving/project_file_protocol.hpp"
+#include "src/serving/project_media_server.hpp"
+#include "src/serving/static_web_server.hpp"
 
 namespace app_lib {
-
-void stop(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
-  std::fflush(stderr);
-  std::_Exit(101);
-}
 
 platform::Builder configure(const std::string& page_origin) {
   platform::Builder builder = platform::default_builder();

@@ -4,10 +4,10 @@
 // second and peak memory. The reference on the same machine runs the same events through
 // the reducers alone, without any validation.
 import { performance } from 'node:perf_hooks';
-import { applyCommands } from '../../web/store/commandPipeline.js';
-import { COMMAND_DEFINITIONS } from '../../web/store/commandDefinitions.js';
-import { createEmptyRepositoryState } from '../../web/store/projectState.js';
-import { deepCopy } from '../../web/store/values.js';
+import { applyCommands } from '../../web/store/events/commandPipeline.js';
+import { COMMAND_DEFINITIONS } from '../../web/store/events/commandDefinitions.js';
+import { createEmptyRepositoryState } from '../../web/store/model/projectState.js';
+import { deepCopy } from '../../web/store/model/values.js';
 
 const TOTAL_EVENTS = Number(process.env.MODEL_BENCH_EVENTS ?? 100_000);
 const PAGE_SIZE = 256;

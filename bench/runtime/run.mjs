@@ -5,9 +5,9 @@
 // same variable updates and branches to one mutable object, with no engine, immutability or timeline.
 // A second story chains 10,000 one-line sections by immediate transitions, each marking a new section read.
 import { performance } from 'node:perf_hooks';
-import { createEffectRunner } from '../../web/editor/runtime/effectRunner.js';
-import { createEngine } from '../../web/editor/runtime/engine.js';
-import { createNoopPersistence } from '../../web/editor/runtime/persistence/noopPersistence.js';
+import { createEffectRunner } from '../../web/runtime/effectRunner.js';
+import { createEngine } from '../../web/runtime/engine.js';
+import { createNoopPersistence } from '../../web/runtime/persistence/noopPersistence.js';
 
 const TOTAL_LINES = Number(process.env.RUNTIME_BENCH_LINES ?? 100_000);
 const ROLLBACK_LINES = Number(process.env.RUNTIME_BENCH_ROLLBACK ?? 10_000);

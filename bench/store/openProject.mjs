@@ -12,11 +12,11 @@ import path from 'node:path';
 import { performance } from 'node:perf_hooks';
 import { startHost } from '../../tests/host/hostProcess.mjs';
 import { createProject, openProject } from '../../tests/host/storeProject.mjs';
-import { createCommandEnvelope } from '../../web/store/eventEnvelope.js';
-import { draftFromCommand } from '../../web/store/localCommandSession.js';
-import { scenePartitionFor, storyScenePartitionFor } from '../../web/store/partitions.js';
-import { SCENE_VIEW_NAME } from '../../web/store/sceneProjection.js';
-import { closeProjectStore, openProjectStore } from '../../web/store/projectStore.js';
+import { createCommandEnvelope } from '../../web/store/events/eventEnvelope.js';
+import { draftFromCommand } from '../../web/store/database/localCommandSession.js';
+import { scenePartitionFor, storyScenePartitionFor } from '../../web/store/events/partitions.js';
+import { SCENE_VIEW_NAME } from '../../web/store/repository/sceneProjection.js';
+import { closeProjectStore, openProjectStore } from '../../web/store/database/projectStore.js';
 
 const TOTAL_EVENTS = Number(process.env.STORE_BENCH_EVENTS ?? 100_000);
 const SCENES = 10;

@@ -51,7 +51,7 @@ after(async () => {
   served?.server.close();
 });
 
-const ADAPTER = '/web/editor/runtime/persistence/indexedDbPersistence.js';
+const ADAPTER = '/web/runtime/persistence/indexedDbPersistence.js';
 
 async function openPage() {
   const page = await browser.newPage();
@@ -145,8 +145,8 @@ test('a foreign record reads as empty fields; clear removes the namespace; bad n
 test('a story saved in one page load loads in the next with its position, variables and viewed registry', async () => {
   const page = await openPage();
   await page.evaluate(async () => {
-    const { createIndexedDbPersistence } = await import('/web/editor/runtime/persistence/indexedDbPersistence.js');
-    const { createTestPlayer } = await import('/web/editor/runtime/story.fixture.js');
+    const { createIndexedDbPersistence } = await import('/web/runtime/persistence/indexedDbPersistence.js');
+    const { createTestPlayer } = await import('/web/runtime/story.fixture.js');
     const adapter = createIndexedDbPersistence({ namespace: 'story' });
     let slotsWritten;
     const written = new Promise((resolve) => { slotsWritten = resolve; });
@@ -164,9 +164,9 @@ test('a story saved in one page load loads in the next with its position, variab
 
   await page.reload();
   const restored = await page.evaluate(async () => {
-    const { createIndexedDbPersistence } = await import('/web/editor/runtime/persistence/indexedDbPersistence.js');
-    const { engineGlobalFromLoad } = await import('/web/editor/runtime/persistence/persistedRecord.js');
-    const { createTestPlayer } = await import('/web/editor/runtime/story.fixture.js');
+    const { createIndexedDbPersistence } = await import('/web/runtime/persistence/indexedDbPersistence.js');
+    const { engineGlobalFromLoad } = await import('/web/runtime/persistence/persistedRecord.js');
+    const { createTestPlayer } = await import('/web/runtime/story.fixture.js');
     const adapter = createIndexedDbPersistence({ namespace: 'story' });
     const player = createTestPlayer({ persistence: adapter, global: engineGlobalFromLoad(await adapter.load()) });
     player.engine.handleActions({ loadSlot: { slotId: 2 } });

@@ -1,7 +1,7 @@
 // project.db through the real SQL bridge: schema, drafts, committed events, checkpoints and app_state.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { closeProjectStore, openProjectStore } from '../../web/store/projectStore.js';
+import { closeProjectStore, openProjectStore } from '../../web/store/database/projectStore.js';
 import { rawSql, startStoreHost, tempFolder } from './storeHost.mjs';
 import fs from 'node:fs';
 

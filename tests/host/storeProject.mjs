@@ -1,17 +1,17 @@
 // Creating and opening a project folder with the store's parts, as the project service does: the bootstrap
 // draft with its main checkpoint, then the repository resumed from that checkpoint when it describes the
 // stored history exactly.
-import { getRepositoryHistoryLength, isRepositoryHistoryStatsEqual, MAIN_VIEW_NAME } from '../../web/store/bootstrapHistory.js';
-import { createBootstrapEvent } from '../../web/store/eventEnvelope.js';
-import { createLocalCommandSession, draftFromCommand } from '../../web/store/localCommandSession.js';
-import { createProjectEditQueue } from '../../web/store/projectEdits.js';
-import { loadProjectHistory } from '../../web/store/projectHistory.js';
-import { createProjectRepository } from '../../web/store/projectRepository.js';
-import { assertRepositoryState, createEmptyRepositoryState, normalizeRepositoryState } from '../../web/store/projectState.js';
-import { closeProjectStore, openProjectStore } from '../../web/store/projectStore.js';
-import { reduceEventToState } from '../../web/store/repositoryEvents.js';
-import { stripSceneLines } from '../../web/store/sceneState.js';
-import { deepCopy } from '../../web/store/values.js';
+import { getRepositoryHistoryLength, isRepositoryHistoryStatsEqual, MAIN_VIEW_NAME } from '../../web/store/repository/bootstrapHistory.js';
+import { createBootstrapEvent } from '../../web/store/events/eventEnvelope.js';
+import { createLocalCommandSession, draftFromCommand } from '../../web/store/database/localCommandSession.js';
+import { createProjectEditQueue } from '../../web/store/repository/projectEdits.js';
+import { loadProjectHistory } from '../../web/store/repository/projectHistory.js';
+import { createProjectRepository } from '../../web/store/repository/projectRepository.js';
+import { assertRepositoryState, createEmptyRepositoryState, normalizeRepositoryState } from '../../web/store/model/projectState.js';
+import { closeProjectStore, openProjectStore } from '../../web/store/database/projectStore.js';
+import { reduceEventToState } from '../../web/store/repository/repositoryEvents.js';
+import { stripSceneLines } from '../../web/store/repository/sceneState.js';
+import { deepCopy } from '../../web/store/model/values.js';
 
 const MAIN = { viewName: MAIN_VIEW_NAME, partition: 'm' };
 

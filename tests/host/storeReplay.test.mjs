@@ -3,12 +3,12 @@
 // handed out must be the caller's own to change.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { MAIN_VIEW_NAME } from '../../web/store/bootstrapHistory.js';
-import { createCommandEnvelope } from '../../web/store/eventEnvelope.js';
-import { draftFromCommand } from '../../web/store/localCommandSession.js';
-import { scenePartitionFor, storyScenePartitionFor } from '../../web/store/partitions.js';
-import { closeProjectStore, openProjectStore } from '../../web/store/projectStore.js';
-import { stripSceneLines } from '../../web/store/sceneState.js';
+import { MAIN_VIEW_NAME } from '../../web/store/repository/bootstrapHistory.js';
+import { createCommandEnvelope } from '../../web/store/events/eventEnvelope.js';
+import { draftFromCommand } from '../../web/store/database/localCommandSession.js';
+import { scenePartitionFor, storyScenePartitionFor } from '../../web/store/events/partitions.js';
+import { closeProjectStore, openProjectStore } from '../../web/store/database/projectStore.js';
+import { stripSceneLines } from '../../web/store/repository/sceneState.js';
 import { createProject, openProject } from './storeProject.mjs';
 import { startStoreHost } from './storeHost.mjs';
 

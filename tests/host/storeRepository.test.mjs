@@ -1,10 +1,10 @@
 // A project created, changed through validated drafts, closed and reopened through the real SQL bridge.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createCommandEnvelope } from '../../web/store/eventEnvelope.js';
-import { scenePartitionFor, storyScenePartitionFor } from '../../web/store/partitions.js';
-import { closeProjectStore, openProjectStore } from '../../web/store/projectStore.js';
-import { draftFromCommand } from '../../web/store/localCommandSession.js';
+import { createCommandEnvelope } from '../../web/store/events/eventEnvelope.js';
+import { scenePartitionFor, storyScenePartitionFor } from '../../web/store/events/partitions.js';
+import { closeProjectStore, openProjectStore } from '../../web/store/database/projectStore.js';
+import { draftFromCommand } from '../../web/store/database/localCommandSession.js';
 import { createProject, openProject } from './storeProject.mjs';
 import { rawSql, startStoreHost } from './storeHost.mjs';
 

@@ -2,7 +2,7 @@
 // user settings written back after changes.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createSqlConnection } from '../../web/app/sqlConnection.js';
+import { createSqlConnection } from '../../web/native/sqlConnection.js';
 import { APP_DB_PATH, createKvStore } from '../../web/app/kvStore.js';
 import { createUserConfigStore, DEFAULT_USER_CONFIG } from '../../web/app/userConfig.js';
 import { createSessionVault } from '../../web/app/sessionVault.js';

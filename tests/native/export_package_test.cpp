@@ -13,10 +13,10 @@
 
 #include "platform/errors.hpp"
 #include "platform/json.hpp"
-#include "src/bundle_builder.hpp"
-#include "src/bundle_images.hpp"
-#include "src/bundle_mime.hpp"
-#include "src/package_manifest.hpp"
+#include "src/export/bundle_builder.hpp"
+#include "src/export/bundle_images.hpp"
+#include "src/export/bundle_mime.hpp"
+#include "src/export/package_manifest.hpp"
 
 namespace {
 

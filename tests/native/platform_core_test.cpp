@@ -9,7 +9,7 @@
 #include "src/app_context.hpp"
 #include "src/dispatcher.hpp"
 #include "src/lib.hpp"
-#include "src/static_web_server.hpp"
+#include "src/serving/static_web_server.hpp"
 
 namespace {
 

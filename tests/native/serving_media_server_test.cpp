@@ -1,7 +1,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "src/project_media_server.hpp"
+#include "src/serving/project_media_server.hpp"
 #include "tests/native/serving_fixture.hpp"
 
 namespace {

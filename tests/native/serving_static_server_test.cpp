@@ -3,8 +3,8 @@
 #include <future>
 
 #include "platform/errors.hpp"
-#include "src/http_head.hpp"
-#include "src/static_web_server.hpp"
+#include "src/serving/http_head.hpp"
+#include "src/serving/static_web_server.hpp"
 #include "tests/native/serving_fixture.hpp"
 
 namespace {

@@ -1,6 +1,6 @@
 // The application's key-value store: the table `kv` of one database, values kept as JSON text. Calls run
 // one after another in the order made, so a caller's transaction-free sequence sees its own writes.
-import { getSqlConnection, SQL_BUSY_TIMEOUT_MS, withBusyRetry } from './sqlConnection.js';
+import { getSqlConnection, SQL_BUSY_TIMEOUT_MS, withBusyRetry } from '../native/sqlConnection.js';
 
 export const APP_DB_PATH = 'sqlite:app.db';
 

@@ -1,5 +1,5 @@
-import { invoke } from './invoke.js';
-import { listen, onCloseRequested } from './events.js';
+import { invoke } from '../native/invoke.js';
+import { listen, onCloseRequested } from '../native/events.js';
 
 // Exposed for the shell tests and the developer console.
 globalThis.__velmora = { invoke, listen, onCloseRequested };

@@ -1,6 +1,6 @@
 // The signed-in account's tokens live in the system's credential store, reached through the credentials
 // plugin; they never enter the application database.
-import { invoke as bridgeInvoke } from './invoke.js';
+import { invoke as bridgeInvoke } from '../native/invoke.js';
 
 export function createSessionVault(invoke = bridgeInvoke) {
   return {

@@ -1,4 +1,4 @@
-import { requireResolution } from '../editor/layout/scaling.js';
+import { requireResolution } from './layout/scaling.js';
 import { buildRuntimeResources } from './runtimeResources.js';
 import { buildRuntimeStory, markNvlDialogues } from './runtimeStory.js';
 import { isNonEmptyText } from './values.js';

@@ -1,5 +1,5 @@
-import { compile } from '../editor/layout/compile.js';
-import { nestedNodes, schemaVersionOf } from '../editor/layout/tree.js';
+import { compile } from './layout/compile.js';
+import { nestedNodes, schemaVersionOf } from './layout/tree.js';
 import { toRuntimeAnimation } from './animations.js';
 import { toRuntimeKeyMap } from './controls.js';
 import { withResolvedTexture } from './particles.js';

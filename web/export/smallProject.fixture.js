@@ -1,5 +1,5 @@
 // A small but complete project state shared by the export tests.
-import { createEmptyRepositoryState } from '../store/projectState.js';
+import { createEmptyRepositoryState } from '../store/model/projectState.js';
 
 const collection = (items, tree = items.map(({ id }) => ({ id }))) => ({
   items: Object.fromEntries(items.map((item) => [item.id, item])),

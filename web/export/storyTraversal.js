@@ -1,4 +1,4 @@
-import { idsInTreeOrder } from '../editor/layout/tree.js';
+import { idsInTreeOrder } from './layout/tree.js';
 import { candidateKinds, walkProperties, walkReferences } from './resourceIndex.js';
 import { isObject, itemsOf } from './values.js';
 

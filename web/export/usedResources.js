@@ -3,8 +3,8 @@ import { textureImageIds } from './particles.js';
 import { pruneCollectionToIds, pruneScenesToStory } from './prune.js';
 import { KIND_NAMES, buildResourceIndex, resolveReference, walkReferences } from './resourceIndex.js';
 import { traverseStory } from './storyTraversal.js';
-import { TEXT_TYPES } from '../editor/layout/elementTypes.js';
-import { idsInTreeOrder } from '../editor/layout/tree.js';
+import { TEXT_TYPES } from './layout/elementTypes.js';
+import { idsInTreeOrder } from './layout/tree.js';
 import { deepCopy, isNonEmptyText, itemsOf } from './values.js';
 
 // Kinds whose items name further resources, in the order their queues are worked.

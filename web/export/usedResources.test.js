@@ -1,6 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { buildDomainState } from '../store/domainState.js';
+import { buildDomainState } from '../store/model/domainState.js';
 import {
   buildResourceIndex, collectUsedResources, findResourceUsage, pruneCollectionToIds, pruneToUsedResources, resolveReference,
 } from './index.js';

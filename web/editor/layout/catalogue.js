@@ -1,7 +1,7 @@
 // The element types the layout editor creates: creation templates, families,
 // capabilities and panels.
-import { familyOf } from './elementTypes.js';
-import { DEFAULT_SOURCE_RESOLUTION, scaleElementItem, scaleFactors } from './scaling.js';
+import { familyOf } from '../../export/layout/elementTypes.js';
+import { DEFAULT_SOURCE_RESOLUTION, scaleElementItem, scaleFactors } from '../../export/layout/scaling.js';
 
 const TRANSFORM = { x: 0, y: 0, anchorX: 0, anchorY: 0, scaleX: 1, scaleY: 1, rotation: 0 };
 const SLIDER_VALUES = { direction: 'horizontal', min: 0, max: 100, step: 1, initialValue: 0 };

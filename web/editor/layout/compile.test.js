@@ -1,6 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { parseAndRender } from '../tovaro/index.js';
+import { parseAndRender } from '../../tovaro/index.js';
 import { compile, getElementCatalogueEntry, nestedNodes } from './index.js';
 
 const collection = (items) => ({ items: Object.fromEntries(items.map((item) => [item.id, item])), tree: items.map(({ id }) => ({ id })) });

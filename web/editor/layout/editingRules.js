@@ -1,8 +1,8 @@
 // Field rules the element catalogue carries for the layout editor.
 import { isObject, itemsOf } from '../../export/values.js';
 import { getCatalogueEntryForItemType } from './catalogue.js';
-import { sheetAnimationFps } from './mediaElements.js';
-import { idsInTreeOrder } from './tree.js';
+import { sheetAnimationFps } from '../../export/layout/mediaElements.js';
+import { idsInTreeOrder } from '../../export/layout/tree.js';
 
 const isEmptyValue = (value) => value === null || value === '';
 

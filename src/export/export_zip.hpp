@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/app.hpp"
+#include "src/export/bundle_builder.hpp"
+
+namespace app_lib::export_zip {
+
+platform::Json to_json(const ZipExportStats& stats);
+
+struct ExportRequest {
+  std::string output_path;
+  std::vector<ZipAssetInput> assets;
+  std::string instructions_json;
+  std::optional<std::string> index_html;
+  std::optional<std::string> main_js;
+  bool use_part_file = true;
+};
+
+// Reads the command's arguments by key; a malformed one throws platform::CommandError.
+ExportRequest read_export_request(const platform::Invoke& invoke);
+
+// Builds the bundle and writes the archive; failures throw platform::CommandError with the export's text.
+ZipExportStats create_distribution_zip_streamed_sync(const ExportRequest& request);
+
+// Runs on the async runtime: reads the arguments by key, does the work on the blocking pool and answers
+// `invoke` with the export statistics or the failure text.
+void create_distribution_zip_streamed(platform::App& app, const platform::Invoke& invoke);
+
+}  // namespace app_lib::export_zip

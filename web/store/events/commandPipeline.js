@@ -1,0 +1,129 @@
+// Checking and applying commands to a project state, one at a time or as a batch that
+// applies all or nothing.
+import { getCommandDefinition } from './commandDefinitions.js';
+import { claimCommandTargets } from '../model/copyOnWrite.js';
+import { normalizeRepositoryState } from '../model/projectState.js';
+import { isSealedState, sealedCopy, sealState } from '../model/sealedStates.js';
+import { validateChangedState, validateRepositoryState } from '../model/stateCheck.js';
+import { CreatorModelAdapterError, invalid, runCheck, VALID } from './validationErrors.js';
+import { deepCopy, isNonEmptyString, isObject } from '../model/values.js';
+
+function asPayloadFailure(result) {
+  return result.error.kind === 'payload' ? result : invalid('payload', result.error.message, result.error.details);
+}
+
+function checkPayload({ type, payload }) {
+  if (!isNonEmptyString(type)) return { failure: invalid('payload', 'type must be a non-empty string') };
+  if (!isObject(payload)) return { failure: invalid('payload', 'payload must be an object', { type }) };
+  const definition = getCommandDefinition(type);
+  if (definition === undefined) return { failure: invalid('payload', `unknown command type '${type}'`, { type }) };
+  const result = runCheck(() => definition.validatePayload({ payload }));
+  return result.valid ? { definition } : { failure: asPayloadFailure(result) };
+}
+
+export function validateCommandPayload({ type, payload } = {}) {
+  return checkPayload({ type, payload }).failure ?? VALID;
+}
+
+export function validateCommandAgainstState({ state, command } = {}) {
+  if (!isObject(command)) return invalid('precondition', 'command must be an object');
+  const { failure, definition } = checkPayload(command);
+  if (failure) return failure;
+  const result = runCheck(() => definition.validateAgainstState({ state, payload: command.payload }));
+  return result.valid ? { valid: true, definition } : result;
+}
+
+export function applyCommandDefinition({ state, definition, payload }) {
+  let next;
+  const result = runCheck(() => {
+    next = definition.reduce({ state, payload });
+  });
+  if (!result.valid) return result;
+  if (isObject(next) && next.valid === false) return next;
+  return { valid: true, state: next ?? state };
+}
+
+function withCommandDetails(result, index, command) {
+  const details = { ...deepCopy(result.error.details ?? {}), commandIndex: index };
+  if (isNonEmptyString(command?.type)) details.commandType = command.type;
+  return { valid: false, error: { ...result.error, details } };
+}
+
+function checkWholeState(state) {
+  const result = validateRepositoryState(state);
+  if (result.valid || result.error.kind === 'invariant') return result;
+  return invalid('state', result.error.message, result.error.details);
+}
+
+// The state a batch starts from: a sealed state is one this pipeline checked and froze, so it
+// is used as it is; any other state is checked and then copied into a sealed one.
+function startingState(state) {
+  const normalized = normalizeRepositoryState(state);
+  if (isSealedState(normalized)) return { start: normalized };
+  const before = checkWholeState(normalized);
+  return before.valid ? { start: sealedCopy(normalized) } : { failure: before };
+}
+
+// The closing check looks at the changed parts; only when they fail does the whole check run,
+// to name the first violation in its own order.
+function checkResult(state, start) {
+  if (state === start || validateChangedState(state, start).valid) return VALID;
+  return validateRepositoryState(state);
+}
+
+// Reducers change only the copies that `claimCommandTargets` makes, so a failed batch leaves
+// the sealed starting state, and with it the caller's state, as it was. The result is sealed:
+// it shares every unchanged part with the starting state and may start the next batch.
+export function applyCommands({ state, commands } = {}) {
+  if (!Array.isArray(commands)) return invalid('precondition', 'commands must be an array');
+  const { start, failure } = startingState(state);
+  if (failure) return failure;
+  let working = start;
+  for (let index = 0; index < commands.length; index += 1) {
+    const command = commands[index];
+    const checked = validateCommandAgainstState({ state: working, command });
+    if (!checked.valid) return withCommandDetails(checked, index, command);
+    const target = claimCommandTargets(working, command.type, command.payload);
+    const applied = applyCommandDefinition({ state: target, definition: checked.definition, payload: command.payload });
+    if (!applied.valid) return withCommandDetails(applied, index, command);
+    working = applied.state;
+  }
+  const after = checkResult(working, start);
+  return after.valid ? { valid: true, state: sealState(working) } : after;
+}
+
+function adapterFailure(error) {
+  const failure = { code: error.code || 'validation_failed', message: error.message || 'validation failed' };
+  if (error.kind !== undefined) failure.kind = error.kind;
+  if (isObject(error.details)) failure.details = error.details;
+  failure.creatorModelError = error;
+  return { valid: false, error: failure };
+}
+
+function copyCommands(commands) {
+  if (!Array.isArray(commands)) throw new CreatorModelAdapterError('commands must be an array');
+  return commands.map((command) => {
+    const copy = deepCopy(command);
+    if (!isObject(copy)) throw new CreatorModelAdapterError('command must be an object');
+    return copy;
+  });
+}
+
+// The entry used by the project service and the repository.
+export function applyCommandsToRepositoryState({ repositoryState, commands } = {}) {
+  let creatorModelCommands;
+  try {
+    creatorModelCommands = copyCommands(commands);
+  } catch (error) {
+    if (error instanceof CreatorModelAdapterError) return { valid: false, error: { code: error.code, message: error.message } };
+    throw error;
+  }
+  const result = applyCommands({ state: normalizeRepositoryState(repositoryState), commands: creatorModelCommands });
+  if (!result.valid) return adapterFailure(result.error);
+  return {
+    valid: true,
+    creatorModelCommands,
+    nextCreatorModelState: result.state,
+    repositoryState: deepCopy(result.state),
+  };
+}

@@ -1,0 +1,116 @@
+// Event envelopes: building commands, the bootstrap event and the stored event record.
+import { generateId } from '../model/ids.js';
+import { mergePartitions, MAIN_PARTITION } from './partitions.js';
+import { deepCopy, isObject, isNonEmptyString } from '../model/values.js';
+
+export const EVENT_ENVELOPE_RULES = Object.freeze({
+  schemaVersion: 1,
+  requiredEnvelopeFields: Object.freeze([
+    'id', 'projectId', 'partition', 'type', 'payload', 'actor', 'clientTs', 'schemaVersion',
+  ]),
+  optionalEnvelopeFields: Object.freeze(['meta']),
+});
+
+const ENVELOPE_KEYS = [...EVENT_ENVELOPE_RULES.requiredEnvelopeFields, ...EVENT_ENVELOPE_RULES.optionalEnvelopeFields];
+
+function finiteOrZero(value) {
+  const number = Number(value);
+  return Number.isFinite(number) ? number : 0;
+}
+
+// "Numeric" means convertible to a finite number; null, blanks and booleans are not.
+function toFiniteNumber(value) {
+  if (typeof value === 'number') return Number.isFinite(value) ? value : undefined;
+  if (typeof value === 'string' && value.trim() !== '') {
+    const number = Number(value);
+    return Number.isFinite(number) ? number : undefined;
+  }
+  return undefined;
+}
+
+function isPositiveInteger(value) {
+  return Number.isInteger(value) && value > 0;
+}
+
+export function createCommandEnvelope({ id, projectId, partition, type, payload, actor, clientTs, schemaVersion, meta } = {}) {
+  if (!(typeof partition === 'string' && partition !== '')) throw new Error('Command partition is required');
+  const command = {
+    id: id ?? generateId(),
+    projectId,
+    partition,
+    type,
+    payload,
+    actor,
+    clientTs: finiteOrZero(clientTs),
+    schemaVersion: schemaVersion ?? EVENT_ENVELOPE_RULES.schemaVersion,
+  };
+  if (meta !== undefined) command.meta = deepCopy(meta);
+  return command;
+}
+
+export function createBootstrapEvent({ projectId, state, actor, commandId, clientTs, partition, meta } = {}) {
+  if (!isNonEmptyString(projectId)) throw new Error('projectId is required for project.create command');
+  if (!isObject(state)) throw new Error('state is required for project.create command');
+  const event = {
+    id: isNonEmptyString(commandId) ? commandId : `project-create:${projectId}`,
+    projectId,
+    partition: mergePartitions(partition, MAIN_PARTITION),
+    type: 'project.create',
+    payload: { state: deepCopy(state) },
+    actor: actor !== undefined && actor !== null ? deepCopy(actor) : { userId: 'system', clientId: `system-${projectId}` },
+    clientTs: finiteOrZero(clientTs),
+    schemaVersion: EVENT_ENVELOPE_RULES.schemaVersion,
+  };
+  if (meta !== undefined) event.meta = deepCopy(meta);
+  return event;
+}
+
+export function toStoredEvent(command) {
+  const actor = isObject(command.actor) ? command.actor : {};
+  const meta = isObject(command.meta) ? deepCopy(command.meta) : {};
+  if (isNonEmptyString(actor.clientId)) meta.clientId = actor.clientId;
+  const clientTs = toFiniteNumber(command.clientTs);
+  if (clientTs !== undefined) meta.clientTs = clientTs;
+  const stored = {};
+  if (typeof command.partition === 'string' && command.partition !== '') stored.partition = command.partition;
+  Object.assign(stored, {
+    projectId: command.projectId,
+    userId: actor.userId,
+    type: command.type,
+    schemaVersion: isPositiveInteger(command.schemaVersion) ? command.schemaVersion : 1,
+    payload: deepCopy(command.payload),
+    meta,
+    clientTs: command.clientTs,
+  });
+  return stored;
+}
+
+function envelopeClientTs(record, meta) {
+  return toFiniteNumber(meta?.clientTs) ?? toFiniteNumber(record.clientTs) ?? toFiniteNumber(record.serverTs);
+}
+
+export function toCommandEnvelope(record) {
+  if (!isObject(record)) return undefined;
+  const { id, type, payload, schemaVersion } = record;
+  if (!(typeof id === 'string' && id !== '') || !(typeof type === 'string' && type !== '')) return undefined;
+  if (!isObject(payload) || !isPositiveInteger(schemaVersion)) return undefined;
+  const sourceMeta = isObject(record.meta) ? record.meta : undefined;
+  const envelope = { id };
+  if (typeof record.projectId === 'string' && record.projectId !== '') envelope.projectId = record.projectId;
+  if (typeof record.partition === 'string' && record.partition !== '') envelope.partition = record.partition;
+  envelope.type = type;
+  envelope.schemaVersion = schemaVersion;
+  envelope.payload = deepCopy(payload);
+  envelope.actor = {};
+  if (isNonEmptyString(record.userId)) envelope.actor.userId = record.userId;
+  if (isNonEmptyString(sourceMeta?.clientId)) envelope.actor.clientId = sourceMeta.clientId;
+  const clientTs = envelopeClientTs(record, sourceMeta);
+  if (clientTs !== undefined) envelope.clientTs = clientTs;
+  if (sourceMeta !== undefined) {
+    const meta = deepCopy(sourceMeta);
+    delete meta.clientId;
+    delete meta.clientTs;
+    if (Object.keys(meta).length > 0) envelope.meta = meta;
+  }
+  return Object.fromEntries(ENVELOPE_KEYS.filter((key) => key in envelope).map((key) => [key, envelope[key]]));
+}

@@ -1,0 +1,68 @@
+// Shape rules of a collection {items, tree}: item keys, tree entries, nesting and coverage.
+// Collections can hold many thousands of lines, so paths for messages are built only when a
+// rule fails.
+import { requireExactKeys, requireObject } from '../events/payloadRules.js';
+import { isTrustedSealed } from './sealedStates.js';
+import { hasOwn, isNonEmptyString, isObject } from './values.js';
+
+/**
+ * Checks a collection. `options`:
+ * - validateItem(item, itemPath, key): the rules of one item (its id is already checked);
+ * - isPlainItem(item): optional quick test; items that pass it skip validateItem;
+ * - childrenAllowed(item): whether a tree entry naming this item may have children;
+ * - childrenMessage(entryPath, id): the message for children under an item that may not have them;
+ * - flat: entries may not carry a children list at all (lines and tags).
+ * A batch's closing check passes over collections and items that its starting state already held.
+ */
+export function validateCollection(collection, path, ErrorClass, options) {
+  if (isTrustedSealed(collection)) return;
+  requireExactKeys(collection, ['items', 'tree'], path, ErrorClass);
+  const { items, tree } = collection;
+  requireObject(items, `${path}.items`, ErrorClass);
+  const fail = (message) => {
+    throw new ErrorClass(message);
+  };
+  const keys = Object.keys(items);
+  const itemCount = keys.length;
+  for (const key of keys) {
+    const item = items[key];
+    if (!isObject(item)) fail(`${path}.items.${key} must be an object`);
+    if (!isNonEmptyString(item.id)) fail(`${path}.items.${key}.id must be a non-empty string`);
+    if (item.id !== key) fail(`${path}.items.${key}.id must match item key '${key}'`);
+    if (!isTrustedSealed(item) && !options.isPlainItem?.(item)) options.validateItem(item, `${path}.items.${key}`, key);
+  }
+  if (!Array.isArray(tree)) fail(`${path}.tree must be an array`);
+  const seen = new Set();
+  validateTreeEntries(tree, `${path}.tree`, { items, seen, fail, options });
+  // Every entry names a distinct item, so the tree covers the items exactly when the counts agree.
+  if (seen.size === itemCount) return;
+  for (const key of Object.keys(items)) {
+    if (!seen.has(key)) fail(`${path}.tree is missing item '${key}'`);
+  }
+}
+
+function pathAt(listPath, i) {
+  return `${listPath}[${i}]`;
+}
+
+function validateTreeEntries(entries, listPath, context) {
+  const { items, seen, fail, options } = context;
+  for (let i = 0; i < entries.length; i += 1) {
+    const entry = entries[i];
+    if (!isObject(entry)) fail(`${pathAt(listPath, i)} must be an object`);
+    for (const key in entry) {
+      if (key !== 'id' && key !== 'children' && hasOwn(entry, key)) fail(`${pathAt(listPath, i)}.${key} is not allowed`);
+    }
+    const { id, children } = entry;
+    if (!isNonEmptyString(id)) fail(`${pathAt(listPath, i)}.id must be a non-empty string`);
+    if (!hasOwn(items, id)) fail(`${pathAt(listPath, i)}.id must reference an existing item`);
+    if (seen.has(id)) fail(`${pathAt(listPath, i)}.id is duplicated in tree`);
+    seen.add(id);
+    if (children === undefined) continue;
+    if (options.flat) fail(options.childrenMessage(pathAt(listPath, i), id));
+    if (!Array.isArray(children)) fail(`${pathAt(listPath, i)}.children must be an array`);
+    if (children.length === 0) continue;
+    if (!options.childrenAllowed(items[id])) fail(options.childrenMessage(pathAt(listPath, i), id));
+    validateTreeEntries(children, `${pathAt(listPath, i)}.children`, context);
+  }
+}

@@ -1,0 +1,102 @@
+// Loading a project's whole history: committed events, then the local drafts that still apply. A draft that
+// no longer applies is dropped from the database, and with it every checkpoint, since the positions of the
+// events after it change.
+import { createEmptyRepositoryState } from '../model/projectState.js';
+import { applyTolerating } from './replay.js';
+import { reduceEventsToState } from './repositoryEvents.js';
+import { StoreError } from '../database/storeErrors.js';
+import { isNonEmptyString, isObject } from '../model/values.js';
+
+const COMMITTED_PAGE_SIZE = 500;
+const PROGRESS_EVERY = 128;
+
+function toHistoryEvent(row, projectId, serverTs) {
+  if (!isNonEmptyString(row.partition)) throw new StoreError('Stored collab row is missing partition');
+  const event = {
+    id: row.id,
+    partition: row.partition,
+    projectId: row.projectId ?? projectId,
+    userId: row.userId,
+    type: row.type,
+    schemaVersion: row.schemaVersion,
+    payload: row.payload,
+    clientTs: row.clientTs ?? row.meta?.clientTs,
+    meta: row.meta ?? {},
+    serverTs,
+  };
+  if (!isNonEmptyString(event.projectId)) throw new StoreError('Stored collab row is missing projectId');
+  for (const key of ['partition', 'projectId', 'type']) {
+    if (!isNonEmptyString(event[key])) throw new StoreError(`Reconstructed repository event is missing ${key}: ${JSON.stringify(event)}`);
+  }
+  if (!isObject(event.payload)) throw new StoreError(`Reconstructed repository event has invalid payload: ${JSON.stringify(event)}`);
+  if (event.userId === undefined) delete event.userId;
+  return event;
+}
+
+async function readCommitted(store, report) {
+  const rows = [];
+  let since = 0;
+  for (;;) {
+    const page = await store.listCommittedAfter({ sinceCommittedId: since, limit: COMMITTED_PAGE_SIZE });
+    rows.push(...page);
+    report(rows.length);
+    if (page.length < COMMITTED_PAGE_SIZE) return rows;
+    since = page.at(-1).committedId;
+  }
+}
+
+async function discardDraft(store, projectId, draft, error) {
+  console.warn('Skipping invalid local draft during project load', {
+    projectId, draftId: draft.id, draftType: draft.type, code: error.code, message: error.message,
+  });
+  try {
+    await store.applySubmitResult({ result: { id: draft.id, status: 'rejected' } });
+  } catch (cause) {
+    console.warn('Failed to discard invalid local draft during project load', cause);
+  }
+}
+
+// Keeps the drafts that apply in order; returns them and the dropped ones.
+async function survivingDrafts(store, projectId, state, drafts) {
+  const kept = [];
+  const dropped = [];
+  let current = state;
+  let rest = drafts;
+  while (rest.length > 0) {
+    try {
+      reduceEventsToState(current, rest);
+      kept.push(...rest);
+      break;
+    } catch (error) {
+      const index = error.details?.commandIndex;
+      if (!Number.isInteger(index)) throw error;
+      current = reduceEventsToState(current, rest.slice(0, index));
+      kept.push(...rest.slice(0, index));
+      dropped.push(rest[index]);
+      await discardDraft(store, projectId, rest[index], error);
+      rest = rest.slice(index + 1);
+    }
+  }
+  return { kept, dropped };
+}
+
+/** Reads and checks the whole history: { events, droppedDraftIds }. */
+export async function loadProjectHistory({ store, projectId, onProgress = () => {} }) {
+  const progress = (phase, label, current, total) => onProgress({ phase, label, current, total });
+  const committedRows = await readCommitted(store, (count) => progress('read_project_events', 'Reading project events...', count, count));
+  const draftRows = await store.listDraftsOrdered();
+  const label = draftRows.length === 0 ? 'Loading committed events...' : 'Reading project events...';
+  const total = committedRows.length + draftRows.length;
+  const convert = (rows, serverTsOf, offset) => rows.map((row, i) => {
+    if ((offset + i + 1) % PROGRESS_EVERY === 0) progress('read_project_events', label, offset + i + 1, total);
+    return toHistoryEvent(row, projectId, serverTsOf(row));
+  });
+  const committed = convert(committedRows, (row) => row.serverTs, 0);
+  const drafts = convert(draftRows, (row) => row.createdAt, committedRows.length);
+  if (drafts.length === 0) return { events: committed, droppedDraftIds: [] };
+  progress('replay_local_drafts', 'Reading project events...', committed.length, total);
+  const committedState = applyTolerating(createEmptyRepositoryState(), committed);
+  const { kept, dropped } = await survivingDrafts(store, projectId, committedState, drafts);
+  if (dropped.length > 0) await store.clearMaterializedViewCheckpoints();
+  return { events: [...committed, ...kept], droppedDraftIds: dropped.map((draft) => draft.id) };
+}

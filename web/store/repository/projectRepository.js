@@ -1,0 +1,343 @@
+// The in-memory repository of one open project: the main view (the state without lines) resumed from its
+// checkpoint, the active scene's lines, scene overviews, appended events, and replays to earlier revisions.
+import { MAIN_VIEW_NAME, MAIN_VIEW_VERSION } from './bootstrapHistory.js';
+import { createMaterializedViewRuntime } from './materializedViews.js';
+import { createSceneOverviewManager, SCENE_OVERVIEW_VIEW_NAME } from './overviewManager.js';
+import { MAIN_PARTITION, scenePartitionToken } from '../events/partitions.js';
+import { applyTolerating, replayError } from './replay.js';
+import { toRepositoryEvent } from './repositoryEvents.js';
+import { createRevisionIndex } from './revisionIndex.js';
+import { loadSceneProjection, SCENE_VIEW_NAME } from './sceneProjection.js';
+import {
+  composeSceneState, hasNoSceneLines, isRelevantToScene, sceneIdHolding, scenePartitions, sliceScene, stripSceneLines,
+} from './sceneState.js';
+import { isSealedPart } from '../model/sealedStates.js';
+import { StoreError } from '../database/storeErrors.js';
+import { deepCopy, getOwn, isObject } from '../model/values.js';
+
+export const VIEW_CHECKPOINT_POLICY = Object.freeze({ mode: 'debounce', debounceMs: 1000, maxDirtyEvents: 100 });
+const PAGE_SIZE = 256;
+const MAIN_TARGET = { viewName: MAIN_VIEW_NAME, partition: MAIN_PARTITION };
+
+const belongsToMain = (loaded, partition) => loaded === MAIN_PARTITION && (partition === MAIN_PARTITION || partition.startsWith('m:s:'));
+
+// The main view holds no lines. A sealed (frozen) state without any is kept as it is, so that the next event
+// starts from it unchecked and uncopied; one with lines is copied before they are stripped.
+function withoutSceneLines(state) {
+  if (!isSealedPart(state)) return stripSceneLines(state);
+  return hasNoSceneLines(state) ? state : stripSceneLines(deepCopy(state));
+}
+
+export async function createProjectRepository({
+  projectId, store, events, initialRevision, historyStats, loadEvents, createEmptyState,
+  reduceEvent, normalizeState = (state) => state, assertState = () => {}, onHydrationProgress = () => {},
+}) {
+  let history = Array.isArray(events) ? deepCopy(events) : null;
+  let historyLoading = null;
+  let rebased = false;
+  let index = null;
+  let revision = Number.isFinite(initialRevision) ? Math.max(0, Math.floor(initialRevision)) : (history?.length ?? 0);
+  const hasDrafts = (historyStats?.draftCount ?? 0) > 0;
+  let mainState;
+  let active = null;
+  let explicitActive = false;
+  const subscribers = new Set();
+  const progress = { current: 0, total: 0, reporting: false };
+
+  const historyLength = () => history?.length ?? revision;
+  const asRepositoryEvent = (event, position) => toRepositoryEvent(event, position, projectId);
+
+  async function ensureHistory() {
+    if (history) return history;
+    historyLoading ??= (async () => {
+      const loaded = await loadEvents();
+      history = deepCopy(loaded.events ?? loaded);
+      if ((loaded.droppedDraftIds ?? []).length > 0) {
+        // Positions after a dropped draft moved: the main view is rebuilt from the surviving history.
+        revision = history.length;
+        rebased = true;
+      }
+      index = null;
+      return history;
+    })().finally(() => { historyLoading = null; });
+    return historyLoading;
+  }
+
+  async function* pages(since = 0) {
+    if (history || hasDrafts) {
+      const all = await ensureHistory();
+      for (let start = since; start < all.length; start += PAGE_SIZE) {
+        yield all.slice(start, start + PAGE_SIZE).map((event, i) => asRepositoryEvent(event, start + i + 1));
+      }
+      return;
+    }
+    let position = since;
+    for (;;) {
+      const page = await store.listCommittedAfter({ sinceCommittedId: position, limit: PAGE_SIZE });
+      if (page.length === 0) return;
+      yield page.map((event) => asRepositoryEvent(event, event.committedId));
+      position = page.at(-1).committedId;
+      if (page.length < PAGE_SIZE) return;
+    }
+  }
+
+  async function revisionIndex() {
+    if (index) return index;
+    const built = createRevisionIndex();
+    for await (const page of pages(0)) page.forEach(built.add);
+    index = built;
+    return index;
+  }
+
+  async function listCommittedAfter({ sinceCommittedId = 0, limit = PAGE_SIZE }) {
+    const found = [];
+    for await (const page of pages(sinceCommittedId)) {
+      found.push(...page);
+      if (found.length >= limit) break;
+    }
+    if (progress.reporting && found.length > 0) {
+      progress.current = Math.min(progress.total, found.at(-1).committedId);
+      onHydrationProgress({ current: progress.current, total: progress.total });
+    }
+    return found.slice(0, limit);
+  }
+
+  const runtime = createMaterializedViewRuntime({
+    views: [{
+      name: MAIN_VIEW_NAME,
+      version: MAIN_VIEW_VERSION,
+      checkpoint: VIEW_CHECKPOINT_POLICY,
+      initialState: () => stripSceneLines(createEmptyState()),
+      matchPartition: belongsToMain,
+      reduce: (state, event) => withoutSceneLines(reduceEvent(state, event)),
+    }],
+    pageSize: PAGE_SIZE,
+    getLatestCommittedId: () => historyLength(),
+    listCommittedAfter,
+    loadCheckpoint: (target) => store.loadMaterializedViewCheckpoint(target),
+    saveCheckpoint: (checkpoint) => store.saveMaterializedViewCheckpoint(checkpoint),
+    deleteCheckpoint: (target) => store.deleteMaterializedViewCheckpoint(target),
+  });
+
+  async function readMainState() {
+    let value = await runtime.loadMaterializedView(MAIN_TARGET);
+    if (rebased) {
+      rebased = false;
+      await runtime.evictMaterializedView(MAIN_TARGET);
+      value = await runtime.loadMaterializedView(MAIN_TARGET);
+    }
+    const state = normalizeState(stripSceneLines(isObject(value) ? value : stripSceneLines(createEmptyState())));
+    assertState(state);
+    return state;
+  }
+
+  function composed() {
+    return active ? composeSceneState(mainState, active.slice) : deepCopy(mainState);
+  }
+
+  function notify() {
+    const change = { repositoryState: composed(), revision };
+    for (const listener of subscribers) {
+      try {
+        listener({ ...change, repositoryState: deepCopy(change.repositoryState) });
+      } catch (error) {
+        console.error(error);
+      }
+    }
+  }
+
+  async function loadScene(sceneId) {
+    return loadSceneProjection({
+      sceneId, mainState, store, index: await revisionIndex(), pages, createEmptyState,
+    });
+  }
+
+  const overviews = createSceneOverviewManager({
+    store,
+    index: { latestOverview: (token) => index?.latestOverview(token) ?? 0 },
+    getMainState: () => mainState,
+    getActiveScene: () => active ?? undefined,
+    loadSceneState: loadScene,
+  });
+
+  async function activate(sceneId) {
+    active = { sceneId, slice: await loadScene(sceneId) };
+  }
+
+  function sceneIdOfPartition(partition) {
+    const token = partition.startsWith('m:s:') ? partition.slice(4) : partition.startsWith('s:') ? partition.slice(2) : undefined;
+    if (token === undefined) return undefined;
+    return Object.keys(mainState.scenes?.items ?? {}).find((sceneId) => scenePartitionToken(sceneId) === token);
+  }
+
+  async function deleteSceneCheckpoints(sceneId) {
+    const partition = scenePartitions(sceneId).lines;
+    await store.deleteMaterializedViewCheckpoint({ viewName: SCENE_VIEW_NAME, partition });
+    await store.deleteMaterializedViewCheckpoint({ viewName: SCENE_OVERVIEW_VIEW_NAME, partition });
+  }
+
+  async function updateActiveScene(appended) {
+    if (!active && !explicitActive) {
+      const first = appended.map((event) => sceneIdOfPartition(event.partition)).find((sceneId) => sceneId !== undefined);
+      if (first !== undefined) await activate(first);
+      return;
+    }
+    if (!active) return;
+    const { sceneId } = active;
+    if (getOwn(mainState.scenes?.items, sceneId) === undefined) {
+      active = null;
+      await deleteSceneCheckpoints(sceneId);
+      return;
+    }
+    const partitions = scenePartitions(sceneId);
+    const lineEvents = appended.filter((event) => isRelevantToScene(event, partitions) && event.type.startsWith('line.'));
+    const working = applyTolerating(composeSceneState(mainState, active.slice), lineEvents);
+    active = { sceneId, slice: sliceScene(working, sceneId) };
+    await store.saveMaterializedViewCheckpoint({
+      viewName: SCENE_VIEW_NAME, partition: partitions.lines, viewVersion: '2',
+      lastCommittedId: (await revisionIndex()).latestRelevant(partitions.lines.slice(2)), value: active.slice, updatedAt: Date.now(),
+    });
+  }
+
+  async function addEvents(incoming) {
+    await ensureHistory();
+    const idx = await revisionIndex();
+    const appended = [];
+    for (const event of incoming) {
+      history.push(deepCopy(event));
+      revision = history.length;
+      const repositoryEvent = asRepositoryEvent(event, revision);
+      idx.add(repositoryEvent);
+      appended.push(repositoryEvent);
+      await runtime.onCommittedEvent(repositoryEvent);
+    }
+    mainState = await readMainState();
+    await updateActiveScene(appended);
+    await overviews.onEvents(appended, Object.keys(mainState.scenes?.items ?? {}));
+    notify();
+  }
+
+  // Replays hand on sealed states; the state handed out is copied once, at the end.
+  function replayPrefix(target, all) {
+    try {
+      return deepCopy(applyTolerating(createEmptyState(), all.slice(0, target)));
+    } catch (error) {
+      throw replayError(error, all, target, error.failedIndex);
+    }
+  }
+
+  function getState(atIndex) {
+    if (atIndex === undefined) return composed();
+    if (!history) throw new StoreError('Historical repository snapshots require loaded event history');
+    return replayPrefix(getRevision(atIndex), history);
+  }
+
+  function getRevision(atIndex) {
+    if (typeof atIndex !== 'number' || Number.isNaN(atIndex)) return revision;
+    return Math.min(Math.max(0, Math.floor(atIndex)), historyLength());
+  }
+
+  async function loadState(atIndex) {
+    const target = Math.min(getRevision(atIndex ?? revision), revision);
+    if (history || hasDrafts) return replayPrefix(target, await ensureHistory());
+    const seen = [];
+    let state = createEmptyState();
+    for await (const page of pages(0)) {
+      const part = page.filter((event) => event.committedId <= target);
+      try {
+        state = applyTolerating(state, part);
+      } catch (error) {
+        throw replayError(error, [...seen, ...part], target, Number.isInteger(error.failedIndex) ? seen.length + error.failedIndex : undefined);
+      }
+      seen.push(...part);
+      if (part.length < page.length || seen.length >= target) break;
+    }
+    return deepCopy(state);
+  }
+
+  async function getContextState({ sceneIds = [], sectionIds = [], lineIds = [] } = {}) {
+    const wanted = new Set(sceneIds);
+    sectionIds.forEach((sectionId) => {
+      const sceneId = sceneIdHolding(mainState, { sectionId });
+      if (sceneId !== undefined) wanted.add(sceneId);
+    });
+    const slices = new Map(active ? [[active.sceneId, active.slice]] : []);
+    for (const lineId of lineIds) {
+      let holder = [...slices.entries()].find(([, slice]) => sceneIdHolding(slice, { lineId }) !== undefined)?.[0];
+      for (const sceneId of Object.keys(mainState.scenes?.items ?? {})) {
+        if (holder !== undefined) break;
+        if (slices.has(sceneId)) continue;
+        slices.set(sceneId, await loadScene(sceneId));
+        if (sceneIdHolding(slices.get(sceneId), { lineId }) !== undefined) holder = sceneId;
+      }
+      if (holder !== undefined) wanted.add(holder);
+    }
+    for (const sceneId of wanted) if (!slices.has(sceneId)) slices.set(sceneId, await loadScene(sceneId));
+    return composeSceneState(mainState, ...[...wanted].map((sceneId) => slices.get(sceneId)));
+  }
+
+  async function saveMainCheckpoint() {
+    await store.saveMaterializedViewCheckpoint({
+      ...MAIN_TARGET, viewVersion: MAIN_VIEW_VERSION, lastCommittedId: revision, value: mainState, updatedAt: Date.now(),
+    });
+  }
+
+  // Start: report hydration when the checkpoint lags, then read the main view.
+  const larger = Math.max(history?.length ?? 0, revision);
+  if (larger > 0) {
+    const checkpoint = await store.loadMaterializedViewCheckpoint(MAIN_TARGET);
+    const position = checkpoint?.viewVersion === MAIN_VIEW_VERSION ? Math.min(revision, checkpoint.lastCommittedId) : 0;
+    if (position < larger) {
+      Object.assign(progress, { current: position, total: larger, reporting: true });
+      onHydrationProgress({ current: position, total: larger });
+    }
+  }
+  mainState = await readMainState();
+  if (progress.reporting) {
+    progress.reporting = false;
+    onHydrationProgress({ current: progress.total, total: progress.total });
+  }
+
+  return {
+    getState,
+    getRevision,
+    loadEvents: async () => deepCopy(await ensureHistory()),
+    loadState,
+    subscribe(listener, { emitCurrent = true } = {}) {
+      if (typeof listener !== 'function') throw new StoreError('listener must be a function');
+      subscribers.add(listener);
+      if (emitCurrent) listener({ repositoryState: composed(), revision });
+      return () => subscribers.delete(listener);
+    },
+    async setActiveSceneId(sceneId) {
+      explicitActive = true;
+      await activate(sceneId);
+      notify();
+    },
+    clearActiveSceneId() {
+      explicitActive = false;
+      active = null;
+      notify();
+    },
+    getContextState,
+    getSceneOverview: async (sceneId) => {
+      await revisionIndex();
+      return overviews.getSceneOverview(sceneId);
+    },
+    loadSceneOverviews: async (options) => {
+      await revisionIndex();
+      return overviews.loadSceneOverviews(options);
+    },
+    addEvent: (event) => addEvents([event]),
+    addEvents,
+    async flushMainCheckpoint() {
+      await runtime.flushMaterializedView(MAIN_TARGET);
+      await saveMainCheckpoint();
+    },
+    async flushMaterializedViews() {
+      await runtime.flushMaterializedViews();
+      await saveMainCheckpoint();
+      await overviews.flush();
+    },
+  };
+}

@@ -1,0 +1,112 @@
+// Repository events: stored events numbered by their position in the history, checked, and replayed by
+// turning them back into commands for the command pipeline. Replay hands on the pipeline's own result: a
+// sealed state, frozen and sharing its unchanged parts with the state before, from which the next batch
+// starts without a new whole-state check or copy. Whoever hands a replayed state out to be changed copies it.
+import { decodePayload } from '../database/byteValues.js';
+import { applyCommands } from '../events/commandPipeline.js';
+import { isKnownEventType } from '../events/eventCatalogue.js';
+import { toCommandEnvelope, toStoredEvent } from '../events/eventEnvelope.js';
+import { mergePartitions, MAIN_PARTITION } from '../events/partitions.js';
+import { normalizeRepositoryState } from '../model/projectState.js';
+import { StoreError } from '../database/storeErrors.js';
+import { deepCopy, isNonEmptyString, isObject } from '../model/values.js';
+
+const isNumeric = (value) => typeof value === 'number' && Number.isFinite(value);
+
+function validationError(message, details) {
+  return new StoreError(message, { code: 'validation_failed', details });
+}
+
+/** A stored event as the n-th event of the repository of `projectId`. */
+export function toRepositoryEvent(stored, committedId, projectId) {
+  const event = deepCopy(stored);
+  const clientTs = isNumeric(stored.clientTs) ? stored.clientTs : isNumeric(stored.meta?.clientTs) ? stored.meta.clientTs : committedId;
+  return {
+    ...event,
+    committedId,
+    id: isNonEmptyString(stored.id) ? stored.id : `repository-${projectId}-${committedId}`,
+    partition: isNonEmptyString(stored.partition) ? stored.partition : MAIN_PARTITION,
+    projectId: isNonEmptyString(stored.projectId) ? stored.projectId : projectId,
+    clientTs,
+    meta: { ...(isObject(stored.meta) ? deepCopy(stored.meta) : {}), clientTs },
+    serverTs: stored.serverTs ?? stored.clientTs ?? stored.meta?.clientTs ?? Date.now(),
+  };
+}
+
+function unwrap(input) {
+  if (!isObject(input) || !isObject(input.event)) return input;
+  const outerCarries = ['partition', 'id', 'projectId', 'type'].some((key) => input[key] !== undefined)
+    || (Number.isInteger(input.schemaVersion) && input.schemaVersion > 0);
+  return outerCarries ? input : input.event;
+}
+
+function parsedPayload(payload) {
+  if (typeof payload === 'string' || (payload !== undefined && !isObject(payload))) {
+    try {
+      return decodePayload(payload);
+    } catch {
+      return payload;
+    }
+  }
+  return payload;
+}
+
+export function normalizeRepositoryEvent(input) {
+  const source = unwrap(input);
+  if (!isObject(source)) throw validationError('repository event is required');
+  const copy = deepCopy(source);
+  const event = { ...copy, payload: parsedPayload(copy.payload) };
+  if (!isNonEmptyString(event.partition)) throw validationError('repository event partition is required');
+  if (!isNonEmptyString(event.id)) throw validationError('repository event id is required');
+  if (!isNonEmptyString(event.type)) throw validationError('repository event type is required');
+  if (!(Number.isInteger(event.schemaVersion) && event.schemaVersion > 0)) throw validationError('repository event schemaVersion must be a positive integer');
+  if (!isObject(event.payload)) throw validationError('repository event payload is required');
+  if (!isNonEmptyString(event.projectId)) throw validationError('repository event projectId is required');
+  if (event.userId !== undefined && !isNonEmptyString(event.userId)) throw validationError('repository event userId must be a non-empty string when provided');
+  const clientTs = isNumeric(event.clientTs) ? event.clientTs : event.meta?.clientTs;
+  if (!isNumeric(clientTs)) throw validationError('repository event clientTs must be a finite number');
+  const meta = { ...(isObject(event.meta) ? event.meta : {}) };
+  if (!isNumeric(meta.clientTs)) meta.clientTs = clientTs;
+  if (meta.clientId === '' || meta.clientId === null) delete meta.clientId;
+  if (Object.keys(meta).length > 0) event.meta = meta;
+  else delete event.meta;
+  return event;
+}
+
+export function commandToRepositoryEvent(command) {
+  if (!isObject(command)) throw validationError('command is required to create a repository event');
+  const partition = mergePartitions(command.partition);
+  return normalizeRepositoryEvent({ ...toStoredEvent({ ...command, partition }), id: command.id, partition });
+}
+
+function toCommands(events) {
+  return events.map((input, index) => {
+    const event = normalizeRepositoryEvent(input);
+    const command = toCommandEnvelope(event);
+    if (!command) throw validationError('Failed to convert repository event to command');
+    if (!isKnownEventType(command.type)) {
+      throw validationError(`No command projection handler for command type '${command.type}'`,
+        { commandIndex: index, eventIndex: index, eventId: event.id, commandType: command.type });
+    }
+    return command;
+  });
+}
+
+// Fails with the texts and codes the project service's adapter gives for the same failure.
+function applyOrThrow(state, commands) {
+  const result = applyCommands({ state: normalizeRepositoryState(state), commands });
+  if (result.valid) return result.state;
+  const { message, code, details } = result.error;
+  throw new StoreError(message || 'validation failed', { code: code || 'validation_failed', details: isObject(details) ? details : undefined });
+}
+
+/** The sealed state after one event; frozen, so copy it before changing it. */
+export function reduceEventToState(state, event) {
+  return applyOrThrow(state, toCommands([event]));
+}
+
+/** The sealed state after the events, or `state` itself when there are none. */
+export function reduceEventsToState(state, events) {
+  if (events.length === 0) return state;
+  return applyOrThrow(state, toCommands(events));
+}

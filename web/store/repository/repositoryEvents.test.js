@@ -1,0 +1,40 @@
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { commandToRepositoryEvent, normalizeRepositoryEvent, reduceEventsToState, toRepositoryEvent } from './repositoryEvents.js';
+import { createEmptyRepositoryState } from '../model/projectState.js';
+
+const base = { id: 'e1', partition: 'm', projectId: 'p1', type: 'story.update', schemaVersion: 1, payload: { data: { initialSceneId: null } }, clientTs: 4 };
+
+test('repository events are checked field by field, first failure named', () => {
+  const cases = [
+    [null, 'repository event is required'],
+    [{ ...base, partition: '' }, 'repository event partition is required'],
+    [{ ...base, id: undefined }, 'repository event id is required'],
+    [{ ...base, type: '' }, 'repository event type is required'],
+    [{ ...base, schemaVersion: 1.5 }, 'repository event schemaVersion must be a positive integer'],
+    [{ ...base, payload: [] }, 'repository event payload is required'],
+    [{ ...base, projectId: '' }, 'repository event projectId is required'],
+    [{ ...base, userId: '' }, 'repository event userId must be a non-empty string when provided'],
+    [{ ...base, clientTs: 'soon' }, 'repository event clientTs must be a finite number'],
+  ];
+  for (const [input, message] of cases) assert.throws(() => normalizeRepositoryEvent(input), { message, code: 'validation_failed' });
+});
+
+test('stored shapes are accepted: nested records, JSON text and UTF-8 bytes as payload', () => {
+  const bytes = Array.from(new TextEncoder().encode(JSON.stringify(base.payload)));
+  for (const input of [{ event: base }, { ...base, payload: JSON.stringify(base.payload) }, { ...base, payload: bytes }]) {
+    const event = normalizeRepositoryEvent(input);
+    assert.deepEqual(event.payload, base.payload);
+    assert.deepEqual(event.meta, { clientTs: 4 });
+  }
+  assert.deepEqual(normalizeRepositoryEvent({ ...base, meta: { clientId: '' } }).meta, { clientTs: 4 });
+});
+
+test('the n-th stored event gets defaults from its position; unknown types stop a replay', () => {
+  const event = toRepositoryEvent({ type: 'story.update', schemaVersion: 1, payload: {} }, 3, 'p9');
+  assert.deepEqual([event.id, event.partition, event.projectId, event.clientTs, event.meta, event.committedId], ['repository-p9-3', 'm', 'p9', 3, { clientTs: 3 }, 3]);
+  assert.throws(() => reduceEventsToState(createEmptyRepositoryState(), [base, { ...base, id: 'e2', type: 'scene.rename' }]),
+    { message: "No command projection handler for command type 'scene.rename'", details: { commandIndex: 1, eventIndex: 1, eventId: 'e2', commandType: 'scene.rename' } });
+  const fromCommand = commandToRepositoryEvent({ id: 'c1', projectId: 'p1', partition: ['m:s:abc', 'm:s:abc'], type: 'scene.update', payload: {}, actor: { userId: 'u', clientId: 'k' }, clientTs: 8, schemaVersion: 1 });
+  assert.deepEqual([fromCommand.id, fromCommand.partition, fromCommand.userId, fromCommand.meta], ['c1', 'm:s:abc', 'u', { clientId: 'k', clientTs: 8 }]);
+});

@@ -1,0 +1,105 @@
+// Loading one scene's lines: from its checkpoint when that is current, else by replaying the events relevant
+// to the scene onto the main state. Events made obsolete by later structure changes are skipped.
+import { reduceEventsToState, reduceEventToState } from './repositoryEvents.js';
+import { composeSceneState, emptySceneSlice, isRelevantToScene, scenePartitions, sliceScene } from './sceneState.js';
+import { findLine, findSection } from '../model/storyLookups.js';
+import { deepCopy, getOwn, isObject } from '../model/values.js';
+
+export const SCENE_VIEW_NAME = 'project_repository_scene_state';
+export const SCENE_VIEW_VERSION = '2';
+const REPLAY_GROUP = 128;
+
+const yieldToLoop = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+function hasSliceShape(value, sceneId) {
+  if (!isObject(value) || Object.keys(value).length !== 1 || !isObject(value.scenes?.items)) return false;
+  const ids = Object.keys(value.scenes.items);
+  return ids.length === 0 || (ids.length === 1 && ids[0] === sceneId);
+}
+
+function isObsolete(state, event, error) {
+  const message = error?.message;
+  const payload = event.payload ?? {};
+  const sectionExists = (id) => findSection(state, id) !== undefined;
+  if (event.type.startsWith('section.')) {
+    return (message === 'payload.sectionId must not already exist' && event.type === 'section.create' && sectionExists(payload.sectionId))
+      || (message === 'payload.sectionId must reference an existing section' && !sectionExists(payload.sectionId));
+  }
+  if (event.type.startsWith('line.')) {
+    const lineExists = (id) => findLine(state, id) !== undefined;
+    return (message === 'payload.sectionId must reference an existing section' && !sectionExists(payload.sectionId))
+      || (message === 'payload.lineId must reference an existing line' && !lineExists(payload.lineId))
+      || (message === 'payload.lines.lineId must not already exist' && (payload.lines ?? []).some((line) => lineExists(line?.lineId)));
+  }
+  return false;
+}
+
+function applyOneByOne(state, events, sceneId) {
+  let current = state;
+  for (const event of events) {
+    try {
+      current = reduceEventToState(current, event);
+    } catch (error) {
+      if (!isObsolete(current, event, error)) {
+        console.error('[sceneProjection] replay failed', { sceneId, failedEvent: event, error, currentState: current });
+        throw error;
+      }
+      console.warn('[sceneProjection] skipped obsolete replay event', { sceneId, eventId: event.id, partition: event.partition, error });
+    }
+  }
+  return current;
+}
+
+function applyPage(state, events, sceneId) {
+  try {
+    return reduceEventsToState(state, events);
+  } catch {
+    return applyOneByOne(state, events, sceneId);
+  }
+}
+
+/**
+ * `pages(sinceCommittedId)` yields the history after a position in pages of repository events; `index` is the
+ * history's revision index.
+ */
+export async function loadSceneProjection({ sceneId, mainState, store, index, pages, createEmptyState }) {
+  const partitions = scenePartitions(sceneId);
+  const target = { viewName: SCENE_VIEW_NAME, partition: partitions.lines };
+  const checkpoint = await store.loadMaterializedViewCheckpoint(target);
+  const latest = index.latestRelevant(partitions.lines.slice(2));
+  if (getOwn(mainState.scenes?.items, sceneId) === undefined) {
+    if (checkpoint) await store.deleteMaterializedViewCheckpoint(target);
+    return emptySceneSlice();
+  }
+  const validShape = checkpoint && checkpoint.viewVersion === SCENE_VIEW_VERSION && hasSliceShape(checkpoint.value, sceneId);
+  if (validShape && checkpoint.lastCommittedId === latest) return deepCopy(checkpoint.value);
+
+  const bootstrap = index.bootstrap();
+  const bootstrapHasScene = getOwn(bootstrap?.payload?.state?.scenes?.items, sceneId) !== undefined;
+  let resumeFrom = 0;
+  let slice = emptySceneSlice();
+  if (validShape && !bootstrapHasScene) {
+    resumeFrom = checkpoint.lastCommittedId;
+    slice = checkpoint.value;
+  } else if (bootstrap) {
+    slice = sliceScene(reduceEventToState(createEmptyState(), bootstrap), sceneId);
+    resumeFrom = bootstrap.committedId;
+  }
+  // Relevant events are applied in groups of at least REPLAY_GROUP, each one batch that starts from the sealed
+  // state the one before left (a batch copies the sections it touches), with a turn of the event loop between.
+  let working = composeSceneState(mainState, slice);
+  let group = [];
+  for await (const page of pages(resumeFrom)) {
+    group.push(...page.filter((event) => event.committedId <= latest && isRelevantToScene(event, partitions)));
+    if (group.length >= REPLAY_GROUP) {
+      working = applyPage(working, group, sceneId);
+      group = [];
+      await yieldToLoop();
+    }
+    if (page.at(-1).committedId >= latest) break;
+  }
+  if (group.length > 0) working = applyPage(working, group, sceneId);
+  const result = sliceScene(working, sceneId);
+  await store.saveMaterializedViewCheckpoint({ ...target, viewVersion: SCENE_VIEW_VERSION, lastCommittedId: latest, value: result, updatedAt: Date.now() });
+  return result;
+}
