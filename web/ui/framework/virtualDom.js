@@ -1,0 +1,107 @@
+// Rendered view entries -> snabbdom virtual nodes.
+// An entry is a text or number, or an object whose first key is "selector bindings" and whose value is the
+// content: a text, a list of child entries, or anything else for no children.
+import { h } from 'snabbdom';
+import { parseEntryKey } from './bindings.js';
+import { NOT_FOUND, readDataPath } from './dataPath.js';
+import { toCamelCase } from './names.js';
+
+function typeOf(value) {
+  if (value === null) return 'null';
+  return Array.isArray(value) ? 'array' : typeof value;
+}
+
+function propertyValue(binding, viewData) {
+  if (binding.quoted) return binding.raw;
+  const value = readDataPath(viewData, binding.raw);
+  return value === NOT_FOUND ? binding.raw : value;
+}
+
+function booleanValue(binding, viewData) {
+  if (binding.raw === null || binding.raw === 'true') return true;
+  if (binding.raw === 'false' || binding.raw === '') return false;
+  if (binding.quoted) return Boolean(binding.raw);
+  const value = readDataPath(viewData, binding.raw);
+  return value === NOT_FOUND ? false : Boolean(value);
+}
+
+/** snabbdom data for one parsed key: attributes, properties, classes. */
+function nodeData(parsed, viewData) {
+  const attrs = {};
+  const props = {};
+  const classes = {};
+  if (!parsed.custom) parsed.classes.forEach((name) => { classes[name] = true; });
+  for (const { name, raw } of parsed.attrs) {
+    if (name === 'class') raw.split(/\s+/).filter(Boolean).forEach((word) => { classes[word] = true; });
+    else attrs[name] = raw;
+    if (parsed.custom && name !== 'id') props[toCamelCase(name)] = raw;
+  }
+  for (const binding of parsed.props) props[binding.name] = propertyValue(binding, viewData);
+  for (const binding of parsed.booleans) {
+    const on = booleanValue(binding, viewData);
+    attrs[binding.name] = on;
+    if (parsed.custom) props[toCamelCase(binding.name)] = on;
+  }
+  const id = attrs.id ?? parsed.id;
+  if (id !== undefined) attrs.id = id;
+  return { attrs, props, class: classes, id };
+}
+
+/**
+ * Builds the children of a list of entries. `context`: {viewData, element(parsed, data, key) -> extra data}.
+ */
+function buildChildren(items, position, context) {
+  const children = [];
+  items.forEach((item, index) => {
+    const here = position === '' ? String(index) : `${position}.${index}`;
+    if (typeof item === 'string' || typeof item === 'number') {
+      children.push(String(item));
+      return;
+    }
+    if (Array.isArray(item)) {
+      children.push(...buildChildren(item, here, context));
+      return;
+    }
+    if (item === null || typeof item !== 'object') {
+      console.warn('Skipping invalid item in DOM structure:', item);
+      return;
+    }
+    const keys = Object.keys(item);
+    if (keys.length === 0) {
+      console.warn('Skipping invalid item in DOM structure:', item);
+      return;
+    }
+    if (keys.length > 1) console.warn('Item has multiple keys, processing only the first:', item);
+    const key = keys[0];
+    if (/^\d+$/.test(key)) {
+      const value = item[key];
+      children.push(...buildChildren(Array.isArray(value) ? value : [value], here, context));
+      return;
+    }
+    children.push(buildElement(key, item[key], here, context));
+  });
+  return children;
+}
+
+function buildElement(key, content, position, context) {
+  const parsed = parseEntryKey(key);
+  let vnodeData;
+  try {
+    const data = nodeData(parsed, context.viewData);
+    const nodeKey = data.id ?? `${parsed.selector}-${position}`;
+    const extra = context.element(parsed, data, nodeKey);
+    vnodeData = { key: nodeKey, attrs: data.attrs, props: data.props, class: data.class, ...extra };
+  } catch (error) {
+    throw new Error(`[Parser] Error creating virtual node for '${parsed.tag}': ${error.message}`, { cause: error });
+  }
+  let children;
+  if (typeof content === 'string' || typeof content === 'number') children = [String(content)];
+  else if (Array.isArray(content)) children = buildChildren(content, position, context);
+  return h(parsed.tag, vnodeData, children);
+}
+
+/** The virtual nodes of a rendered entry list. */
+export function createVirtualDom(items, context) {
+  if (!Array.isArray(items)) throw new Error(`[Parser] Input to createVirtualDom must be an array, got ${typeOf(items)}`);
+  return buildChildren(items, '', context);
+}
