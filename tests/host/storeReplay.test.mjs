@@ -21,7 +21,7 @@ let clock = 1000;
 const command = (type, payload, partition = 'm') => createCommandEnvelope({ projectId, partition, type, payload, actor: { userId: 'local-proj1' }, clientTs: clock++ });
 const structure = storyScenePartitionFor(projectId, 's1');
 const line = (lineId, partition) => command('line.create', { sectionId: 'a', lines: [{ lineId, data: { actions: { dialogue: { content: [{ text: lineId }] } } } }] }, partition);
-const rename = (name) => command('scene.update', { sceneId: 's1', data: { name } });
+const rename = (name) => command('scene.update', { sceneId: 's1', data: { name } }, structure);
 
 const isDeeplyUnfrozen = (value) => value === null || typeof value !== 'object'
   || (!Object.isFrozen(value) && Object.values(value).every(isDeeplyUnfrozen));
@@ -35,7 +35,7 @@ test('lines sent in the structure partition stay out of the main view, cold and 
   await createProject({ invoke: env.invoke, folder, projectId });
   const store = await openProjectStore({ projectPath: folder, projectId, invoke: env.invoke });
   const drafts = [
-    command('scene.create', { sceneId: 's1', data: { name: 'One' } }),
+    command('scene.create', { sceneId: 's1', data: { name: 'One' } }, structure),
     command('section.create', { sceneId: 's1', sectionId: 'a', data: { name: 'a' } }, structure),
     line('l1', structure), rename('Two'), line('l2', scenePartitionFor(projectId, 's1')),
   ];

@@ -17,7 +17,8 @@ const projectId = 'proj1';
 const actor = { userId: 'local-proj1', clientId: 'local-test' };
 let clock = 1000;
 const command = (type, payload, partition = 'm', id) => createCommandEnvelope({ id, projectId, partition, type, payload, actor, clientTs: clock++ });
-const sceneCreate = (sceneId) => command('scene.create', { sceneId, data: { name: `Scene ${sceneId}` } });
+const sceneCreate = (sceneId) => command('scene.create', { sceneId, data: { name: `Scene ${sceneId}` } }, storyScenePartitionFor(projectId, sceneId));
+const sceneRename = (sceneId, name) => command('scene.update', { sceneId, data: { name } }, storyScenePartitionFor(projectId, sceneId));
 const sectionCreate = (sceneId, sectionId) => command('section.create', { sceneId, sectionId, data: { name: sectionId } }, storyScenePartitionFor(projectId, sceneId));
 const lineCreate = (sceneId, sectionId, lineId, text) => command('line.create',
   { sectionId, lines: [{ lineId, data: { actions: { dialogue: { content: [{ text }] } } } }] }, scenePartitionFor(projectId, sceneId));
@@ -67,7 +68,7 @@ test('replay to an earlier revision gives the state after that many events', asy
   const project = await open(folder);
   await accepted(project, [sceneCreate('s1')]);
   const afterFirst = project.repository.getState();
-  await accepted(project, [command('scene.update', { sceneId: 's1', data: { name: 'Renamed' } })]);
+  await accepted(project, [sceneRename('s1', 'Renamed')]);
   assert.deepEqual(await project.repository.loadState(2), afterFirst);
   assert.deepEqual(project.repository.getState(2), afterFirst);
   assert.equal((await project.repository.loadState(1)).scenes.items.s1, undefined);
@@ -110,7 +111,7 @@ test('quick edits are checked in order, each against the state the earlier ones 
   await project.close();
 });
 
-test('a draft that no longer applies is dropped at load, and checkpoints that counted it are not reused', async () => {
+test('a draft that no longer applies is dropped at load, kept aside with its reason, and checkpoints that counted it are not reused', async () => {
   const folder = await newProject();
   let project = await open(folder);
   await accepted(project, [sceneCreate('s1'), sectionCreate('s1', 'a'), lineCreate('s1', 'a', 'l1', 'one')]);
@@ -128,6 +129,10 @@ test('a draft that no longer applies is dropped at load, and checkpoints that co
   const state = await project.repository.getContextState({ sceneIds: ['s1'] });
   assert.deepEqual(Object.keys(state.scenes.items.s1.sections.items.a.lines.items), ['l1', 'l2']);
   assert.ok(!(await draftIds(folder)).includes(stale.id), 'the invalid draft is deleted');
+  const db = `sqlite:${folder}/project.db`;
+  const kept = await rawSql(env.invoke, db, 'SELECT id, type, partition, error_message FROM dropped_drafts');
+  assert.deepEqual(kept, [{ id: stale.id, type: 'line.create', partition: stale.partition, error_message: 'payload.sectionId must reference an existing section' }]);
+  assert.deepEqual(await rawSql(env.invoke, db, 'PRAGMA user_version'), [{ user_version: 6 }]);
   assert.equal(project.repository.getRevision(), 5);
   await project.close();
   project = await open(folder);
@@ -161,8 +166,8 @@ test('scene lines and overviews are checkpointed and reused while nothing releva
   await project.repository.flushMaterializedViews();
   assert.deepEqual((await rows()).filter((row) => row.view_name.endsWith('scene_state')), stored.filter((row) => row.view_name.endsWith('scene_state')),
     'the current scene checkpoint is read, not rebuilt');
-  await accepted(project, [command('scene.update', { sceneId: 's2', data: { name: 'Two' } })]);
-  assert.equal((await project.repository.getSceneOverview('s2')).name, 'Two', 'a main change makes other overviews stale');
+  await accepted(project, [sceneRename('s2', 'Two')]);
+  assert.equal((await project.repository.getSceneOverview('s2')).name, 'Two', 'a rename of an inactive scene makes its overview stale');
   await project.close();
 });
 

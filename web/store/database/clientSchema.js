@@ -21,6 +21,14 @@ const CREATE_TABLES = [
     PRIMARY KEY (view_name, partition))`,
 ];
 
+// Drafts dropped at load because they no longer apply are kept here with the reason, so that no history is
+// lost to a fault of the program. Created when the first one is dropped; the schema version is unchanged.
+export const DROPPED_DRAFTS_TABLE = `CREATE TABLE IF NOT EXISTS dropped_drafts (
+  draft_clock INTEGER NOT NULL, id TEXT NOT NULL, partition TEXT NOT NULL, type TEXT NOT NULL,
+  schema_version INTEGER NOT NULL, payload BLOB NOT NULL, payload_compression TEXT DEFAULT NULL,
+  client_ts INTEGER NOT NULL, created_at INTEGER NOT NULL, error_code TEXT, error_message TEXT NOT NULL,
+  dropped_at INTEGER NOT NULL)`;
+
 // Partial indexes holding only bootstrap events, so the bootstrap check at every opening does not scan the
 // history. They add no column and leave the tables as they are.
 const BOOTSTRAP_INDEXES = [

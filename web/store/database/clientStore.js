@@ -99,7 +99,7 @@ export function createClientStore(client, options = {}) {
     for (;;) {
       const since = drafts.at(-1)?.draftClock ?? 0;
       const rows = await adapter.queryAll(`SELECT ${DRAFT_COLUMNS} FROM local_drafts WHERE draft_clock > ? ORDER BY draft_clock ASC LIMIT ?`, [since, DRAFT_PAGE_SIZE]);
-      drafts.push(...rows.map(toDraftRecord));
+      for (const row of rows) drafts.push(toDraftRecord(row));
       if (rows.length < DRAFT_PAGE_SIZE) return drafts;
     }
   }

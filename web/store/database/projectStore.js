@@ -7,6 +7,7 @@ import {
 } from '../repository/bootstrapHistory.js';
 import { parseIntegerOr } from './byteValues.js';
 import { checkpointValueText, toCheckpoint } from './checkpointRows.js';
+import { DROPPED_DRAFTS_TABLE } from './clientSchema.js';
 import { createClientStore } from './clientStore.js';
 import { createSqlPluginClient } from './sqlPluginClient.js';
 import { closedError } from './storeErrors.js';
@@ -122,6 +123,14 @@ async function buildProjectStore({ connection, dbFile, projectId, materializedVi
       [viewName, partition, viewVersion, lastCommittedId, checkpointValueText(value, fullMeta), updatedAt ?? Date.now()]);
   }
 
+  // A copy of a draft row, as stored, with the reason it is dropped.
+  async function keepDroppedDraft({ id, code, message }) {
+    await write(DROPPED_DRAFTS_TABLE);
+    await write(`INSERT INTO dropped_drafts (draft_clock, id, partition, type, schema_version, payload, payload_compression, client_ts, created_at, error_code, error_message, dropped_at)
+      SELECT draft_clock, id, partition, type, schema_version, payload, payload_compression, client_ts, created_at, $2, $3, $4 FROM local_drafts WHERE id = $1`,
+    [id, code ?? null, String(message ?? ''), Date.now()]);
+  }
+
   async function flushViews() {
     await clientStore.flushMaterializedViews();
     await wal.checkpointIfPending().catch((error) => console.warn('Failed to checkpoint SQLite WAL:', error));
@@ -154,6 +163,7 @@ async function buildProjectStore({ connection, dbFile, projectId, materializedVi
     listCommitted: queued(() => clientStore.listCommitted()),
     listCommittedAfter: queued((range) => clientStore.listCommittedAfter(range)),
     applySubmitResult: queued((result) => clientStore.applySubmitResult(result), { write: true, events: true }),
+    keepDroppedDraft: queued(keepDroppedDraft, { write: true }),
     applyCommittedBatch: queued((batch) => clientStore.applyCommittedBatch(batch), { write: true, events: true }),
     loadMaterializedView: queued((target) => clientStore.loadMaterializedView(target)),
     subscribeMaterializedView: queued((subscription) => clientStore.subscribeMaterializedView(subscription)),

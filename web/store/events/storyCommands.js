@@ -10,7 +10,7 @@ import { getItem } from '../model/stateReferences.js';
 import { findLine, findSection, firstSceneInTree } from '../model/storyLookups.js';
 import { detachTreeNode, insertTreeNode, isWithinSubtree, removeSubtrees, removeTreeNode } from '../model/treeOps.js';
 import { PayloadValidationError, PreconditionValidationError } from './validationErrors.js';
-import { deepCopy, hasOwn, isBoolean, isNonEmptyString, isObject, isString, overlay, setOwn } from '../model/values.js';
+import { appendAll, deepCopy, hasOwn, isBoolean, isNonEmptyString, isObject, isString, overlay, setOwn } from '../model/values.js';
 
 const P = PreconditionValidationError;
 const PLACEMENT_KEYS = ['parentId', 'index', 'position', 'positionTargetId'];
@@ -283,7 +283,7 @@ const sectionDelete = {
       const found = findSection(state, sectionId);
       if (!found) continue;
       const removed = removedByScene.get(found.scene) ?? [];
-      removed.push(...removeSubtrees(found.scene.sections.tree, [sectionId]));
+      appendAll(removed, removeSubtrees(found.scene.sections.tree, [sectionId]));
       removedByScene.set(found.scene, removed);
     }
     for (const [scene, ids] of removedByScene) ids.forEach((id) => delete scene.sections.items[id]);

@@ -1,6 +1,7 @@
 // Operations on collection trees: lists of nodes {id, children?}, searched depth first,
 // parent before children.
 import { InvariantValidationError } from '../events/validationErrors.js';
+import { appendAll } from './values.js';
 
 export function findTreeNode(tree, id) {
   for (const node of tree) {
@@ -94,7 +95,7 @@ export function removeSubtrees(tree, ids) {
   const removed = [];
   for (const id of ids) {
     const node = removeTreeNode(tree, id);
-    removed.push(...(node ? collectSubtreeIds(node) : [id]));
+    appendAll(removed, node ? collectSubtreeIds(node) : [id]);
   }
   return removed;
 }

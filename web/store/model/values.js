@@ -5,6 +5,12 @@
 
 const HEX_COLOR = /^#[0-9a-fA-F]{6}$/;
 
+/** Appends every item of a list of any length (a spread into push overflows the stack on long lists). */
+export function appendAll(target, items) {
+  for (const item of items) target.push(item);
+  return target;
+}
+
 export function isObject(value) {
   return value !== null && typeof value === 'object' && !Array.isArray(value);
 }

@@ -5,16 +5,31 @@ import { applyCommandsToRepositoryState } from '../events/commandPipeline.js';
 import { commandToRepositoryEvent } from './repositoryEvents.js';
 import { isNonEmptyString } from '../model/values.js';
 
-// The scenes, sections and lines a batch touches, so their lines are part of the state it is checked against.
+// The scenes, sections and lines a batch touches, found from every id its commands name, so that their lines
+// are part of the state it is checked against. What the placement fields name depends on the family.
+const ID_FIELDS = {
+  scene: { sceneIds: ['sceneId', 'sceneIds', 'parentId', 'positionTargetId'] },
+  section: { sceneIds: ['sceneId'], sectionIds: ['sectionId', 'sectionIds', 'parentId', 'positionTargetId'] },
+  line: { sectionIds: ['sectionId', 'toSectionId'], lineIds: ['lineId', 'lineIds', 'positionTargetId'] },
+};
+
+function idsOf(payload, field) {
+  const value = payload[field];
+  return Array.isArray(value) ? value : [value];
+}
+
 function contextOf(commands) {
-  const context = { sceneIds: [], sectionIds: [], lineIds: [] };
-  const add = (list, id) => { if (isNonEmptyString(id)) list.push(id); };
-  for (const { payload = {} } of commands) {
-    add(context.sceneIds, payload.sceneId);
-    [payload.sectionId, payload.toSectionId, ...(Array.isArray(payload.sectionIds) ? payload.sectionIds : [])].forEach((id) => add(context.sectionIds, id));
-    add(context.lineIds, payload.lineId);
+  const context = { sceneIds: new Set(), sectionIds: new Set(), lineIds: new Set() };
+  for (const { type = '', payload = {} } of commands) {
+    const fields = ID_FIELDS[type.slice(0, type.indexOf('.'))] ?? {};
+    for (const [kind, names] of Object.entries(fields)) {
+      for (const name of names) for (const id of idsOf(payload, name)) if (isNonEmptyString(id)) context[kind].add(id);
+    }
+    if (type === 'line.create' && Array.isArray(payload.lines)) {
+      for (const line of payload.lines) if (isNonEmptyString(line?.lineId)) context.lineIds.add(line.lineId);
+    }
   }
-  return context;
+  return { sceneIds: [...context.sceneIds], sectionIds: [...context.sectionIds], lineIds: [...context.lineIds] };
 }
 
 export function createProjectEditQueue({ repository, session }) {

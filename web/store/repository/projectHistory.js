@@ -1,11 +1,11 @@
 // Loading a project's whole history: committed events, then the local drafts that still apply. A draft that
 // no longer applies is dropped from the database, and with it every checkpoint, since the positions of the
-// events after it change.
+// events after it change. A copy of it is kept first: a draft may fail through a fault of this program.
 import { createEmptyRepositoryState } from '../model/projectState.js';
 import { applyTolerating } from './replay.js';
 import { reduceEventsToState } from './repositoryEvents.js';
 import { StoreError } from '../database/storeErrors.js';
-import { isNonEmptyString, isObject } from '../model/values.js';
+import { appendAll, isNonEmptyString, isObject } from '../model/values.js';
 
 const COMMITTED_PAGE_SIZE = 500;
 const PROGRESS_EVERY = 128;
@@ -38,7 +38,7 @@ async function readCommitted(store, report) {
   let since = 0;
   for (;;) {
     const page = await store.listCommittedAfter({ sinceCommittedId: since, limit: COMMITTED_PAGE_SIZE });
-    rows.push(...page);
+    appendAll(rows, page);
     report(rows.length);
     if (page.length < COMMITTED_PAGE_SIZE) return rows;
     since = page.at(-1).committedId;
@@ -47,8 +47,14 @@ async function readCommitted(store, report) {
 
 async function discardDraft(store, projectId, draft, error) {
   console.warn('Skipping invalid local draft during project load', {
-    projectId, draftId: draft.id, draftType: draft.type, code: error.code, message: error.message,
+    projectId, draftId: draft.id, draftType: draft.type, code: error.code, message: error.message, keptIn: 'dropped_drafts',
   });
+  try {
+    await store.keepDroppedDraft({ id: draft.id, code: error.code, message: error.message });
+  } catch (cause) {
+    console.warn('Failed to keep a copy of an invalid local draft; it stays stored', cause);
+    return;
+  }
   try {
     await store.applySubmitResult({ result: { id: draft.id, status: 'rejected' } });
   } catch (cause) {
@@ -65,13 +71,13 @@ async function survivingDrafts(store, projectId, state, drafts) {
   while (rest.length > 0) {
     try {
       reduceEventsToState(current, rest);
-      kept.push(...rest);
+      appendAll(kept, rest);
       break;
     } catch (error) {
       const index = error.details?.commandIndex;
       if (!Number.isInteger(index)) throw error;
       current = reduceEventsToState(current, rest.slice(0, index));
-      kept.push(...rest.slice(0, index));
+      appendAll(kept, rest.slice(0, index));
       dropped.push(rest[index]);
       await discardDraft(store, projectId, rest[index], error);
       rest = rest.slice(index + 1);

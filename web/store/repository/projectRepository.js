@@ -13,7 +13,7 @@ import {
 } from './sceneState.js';
 import { isSealedPart } from '../model/sealedStates.js';
 import { StoreError } from '../database/storeErrors.js';
-import { deepCopy, getOwn, isObject } from '../model/values.js';
+import { appendAll, deepCopy, getOwn, isObject } from '../model/values.js';
 
 export const VIEW_CHECKPOINT_POLICY = Object.freeze({ mode: 'debounce', debounceMs: 1000, maxDirtyEvents: 100 });
 const PAGE_SIZE = 256;
@@ -92,7 +92,7 @@ export async function createProjectRepository({
   async function listCommittedAfter({ sinceCommittedId = 0, limit = PAGE_SIZE }) {
     const found = [];
     for await (const page of pages(sinceCommittedId)) {
-      found.push(...page);
+      appendAll(found, page);
       if (found.length >= limit) break;
     }
     if (progress.reporting && found.length > 0) {
@@ -199,14 +199,25 @@ export async function createProjectRepository({
     });
   }
 
+  // Events are stored before they are appended, so a history loaded by this very append already ends with
+  // them: they are counted once, where they stand.
+  function storedTailLength(incoming) {
+    if (incoming.length === 0 || incoming.length > history.length) return 0;
+    const start = history.length - incoming.length;
+    return incoming.every((event, i) => history[start + i].id === event.id) ? incoming.length : 0;
+  }
+
   async function addEvents(incoming) {
+    const loadedBefore = history !== null;
     await ensureHistory();
+    const stored = loadedBefore ? 0 : storedTailLength(incoming);
+    const first = history.length - stored;
     const idx = await revisionIndex();
     const appended = [];
-    for (const event of incoming) {
-      history.push(deepCopy(event));
-      revision = history.length;
-      const repositoryEvent = asRepositoryEvent(event, revision);
+    for (const [i, event] of incoming.entries()) {
+      if (i >= stored) history.push(deepCopy(event));
+      revision = first + i + 1;
+      const repositoryEvent = asRepositoryEvent(history[first + i], first + i + 1);
       idx.add(repositoryEvent);
       appended.push(repositoryEvent);
       await runtime.onCommittedEvent(repositoryEvent);
@@ -249,7 +260,7 @@ export async function createProjectRepository({
       } catch (error) {
         throw replayError(error, [...seen, ...part], target, Number.isInteger(error.failedIndex) ? seen.length + error.failedIndex : undefined);
       }
-      seen.push(...part);
+      appendAll(seen, part);
       if (part.length < page.length || seen.length >= target) break;
     }
     return deepCopy(state);

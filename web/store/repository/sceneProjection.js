@@ -3,7 +3,7 @@
 import { reduceEventsToState, reduceEventToState } from './repositoryEvents.js';
 import { composeSceneState, emptySceneSlice, isRelevantToScene, scenePartitions, sliceScene } from './sceneState.js';
 import { findLine, findSection } from '../model/storyLookups.js';
-import { deepCopy, getOwn, isObject } from '../model/values.js';
+import { appendAll, deepCopy, getOwn, isObject } from '../model/values.js';
 
 export const SCENE_VIEW_NAME = 'project_repository_scene_state';
 export const SCENE_VIEW_VERSION = '2';
@@ -34,19 +34,47 @@ function isObsolete(state, event, error) {
   return false;
 }
 
+// Deletes name the ids to remove; those that a later structure change already removed from the state the
+// replay runs on are dropped from the event. Nothing left to delete: `undefined`.
+const DELETES = {
+  'section.delete': { key: 'sectionIds', message: 'payload.sectionIds must reference existing sections', exists: findSection },
+  'line.delete': { key: 'lineIds', message: 'payload.lineIds must reference existing lines', exists: findLine },
+};
+
+function withoutGoneIds(state, event, error) {
+  const rule = getOwn(DELETES, event.type);
+  if (!rule || error?.message !== rule.message || !Array.isArray(event.payload?.[rule.key])) return event;
+  const present = event.payload[rule.key].filter((id) => rule.exists(state, id) !== undefined);
+  if (present.length === 0) return undefined;
+  return { ...event, payload: { ...event.payload, [rule.key]: present } };
+}
+
+// An obsolete event is skipped, or applied to what is left of its ids; any other failure is thrown.
+function applyOne(state, event, sceneId) {
+  try {
+    return reduceEventToState(state, event);
+  } catch (error) {
+    const narrowed = withoutGoneIds(state, event, error);
+    if (narrowed === event && !isObsolete(state, event, error)) throw error;
+    console.warn('[sceneProjection] skipped obsolete replay event', { sceneId, eventId: event.id, partition: event.partition, error });
+    return narrowed === undefined || narrowed === event ? state : reduceEventToState(state, narrowed);
+  }
+}
+
+// Any other failure is logged with what is needed to find its cause and the event is left out, so the scene
+// stays openable with everything else its history holds.
 function applyOneByOne(state, events, sceneId) {
   let current = state;
-  for (const event of events) {
+  events.forEach((event, position) => {
     try {
-      current = reduceEventToState(current, event);
+      current = applyOne(current, event, sceneId);
     } catch (error) {
-      if (!isObsolete(current, event, error)) {
-        console.error('[sceneProjection] replay failed', { sceneId, failedEvent: event, error, currentState: current });
-        throw error;
-      }
-      console.warn('[sceneProjection] skipped obsolete replay event', { sceneId, eventId: event.id, partition: event.partition, error });
+      console.error('[sceneProjection] replay failed', {
+        sceneId, failedEvent: event, error, startState: state, currentState: current,
+        nearbyEvents: events.slice(Math.max(0, position - 8), position + 1),
+      });
     }
-  }
+  });
   return current;
 }
 
@@ -90,7 +118,7 @@ export async function loadSceneProjection({ sceneId, mainState, store, index, pa
   let working = composeSceneState(mainState, slice);
   let group = [];
   for await (const page of pages(resumeFrom)) {
-    group.push(...page.filter((event) => event.committedId <= latest && isRelevantToScene(event, partitions)));
+    appendAll(group, page.filter((event) => event.committedId <= latest && isRelevantToScene(event, partitions)));
     if (group.length >= REPLAY_GROUP) {
       working = applyPage(working, group, sceneId);
       group = [];
