@@ -31,15 +31,16 @@ function tokenize(text) {
   return tokens;
 }
 
-/** {tag, id, classes} of "tag#id.a.b". */
+/** {tag, id, classes} of "tag#id.a.b" (id and class parts in any order). */
 export function parseSelector(selector) {
-  const match = /^([^#.]*)((?:#[^.#]*)?)((?:\.[^.#]+)*)$/.exec(selector);
-  if (!match) return { tag: selector, id: undefined, classes: [] };
-  return {
-    tag: match[1] || 'div',
-    id: match[2] ? match[2].slice(1) : undefined,
-    classes: match[3] ? match[3].slice(1).split('.') : [],
-  };
+  const [tag] = /^[^#.]*/.exec(selector);
+  let id;
+  const classes = [];
+  for (const [, mark, name] of selector.slice(tag.length).matchAll(/([#.])([^#.]*)/g)) {
+    if (mark === '#') id = name;
+    else if (name) classes.push(name);
+  }
+  return { tag: tag || 'div', id, classes };
 }
 
 /** value text of `name=value`: {raw, quoted}; null when a quote is left open. */
