@@ -9,7 +9,7 @@ import { createProject, openProject } from './storeProject.mjs';
 import { startStoreHost } from './storeHost.mjs';
 
 let env;
-before(async () => { env = await startStoreHost({ folders: 6 }); });
+before(async () => { env = await startStoreHost({ folders: 7 }); });
 after(() => env.close());
 
 const projectId = 'proj1';
@@ -42,6 +42,14 @@ const cases = [
     ['reopen'],
     ['edit', [rewrite('s1', 'l2', 'again')]],
     ['lines', 's1', { b: ['l2'] }],
+  ]],
+  ['lines and then their section are deleted in one edit of an inactive scene', () => [
+    ...twoScenes(),
+    ['activate', 's2'],
+    ['edit', [deleteLines('s1', ['l1']), deleteSections('s1', ['a'])]],
+    ['lines', 's1', { b: ['l2'] }],
+    ['reopen'],
+    ['edit', [rewrite('s1', 'l2', 'changed')]],
   ]],
   ['the first edit names no scene, then the project is reloaded and reopened', () => [
     ['edit', [tag('t1')]],
