@@ -39,6 +39,7 @@ const EmbeddedAsset* AssetServer::find(std::string_view path) const {
 
 ServedAsset AssetServer::serve(std::string_view path) const {
   const EmbeddedAsset* asset = find(path);
+  if (!asset && path.starts_with("/templates/")) return ServedAsset{"text/plain", "Not Found", 404};
   if (!asset) asset = find("/" + context_.window.start_page);  // "/" and page paths get the start page
   if (!asset) throw std::runtime_error("the start page is not embedded");
   return ServedAsset{std::string(asset->mime), decompress_asset(*asset)};

@@ -11,9 +11,11 @@ namespace platform {
 struct ServedAsset {
   std::string mime;
   std::string bytes;
+  int status = 200;
 };
 
-// The embedded web interface: a path that is not in the table is answered with the start page.
+// The embedded web interface: a path that is not in the table is answered with the start page, except under
+// "/templates/", where a missing file must not pass for template bytes (404).
 class AssetServer {
  public:
   explicit AssetServer(const AppContext& context);

@@ -98,7 +98,7 @@ void answer_pages(WebKitURISchemeRequest* request, gpointer data) {
     ServedAsset asset = scheme->assets->serve(request_path(request));
     Headers headers{{"Content-Type", asset.mime}};
     if (asset.mime.starts_with("text/html")) headers["Content-Security-Policy"] = scheme->assets->csp_for(asset);
-    finish_bytes(request, 200, headers, std::move(asset.bytes));
+    finish_bytes(request, asset.status, headers, std::move(asset.bytes));
   } catch (const std::exception& error) {
     finish_bytes(request, 500, {{"Content-Type", "text/plain"}}, error.what());
   }

@@ -64,6 +64,21 @@ Json make_dir(App& app, const Invoke& invoke) {
   return nullptr;
 }
 
+// Removes a file, or a folder with everything in it when `options.recursive` is true.
+Json remove_path(App& app, const Invoke& invoke) {
+  fs::path target = path_arg(app, invoke);
+  auto options = optional_arg<Json>(invoke, "options").value_or(Json::object());
+  bool recursive = options.is_object() && options.value("recursive", false);
+  std::error_code error;
+  if (recursive)
+    fs::remove_all(target, error);
+  else if (!fs::remove(target, error) && !error)
+    error = std::make_error_code(std::errc::no_such_file_or_directory);
+  if (error)
+    throw CommandError("failed to remove path: " + target.string() + " with error: " + error.message());
+  return nullptr;
+}
+
 std::string header(const Invoke& invoke, const std::string& name) {
   auto it = invoke.headers().find(name);
   if (it == invoke.headers().end()) throw CommandError("missing file path");
@@ -125,6 +140,8 @@ class FsPlugin : public Plugin {
       invoke.resolve(read_dir(app, invoke));
     } else if (command == "mkdir") {
       invoke.resolve(make_dir(app, invoke));
+    } else if (command == "remove") {
+      answer_from_blocking_pool(app, invoke, [&app, invoke] { return remove_path(app, invoke); });
     } else if (command == "write_file") {
       // Files may be large: written on the blocking pool, never on the main thread.
       answer_from_blocking_pool(app, invoke, [&app, invoke] {

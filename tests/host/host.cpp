@@ -155,7 +155,7 @@ void serve_page(SoupServerMessage* message, HttpHost& host, const char* path) {
     soup_message_headers_replace(headers, "Content-Security-Policy", host.assets.csp_for(asset).c_str());
   soup_server_message_set_response(message, asset.mime.c_str(), SOUP_MEMORY_COPY, asset.bytes.data(),
                                    asset.bytes.size());
-  soup_server_message_set_status(message, 200, nullptr);
+  soup_server_message_set_status(message, asset.status, nullptr);
 }
 
 void serve_ipc(SoupServer* server, SoupServerMessage* message, HttpHost& host, const char* path) {
