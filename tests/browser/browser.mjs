@@ -8,8 +8,9 @@ const CHROMIUM_FLAGS = [
   '--disable-component-update', '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
 ];
 
-export async function launchBrowser() {
-  return chromium.launch({ executablePath: '/usr/bin/chromium', args: CHROMIUM_FLAGS });
+/** `args`: flags beyond the common ones, such as an autoplay policy. */
+export async function launchBrowser({ args = [] } = {}) {
+  return chromium.launch({ executablePath: '/usr/bin/chromium', args: [...CHROMIUM_FLAGS, ...args] });
 }
 
 /** Starts the host with --http; resolves with the host and the origin it serves. */
