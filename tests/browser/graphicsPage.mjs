@@ -1,0 +1,110 @@
+// Serves the renderer library and its packages to a headless Chromium page, with a page-side helper that
+// creates a renderer in debug mode (frames stepped by "snapShotKeyFrame") and reads pixels back.
+import { readFile } from 'node:fs/promises';
+import { createServer } from 'node:http';
+import { extname, join, normalize } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const ROOT = fileURLToPath(new URL('../..', import.meta.url));
+const SERVED = ['/web/', '/node_modules/pixi.js/dist/', '/node_modules/hotkeys-js/dist/'];
+const TYPES = { '.js': 'text/javascript', '.mjs': 'text/javascript', '.html': 'text/html', '.png': 'image/png' };
+const FLAGS = [
+  '--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+  '--autoplay-policy=no-user-gesture-required',
+];
+
+const HELPER = `
+import * as graphics from '/web/graphics/index.js';
+window.graphics = graphics;
+window.events = [];
+/** A renderer of the given size on a black background, frames stepped by hand. */
+window.makeRenderer = async (options = {}) => {
+  const instance = graphics.createVelmoraGraphics();
+  await instance.init({
+    width: 200, height: 120, backgroundColor: 0x000000, debug: true,
+    plugins: graphics.applicationPlugins(), eventHandler: (name, payload) => window.events.push([name, payload]),
+    ...options,
+  });
+  document.body.append(instance.canvas);
+  window.renderer = instance;
+  return instance;
+};
+/** Steps the frame driver by fixed intervals. */
+window.step = (deltaMS, times = 1) => {
+  for (let i = 0; i < times; i += 1) window.dispatchEvent(new CustomEvent('snapShotKeyFrame', { detail: { deltaMS } }));
+};
+/** The colour at a point of the drawing buffer as [r, g, b]. */
+window.pixel = (x, y) => {
+  const canvas = document.createElement('canvas');
+  canvas.width = 1;
+  canvas.height = 1;
+  const context = canvas.getContext('2d');
+  context.drawImage(window.renderer.canvas, x, y, 1, 1, 0, 0, 1, 1);
+  return [...context.getImageData(0, 0, 1, 1).data.slice(0, 3)];
+};
+/** PNG bytes of a solid w x h image of one colour, as an asset. */
+window.solidAsset = async (w, h, css) => {
+  const canvas = new OffscreenCanvas(w, h);
+  const context = canvas.getContext('2d');
+  context.fillStyle = css;
+  context.fillRect(0, 0, w, h);
+  const blob = await canvas.convertToBlob({ type: 'image/png' });
+  return { buffer: await blob.arrayBuffer(), type: 'image/png' };
+};
+/** An image asset drawn by a function of a 2D context. */
+window.drawnAsset = async (w, h, draw) => {
+  const canvas = new OffscreenCanvas(w, h);
+  draw(canvas.getContext('2d'));
+  const blob = await canvas.convertToBlob({ type: 'image/png' });
+  return { buffer: await blob.arrayBuffer(), type: 'image/png' };
+};
+window.ready = true;
+`;
+
+const PAGE = `<!doctype html><meta charset="utf-8">
+<style>body { margin: 0; }</style>
+<script type="importmap">{"imports": {
+  "pixi.js": "/node_modules/pixi.js/dist/pixi.mjs",
+  "hotkeys-js": "/node_modules/hotkeys-js/dist/hotkeys-js.js"
+}}</script>
+<script type="module" src="/helper.js"></script>
+<title>graphics</title>`;
+
+function startServer() {
+  const server = createServer(async (request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    if (path === '/') return void response.writeHead(200, { 'content-type': 'text/html' }).end(PAGE);
+    if (path === '/helper.js') return void response.writeHead(200, { 'content-type': 'text/javascript' }).end(HELPER);
+    if (!SERVED.some((prefix) => path.startsWith(prefix))) return void response.writeHead(404).end();
+    try {
+      const body = await readFile(join(ROOT, path));
+      response.writeHead(200, { 'content-type': TYPES[extname(path)] ?? 'application/octet-stream' }).end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => resolve({ server, origin: `http://127.0.0.1:${server.address().port}` }));
+  });
+}
+
+/** A browser and the server; `open()` gives a fresh page with the library loaded. */
+export async function startGraphicsPages() {
+  const served = await startServer();
+  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: FLAGS });
+  return {
+    async open() {
+      const page = await browser.newPage({ viewport: { width: 400, height: 300 } });
+      page.on('pageerror', (error) => console.error('page error:', error.message));
+      await page.goto(`${served.origin}/`);
+      await page.waitForFunction(() => window.ready === true);
+      return page;
+    },
+    async close() {
+      await browser.close();
+      served.server.close();
+    },
+  };
+}

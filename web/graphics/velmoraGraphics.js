@@ -1,0 +1,243 @@
+// The renderer instance: a PixiJS application that draws render states on request and reports interactions
+// and the completion of each render to its owner.
+import { Application, Container, Graphics } from 'pixi.js';
+import { createAnimationBus } from './animation/animationBus.js';
+import { createCompletionTracker } from './animation/completionTracker.js';
+import { createAssetStore } from './assets.js';
+import { createAudioStage } from './audio/audioStage.js';
+import { createInputDomBridge } from './input/inputDomBridge.js';
+import { createKeyboardManager } from './input/keyboardManager.js';
+import { continuedAnimations } from './persistence.js';
+import { diffChildren } from './sceneTree.js';
+import { parseElements, validateRenderState } from './validateState.js';
+import { deepEqual, isFiniteNumber, toColor } from './values.js';
+
+const MODES = ['auto', 'manual'];
+
+function checkMode(mode) {
+  if (!MODES.includes(mode)) throw new Error(`Invalid animation playback mode "${mode}". Expected "auto" or "manual".`);
+  return mode;
+}
+
+const byType = (plugins = []) => Object.fromEntries(plugins.map((plugin) => [plugin.type, plugin]));
+
+function findDisplay(container, label) {
+  for (const child of container.children) {
+    if (child.label === label) return child;
+    const found = findDisplay(child, label);
+    if (found) return found;
+  }
+  return null;
+}
+
+export function createVelmoraGraphics() {
+  let app = null;
+  let options = null;
+  let root = null;
+  let background = null;
+  let elementPlugins = {};
+  let audioPlugins = {};
+  let animationBus = null;
+  let tracker = null;
+  let assets = null;
+  let audioStage = null;
+  let inputBridge = null;
+  let keyboard = null;
+  let previous = null;
+  let abortController = new AbortController();
+  let frameRequested = false;
+  let firstRenderDone = false;
+  let cursorStyles = { default: 'default', hover: 'pointer' };
+  const frameListeners = new Set();
+  const removers = [];
+
+  const eventHandler = (name, payload) => options.eventHandler?.(name, payload);
+
+  function drawFrame() {
+    frameRequested = false;
+    app.renderer.render(app.stage);
+  }
+
+  function onFrame(deltaMS) {
+    if (animationBus.getMode() === 'auto') animationBus.tick(deltaMS);
+    let changed = frameRequested || !animationBus.isIdle();
+    for (const listener of frameListeners) changed = listener(deltaMS) === true || changed;
+    audioStage.tick();
+    inputBridge.tick();
+    if (changed) drawFrame();
+  }
+
+  function startFrameDriver(debug) {
+    if (debug) {
+      const onKeyFrame = (event) => onFrame(event.detail?.deltaMS ?? event.deltaMS ?? 0);
+      window.addEventListener('snapShotKeyFrame', onKeyFrame);
+      removers.push(() => window.removeEventListener('snapShotKeyFrame', onKeyFrame));
+      return;
+    }
+    const listener = (ticker) => onFrame(ticker.deltaMS);
+    app.ticker.add(listener);
+    app.ticker.start();
+  }
+
+  async function init(initOptions = {}) {
+    options = initOptions;
+    const { width, height, backgroundColor = 0x000000, debug = false } = initOptions;
+    app = new Application();
+    await app.init({
+      width, height, background: toColor(backgroundColor), preference: 'webgl', autoStart: false,
+      preserveDrawingBuffer: debug === true, antialias: false, sharedTicker: false,
+    });
+    app.ticker.remove(app.render, app);
+    elementPlugins = byType(initOptions.plugins?.elements);
+    audioPlugins = byType(initOptions.plugins?.audio);
+    animationBus = createAnimationBus({ mode: checkMode(initOptions.animationPlaybackMode ?? 'auto'), requestFrame: () => { frameRequested = true; } });
+    tracker = createCompletionTracker(eventHandler);
+    assets = createAssetStore();
+    audioStage = createAudioStage({ soundCache: assets.sounds });
+    inputBridge = createInputDomBridge({ canvas: app.canvas, eventHandler });
+    keyboard = createKeyboardManager({ eventHandler });
+    background = new Graphics().rect(0, 0, width, height).fill(toColor(backgroundColor));
+    background.label = '__background';
+    root = new Container({ label: '__root' });
+    app.stage.addChild(background, root);
+    app.stage.eventMode = 'static';
+    app.stage.hitArea = app.screen;
+    const noMenu = (event) => event.preventDefault();
+    app.canvas.addEventListener('contextmenu', noMenu);
+    removers.push(() => app.canvas.removeEventListener('contextmenu', noMenu));
+    startFrameDriver(debug === true);
+    drawFrame();
+  }
+
+  function parseState(state) {
+    const valid = validateRenderState(state);
+    audioStage.validate(valid.audio, valid.audioEffects, audioPlugins);
+    const elements = parseElements(valid.elements, elementPlugins, state);
+    const animations = valid.animations.map((animation) => {
+      const definition = { ...animation, id: undefined, targetId: undefined, continuity: undefined };
+      return { ...animation, definitionKey: JSON.stringify(definition) };
+    });
+    return { ...valid, elements, animations };
+  }
+
+  function renderContext(parsed, version, continuedIds) {
+    const transitions = new Map();
+    const updates = new Map();
+    for (const animation of parsed.animations) {
+      if (animation.type === 'transition') transitions.set(animation.targetId, animation);
+      else updates.set(animation.targetId, [...(updates.get(animation.targetId) ?? []), animation]);
+    }
+    const context = {
+      app, animations: parsed.animations, animationBus, completionTracker: tracker, eventHandler, elementPlugins,
+      signal: abortController.signal, version, continuedIds, assets, audioStage, inputDomBridge: inputBridge, cursorStyles,
+      targeted: new Set(parsed.animations.map((animation) => animation.targetId)),
+      transitionFor: (id) => transitions.get(id),
+      updatesFor: (id) => updates.get(id) ?? [],
+      suppressed: false,
+      defer: (effect) => effect(),
+      requestFrame: () => { frameRequested = true; },
+      onFrame: (listener) => {
+        frameListeners.add(listener);
+        return () => frameListeners.delete(listener);
+      },
+      playInterfaceSound: (src, volume) => audioStage.playDirect(src, volume / 100),
+    };
+    context.renderContext = context;
+    context.diffChildren = (parent, elements, own = context) => diffChildren(own, parent, elements);
+    return context;
+  }
+
+  function render(state) {
+    const parsed = parseState(state);
+    if (previous && deepEqual({ ...parsed, id: null }, { ...previous, id: null })) {
+      tracker.relabel(parsed.id);
+      drawFrame();
+      return;
+    }
+    const continuedIds = new Set(continuedAnimations(animationBus, previous, parsed));
+    abortController.abort();
+    abortController = new AbortController();
+    const version = tracker.reset(parsed.id);
+    keyboard.registerHotkeys(parsed.global.keyboard ?? {});
+    cursorStyles.default = parsed.global.cursorStyles?.default ?? 'default';
+    cursorStyles.hover = parsed.global.cursorStyles?.hover ?? 'pointer';
+    app.renderer.events.cursorStyles.default = cursorStyles.default;
+    animationBus.cancelAllExcept([...continuedIds]);
+    const context = renderContext(parsed, version, continuedIds);
+    diffChildren(context, root, parsed.elements);
+    animationBus.flush();
+    if (animationBus.getMode() === 'manual' && animationBus.getTime() !== null) animationBus.setTime(animationBus.getTime());
+    audioStage.renderGraph({
+      prevAudio: previous?.audio ?? [], nextAudio: parsed.audio,
+      prevAudioEffects: previous?.audioEffects ?? [], nextAudioEffects: parsed.audioEffects,
+    });
+    previous = parsed;
+    drawFrame();
+    tracker.completeIfEmpty();
+    if (!firstRenderDone) {
+      firstRenderDone = true;
+      options.onFirstRender?.();
+    }
+  }
+
+  async function extractBase64(label) {
+    drawFrame();
+    if (label === undefined) return app.renderer.extract.base64({ target: app.stage, frame: app.screen });
+    const target = findDisplay(root, label);
+    if (!target) throw new Error(`Element with label '${label}' not found`);
+    const hidden = root.children.filter((child) => child !== target && child.visible);
+    hidden.forEach((child) => { child.visible = false; });
+    background.visible = false;
+    try {
+      return await app.renderer.extract.base64({ target: app.stage, frame: app.screen });
+    } finally {
+      hidden.forEach((child) => { child.visible = true; });
+      background.visible = true;
+    }
+  }
+
+  return {
+    init,
+    render,
+    parse: parseState,
+    loadAssets: (assetMap) => assets.loadAssets(assetMap),
+    loadAudioAssets: (urls) => assets.loadAudioUrls(urls),
+    extractBase64,
+    findElementByLabel: (label) => findDisplay(root, label),
+    assignStageEvent: (name, handler) => app.stage.on(name, handler),
+    updatedBackgroundColor(color) {
+      background.clear().rect(0, 0, app.screen.width, app.screen.height).fill(toColor(color));
+      drawFrame();
+    },
+    setAnimationPlaybackMode(mode) {
+      animationBus.setMode(checkMode(mode));
+      if (mode === 'auto') animationBus.clearTime();
+    },
+    setAnimationTime(ms) {
+      if (!isFiniteNumber(ms)) throw new Error('Animation time must be a finite number.');
+      animationBus.setTime(ms);
+      drawFrame();
+    },
+    /** Draws one frame now (owners that change textures outside a render). */
+    drawFrame: () => drawFrame(),
+    destroy() {
+      abortController.abort();
+      removers.forEach((remove) => remove());
+      animationBus.destroy();
+      keyboard.destroy();
+      inputBridge.destroy();
+      audioStage.destroy();
+      app.destroy(true, { children: true });
+    },
+    get canvas() {
+      return app.canvas;
+    },
+    get app() {
+      return app;
+    },
+    get audioStage() {
+      return audioStage;
+    },
+    rendererName: 'pixi',
+  };
+}
