@@ -1,0 +1,218 @@
+// The project service through the real SQL bridge: what each operation stores as drafts, what it refuses, and
+// that edits sent at once are checked one after another so the project always reopens.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { scenePartitionFor, storyScenePartitionFor } from '../../web/store/events/partitions.js';
+import { createStoryFixture } from '../../web/store/fixtures/storyFixture.js';
+import { rawSql, startStoreHost } from './storeHost.mjs';
+import { serviceForNewProject } from './projectServiceHost.mjs';
+
+const projectId = 'svc1';
+const S = (sceneId) => storyScenePartitionFor(projectId, sceneId);
+const L = (sceneId) => scenePartitionFor(projectId, sceneId);
+const say = (text) => ({ actions: { dialogue: { content: [{ text }] } } });
+const variableData = { type: 'variable', name: 'Coins', variableType: 'number', scope: 'context', default: 0, value: 0 };
+
+let env;
+let nextFolder = 0;
+before(async () => { env = await startStoreHost({ folders: 6 }); });
+after(() => env.close());
+
+async function newService() {
+  const folder = env.projectDirs[nextFolder++];
+  const opened = await serviceForNewProject({ invoke: env.invoke, folder, projectId, state: createStoryFixture() });
+  const draftCount = async () => Number((await rawSql(env.invoke, `sqlite:${folder}/project.db`, 'SELECT COUNT(*) AS n FROM local_drafts'))[0].n);
+  const draftsSince = async (count) => (await opened.store.listDraftsOrdered()).slice(count).map(({ type, partition, payload }) => ({ type, partition, payload }));
+  return { ...opened, folder, draftCount, draftsSince };
+}
+
+const ok = (result) => assert.notEqual(result?.valid, false, JSON.stringify(result?.error));
+
+describe('operations and the drafts they store', () => {
+  let project;
+  before(async () => { project = await newService(); });
+  after(() => project.close());
+
+  // Run in order: later rows build on what earlier rows stored.
+  const cases = [
+    ['a scene placed first', (s) => s.createSceneItem({ sceneId: 's3', name: 'Three', position: 'first' }),
+      [{ type: 'scene.create', partition: S('s3'), payload: { sceneId: 's3', parentId: null, index: 0, data: { name: 'Three' } } }]],
+    ['a section in it', (s) => s.createSectionItem({ sceneId: 's3', sectionId: 'sec3', name: 'Start' }),
+      [{ type: 'section.create', partition: S('s3'), payload: { sceneId: 's3', sectionId: 'sec3', parentId: null, index: 0, data: { name: 'Start' } } }]],
+    ['a line after another', (s) => s.createLineItem({ sectionId: 'secA', lineId: 'n1', data: say('new'), position: 'after', positionTargetId: 'l1' }),
+      [{ type: 'line.create', partition: L('scene1'), payload: { sectionId: 'secA', lines: [{ lineId: 'n1', data: say('new') }], index: 1 } }]],
+    ['a line moved to another scene writes both partitions', (s) => s.moveLineItem({ lineId: 'n1', toSectionId: 'secC', position: 'first' }), [
+      { type: 'line.delete', partition: L('scene1'), payload: { lineIds: ['n1'] } },
+      { type: 'line.create', partition: L('scene2'), payload: { sectionId: 'secC', lines: [{ lineId: 'n1', data: say('new') }], index: 0 } },
+    ]],
+    ['an unchanged snapshot stores nothing', (s) => s.syncSectionLinesSnapshot({ sectionId: 'secA', lines: ['l1', 'l2', 'l3'].map((id) => ({ id, ...say(`text ${id}`) })) }), []],
+    ['a snapshot deletes, moves, creates and rewrites', (s) => s.syncSectionLinesSnapshot({
+      sectionId: 'secA', lines: [{ id: 'l3', ...say('changed') }, { id: 'x1', ...say('fresh') }, { id: 'l1', ...say('text l1') }],
+    }), [
+      { type: 'line.delete', partition: L('scene1'), payload: { lineIds: ['l2'] } },
+      { type: 'line.move', partition: L('scene1'), payload: { lineId: 'l3', toSectionId: 'secA', index: 0 } },
+      { type: 'line.create', partition: L('scene1'), payload: { sectionId: 'secA', lines: [{ lineId: 'x1', data: say('fresh') }], index: 1 } },
+      { type: 'line.update_actions', partition: L('scene1'), payload: { lineId: 'l3', data: { dialogue: { content: [{ text: 'changed' }] } } } },
+    ]],
+    ['an image with one new and one known file record', (s) => s.createImage({
+      imageId: 'img3', data: { type: 'image', name: 'New', fileId: 'f9', width: 10, height: 5, thumbnailFileId: undefined },
+      fileRecords: [{ id: 'f9', mimeType: 'image/png', size: 3, sha256: 'ab' }, { id: 'imgFile' }],
+    }), [
+      { type: 'file.create', partition: 'm', payload: { fileId: 'f9', data: { mimeType: 'image/png', size: 3, sha256: 'ab' } } },
+      { type: 'image.create', partition: 'm', payload: { imageId: 'img3', data: { type: 'image', name: 'New', fileId: 'f9', width: 10, height: 5 }, parentId: null, index: 2 } },
+    ]],
+    ['a tag in the sounds scope', (s) => s.createTag({ scopeKey: 'sounds', tagId: 't1', data: { type: 'tag', name: 'Loud' } }),
+      [{ type: 'tag.create', partition: 'm', payload: { scopeKey: 'sounds', tagId: 't1', data: { type: 'tag', name: 'Loud' } } }]],
+    ['a layout, always of the current schema', (s) => s.createLayoutItem({ layoutId: 'lay1', name: 'Menu' }),
+      [{ type: 'layout.create', partition: 'm', payload: { layoutId: 'lay1', data: { type: 'layout', name: 'Menu', layoutSchemaVersion: 2, layoutType: 'general', elements: { items: {}, tree: [] } }, parentId: null, index: 0 } }]],
+    ['a line split after itself', (s) => s.splitLineItem({ lineId: 'l1', sectionId: 'secA', newLineId: 'l1b', leftDialogue: { content: [{ text: 'te' }] }, newLineData: say('xt l1') }), [
+      { type: 'line.update_actions', partition: L('scene1'), payload: { lineId: 'l1', data: { dialogue: { content: [{ text: 'te' }] } } } },
+      { type: 'line.create', partition: L('scene1'), payload: { sectionId: 'secA', lines: [{ lineId: 'l1b', data: say('xt l1') }], position: 'after', positionTargetId: 'l1' } },
+    ]],
+    ['merged back', (s) => s.mergeLineItem({ previousLineId: 'l1', currentLineId: 'l1b', mergedDialogue: { content: [{ text: 'text l1' }] } }), [
+      { type: 'line.update_actions', partition: L('scene1'), payload: { lineId: 'l1', data: { dialogue: { content: [{ text: 'text l1' }] } } } },
+      { type: 'line.delete', partition: L('scene1'), payload: { lineIds: ['l1b'] } },
+    ]],
+    ['lines of two scenes deleted, one command per scene', (s) => s.deleteLineItem({ lineIds: ['x1', 'n1', 'nowhere'] }), [
+      { type: 'line.delete', partition: L('scene1'), payload: { lineIds: ['x1'] } },
+      { type: 'line.delete', partition: L('scene2'), payload: { lineIds: ['n1'] } },
+    ]],
+    ['the initial scene set', (s) => s.setInitialScene({ sceneId: 'scene2' }),
+      [{ type: 'story.update', partition: 'm', payload: { data: { initialSceneId: 'scene2' } } }]],
+  ];
+
+  for (const [name, operation, expected] of cases) {
+    test(name, async () => {
+      const before = await project.draftCount();
+      ok(await operation(project.service));
+      assert.deepEqual(await project.draftsSince(before), expected);
+    });
+  }
+
+  const refusals = [
+    ['a scene id already taken', (s) => s.createSceneItem({ sceneId: 'scene2', name: 'Again' }), /payload.sceneId must not already exist/],
+    ['a new file record without its metadata', (s) => s.createImage({ imageId: 'img4', data: { type: 'image', name: 'X', fileId: 'f10' }, fileRecords: [{ id: 'f10', size: 1 }] }),
+      /^fileRecord f10 is missing required metadata$/],
+    ['a tag scope that is no resource', (s) => s.createTag({ scopeKey: 'scenes', data: { type: 'tag', name: 'No' } }), /^Unsupported tag scope\.$/],
+    ['the only text style', (s) => s.deleteTextStyles({ textStyleIds: ['style1'] }), /^At least one text style must remain\.$/],
+    ['a folder holding the initial scene', (s) => s.deleteSceneItem({ sceneIds: ['folder1'] }), /^Cannot delete resource, it is currently in use\.$/],
+  ];
+  for (const [name, operation, message] of refusals) {
+    test(`refused, nothing stored: ${name}`, async () => {
+      await project.service.setInitialScene({ sceneId: 'scene1' });
+      const before = await project.draftCount();
+      const state = project.service.getRepositoryState();
+      const result = await operation(project.service);
+      assert.equal(result.valid, false);
+      assert.match(result.error.message, message);
+      assert.equal(await project.draftCount(), before);
+      assert.deepEqual(project.service.getRepositoryState(), state);
+    });
+  }
+});
+
+describe('deletions never leave a dangling id', () => {
+  let project;
+  before(async () => {
+    project = await newService();
+    const s = project.service;
+    ok(await s.createCharacter({ characterId: 'ch1', data: { type: 'character', name: 'Ann' } }));
+    ok(await s.createVariable({ variableId: 'v1', data: variableData }));
+    ok(await s.createTextStyle({ textStyleId: 'style2', data: { type: 'folder', name: 'Styles' } }));
+    ok(await s.createImage({ imageId: 'bgFolder', data: { type: 'folder', name: 'Outer' } }));
+    ok(await s.createImage({ imageId: 'inner', parentId: 'bgFolder', data: { type: 'folder', name: 'Inner' } }));
+    ok(await s.moveImage({ imageId: 'img2', parentId: 'inner' }));
+    ok(await s.createLineItem({ sectionId: 'secC', lineId: 'talk', data: { actions: { dialogue: { characterId: 'ch1', content: [{ text: 'hi', textStyleId: 'style1' }] } } } }));
+    ok(await s.createLineItem({ sectionId: 'secC', lineId: 'pay', data: { actions: { updateVariable: { variableId: 'v1', operation: 'set', value: 1 }, background: { resourceId: 'img2' } } } }));
+  });
+  after(() => project.close());
+
+  const cases = [
+    ['a character a line speaks with', (s) => s.deleteCharacters({ characterIds: ['ch1'] }), 'in-use', 'Cannot delete resource, it is currently in use.'],
+    ['a variable a line sets', (s) => s.deleteVariables({ variableIds: ['v1'] }), 'in-use', 'Cannot delete resource, it is currently in use.'],
+    ['a folder whose sub-folder holds a used image', (s) => s.deleteImages({ imageIds: ['bgFolder'] }), 'in-use', 'Cannot delete folder. There are items in use.'],
+    ['every text style, the folder included', (s) => s.deleteTextStyles({ textStyleIds: ['style1', 'style2'] }), 'minimum-text-style', 'At least one text style must remain.'],
+  ];
+  for (const [name, operation, code, message] of cases) {
+    test(name, async () => {
+      const before = await project.draftCount();
+      const result = await operation(project.service);
+      assert.deepEqual([result.valid, result.error?.code, result.error?.message], [false, code, message]);
+      assert.equal(await project.draftCount(), before);
+    });
+  }
+
+  test('the usage answer names where an image is used', async () => {
+    const usage = await project.service.checkResourceUsage({ itemId: 'img2', checkTargets: ['scenes', 'layouts'] });
+    assert.equal(usage.isUsed, true);
+    assert.ok(usage.count >= 1);
+    const guarded = await project.service.deleteImageIfUnused({ imageId: 'img2', checkTargets: ['scenes'] });
+    assert.equal(guarded.deleted, false);
+  });
+});
+
+describe('scene deletion', () => {
+  let project;
+  before(async () => { project = await newService(); });
+  after(() => project.close());
+
+  test('a scene whose sections only lead to each other can go; one led into from outside cannot', async () => {
+    const s = project.service;
+    ok(await s.createSceneWithInitialContent({ sceneId: 'loop', name: 'Loop', sectionId: 'la', sectionName: 'A', lineId: 'j1',
+      lineData: { actions: { sectionTransition: { sceneId: 'loop', sectionId: 'la' } } } }));
+    ok(await s.createLineItem({ sectionId: 'secA', lineId: 'jump', data: { actions: { sectionTransition: { sceneId: 'scene2', sectionId: 'secC' } } } }));
+    const usage = await s.checkSceneDeletionUsage({ sceneId: 'scene2' });
+    assert.deepEqual(usage.reasons, [{ type: 'incoming-scene-transition', sceneId: 'scene2', sourceSceneId: 'scene1' }]);
+    assert.deepEqual((await s.checkSceneDeletionUsage({ sceneId: 'folder1' })).reasons, [{ type: 'initial-scene', sceneId: 'scene1' }]);
+    assert.equal((await s.deleteSceneIfUnused({ sceneId: 'scene2' })).deleted, false);
+    const deleted = await s.deleteSceneIfUnused({ sceneId: 'loop' });
+    assert.equal(deleted.deleted, true, JSON.stringify(deleted));
+    assert.equal(s.getRepositoryState().scenes.items.loop, undefined);
+  });
+});
+
+describe('edits sent at once', () => {
+  test('each is checked against what the earlier ones stored, and the project reopens', async () => {
+    let project = await newService();
+    const s = project.service;
+    ok(await s.createLayoutItem({ layoutId: 'lay1', name: 'Menu' }));
+    const results = await Promise.all([
+      s.deleteImages({ imageIds: ['img2'] }),
+      s.createLayoutElement({ layoutId: 'lay1', elementId: 'e1', data: { type: 'rect', name: 'Back', imageId: 'img2' } }),
+      s.createSceneItem({ sceneId: 'p1', name: 'P1' }),
+      s.createSceneItem({ sceneId: 'p1', name: 'P1 again' }),
+    ]);
+    assert.deepEqual(results.map((result) => result.valid !== false), [true, false, true, false]);
+    assert.match(results[1].error.message, /imageId must reference an existing non-folder image/);
+    const state = s.getRepositoryState();
+    await project.close();
+    project = { ...(await serviceForNewProjectReopen(project.folder)) };
+    assert.deepEqual(project.service.getRepositoryState(), state);
+    await project.close();
+  });
+});
+
+async function serviceForNewProjectReopen(folder) {
+  const { createTestRepositoryManager } = await import('./projectServiceHost.mjs');
+  const { createDesktopProjectService } = await import('../../web/project/service/projectService.js');
+  const manager = createTestRepositoryManager({ invoke: env.invoke, folders: new Map([[projectId, folder]]) });
+  const service = createDesktopProjectService({ navigation: { getPayload: () => ({ p: projectId }) }, repositoryManager: manager });
+  await service.ensureRepository();
+  return { service, close: () => service.releaseProjectRuntime(projectId) };
+}
+
+describe('versions', () => {
+  test('changes made at once all survive', async () => {
+    const project = await newService();
+    const s = project.service;
+    await Promise.all([
+      s.addVersionToProject(projectId, { id: 'v1', name: 'One' }),
+      s.addVersionToProject(projectId, { id: 'v2', name: 'Two' }),
+      s.updateVersionInProject(projectId, 'v1', { name: 'First' }),
+      s.addVersionToProject(projectId, { id: 'v3', name: 'Three' }),
+      s.deleteVersionFromProject(projectId, 'v2'),
+    ]);
+    assert.deepEqual(await project.store.app.get('versions'), [{ id: 'v3', name: 'Three' }, { id: 'v1', name: 'First' }]);
+    await project.close();
+  });
+});

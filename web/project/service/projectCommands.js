@@ -1,0 +1,114 @@
+// The editing road of the service: every operation of a project runs in that project's queue, reads the current
+// state, builds its commands and hands them to the project's edit queue (check, draft, repository, checkpoint).
+// Building inside the queue means an operation never plans against a state that an earlier one has changed.
+import { createCommandEnvelope } from '../../store/events/eventEnvelope.js';
+import { mergePartitions, MAIN_PARTITION } from '../../store/events/partitions.js';
+import { createProjectEditQueue } from '../../store/repository/projectEdits.js';
+import { assertRepositoryState } from '../../store/model/projectState.js';
+import { generateId } from '../../store/model/ids.js';
+import { deepCopy, isNonEmptyString, isObject } from '../../store/model/values.js';
+
+export const APPLY_MODE = 'command_event';
+
+function createQueue() {
+  let tail = Promise.resolve();
+  return (task) => {
+    const run = tail.then(task);
+    tail = run.catch(() => {});
+    return run;
+  };
+}
+
+function failure(error) {
+  const plain = { code: error?.code ?? 'validation_failed', message: error?.message ?? 'validation failed' };
+  if (error?.kind !== undefined) plain.kind = error.kind;
+  if (isObject(error?.details)) plain.details = deepCopy(error.details);
+  return { valid: false, error: plain };
+}
+
+export function emptySuccess() {
+  return { valid: true, commandIds: [], eventCount: 0, applyMode: APPLY_MODE };
+}
+
+/**
+ * `openProject(projectId)` resolves with the project's {repository}; `sessions` is the command session manager;
+ * `getCurrentProjectId()` names the current project.
+ */
+export function createProjectCommands({ openProject, sessions, getCurrentProjectId, idGenerator, now = Date.now }) {
+  const projects = new Map();
+
+  const newId = () => {
+    const id = idGenerator?.();
+    return isNonEmptyString(id) ? id : generateId();
+  };
+
+  function projectOf(projectId) {
+    const id = projectId ?? getCurrentProjectId();
+    if (!isNonEmptyString(id)) throw new Error('No project selected (missing ?p= in URL)');
+    return id;
+  }
+
+  // One queue per project, kept while the same repository stays open.
+  async function projectFor(projectId) {
+    const { repository } = await openProject(projectId);
+    const known = projects.get(projectId);
+    if (known?.repository === repository) return known;
+    const session = await sessions.ensureCommandSessionForProject(projectId);
+    const entry = {
+      projectId, repository, session, queue: createQueue(), edits: createProjectEditQueue({ repository, session }),
+      actor: session.getActor?.() ?? sessions.getOrCreateLocalActor(projectId),
+    };
+    projects.set(projectId, entry);
+    return entry;
+  }
+
+  function contextFor(project, state) {
+    const { projectId, actor } = project;
+    const context = {
+      projectId, currentProjectId: projectId, repository: project.repository, session: project.session, actor, state, newId,
+      command(type, payload, partition, extraPartitions = []) {
+        const chosen = isNonEmptyString(partition) ? partition : mergePartitions(MAIN_PARTITION, extraPartitions);
+        return createCommandEnvelope({ id: newId(), projectId, partition: chosen, type, payload: deepCopy(payload), actor: deepCopy(actor), clientTs: now() });
+      },
+      async submit(commands) {
+        const present = commands.filter(Boolean);
+        if (present.length === 0) return emptySuccess();
+        const result = await project.edits.submitCommands(present);
+        if (!result.valid) return failure(result.error);
+        return { valid: true, commandIds: result.commandIds, eventCount: present.length, applyMode: APPLY_MODE };
+      },
+      async submitOne(command) {
+        const result = await context.submit([command]);
+        if (!result.valid) return result;
+        return { valid: true, commandId: result.commandIds[0], eventCount: result.eventCount, applyMode: APPLY_MODE };
+      },
+    };
+    return context;
+  }
+
+  /** Runs `build(context)` in the project's queue against its current state (with the given scenes' lines). */
+  async function run(projectId, ids, build) {
+    const project = await projectFor(projectOf(projectId));
+    return project.queue(async () => {
+      const state = await project.repository.getContextState(ids ?? {});
+      assertRepositoryState(state);
+      return build(contextFor(project, state));
+    });
+  }
+
+  return {
+    run,
+    projectOf,
+    newId,
+    /** The current project's context outside the queue: for callers that build and submit on their own. */
+    async ensureCommandContext({ sceneIds = [], sectionIds = [], lineIds = [] } = {}) {
+      const project = await projectFor(projectOf());
+      const state = await project.repository.getContextState({ sceneIds, sectionIds, lineIds });
+      assertRepositoryState(state);
+      return contextFor(project, state);
+    },
+    forget(projectId) {
+      projects.delete(projectId);
+    },
+  };
+}

@@ -1,0 +1,32 @@
+// The release versions list in app_state "versions", newest first. Each change reads, edits and writes the whole
+// list inside one queue per project, so two changes made at once both survive.
+const createQueue = () => {
+  let tail = Promise.resolve();
+  return (task) => {
+    const run = tail.then(task);
+    tail = run.catch(() => {});
+    return run;
+  };
+};
+
+/** `openStore(projectId)` resolves with the project's store. */
+export function createVersionList({ openStore }) {
+  const queues = new Map();
+
+  function change(projectId, edit) {
+    if (!queues.has(projectId)) queues.set(projectId, createQueue());
+    return queues.get(projectId)(async () => {
+      const store = await openStore(projectId);
+      const stored = await store.app.get('versions');
+      const next = edit(Array.isArray(stored) ? stored : []);
+      await store.app.set('versions', next);
+      return next;
+    });
+  }
+
+  return {
+    addVersionToProject: (projectId, version) => change(projectId, (list) => [version, ...list]),
+    updateVersionInProject: (projectId, versionId, patch) => change(projectId, (list) => list.map((entry) => (entry?.id === versionId ? { ...entry, ...patch } : entry))),
+    deleteVersionFromProject: (projectId, versionId) => change(projectId, (list) => list.filter((entry) => entry?.id !== versionId)),
+  };
+}
