@@ -1,0 +1,98 @@
+// The default template as shipped: its file list, records and bytes agree, its pictures are what the
+// image items say, its layouts are complete, and its state passes the whole-state check.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
+import fs from 'node:fs';
+import { buildRuntimeProjectData } from '../../export/index.js';
+import { assertRepositoryState } from '../../store/model/projectState.js';
+
+const root = new URL('../../templates/default/', import.meta.url);
+const readJson = (path) => JSON.parse(fs.readFileSync(new URL(path, root), 'utf8'));
+const template = readJson('repository.json');
+const fileIds = readJson('files/files.json').files;
+const fileBytes = (id) => fs.readFileSync(new URL(`files/${id}`, root));
+const nonFolders = (collection) => Object.values(collection.items).filter((item) => item.type !== 'folder');
+
+const MAGIC = {
+  'image/png': [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a],
+  'image/jpeg': [0xff, 0xd8, 0xff],
+  'font/ttf': [0x00, 0x01, 0x00, 0x00],
+};
+
+function pictureSize(bytes, mimeType) {
+  if (mimeType === 'image/png') return { width: bytes.readUInt32BE(16), height: bytes.readUInt32BE(20) };
+  // JPEG: walk the segments to the first start-of-frame marker.
+  for (let at = 2; at < bytes.length;) {
+    const marker = bytes[at + 1];
+    if (marker >= 0xc0 && marker <= 0xc3) return { width: bytes.readUInt16BE(at + 7), height: bytes.readUInt16BE(at + 5) };
+    at += 2 + bytes.readUInt16BE(at + 2);
+  }
+  return undefined;
+}
+
+function referencedFileIds(state) {
+  const ids = new Set();
+  const visit = (value) => {
+    if (Array.isArray(value)) value.forEach(visit);
+    else if (value && typeof value === 'object') {
+      for (const [key, inner] of Object.entries(value)) {
+        if (/FileId$|^fileId$/.test(key) && typeof inner === 'string') ids.add(inner);
+        else visit(inner);
+      }
+    }
+  };
+  const { files: _files, ...rest } = state;
+  visit(rest);
+  return ids;
+}
+
+test('the file list, the file records and the files on disk agree', () => {
+  assert.equal(new Set(fileIds).size, fileIds.length, 'files.json lists each id once');
+  const records = template.files.items;
+  assert.deepEqual(new Set(Object.keys(records)), new Set(fileIds), 'every listed file has a record and every record is listed');
+  assert.deepEqual(new Set(template.files.tree.map(({ id }) => id)), new Set(fileIds));
+  for (const id of referencedFileIds(template)) assert.ok(records[id], `referenced file ${id} is in the template`);
+  const onDisk = fs.readdirSync(new URL('files/', root)).filter((name) => name !== 'files.json');
+  assert.deepEqual(new Set(onDisk), new Set(fileIds), 'nothing unlisted ships in files/');
+  for (const id of fileIds) {
+    const bytes = fileBytes(id);
+    const record = records[id];
+    assert.equal(record.size, bytes.length, `size of ${id}`);
+    assert.equal(record.sha256, createHash('sha256').update(bytes).digest('hex'), `SHA-256 of ${id}`);
+    assert.deepEqual([...bytes.subarray(0, MAGIC[record.mimeType].length)], MAGIC[record.mimeType], `${id} starts as a ${record.mimeType}`);
+    assert.equal(record.type, record.mimeType.startsWith('font/') ? 'font' : 'image');
+  }
+});
+
+test('each image item has the size of its picture, and thumbnails are pictures', () => {
+  const records = template.files.items;
+  for (const image of nonFolders(template.images)) {
+    const { mimeType } = records[image.fileId];
+    assert.deepEqual(pictureSize(fileBytes(image.fileId), mimeType), { width: image.width, height: image.height }, image.name);
+  }
+  const thumbnails = [...nonFolders(template.transforms), ...nonFolders(template.layouts), ...nonFolders(template.images)]
+    .flatMap((item) => [item.thumbnailFileId, item.previewFileId]).filter(Boolean);
+  for (const id of thumbnails) assert.ok(pictureSize(fileBytes(id), records[id].mimeType), `${id} is a readable picture`);
+});
+
+test('the layouts have their element counts and the dialogue line uses the editor key', () => {
+  const counts = Object.fromEntries(nonFolders(template.layouts).map((layout) => [layout.name, Object.keys(layout.elements.items).length]));
+  assert.deepEqual(counts, {
+    'Default ADV': 8, 'Default NVL': 6, 'Default Choice': 4, Title: 9, 'Menu Page': 10, 'Confirm go to title': 7,
+    Load: 31, Save: 31, Options: 11, 'Dialogue Menu': 11,
+  });
+  const prologue = nonFolders(template.scenes).find((scene) => scene.name === 'Prologue');
+  const [section] = Object.values(prologue.sections.items);
+  const firstLine = section.lines.items[section.lines.tree[0].id];
+  const adv = nonFolders(template.layouts).find((layout) => layout.name === 'Default ADV');
+  assert.deepEqual(firstLine.actions.dialogue, { ui: { resourceId: adv.id }, mode: 'adv' });
+});
+
+test('at 1920 x 1080 the template passes the whole-state check and compiles to runtime data', () => {
+  const state = assertRepositoryState({ ...template, project: { resolution: { width: 1920, height: 1080 } } });
+  const data = buildRuntimeProjectData(state);
+  const title = nonFolders(template.scenes).find((scene) => scene.name === 'Title');
+  assert.equal(data.story.initialSceneId, title.id);
+  assert.equal(Object.keys(data.resources.layouts).length, 10);
+});
