@@ -28,15 +28,37 @@ describe('coalescing', () => {
 });
 
 describe('running a batch', () => {
-  test('a batch with an invalid or unknown effect fails before any effect runs and goes back to the engine', () => {
+  test('a batch with an invalid or unknown effect fails before any effect runs, is reported once and dropped', (t) => {
+    const warn = t.mock.method(console, 'warn', () => undefined);
     const player = createTestPlayer();
     const rendered = player.renders.length;
     for (const [bad, message] of [[effect(''), 'Pending effect is missing a valid name.'], [effect('bogus'), 'Unhandled pending effect "bogus".']]) {
       assert.throws(() => player.engine.handleActions({ pushOverlay: { resourceId: 'menu' }, appendPendingEffect: bad }), { message });
-      assert.deepEqual(names(player.engine.selectPendingEffects()), [bad.name]);
-      player.engine.handleAction('clearPendingEffects');
+      assert.deepEqual(names(player.engine.selectPendingEffects()), []);
     }
+    assert.equal(warn.mock.callCount(), 2);
     assert.equal(player.renders.length, rendered + 2, 'only the overlays rendered, before the bad effects were queued');
+  });
+
+  test('a line action that fails stops only its line: later actions neither repeat its earlier actions nor fail', (t) => {
+    const warn = t.mock.method(console, 'warn', () => undefined);
+    const projectData = createPlainStoryProjectData(3);
+    projectData.story.scenes['chapter-1'].sections.intro.lines[1].actions = {
+      updateVariable: { id: 'step', operations: [{ variableId: 'score', op: 'increment' }] },
+      conditional: { branches: [{ actions: { updateVariable: { id: 'bad', operations: [{ variableId: 'locked', op: 'set', value: 1 }] } } }] },
+    };
+    const player = createTestPlayer({ projectData });
+    player.complete();
+    assert.throws(() => player.engine.handleActions({ nextLine: {} }), { message: 'Cannot update readonly variable: locked' });
+    assert.equal(warn.mock.callCount(), 1);
+    for (const unrelated of [{ hideDialogueUI: {} }, { showDialogueUI: {} }, { updateVariable: { id: 'tap', operations: [{ variableId: 'coins', op: 'increment' }] } }]) {
+      player.engine.handleActions(unrelated);
+      assert.equal(player.variables().score, 1);
+    }
+    player.complete();
+    player.engine.handleActions({ nextLine: {} });
+    assert.equal(player.lineId(), 'p2');
+    assert.equal(warn.mock.callCount(), 1);
   });
 
   test('unknown effects go to handleUnhandledEffect in order, among the known ones', () => {

@@ -34,6 +34,8 @@ export function createEngine({ handlePendingEffects }) {
     return rest;
   }
 
+  // A batch that fails is reported to the caller and dropped: put back, it would run again (and fail again)
+  // under every later action, repeating whatever part of it had already run.
   function drainEffects() {
     while (store.getState().global.pendingEffects.length > 0) {
       const taken = [...store.getState().global.pendingEffects];
@@ -43,7 +45,7 @@ export function createEngine({ handlePendingEffects }) {
         if (handed.length > 0) handlePendingEffects(handed);
       } catch (error) {
         store.dispatch('clearPendingEffects');
-        taken.forEach((effect) => store.dispatch('appendPendingEffect', effect));
+        console.warn('Dropped pending effects after a failure:', { effects: taken.map((effect) => effect.name), error });
         throw error;
       }
     }

@@ -8,7 +8,7 @@ import { setNextLineConfig, singleLineReset, resetSession } from './navigation.j
 import { isPlainObject } from './ownKeys.js';
 import { lineAt } from './story.js';
 import { activeContext } from './systemVariables.js';
-import { createTimeline, entryAt, timelineLength } from './timeline.js';
+import { createTimeline, entryAt, lastIndexOfLine, targetIndexByOffset } from './timeline.js';
 import { applyVariableOperations } from './variableUpdate.js';
 import { variableDefaults } from './variables.js';
 
@@ -28,8 +28,7 @@ function replayActions(state, actions) {
   }
 }
 
-function replayEntry(state, entry) {
-  replayActions(state, lineAt(state.projectData, entry)?.actions);
+function replayInteractions(state, entry) {
   for (const { type, payload } of entry.executedActions ?? []) {
     if (type === 'updateVariable') applyVariableOperations(state, payload?.operations, { contextOnly: true });
   }
@@ -49,11 +48,14 @@ function restoreEntry(state, index) {
     context.variables = variableDefaults(state.projectData).context;
     delete context.runtime;
     resetSession(state);
+    // The target line is restored as it was entered: what the reader did on it is undone and forgotten.
     for (let i = rollback.replayStartIndex; i <= index; i += 1) {
       if (i > rollback.replayStartIndex) singleLineReset(state);
-      replayEntry(state, entryAt(rollback, i));
+      replayActions(state, lineAt(state.projectData, entryAt(rollback, i))?.actions);
+      if (i < index) replayInteractions(state, entryAt(rollback, i));
     }
     const target = entryAt(rollback, index);
+    delete target.executedActions;
     context.pointers.read = { sectionId: target.sectionId, lineId: target.lineId };
     global.pendingEffects = global.pendingEffects.filter((effect) => effect.name !== 'render');
     queueRender(state);
@@ -68,20 +70,15 @@ export function rollbackByOffset({ state }, payload) {
   const context = activeContext(state);
   if (!context) return;
   context.rollback ??= createTimeline(context.pointers?.read, 1);
-  const target = context.rollback.currentIndex + offset;
-  if (!Number.isInteger(target) || target < 0 || target >= timelineLength(context.rollback)) return;
-  restoreEntry(state, target);
+  const target = targetIndexByOffset(context.rollback, offset);
+  if (target >= 0) restoreEntry(state, target);
 }
 
 export function rollbackToLine({ state }, payload) {
   const context = activeContext(state);
   if (!context) throw new Error('No context available for rollbackToLine');
   const { rollback } = context;
-  let found = -1;
-  for (let i = Math.min(rollback?.currentIndex ?? -1, timelineLength(rollback) - 1); i >= 0 && found < 0; i -= 1) {
-    const entry = entryAt(rollback, i);
-    if (entry.sectionId === payload?.sectionId && entry.lineId === payload?.lineId) found = i;
-  }
+  const found = lastIndexOfLine(rollback, payload?.sectionId, payload?.lineId);
   if (found < 0) throw new Error(`Line ${payload?.lineId} not found in section ${payload?.sectionId} rollback timeline`);
   if (found !== rollback.currentIndex) restoreEntry(state, found);
 }
@@ -93,7 +90,7 @@ export function selectLineIdByOffset({ state }, args) {
     return null;
   }
   const rollback = activeContext(state)?.rollback;
-  const entry = rollback && entryAt(rollback, rollback.currentIndex + args.offset);
+  const entry = rollback && entryAt(rollback, targetIndexByOffset(rollback, args.offset));
   return entry ? { sectionId: entry.sectionId, lineId: entry.lineId } : null;
 }
 

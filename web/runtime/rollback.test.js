@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { createStoryProjectData, createTestPlayer } from './story.fixture.js';
+import { createPlainStoryProjectData, createStoryProjectData, createTestPlayer } from './story.fixture.js';
 
 const read = (player, count = 1) => {
   for (let i = 0; i < count; i += 1) {
@@ -52,18 +52,61 @@ describe('rollback', () => {
     assert.equal(timeline(player).timeline.length, 4, 'reading on after a rollback drops the entries after it');
   });
 
-  test('an interaction that set a context variable is replayed; a device variable keeps its new value', () => {
-    const player = createTestPlayer();
+  test('interactions on earlier lines are replayed, those on the line rolled back to are undone; device variables keep their value', () => {
+    const player = createTestPlayer({ projectData: createPlainStoryProjectData(5) });
     read(player, 1);
     interact(player, { updateVariable: { id: 'boost', operations: [{ variableId: 'score', op: 'increment', value: 3 }, { variableId: 'coins', op: 'increment', value: 1 }] } });
-    read(player, 1);
-    interact(player, { updateVariable: { id: 'later', operations: [{ variableId: 'score', op: 'increment', value: 100 }] } });
-    player.engine.handleActions({ rollbackByOffset: {} });
-    assert.equal(player.lineId(), 'i2');
-    assert.equal(player.variables().score, 3, 'the recorded interaction on i2 replays, the later one does not');
-    assert.equal(player.variables().coins, 6);
     const recorded = timeline(player).timeline[1].executedActions;
     assert.deepEqual(recorded, [{ type: 'updateVariable', payload: { id: 'boost', operations: [{ variableId: 'score', op: 'increment', value: 3 }] } }]);
+    read(player, 1);
+    interact(player, { updateVariable: { id: 'later', operations: [{ variableId: 'score', op: 'increment', value: 100 }] } });
+    read(player, 1);
+    player.engine.handleActions({ rollbackByOffset: {} });
+    assert.equal(player.lineId(), 'p2');
+    assert.equal(player.variables().score, 3, 'the interaction on p1 replays, the one on p2 does not');
+    assert.equal(player.variables().coins, 6);
+    assert.equal(timeline(player).timeline[2].executedActions, undefined, 'what was done on p2 is forgotten');
+  });
+
+  test('a choice undone by a rollback no longer counts when the other one is picked', () => {
+    const projectData = createStoryProjectData();
+    const pick = (value) => ({ actions: { updateVariable: { id: 'pick', operations: [{ variableId: 'score', op: 'increment', value }] }, nextLine: { bypassChoice: true } } });
+    projectData.story.scenes['chapter-1'].sections.intro.lines[2].actions.choice.items = [
+      { content: 'Train', events: { click: pick(10) } },
+      { content: 'Rest', events: { click: pick(1) } },
+    ];
+    const player = createTestPlayer({ projectData });
+    read(player, 2);
+    const choose = (index) => {
+      player.complete();
+      player.engine.handleActions(projectData.story.scenes['chapter-1'].sections.intro.lines[2].actions.choice.items[index].events.click.actions);
+    };
+    choose(0);
+    assert.deepEqual([player.lineId(), player.variables().score], ['v1', 10], 'i4 sends a score of 10 to victory');
+    player.engine.handleActions({ rollbackByOffset: {} });
+    assert.deepEqual([player.lineId(), player.variables().score], ['i3', 0]);
+    choose(1);
+    assert.deepEqual([player.lineId(), player.variables().score], ['d1', 1]);
+    player.engine.handleActions({ rollbackByOffset: {} });
+    assert.deepEqual([player.lineId(), player.variables().score], ['i3', 0]);
+  });
+
+  test('a rollback passes over lines that moved the story on at once and lands on a line the reader saw', () => {
+    const player = createTestPlayer();
+    read(player, 2);
+    player.engine.handleActions({ sectionTransition: { sectionId: 'training' } });
+    read(player, 2);
+    assert.equal(player.lineId(), 'v1', 't3 moved on to victory at once');
+    assert.deepEqual(player.engine.selectLineIdByOffset({ offset: -1 }), { sectionId: 'training', lineId: 't2' });
+    player.engine.handleActions({ rollbackByOffset: { offset: -1 } });
+    assert.deepEqual([player.lineId(), player.variables().score], ['t2', 10]);
+    read(player, 1);
+    assert.equal(player.lineId(), 'v1', 'reading on from t2 passes t3 again');
+    assert.throws(() => player.engine.handleActions({ rollbackToLine: { sectionId: 'training', lineId: 't3' } }), {
+      message: 'Line t3 not found in section training rollback timeline',
+    });
+    player.engine.handleActions({ rollbackByOffset: { offset: -3 } });
+    assert.deepEqual([player.lineId(), player.variables().score], ['i3', 0]);
   });
 
   test('rollbackToLine restores the last entry naming the line; unknown lines and offsets are refused', () => {

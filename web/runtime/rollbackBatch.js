@@ -4,7 +4,7 @@
 import { deepCopy } from './ownKeys.js';
 import { activeContext } from './systemVariables.js';
 import { plain } from './story.js';
-import { cutAfter, entryAt, hasEntriesAhead, isUsable } from './timeline.js';
+import { cutAfter, entryAt, hasEntriesAhead, isUsable, PASS_THROUGH_POLICY } from './timeline.js';
 
 const RECORDED = { updateVariable: ['interaction'] };
 
@@ -12,15 +12,25 @@ const RECORDED = { updateVariable: ['interaction'] };
 export function beginRollbackActionBatch({ state, rollbackBatches }, payload) {
   const rollback = activeContext(plain(state))?.rollback;
   let checkpointIndex = null;
+  let entered;
   if (isUsable(rollback)) {
     if (hasEntriesAhead(rollback)) cutAfter(activeContext(state).rollback, rollback.currentIndex);
     checkpointIndex = rollback.currentIndex;
+    entered = entryAt(rollback, checkpointIndex);
   }
-  rollbackBatches.push({ checkpointIndex, source: payload?.source === 'line' ? 'line' : 'interaction' });
+  rollbackBatches.push({ checkpointIndex, entered, source: payload?.source === 'line' ? 'line' : 'interaction' });
 }
 
-export function endRollbackActionBatch({ rollbackBatches }) {
-  rollbackBatches.pop();
+/** Closes a batch; a line whose own actions moved the story past it is marked as a pass-through line. */
+export function endRollbackActionBatch({ state, rollbackBatches }) {
+  const batch = rollbackBatches.pop();
+  if (batch?.source !== 'line' || batch.checkpointIndex === null) return;
+  const rollback = activeContext(state)?.rollback;
+  const entry = entryAt(rollback, batch.checkpointIndex);
+  const movedOn = rollback && !rollback.isRestoring && rollback.currentIndex > batch.checkpointIndex;
+  if (movedOn && entry?.sectionId === batch.entered.sectionId && entry.lineId === batch.entered.lineId) {
+    entry.rollbackPolicy = PASS_THROUGH_POLICY;
+  }
 }
 
 /** Appends {type, payload} to the batch's timeline entry when the open batch records this kind of action. */

@@ -47,8 +47,10 @@ describe('save slots', () => {
     assert.deepEqual(player.engine.selectCurrentPointer().pointer, { sceneId: 'chapter-2', sectionId: 'victory', lineId: 'v1' });
     assert.deepEqual([player.variables().score, player.variables().name, player.variables().coins], [10, 'Ada', 1]);
     assert.deepEqual([player.engine.selectAutoMode(), player.engine.selectOverlayStack()], [false, []]);
-    player.engine.handleActions({ rollbackByOffset: { offset: -4 } });
-    assert.deepEqual([player.lineId(), player.variables().name, player.variables().score], ['i3', 'Ada', 0], 'the saved timeline replays');
+    player.engine.handleActions({ rollbackByOffset: { offset: -2 } });
+    assert.deepEqual([player.lineId(), player.variables().name, player.variables().score], ['t1', 'Ada', 10], 'the saved timeline replays');
+    player.engine.handleActions({ rollbackByOffset: { offset: -1 } });
+    assert.deepEqual([player.lineId(), player.variables().name, player.variables().score], ['i3', '', 0], 'back on i3, as it was entered');
   });
 
   test('slot actions check their slot id; an unknown slot loads nothing', () => {

@@ -20,6 +20,34 @@ export const timelineLength = (rollback) => chunkedLength(rollback?.timelineChun
 
 export const entryAt = (rollback, index) => chunkedAt(rollback?.timelineChunks ?? [], index);
 
+// A line whose own actions moved the story on at once (a conditional, a transition) was never shown: it stays
+// on the timeline, since replays need its actions, but a rollback never lands on it.
+export const PASS_THROUGH_POLICY = 'passThrough';
+const isRollbackTarget = (entry) => entry !== undefined && entry.rollbackPolicy !== PASS_THROUGH_POLICY;
+
+/** The index `offset` rollback targets away from the current one (pass-through lines not counted), or -1. */
+export function targetIndexByOffset(rollback, offset) {
+  if (!Number.isInteger(offset)) return -1;
+  const step = Math.sign(offset);
+  let index = rollback?.currentIndex ?? -1;
+  for (let left = Math.abs(offset); left > 0 && step !== 0;) {
+    index += step;
+    const entry = entryAt(rollback, index);
+    if (entry === undefined) return -1;
+    if (isRollbackTarget(entry)) left -= 1;
+  }
+  return index >= 0 && index < timelineLength(rollback) ? index : -1;
+}
+
+/** The last rollback target at or before the current index that names the line, or -1. */
+export function lastIndexOfLine(rollback, sectionId, lineId) {
+  for (let i = Math.min(rollback?.currentIndex ?? -1, timelineLength(rollback) - 1); i >= 0; i -= 1) {
+    const entry = entryAt(rollback, i);
+    if (entry.sectionId === sectionId && entry.lineId === lineId && isRollbackTarget(entry)) return i;
+  }
+  return -1;
+}
+
 /** The entries as one list. */
 export const timelineEntries = (rollback) => (rollback?.timelineChunks ?? []).flat();
 
