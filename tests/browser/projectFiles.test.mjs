@@ -1,0 +1,156 @@
+// Uploads through the project file service in headless Chromium at the test host's origin: the bytes reach
+// files/{id} through the real native commands, and each kind gets its thumbnail, waveform or font type.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launchBrowser, startHttpHost } from './browser.mjs';
+
+const ROOT = fileURLToPath(new URL('../..', import.meta.url));
+const FONT = '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf';
+
+let browser;
+let served;
+let folder;
+let page;
+before(async () => {
+  folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-files-'));
+  served = await startHttpHost({ grants: [folder] });
+  browser = await launchBrowser();
+  page = await browser.newPage();
+  // The page and the raw web modules are served at the host's own origin, so the bridge is the host's.
+  await page.route(`${served.origin}/test/**`, (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><meta charset="utf-8"><title>files</title>' }));
+  await page.route(`${served.origin}/web/**`, (route) => {
+    const file = path.join(ROOT, decodeURIComponent(new URL(route.request().url()).pathname));
+    route.fulfill({ contentType: 'text/javascript', body: fs.readFileSync(file) });
+  });
+  await page.goto(`${served.origin}/test/files.html`);
+});
+after(async () => {
+  await browser?.close();
+  await served?.host.close();
+  fs.rmSync(folder, { recursive: true, force: true });
+});
+
+const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
+const stored = (fileId) => fs.readFileSync(path.join(folder, 'files', fileId));
+
+// Runs the uploads in the page; `spec` lists how each file is made there.
+function upload(specs, options = {}) {
+  return page.evaluate(async ({ specs, options, projectPath }) => {
+    const { invoke } = await import('/web/native/invoke.js');
+    const { createDesktopFileAdapter } = await import('/web/project/files/desktopFileAdapter.js');
+    const { createProjectFileService } = await import('/web/project/files/projectFileService.js');
+    let next = 0;
+    const service = createProjectFileService({
+      idGenerator: () => `f${Date.now().toString(36)}${next++}`,
+      fileAdapter: createDesktopFileAdapter({ invoke }),
+      getCurrentReference: () => ({ projectPath, cacheKey: projectPath }),
+    });
+    window.fileService = service;
+    const png = async (width, height) => {
+      const canvas = document.createElement('canvas');
+      Object.assign(canvas, { width, height });
+      const context = canvas.getContext('2d');
+      context.fillStyle = '#c33';
+      context.fillRect(0, 0, width, height);
+      return new Promise((resolve) => { canvas.toBlob(resolve, 'image/png'); });
+    };
+    const wav = (samples, rate) => {
+      const view = new DataView(new ArrayBuffer(44 + samples * 2));
+      const text = (at, value) => [...value].forEach((c, i) => view.setUint8(at + i, c.charCodeAt(0)));
+      text(0, 'RIFF'); view.setUint32(4, 36 + samples * 2, true); text(8, 'WAVEfmt ');
+      view.setUint32(16, 16, true); view.setUint16(20, 1, true); view.setUint16(22, 1, true);
+      view.setUint32(24, rate, true); view.setUint32(28, rate * 2, true); view.setUint16(32, 2, true); view.setUint16(34, 16, true);
+      text(36, 'data'); view.setUint32(40, samples * 2, true);
+      for (let i = 0; i < samples; i += 1) view.setInt16(44 + i * 2, Math.round(Math.sin(i / 20) * 12000 * (i / samples)), true);
+      return new Blob([view.buffer], { type: 'audio/wav' });
+    };
+    const files = await Promise.all(specs.map(async ({ kind, name, type, width, height, bytes }) => {
+      if (kind === 'png') return new File([await png(width, height)], name, { type: 'image/png' });
+      if (kind === 'wav') return new File([wav(8000, 8000)], name, { type: 'audio/wav' });
+      return new File([new Uint8Array(bytes)], name, { type });
+    }));
+    const results = await service.uploadFiles(files, options);
+    return results.map(({ file: _file, thumbnailData, ...rest }) => ({
+      ...rest,
+      keys: Object.keys(rest),
+      thumbnail: thumbnailData && { width: thumbnailData.width, height: thumbnailData.height, format: thumbnailData.format },
+      fileRecords: rest.fileRecords,
+      waveformLength: rest.waveformData?.amplitudes.length,
+      waveformPeak: rest.waveformData && Math.max(...rest.waveformData.amplitudes),
+    }));
+  }, { specs, options, projectPath: folder });
+}
+
+function assertRecordsMatchDisk(result) {
+  for (const record of result.fileRecords) {
+    const bytes = stored(record.id);
+    assert.equal(record.sha256, sha256(bytes), `digest of ${record.id}`);
+    assert.equal(record.size, bytes.length, `size of ${record.id}`);
+  }
+}
+
+test('images get a thumbnail within 320 pixels, never enlarged; records match the stored bytes', async () => {
+  const [wide, small] = await upload([
+    { kind: 'png', name: 'wide.png', width: 4000, height: 1000 },
+    { kind: 'png', name: 'small.png', width: 100, height: 50 },
+  ]);
+  const table = [[wide, { width: 4000, height: 1000 }, { width: 320, height: 80 }], [small, { width: 100, height: 50 }, { width: 100, height: 50 }]];
+  for (const [result, dimensions, thumbnail] of table) {
+    assert.equal(result.type, 'image');
+    assert.deepEqual(result.dimensions, dimensions);
+    assert.deepEqual({ width: result.thumbnail.width, height: result.thumbnail.height }, thumbnail);
+    assert.match(result.thumbnail.format, /^image\/(webp|png)$/);
+    assert.deepEqual(result.fileRecords.map((record) => record.id), [result.fileId, result.thumbnailFileId]);
+    assertRecordsMatchDisk(result);
+  }
+  assert.equal(wide.displayName, 'wide');
+  const [plain] = await upload([{ kind: 'png', name: 'plain.png', width: 10, height: 10 }], { skipImageThumbnail: true });
+  assert.deepEqual([plain.thumbnailFileId, plain.fileRecords.length], [undefined, 1]);
+});
+
+test('a sound gets a stored waveform of 1000 amplitudes', async () => {
+  const [sound] = await upload([{ kind: 'wav', name: 'tone.wav' }]);
+  assert.equal(sound.type, 'audio');
+  assert.equal(sound.waveformLength, 1000);
+  assert.equal(sound.waveformPeak, 1);
+  assert.equal(sound.duration, 1);
+  const waveform = JSON.parse(stored(sound.waveformDataFileId));
+  assert.equal(waveform.amplitudes.length, 1000);
+  assert.ok(waveform.amplitudes.every((value) => Number.isInteger(value) && value >= 0 && value <= 255));
+  assert.equal(sound.fileRecords[1].mimeType, 'application/json');
+  assertRecordsMatchDisk(sound);
+});
+
+test('fonts, videos without a usable frame and other files', async () => {
+  const mp4 = [0, 0, 0, 24, ...Buffer.from('ftypisom'), 0, 0, 2, 0, ...Buffer.from('isomiso2')];
+  const flac = [...Buffer.from('fLaC'), 0, 0, 0, 34, ...new Array(34).fill(0)];
+  const [font, video, other] = await upload([
+    { kind: 'raw', name: 'DejaVuSans.TTF', type: '', bytes: [...fs.readFileSync(FONT)] },
+    { kind: 'raw', name: 'CLIP.MP4', type: '', bytes: mp4 },
+    { kind: 'raw', name: 'song.flac', type: 'audio/flac', bytes: flac },
+  ]);
+  assert.deepEqual([font.type, font.fontName, font.fileRecord.mimeType], ['font', 'DejaVuSans', 'font/ttf']);
+  assert.match(font.fontUrl, /^blob:/);
+  assertRecordsMatchDisk(font);
+
+  assert.equal(video.type, 'video');
+  assert.deepEqual(video.fileRecords.map((record) => record.id), [video.fileId], 'stored without a thumbnail');
+  assert.ok(!video.keys.includes('thumbnailFileId') && !video.keys.includes('dimensions'), 'absent keys are left out');
+  assertRecordsMatchDisk(video);
+
+  assert.deepEqual([other.type, other.fileRecords], ['generic', []]);
+  assert.deepEqual([...stored(other.fileId)], flac);
+});
+
+test('a stored file is read back by id; an id that leaves the files folder is refused', async () => {
+  const answers = await page.evaluate(async () => Promise.all(['abc_DEF-1', 'a/b', ' ', 'x'.repeat(129)].map(
+    (id) => window.fileService.getFileContent(id).then(({ url }) => url, (error) => error.message),
+  )));
+  assert.equal(answers[0], `asset://localhost/${encodeURIComponent(path.join(folder, 'files', 'abc_DEF-1'))}`);
+  assert.deepEqual(answers.slice(1), new Array(3).fill('Project file id is invalid.'));
+});

@@ -1,0 +1,52 @@
+// Project files on the desktop: the bytes go to {project}/files/{fileId} through the native fs commands and come
+// back as asset URLs the web view can load.
+
+/** The web view's URL of a local file. */
+export function convertFileSrc(filePath, protocol = 'asset') {
+  return `${protocol}://localhost/${encodeURIComponent(filePath)}`;
+}
+
+/** `invoke` is the native-call function; `convert` turns a file path into its URL. */
+export function createDesktopFileAdapter({ invoke, convert = convertFileSrc }) {
+  const folders = new Map();
+  const urls = new Map();
+
+  const join = (...paths) => invoke('plugin:path|join', { paths });
+
+  async function filesFolder(projectPath) {
+    if (!folders.has(projectPath)) {
+      const pending = join(projectPath, 'files').then(async (folder) => {
+        await invoke('plugin:fs|mkdir', { path: folder, options: { recursive: true } });
+        return folder;
+      });
+      folders.set(projectPath, pending);
+      pending.catch(() => folders.delete(projectPath));
+    }
+    return folders.get(projectPath);
+  }
+
+  async function urlFor({ projectPath, cacheKey }, fileId) {
+    const key = `${cacheKey ?? projectPath}:${fileId}`;
+    if (!urls.has(key)) urls.set(key, convert(await join(projectPath, 'files', fileId)));
+    return urls.get(key);
+  }
+
+  return {
+    continueOnUploadError: false,
+    async storeFile({ file, bytes, projectPath, idGenerator, getCurrentReference }) {
+      const reference = projectPath ? { projectPath, cacheKey: projectPath } : getCurrentReference();
+      const fileId = idGenerator();
+      const content = bytes ?? new Uint8Array(await file.arrayBuffer());
+      const folder = await filesFolder(reference.projectPath);
+      const filePath = await join(folder, fileId);
+      await invoke('plugin:fs|write_file', content, { headers: { path: encodeURIComponent(filePath) } });
+      return { fileId, downloadUrl: await urlFor(reference, fileId) };
+    },
+    async getFileContent({ fileId, getCurrentReference }) {
+      return { url: await urlFor(getCurrentReference(), fileId) };
+    },
+    getFileByProjectId() {
+      throw new Error('Reading project files by project id is not supported on this platform.');
+    },
+  };
+}
