@@ -13,7 +13,8 @@ const dialogueText = (actions) => JSON.stringify(actions?.dialogue ?? {});
 
 /** [{type, payload}] for the section snapshot; an empty list when the lines already match. */
 export function buildSectionSnapshotCommands(section, sectionId, lines = []) {
-  const given = (Array.isArray(lines) ? lines : []).filter((line) => isNonEmptyString(line?.id));
+  const seen = new Set();
+  const given = (Array.isArray(lines) ? lines : []).filter((line) => isNonEmptyString(line?.id) && !seen.has(line.id) && seen.add(line.id));
   const wanted = given.map((line) => line.id);
   const byId = new Map(given.map((line) => [line.id, line]));
   const { items, order } = currentOrder(section);
