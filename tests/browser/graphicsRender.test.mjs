@@ -1,0 +1,161 @@
+// The renderer in headless Chromium (WebGL through swiftshader): render states drawn and read back as
+// pixels, the element diff, pointer interactions and validation failures.
+/* global makeRenderer, renderer, pixel, events, solidAsset -- page-side helpers of graphicsPage.mjs */
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { startGraphicsPages } from './graphicsPage.mjs';
+
+let pages;
+before(async () => {
+  pages = await startGraphicsPages();
+});
+after(() => pages?.close());
+
+describe('render states drawn', () => {
+  it('draws a table of states and reads their pixels back', async () => {
+    const page = await pages.open();
+    const results = await page.evaluate(async () => {
+      await makeRenderer();
+      const lit = (x0, y0, x1, y1) => {
+        for (let y = y0; y < y1; y += 2) for (let x = x0; x < x1; x += 2) if (pixel(x, y).some((v) => v > 100)) return true;
+        return false;
+      };
+      const cases = {};
+      renderer.render({ id: 'border', elements: [{ id: 'r', type: 'rect', x: 10, y: 10, width: 100, height: 50, fill: 'red', border: { width: 4, color: 'blue' } }] });
+      cases.border = { inside: pixel(50, 30), edge: pixel(11, 30), beyond: pixel(8, 30) };
+      const text = (width) => ({ id: 'r', type: 'text', x: 0, y: 0, width, content: 'wrap these words', textStyle: { fill: 'white', fontSize: 16 } });
+      renderer.render({ id: 'one-line', elements: [text(undefined)] });
+      cases.oneLine = { secondRow: lit(0, 24, 200, 36) };
+      renderer.render({ id: 'wrapped', elements: [text(60)] });
+      cases.wrapped = { secondRow: lit(0, 24, 200, 36), beyondWidth: lit(70, 0, 200, 20) };
+      renderer.render({ id: 'anchored', elements: [{ id: 'r', type: 'rect', x: 100, y: 60, width: 40, height: 20, anchorX: 0.5, anchorY: 0.5, fill: 'lime' }] });
+      cases.anchored = { topLeft: pixel(81, 51), outside: pixel(78, 48) };
+      return cases;
+    });
+    assert.deepEqual(results.border, { inside: [255, 0, 0], edge: [0, 0, 255], beyond: [0, 0, 0] });
+    assert.deepEqual(results.oneLine, { secondRow: false });
+    assert.deepEqual(results.wrapped, { secondRow: true, beyondWidth: false });
+    assert.deepEqual(results.anchored, { topLeft: [0, 255, 0], outside: [0, 0, 0] });
+    await page.close();
+  });
+
+  it('moves an element to the front without re-creating it and reports an unchanged state again', async () => {
+    const page = await pages.open();
+    const result = await page.evaluate(async () => {
+      await makeRenderer();
+      const a = { id: 'a', type: 'rect', x: 10, y: 10, width: 60, height: 60, fill: 'red' };
+      const b = { id: 'b', type: 'rect', x: 40, y: 40, width: 60, height: 60, fill: 'blue' };
+      renderer.render({ id: 'r1', elements: [a, b] });
+      const first = renderer.findElementByLabel('a');
+      const behind = pixel(50, 50);
+      renderer.render({ id: 'r2', elements: [b, a] });
+      const front = pixel(50, 50);
+      renderer.render({ id: 'r3', elements: [b, a] });
+      return { same: renderer.findElementByLabel('a') === first, behind, front, events: events.map(([name, payload]) => `${name}:${payload.id}`) };
+    });
+    assert.deepEqual(result, {
+      same: true, behind: [0, 0, 255], front: [255, 0, 0], events: ['renderComplete:r1', 'renderComplete:r2', 'renderComplete:r3'],
+    });
+    await page.close();
+  });
+
+  it('refuses invalid states with the parser messages and draws nothing of them', async () => {
+    const page = await pages.open();
+    const result = await page.evaluate(async () => {
+      await makeRenderer();
+      renderer.render({ id: 'good', elements: [{ id: 'r', type: 'rect', x: 0, y: 0, width: 200, height: 120, fill: 'white' }] });
+      const bad = [
+        { id: 'x', elements: [{ id: 'r', type: 'rect', x: 0, y: 0, width: 200, height: 120, fill: 'red' }, { id: 'blob-1', type: 'blob' }] },
+        { id: 'x', transitions: [] },
+        { id: 'x', elements: {} },
+        { id: 'x', elements: [{ id: 'c', type: 'container', gap: 4, children: [] }] },
+        { id: 'x', elements: [{ id: 's', type: 'slider', x: 0, y: 0, width: 10, height: 10, min: 5, max: 5, initialValue: 5 }] },
+        { id: 'x', audio: [{ id: 'm', type: 'sound', src: 'a', delay: 3 }] },
+        'nope',
+      ];
+      const messages = bad.map((state) => {
+        try {
+          renderer.render(state);
+          return 'rendered';
+        } catch (error) {
+          return error.message;
+        }
+      });
+      return { messages, still: pixel(100, 60), events: events.length };
+    });
+    assert.deepEqual(result.messages, [
+      'No parser plugin found for element type: blob (id: blob-1)',
+      'Input error: `transitions` is no longer supported. Use `animations` instead.',
+      'Input error: `elements` must be an array.',
+      'Input Error: container.gap is no longer supported. Use gapX and gapY.',
+      'Input Error: slider.max must be greater than slider.min (id: s).',
+      'Input error: audio[0].delay is not supported. Use audio[0].startDelayMs instead.',
+      'Input error: render state must be an object.',
+    ]);
+    assert.deepEqual(result.still, [255, 255, 255]);
+    assert.equal(result.events, 1);
+    await page.close();
+  });
+
+  it('lays out a horizontal container with wrapping and scrolls an anchored one to its end', async () => {
+    const page = await pages.open();
+    const result = await page.evaluate(async () => {
+      await makeRenderer();
+      const child = (id, fill) => ({ id, type: 'rect', width: 120, height: 20, fill });
+      renderer.render({
+        id: 'r',
+        elements: [{ id: 'row', type: 'container', x: 0, y: 0, width: 300, direction: 'horizontal', gapX: 10, gapY: 5, children: [child('a', 'red'), child('b', 'lime'), child('c', 'blue')] }],
+      });
+      const placed = ['a', 'b', 'c'].map((id) => { const d = renderer.findElementByLabel(id); return [d.x, d.y]; });
+      const lines = Array.from({ length: 6 }, (_, i) => ({ id: `l${i}`, type: 'rect', width: 50, height: 30, fill: i === 5 ? 'yellow' : 'gray' }));
+      renderer.render({ id: 'r2', elements: [{ id: 'log', type: 'container', x: 0, y: 0, width: 50, height: 60, direction: 'vertical', anchorToBottom: true, children: lines }] });
+      return { placed, bottom: pixel(25, 45), clipped: pixel(25, 70) };
+    });
+    assert.deepEqual(result.placed, [[0, 0], [130, 0], [0, 25]]);
+    assert.deepEqual(result.bottom, [255, 255, 0]);
+    assert.deepEqual(result.clipped, [0, 0, 0]);
+    await page.close();
+  });
+});
+
+describe('pointer interactions', () => {
+  it('sends click on release inside, nothing on release outside, and hover once', async () => {
+    const page = await pages.open();
+    await page.evaluate(async () => {
+      await makeRenderer();
+      renderer.render({ id: 'r', elements: [{ id: 'button', type: 'rect', x: 20, y: 20, width: 60, height: 40, fill: 'red', click: { payload: { go: 1 } }, hover: { payload: { over: 1 } } }] });
+    });
+    await page.mouse.move(40, 40);
+    await page.mouse.move(45, 42);
+    await page.mouse.down();
+    await page.mouse.move(150, 100);
+    await page.mouse.up();
+    await page.mouse.move(40, 40);
+    await page.mouse.down();
+    await page.mouse.up();
+    const events = await page.evaluate(() => events.filter(([name]) => name !== 'renderComplete'));
+    assert.deepEqual(events, [
+      ['hover', { _event: { id: 'button' }, over: 1 }],
+      ['hover', { _event: { id: 'button' }, over: 1 }],
+      ['click', { _event: { id: 'button' }, go: 1 }],
+    ]);
+    await page.close();
+  });
+
+  it('reports slider values snapped to the step while dragging', async () => {
+    const page = await pages.open();
+    await page.evaluate(async () => {
+      await makeRenderer();
+      await renderer.loadAssets({ thumb: await solidAsset(20, 20, 'white'), bar: await solidAsset(200, 20, 'blue') });
+      renderer.render({ id: 'r', elements: [{ id: 'volume', type: 'slider', x: 0, y: 50, width: 200, height: 20, min: 0, max: 100, step: 10, initialValue: 0, thumbSrc: 'thumb', barSrc: 'bar', change: { payload: { field: 'v' } } }] });
+    });
+    await page.mouse.move(10, 60);
+    await page.mouse.down();
+    for (const x of [37, 64, 101, 133, 188, 260]) await page.mouse.move(x, 60);
+    await page.mouse.up();
+    const values = await page.evaluate(() => events.filter(([name]) => name === 'change').map(([, payload]) => [payload._event.value, payload.field]));
+    assert.deepEqual(values.map(([value]) => value), [20, 30, 50, 70, 100]);
+    assert.ok(values.every(([, field]) => field === 'v'));
+    await page.close();
+  });
+});
