@@ -65,8 +65,11 @@ export function bindPayload(name, payload, contextOf, eventContext) {
   return bindValue({ [name]: payload }, undefined, lazyContext, eventContext)[name];
 }
 
-/** What payload templates and conditions are evaluated against: the event context, variables and runtime. */
+/**
+ * What payload templates and conditions are evaluated against: the event context, variables and runtime.
+ * Computed variables are evaluated when read, so one that fails breaks only what reads it.
+ */
 export function bindingContext(state, eventContext) {
   const reader = createVariableReader(state);
-  return { ...copyOwnEntries(eventContext), variables: reader.all(), runtime: reader.runtime };
+  return { ...copyOwnEntries(eventContext), variables: reader.lazy(), runtime: reader.runtime };
 }

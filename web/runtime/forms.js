@@ -5,7 +5,7 @@ import { formIdentity, interactionEntry } from './interaction.js';
 import { hasOwnKey, isPlainObject, ownValue } from './ownKeys.js';
 import { activeContext } from './systemVariables.js';
 import { applyVariableOperations, finishVariableWrites } from './variableUpdate.js';
-import { createVariableReader } from './variables.js';
+import { createVariableReader, variableConfig } from './variables.js';
 
 function asText(value) {
   if (value === undefined || value === null) return '';
@@ -15,17 +15,48 @@ function asText(value) {
 
 const emptyDraft = () => ({ values: {}, touched: {}, errors: {}, submitted: false });
 
-function fieldError(config, value) {
-  const checked = config.trim === true ? value.trim() : value;
-  return config.required === true && checked === '' ? 'required' : null;
+function parseJsonObject(text) {
+  try {
+    const value = JSON.parse(text);
+    return value !== null && typeof value === 'object' ? { value } : null;
+  } catch {
+    return null;
+  }
 }
 
-function fieldRecord(id, config, draft, reader) {
+// Field texts read as values of the bound variable's type: {value}, or null when the text is not one.
+const TYPED_FIELDS = {
+  number: { error: 'number', read: (text) => (Number.isFinite(Number(text)) ? { value: Number(text) } : null) },
+  boolean: { error: 'boolean', read: (text) => (text === 'true' || text === 'false' ? { value: text === 'true' } : null) },
+  object: { error: 'object', read: parseJsonObject },
+};
+
+const variableTypeOf = (state, config) => variableConfig(state.projectData, config.variableId)?.type;
+const enteredText = (config, value) => (config.trim === true ? value.trim() : value);
+
+function fieldError(config, value, type) {
+  const text = enteredText(config, value);
+  if (text.trim() === '') return config.required === true && text === '' ? 'required' : null;
+  const typed = ownValue(TYPED_FIELDS, type);
+  return typed && typed.read(text.trim()) === null ? typed.error : null;
+}
+
+/** The operation writing a field's value to its variable; none for an empty field of a typed variable. */
+function fieldWrite(field, type) {
+  if (!field.variableId) throw new Error(`form field "${field.id}" requires variableId`);
+  const text = enteredText(field, field.value);
+  const typed = ownValue(TYPED_FIELDS, type);
+  if (!typed) return { variableId: field.variableId, op: 'set', value: text };
+  if (text.trim() === '') return undefined;
+  return { variableId: field.variableId, op: 'set', value: typed.read(text.trim()).value };
+}
+
+function fieldRecord(state, id, config, draft, reader) {
   const initialValue = asText(reader.get(config.variableId));
   const drafted = ownValue(draft.values, id);
   const value = drafted === undefined ? initialValue : drafted;
   const touched = ownValue(draft.touched, id) === true;
-  const error = fieldError(config, value);
+  const error = fieldError(config, value, variableTypeOf(state, config));
   const record = { ...config, id, initialValue, value, touched, error: touched || draft.submitted ? error : null, valid: error === null };
   if (typeof config.maxLength === 'number') record.maxLength = Math.max(0, Math.round(config.maxLength));
   return record;
@@ -40,7 +71,7 @@ export function formRecord(state) {
   const reader = createVariableReader(state);
   const fieldList = Object.entries(isPlainObject(form.fields) ? form.fields : {})
     .filter(([, config]) => isPlainObject(config))
-    .map(([id, config]) => fieldRecord(id, config, draft, reader));
+    .map(([id, config]) => fieldRecord(state, id, config, draft, reader));
   return {
     id: formId,
     key: formKey,
@@ -78,17 +109,14 @@ export function updateFormField({ state }, payload) {
   const value = asText(payload.value);
   draft.values[field.id] = value;
   draft.touched[field.id] = true;
-  const error = fieldError(field, value);
+  const error = fieldError(field, value, variableTypeOf(state, field));
   if (error) draft.errors[field.id] = error;
   else delete draft.errors[field.id];
   queueRender(state);
 }
 
 function writeFields(env, record) {
-  const operations = record.fieldList.map((field) => {
-    if (!field.variableId) throw new Error(`form field "${field.id}" requires variableId`);
-    return { variableId: field.variableId, op: 'set', value: field.trim === true ? field.value.trim() : field.value };
-  });
+  const operations = record.fieldList.map((field) => fieldWrite(field, variableTypeOf(env.state, field))).filter(Boolean);
   const writes = applyVariableOperations(env.state, operations);
   finishVariableWrites(env, { id: 'submitForm', ...writes });
 }
@@ -102,7 +130,7 @@ export function submitForm(env, payload) {
   const errors = {};
   for (const field of record.fieldList) {
     draft.touched[field.id] = true;
-    if (!field.valid) errors[field.id] = field.error ?? fieldError(field, field.value);
+    if (!field.valid) errors[field.id] = field.error ?? fieldError(field, field.value, variableTypeOf(state, field));
   }
   draft.errors = { ...errors };
   if (Object.keys(errors).length > 0) {

@@ -4,8 +4,8 @@ import { createStoryProjectData, createTestPlayer } from './story.fixture.js';
 
 const FORM_KEY = 'signup:f1:profile';
 
-function atForm() {
-  const player = createTestPlayer();
+function atForm(projectData = createStoryProjectData()) {
+  const player = createTestPlayer({ projectData });
   player.engine.handleActions({ sectionTransition: { sectionId: 'signup' } });
   assert.equal(player.lineId(), 'f1');
   return player;
@@ -78,6 +78,36 @@ describe('forms', () => {
     assert.equal(player.engine.selectRuntime().menuPage, 'profile');
     assert.equal(player.engine.selectActiveForm().fields.playerName.value, '');
     assert.equal(player.variables().name, '');
+  });
+
+  test('fields bound to number and boolean variables submit values of their type; other texts are field errors', () => {
+    const typedForm = () => {
+      const projectData = createStoryProjectData();
+      Object.assign(projectData.story.scenes['chapter-2'].sections.signup.lines[0].actions.form.fields, {
+        age: { variableId: 'score', trim: true }, ready: { variableId: 'visited' },
+      });
+      return atForm(projectData);
+    };
+    const cases = [
+      ['a number and "false"', { age: ' 12 ', ready: 'false' }, { score: 12, visited: false }],
+      ['a decimal and "true"', { age: '2.5', ready: 'true' }, { score: 2.5, visited: true }],
+      ['empty optional fields keep their variables', { age: '', ready: '' }, { score: 0, visited: true }],
+      ['a text in the number field', { age: 'twelve', ready: 'true' }, { errors: { age: 'number' } }],
+      ['a text in the boolean field', { age: '3', ready: 'yes' }, { errors: { ready: 'boolean' } }],
+    ];
+    for (const [name, typed, expected] of cases) {
+      const player = typedForm();
+      assert.deepEqual(player.engine.selectActiveForm().fields.ready.value, 'true', `${name}: a boolean shows as its text`);
+      typeInto(player, 'playerName', 'Ada');
+      for (const [field, value] of Object.entries(typed)) typeInto(player, field, value);
+      const result = player.engine.handleAction('submitForm', { formId: 'profile', formKey: FORM_KEY, actions: {} });
+      const { score, visited } = player.variables();
+      if (expected.errors) {
+        assert.deepEqual([result.valid, result.errors, score, visited, player.variables().name], [false, expected.errors, 0, true, ''], name);
+      } else {
+        assert.deepEqual([result.valid, { score, visited }], [true, expected], name);
+      }
+    }
   });
 
   test('a field the form does not have, and forbidden names, change nothing', () => {

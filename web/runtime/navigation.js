@@ -240,8 +240,12 @@ function normaliseManual(manual) {
   return copy;
 }
 
-/** Applies a next-line configuration (also during rollback replay, where it starts no timers). */
-export function setNextLineConfig({ state }, payload = {}) {
+/**
+ * Applies a next-line configuration (also during rollback replay, where it starts no timers). A payload that
+ * is no object (an empty action written as null) changes nothing.
+ */
+export function setNextLineConfig({ state }, given) {
+  const payload = isPlainObject(given) ? given : {};
   const { global } = state;
   const previous = global.nextLineConfig;
   const wasEnabled = previous.auto.enabled === true;

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { createStoryProjectData, createTestPlayer } from './story.fixture.js';
+import { createPlainStoryProjectData, createStoryProjectData, createTestPlayer } from './story.fixture.js';
 
 const next = (player, options) => player.engine.handleActions({ nextLine: {} }, undefined, options);
 /** Completes the current line through the renderer's report, then advances. */
@@ -98,6 +98,21 @@ describe('choices, branches, sections and scenes', () => {
     });
   }
 
+  test('an empty next-line configuration written as null on a line changes nothing', () => {
+    const projectData = createPlainStoryProjectData(3);
+    projectData.story.scenes['chapter-1'].sections.intro.lines[1].actions = { setNextLineConfig: null };
+    const player = createTestPlayer({ projectData });
+    const before = player.engine.selectSystemState().global.nextLineConfig;
+    player.complete();
+    player.engine.handleActions({ nextLine: {} });
+    assert.equal(player.lineId(), 'p1');
+    assert.deepEqual(player.engine.selectSystemState().global.nextLineConfig, before);
+    player.complete();
+    player.engine.handleActions({ nextLine: {} });
+    player.engine.handleActions({ rollbackByOffset: {} });
+    assert.equal(player.lineId(), 'p1', 'the replay of the line passes over it too');
+  });
+
   test('a conditional whose else branch is not last is refused and changes nothing', () => {
     const player = createTestPlayer();
     const before = player.engine.selectSystemState();
@@ -113,6 +128,7 @@ describe('choices, branches, sections and scenes', () => {
     [{ branches: [3] }, 'conditional branch at index 0 must be an object'],
     [{ branches: [{ when: true }] }, 'conditional branch at index 0 requires actions object'],
     [{ branches: [{ when: 'variables.score > 1', actions: {} }] }, 'String condition expressions are not supported; use semantic JSON conditions'],
+    [{ branches: [{ when: [false], actions: {} }] }, "Parse Error: Condition JSON array at '$when' must be wrapped in an operator or { literal: [...] }"],
   ];
   for (const [payload, message] of conditionalErrors) {
     test(`conditional fails with "${message}"`, () => {

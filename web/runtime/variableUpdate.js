@@ -13,6 +13,13 @@ const OPERATIONS_BY_TYPE = {
   object: ['set'],
 };
 const ALL_OPERATIONS = new Set(Object.values(OPERATIONS_BY_TYPE).flat());
+// What `set` accepts for each type, and how the refusal names it.
+const SET_VALUES = {
+  number: [(value) => typeof value === 'number' && Number.isFinite(value), 'a number'],
+  boolean: [(value) => typeof value === 'boolean', 'a boolean'],
+  string: [(value) => typeof value === 'string', 'a string'],
+  object: [(value) => value !== null && typeof value === 'object', 'an object'],
+};
 const MAX_ROUND_TO = 12;
 
 const fail = (message) => {
@@ -37,8 +44,10 @@ function checkOperation(config, id, operation) {
   if (!valid) fail(`Unknown variable type: ${config.type} for variable ${id}`);
   if (!ALL_OPERATIONS.has(op)) fail(`Unknown operation: ${op}`);
   if (!valid.includes(op)) fail(`Operation "${op}" is not valid for variable "${id}" of type "${config.type}". Valid operations: ${valid.join(', ')}`);
+  const [accepts, expected] = SET_VALUES[config.type];
+  if (op === 'set' && !accepts(operation.value)) fail(`Operation "set" requires value to be ${expected} for variable "${id}".`);
   if (config.type !== 'number') return;
-  if (['set', 'multiply', 'divide'].includes(op) && !isNumber(operation.value)) fail(`Operation "${op}" requires value to be a number for variable "${id}".`);
+  if (['multiply', 'divide'].includes(op) && !isNumber(operation.value)) fail(`Operation "${op}" requires value to be a number for variable "${id}".`);
   if (op !== 'divide') return;
   if (operation.value === 0) fail(`Operation "divide" requires value to be a non-zero number for variable "${id}".`);
   const { roundTo } = operation;

@@ -141,7 +141,7 @@ export function createVariableReader(state) {
     return Object.fromEntries(allIds.map((id) => [id, get(id)]));
   }
 
-  return { get, all, runtime };
+  return { get, all, lazy: lazyAll, runtime };
 }
 
 /** The variables as a template sees them: global overlaid by the context, computed values evaluated. */

@@ -102,6 +102,22 @@ describe('computed variables', () => {
       assert.throws(() => allVariables(withVariables(variables)), { message });
     });
   }
+
+  test('a computed variable in a cycle fails only the conditions that read it', () => {
+    const projectData = withVariables({
+      ...STORY_VARIABLES,
+      loopA: { type: 'number', scope: 'context', computed: { expr: { var: 'variables.loopB' } } },
+      loopB: { type: 'number', scope: 'context', computed: { expr: { var: 'variables.loopA' } } },
+    });
+    const player = createTestPlayer({ projectData });
+    const when = (name) => ({ gte: [{ var: `variables.${name}` }, 0] });
+    const setName = { updateVariable: { id: 'n', operations: [{ variableId: 'name', op: 'set', value: 'Score ${variables.score}, rank ${variables.rank}' }] } };
+    player.engine.handleActions({ conditional: { branches: [{ when: when('score'), actions: setName }] } });
+    assert.equal(player.engine.selectSystemState().contexts[0].variables.name, 'Score 0, rank novice');
+    assert.throws(() => player.engine.handleActions({ conditional: { branches: [{ when: when('loopA'), actions: setName }] } }), {
+      message: 'Computed variable cycle detected: loopA -> loopB -> loopA',
+    });
+  });
 });
 
 describe('expression language', () => {
@@ -187,6 +203,8 @@ describe('variable updates', () => {
     [{ id: 'x', operations: [{ variableId: 'name', op: 'toggle' }] }, 'Operation "toggle" is not valid for variable "name" of type "string". Valid operations: set'],
     [{ id: 'x', operations: [{ variableId: 'name', op: 'append' }] }, 'Unknown operation: append'],
     [{ id: 'x', operations: [{ variableId: 'score', op: 'set', value: '3' }] }, 'Operation "set" requires value to be a number for variable "score".'],
+    [{ id: 'x', operations: [{ variableId: 'visited', op: 'set', value: 'false' }] }, 'Operation "set" requires value to be a boolean for variable "visited".'],
+    [{ id: 'x', operations: [{ variableId: 'badge', op: 'set', value: 3 }] }, 'Operation "set" requires value to be a string for variable "badge".'],
     [{ id: 'x', operations: [{ variableId: 'score', op: 'divide', value: 0 }] }, 'Operation "divide" requires value to be a non-zero number for variable "score".'],
     [{ id: 'x', operations: [{ variableId: 'score', op: 'divide', value: 3, roundTo: 13 }] }, 'Operation "divide" requires roundTo to be an integer between 0 and 12.'],
     [{ id: 'x', operations: [{ variableId: 'score', op: 'increment', value: 'a' }] }, 'Operation "increment" requires value to be a number.'],

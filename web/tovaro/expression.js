@@ -35,6 +35,9 @@ const variableRefusal = (reason, expression) =>
 /** The node of "${...}"; null when the path's brackets do not balance (the placeholder stays text). */
 function parseReplacement(inner) {
   const expression = inner.trim();
+  if (expression === '') {
+    throw variableRefusal('Empty variable replacements not supported - name the value to insert.', `\${${inner}}`);
+  }
   try {
     const callParts = matchCall(expression);
     if (callParts) return parseCall(callParts);

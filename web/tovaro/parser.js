@@ -72,7 +72,7 @@ function parseWhen(value) {
     if (value.trim() === '') fail("Empty condition expression after '$when'");
     return parseCondition(value, '$when');
   }
-  if (isPlainObject(value)) return parseConditionJson(value, '$when');
+  if (isPlainObject(value) || Array.isArray(value)) return parseConditionJson(value, '$when');
   return literal(value);
 }
 

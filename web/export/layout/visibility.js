@@ -51,13 +51,21 @@ export function joinConditions(parts) {
   return present.map((part) => `(${part})`).join(' && ');
 }
 
+// The conjuncts of a condition text. A text with a top-level "||" is one part: split at "&&", its parts
+// would be regrouped ("a || b && c" read as "(a || b) && c").
+function conjuncts(text) {
+  if (text === '') return [];
+  if (splitTopLevel(text, '||').length > 1) return [text];
+  return splitTopLevel(text, '&&').map((part) => stripOuterParens(part));
+}
+
 /**
- * The element's `$when`: the node's own text split at top-level "&&", the first
+ * The element's `$when`: the node's own text split into its top-level conjuncts, the first
  * structured part moved after the rest, then the node's `visibilityCondition`.
  */
 export function elementWhen(node) {
   const own = typeof node.$when === 'string' ? stripOuterParens(node.$when) : '';
-  const parts = own === '' ? [] : splitTopLevel(own, '&&').map((part) => stripOuterParens(part));
+  const parts = conjuncts(own);
   const structuredAt = parts.findIndex((part) => parseStructuredCondition(part) !== null);
   const rest = parts.filter((_, i) => i !== structuredAt);
   const visibility = structuredAt < 0 ? '' : conditionText(parseStructuredCondition(parts[structuredAt]));
