@@ -14,6 +14,7 @@
 
 #include "platform/assets.hpp"
 #include "platform/main_loop.hpp"
+#include "platform/plugins/asset_protocol.hpp"
 #include "src/lib.hpp"
 
 namespace {
@@ -104,6 +105,9 @@ Json reply_json(const Json& id, const platform::InvokeReply& reply) {
   return Json{{"id", id}, {"ok", false}, {"error", reply.error}};
 }
 
+// A command of the host alone: the window's page was replaced (a reload or a navigation).
+constexpr const char* page_replaced_command = "host:page-replaced";
+
 // One request line: {"id":..,"cmd":"..","args":{..}}; bytes for raw-body commands come as "body" (base64)
 // with "headers".
 void handle_line(platform::App& app, const std::string& line) {
@@ -115,6 +119,11 @@ void handle_line(platform::App& app, const std::string& line) {
     return;
   }
   Json id = request.value("id", Json());
+  if (request.value("cmd", "") == page_replaced_command) {
+    app.page_replaced("main");
+    write_line(Json{{"id", id}, {"ok", true}, {"value", nullptr}}.dump());
+    return;
+  }
   platform::Bytes body;
   if (request.contains("body")) {
     gsize length = 0;
@@ -206,11 +215,40 @@ void serve_ipc(SoupServer* server, SoupServerMessage* message, HttpHost& host, c
   g_free(command);
 }
 
+// "/asset/<encoded path>" stands in for the window's file-serving scheme: the same scope rule and ranges.
+void serve_file(SoupServerMessage* message, HttpHost& host, const char* path) {
+  platform::SchemeRequest request;
+  request.url = std::string("asset://localhost/") + (path + 7);
+  request.method = soup_server_message_get_method(message);
+  const char* range = soup_message_headers_get_one(soup_server_message_get_request_headers(message), "Range");
+  if (range) request.headers["range"] = range;
+  platform::SchemeResponse response = platform::plugins::serve_asset(*host.app, request);
+  SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+  for (const auto& [name, value] : response.headers) {
+    if (name != "Content-Length") soup_message_headers_replace(headers, name.c_str(), value.c_str());
+  }
+  std::string body = response.body;
+  if (response.file) {
+    std::ifstream file(response.file->path, std::ios::binary);
+    file.seekg(static_cast<std::streamoff>(response.file->offset));
+    body.resize(response.file->length);
+    file.read(body.data(), static_cast<std::streamsize>(body.size()));
+    body.resize(static_cast<size_t>(file.gcount()));
+  }
+  auto type = response.headers.find("Content-Type");
+  soup_server_message_set_response(message,
+                                   type == response.headers.end() ? "text/plain" : type->second.c_str(),
+                                   SOUP_MEMORY_COPY, body.data(), body.size());
+  soup_server_message_set_status(message, response.status, nullptr);
+}
+
 void on_request(SoupServer* server, SoupServerMessage* message, const char* path, GHashTable*,
                 gpointer data) {
   auto& host = *static_cast<HttpHost*>(data);
   std::string method = soup_server_message_get_method(message);
   if (method == "POST" && g_str_has_prefix(path, "/ipc/")) return serve_ipc(server, message, host, path);
+  if ((method == "GET" || method == "HEAD") && g_str_has_prefix(path, "/asset/"))
+    return serve_file(message, host, path);
   if (method == "GET" || method == "HEAD") return serve_page(message, host, path);
   soup_server_message_set_status(message, 405, nullptr);
 }
