@@ -2,7 +2,7 @@
 // the effect runner and the engine, wired as in the editor's previews.
 import { Ticker } from 'pixi.js';
 import { applicationPlugins, createVelmoraGraphics } from '../graphics/index.js';
-import { dataUrlMimeType } from '../media/dataUrls.js';
+import { dataUrlMimeType, dataUrlToArrayBuffer } from '../media/dataUrls.js';
 import {
   createEffectRunner, createEngine, createIndexedDbPersistence, createSaveLoadPreprocessor, engineGlobalFromLoad,
 } from '../runtime/index.js';
@@ -22,7 +22,8 @@ function createImagePreloader(renderer) {
   const loaded = new Set();
   return async (url) => {
     if (loaded.has(url)) return;
-    await renderer.loadAssets({ [url]: { url, type: dataUrlMimeType(url) ?? 'image/jpeg' } });
+    const type = dataUrlMimeType(url) ?? 'image/jpeg';
+    await renderer.loadAssets({ [url]: { buffer: dataUrlToArrayBuffer(url), type, source: 'buffer' } });
     loaded.add(url);
   };
 }
