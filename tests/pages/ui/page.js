@@ -1,0 +1,56 @@
+// A page of the interface kit for tests and the real window: a sidebar beside a form and a table, with the
+// global UI element and its manager on `window.kit`.
+import { applyTheme, createGlobalUIManager, defineComponentLibrary } from '../../../web/ui/index.js';
+
+const SIDEBAR_ITEMS = [
+  { id: 'images', label: 'Images', icon: 'image' },
+  { id: 'files', label: 'Files "quoted" <b>name</b>', icon: 'folder' },
+  { type: 'divider' },
+  { id: 'settings', label: 'Settings', icon: 'settings', tooltip: 'Settings' },
+];
+
+const FORM = {
+  title: 'New resource',
+  description: 'Everything here is text.',
+  fields: [
+    { name: 'name', type: 'input-text', label: 'Name', required: true, placeholder: 'A name', tooltip: 'Shown in lists' },
+    { name: 'count', type: 'input-number', label: 'Count', min: 1, max: 10 },
+    { name: 'kind', type: 'select', label: 'Kind', options: [{ label: 'Image', value: 'image' }, { label: 'Sound', value: 'sound' }] },
+    { name: 'agree', type: 'checkbox', label: 'I agree', required: true },
+    { name: 'note', type: 'read-only-text', label: 'Note', content: '<img src=x onerror="window.injected = true">' },
+  ],
+  actions: { layout: 'split', buttons: [{ id: 'cancel', label: 'Cancel', variant: 'ol', align: 'left' }, { id: 'save', label: 'Save', validate: true }] },
+};
+
+const TABLE = {
+  columns: [{ key: 'name', label: 'Name' }, { key: 'size', label: 'Size' }],
+  rows: [
+    { name: 'castle "night" background.png', size: '1.2 MB' },
+    { name: '<script>window.injected = true</script>', size: '3 KB' },
+    { name: 'hero smile.webp', size: '250 KB' },
+  ],
+};
+
+function element(tag, attributes = {}, properties = {}) {
+  const node = document.createElement(tag);
+  Object.entries(attributes).forEach(([name, value]) => node.setAttribute(name, value));
+  Object.assign(node, properties);
+  return node;
+}
+
+applyTheme();
+defineComponentLibrary();
+
+const sidebar = element('lmcr-sidebar', {}, { items: SIDEBAR_ITEMS, selectedItemId: 'images', header: { label: 'Velmora' } });
+const form = element('lmcr-form', { id: 'form' }, { form: FORM, defaultValues: { count: 2 } });
+const table = element('lmcr-table', { id: 'table' }, { data: TABLE });
+const main = element('lmcr-view', { p: 'lg', g: 'lg', w: '1fg', sv: '' });
+main.append(element('lmcr-text', { s: 'h3' }), form, table);
+main.firstChild.textContent = 'Interface kit';
+const layout = element('lmcr-view', { d: 'h', h: '100vh' });
+layout.append(sidebar, main);
+const globalUi = element('lmcr-global-ui');
+document.body.append(layout, globalUi);
+
+window.kit = { globalUi: createGlobalUIManager(globalUi), form, table, sidebar };
+document.body.dataset.ready = 'true';
