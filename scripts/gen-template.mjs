@@ -1,6 +1,6 @@
 // Writes the default project template into web/templates/default/: the drawn pictures and the font under
 // their fixed ids, files/files.json (copy order) and repository.json. Running it again gives the same bytes.
-// Usage: node scripts/gen-template.mjs
+// Usage: node scripts/gen-template.mjs [output folder, by default web/templates/default]
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -9,7 +9,7 @@ import { fixedId } from './gen-template/ids.mjs';
 import { buildState } from './gen-template/state.mjs';
 
 const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..');
-const out = path.join(root, 'web/templates/default');
+const out = path.resolve(process.argv[2] ?? path.join(root, 'web/templates/default'));
 const filesDir = path.join(out, 'files');
 
 // DejaVu Sans from Debian's fonts-dejavu-core, copied unmodified; the digest pins the exact release.

@@ -2,8 +2,12 @@
 // image items say, its layouts are complete, and its state passes the whole-state check.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { buildRuntimeProjectData } from '../../export/index.js';
 import { assertRepositoryState } from '../../store/model/projectState.js';
 
@@ -95,4 +99,20 @@ test('at 1920 x 1080 the template passes the whole-state check and compiles to r
   const title = nonFolders(template.scenes).find((scene) => scene.name === 'Title');
   assert.equal(data.story.initialSceneId, title.id);
   assert.equal(Object.keys(data.resources.layouts).length, 10);
+});
+
+test('the generator makes exactly the committed template again', () => {
+  const out = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-template-'));
+  try {
+    execFileSync(process.execPath, [fileURLToPath(new URL('../../../scripts/gen-template.mjs', import.meta.url)), out], { stdio: 'ignore' });
+    const listing = (folder) => fs.readdirSync(folder, { recursive: true }).sort();
+    const committed = fileURLToPath(root);
+    assert.deepEqual(listing(out), listing(committed));
+    for (const name of listing(committed)) {
+      const file = path.join(committed, name);
+      if (fs.statSync(file).isFile()) assert.ok(fs.readFileSync(file).equals(fs.readFileSync(path.join(out, name))), `${name} is reproduced`);
+    }
+  } finally {
+    fs.rmSync(out, { recursive: true, force: true });
+  }
 });
