@@ -57,8 +57,9 @@ function createRenderTracking() {
 }
 
 export function createEffectRunner(options) {
-  const { getEngine, velmoraGraphics, ticker, handleUnhandledEffect, handlePersistenceError } = options;
+  const { getEngine, velmoraGraphics, ticker, handleUnhandledEffect, handlePersistenceError, handleRenderError } = options;
   const tracking = createRenderTracking();
+  let reportedRenderError;
   const dispatchSystem = (name) => getEngine().handleInternalAction(name, {});
   const autoTimer = createFrameTimer(ticker, { onElapsed: () => dispatchSystem('nextLineFromSystem'), repeat: false });
   const skipTimer = createFrameTimer(ticker, { onElapsed: () => dispatchSystem('nextLineFromSystem'), repeat: true });
@@ -92,11 +93,33 @@ export function createEffectRunner(options) {
     tracking.acceptedWithoutId = false;
   }
 
+  /**
+   * A render that cannot be built or drawn must not stop the story: the failure is reported (once while it
+   * repeats) and the line is completed, as the missing completion report would have done.
+   */
+  function renderFailed(error, renderState) {
+    const message = String(error?.message ?? error);
+    if (message !== reportedRenderError) {
+      reportedRenderError = message;
+      if (handleRenderError) handleRenderError(error);
+      else console.error('VelmoraEngine render failed.', error);
+    }
+    if (renderState === undefined || renderState.id === tracking.lastId) getEngine().handleInternalAction('markLineCompleted', {});
+  }
+
   function render() {
     const engine = getEngine();
-    const renderState = (engine.prepareRenderState ?? engine.selectRenderState)();
-    trackRenderDispatch(renderState);
-    velmoraGraphics.render(renderState);
+    let renderState;
+    try {
+      renderState = (engine.prepareRenderState ?? engine.selectRenderState)();
+      trackRenderDispatch(renderState);
+      const drawn = velmoraGraphics.render(renderState);
+      if (typeof drawn?.catch === 'function') drawn.catch((error) => renderFailed(error, renderState));
+    } catch (error) {
+      renderFailed(error);
+      return;
+    }
+    reportedRenderError = undefined;
     engine.commitRenderState?.(renderState);
   }
 

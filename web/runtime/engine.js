@@ -5,7 +5,7 @@ import { chooseBranch } from './conditional.js';
 import { createLineChainGuard } from './lineChain.js';
 import { operations } from './operations.js';
 import { isPlainObject } from './ownKeys.js';
-import { createRenderStateShell } from './renderState.js';
+import { createRenderPipeline } from './renderPipeline.js';
 import { createInitialState } from './state.js';
 import { createStore, isSelectorName } from './store.js';
 import { sectionPositions } from './viewedRegistry.js';
@@ -19,8 +19,8 @@ const withNextLineOptions = (payload, options) => {
 /** Creates an engine that passes each batch of queued effects to `handlePendingEffects`. */
 export function createEngine({ handlePendingEffects }) {
   const rollbackBatches = [];
-  let renderCount = 0;
   let store;
+  const pipeline = createRenderPipeline(() => store.getState());
   let namespace;
   // While a line's actions run, a line they enter waits until the map has finished; the outermost run then
   // takes such lines one after another, so a long chain of immediate transitions needs no deeper stack.
@@ -54,6 +54,7 @@ export function createEngine({ handlePendingEffects }) {
   function dispatch(name, payload) {
     if (!store.has(name) || isSelectorName(name)) return undefined;
     const result = store.dispatch(name, payload);
+    pipeline.afterAction(name);
     drainEffects();
     return result;
   }
@@ -104,6 +105,7 @@ export function createEngine({ handlePendingEffects }) {
   }
 
   function runCurrentLineActions() {
+    pipeline.enterLine();
     const actions = store.select('selectCurrentLine')?.actions;
     if (!isPlainObject(actions)) return false;
     handleActions(actions, undefined, { rollbackSource: 'line' });
@@ -119,11 +121,11 @@ export function createEngine({ handlePendingEffects }) {
     guard.enter(firstEntry);
     while (lineRun.entered) {
       lineRun.entered = false;
-      const rendersBefore = renderCount;
+      const rendersBefore = pipeline.renderCount();
       const warning = guard.enter(store.getState());
       if (warning) console.warn(warning);
       else runCurrentLineActions();
-      if (renderCount === rendersBefore && !lineRun.entered) dispatch('appendPendingEffect', { name: 'render' });
+      if (pipeline.renderCount() === rendersBefore && !lineRun.entered) dispatch('appendPendingEffect', { name: 'render' });
     }
   }
 
@@ -145,18 +147,13 @@ export function createEngine({ handlePendingEffects }) {
 
   function init({ initialState, namespace: givenNamespace } = {}) {
     rollbackBatches.length = 0;
+    pipeline.clearSessions();
     const state = createInitialState(initialState);
     store = createStore(state, operations, { rollbackBatches, viewedSections: sectionPositions(state) });
     const trimmed = typeof givenNamespace === 'string' ? givenNamespace.trim() : '';
     namespace = trimmed === '' ? undefined : trimmed;
     store.dispatch('appendPendingEffect', { name: 'handleLineActions' });
     drainEffects();
-  }
-
-  /** The next render state; arguments are not used. */
-  function prepareRenderState() {
-    renderCount += 1;
-    return createRenderStateShell(`render-${renderCount}`);
   }
 
   const selectorMethods = Object.fromEntries(
@@ -170,8 +167,9 @@ export function createEngine({ handlePendingEffects }) {
     handleAction,
     handleInternalAction: (name, payload) => handleAction(name, payload),
     handleLineActions,
-    prepareRenderState,
-    selectRenderState: prepareRenderState,
+    prepareRenderState: pipeline.prepareRenderState,
+    selectRenderState: pipeline.prepareRenderState,
+    commitRenderState: pipeline.commitRenderState,
     getNamespace: () => namespace,
   };
 }

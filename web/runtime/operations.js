@@ -7,6 +7,7 @@ import * as modes from './modes.js';
 import * as navigation from './navigation.js';
 import { clearOverlays, popOverlay, pushOverlay, replaceLastOverlay } from './overlays.js';
 import { deepCopy, frozenCopy } from './ownKeys.js';
+import { presentationSelectors } from './presentationSelectors.js';
 import { rollbackByOffset, rollbackToLine, selectCanRollback, selectLineIdByOffset } from './rollback.js';
 import { beginRollbackActionBatch, endRollbackActionBatch } from './rollbackBatch.js';
 import { runtimeSettingActions } from './runtimeSettings.js';
@@ -130,6 +131,7 @@ const selectors = {
   selectIsResourceAccountViewed: ({ state }, args) => isResourceViewed(state, args?.resourceId),
   selectLineIdByOffset,
   selectCanRollback,
+  ...presentationSelectors,
 };
 
 export const operations = { ...actions, ...selectors };

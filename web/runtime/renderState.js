@@ -1,9 +1,158 @@
-// The render state handed to the renderer, numbered "render-{n}" per engine. Its tree starts as the empty
-// story container; the presentation builders add the story's elements, animations and audio to it.
-export const createRenderStateShell = (id) => ({
-  id,
-  elements: [{ id: 'story', type: 'container', x: 0, y: 0, children: [] }],
-  animations: [],
-  audio: [],
-  global: {},
-});
+// The render state handed to the renderer: a tree of render elements, animation instances, sound nodes and
+// global bindings, built from the presentation of the current line, the project's layouts and the runtime
+// values. Builders run in a fixed order; each adds to the story container unless it makes its own layer.
+import { admitInstances, animationInstances } from './animationInstances.js';
+import { buildBgm, buildSfx } from './audioNodes.js';
+import { dialogueData, dialogueHistory, historyForTemplates } from './dialogueData.js';
+import { drawableAnimation } from './drawableAnimation.js';
+import { formRecord } from './forms.js';
+import {
+  buildChoice, buildConfirmDialog, buildControl, buildDialogue, buildForm, buildLayout, buildOverlays, buildScreen,
+} from './interfaceElements.js';
+import { interactionEntry } from './interaction.js';
+import { renderLayoutElements } from './layoutRender.js';
+import { isForbiddenKey, isPlainObject } from './ownKeys.js';
+import { currentLinePosition, presentationAt, previousPresentation } from './presentationSelectors.js';
+import { selectCanRollback } from './rollback.js';
+import { saveSlotPage } from './saveSlots.js';
+import { sectionLines } from './story.js';
+import { activeContext, runtimeValues } from './systemVariables.js';
+import { buildBackground, buildCharacters, buildVisuals } from './stageElements.js';
+import { hasEntriesAhead } from './timeline.js';
+import { createVariableReader } from './variables.js';
+
+const SAVE_SLOTS_PER_PAGE = 6;
+
+const BUILDERS = [
+  buildControl, buildBackground, buildCharacters, buildVisuals, buildDialogue, buildChoice, buildForm, buildLayout,
+  buildScreen, buildBgm, buildSfx, buildOverlays, buildConfirmDialog,
+];
+
+/** A value computed on first read, so that templates that never ask for it cost nothing. */
+function defineLazy(target, key, compute) {
+  Object.defineProperty(target, key, {
+    enumerable: true,
+    configurable: true,
+    get() {
+      const value = compute();
+      Object.defineProperty(target, key, { value, enumerable: true });
+      return value;
+    },
+  });
+}
+
+/** The variables for templates; a computed one is evaluated when read, so one that fails breaks only what shows it. */
+function lazyVariables(state) {
+  const reader = createVariableReader(state);
+  const ids = new Set([
+    ...Object.keys(state.projectData?.resources?.variables ?? {}),
+    ...Object.keys(state.global.variables ?? {}),
+    ...Object.keys(activeContext(state)?.variables ?? {}),
+  ]);
+  const variables = {};
+  for (const id of ids) if (!isForbiddenKey(id)) defineLazy(variables, id, () => reader.get(id));
+  return variables;
+}
+
+function templateData(state, ctx) {
+  const variables = lazyVariables(state);
+  const runtime = ctx.runtime;
+  const textData = { variables, runtime };
+  const dialogue = dialogueData(ctx.presentation.dialogue, { characters: ctx.resources.characters, data: textData });
+  const data = {
+    variables,
+    runtime,
+    isChoiceVisible: interactionEntry(state, 'choice') !== undefined,
+    isFormVisible: ctx.form !== undefined,
+    canRollback: selectCanRollback({ state }),
+    confirmDialog: state.global.confirmDialog ?? null,
+    form: ctx.form,
+    characters: ctx.resources.characters ?? {},
+    dialogue,
+    dialogueLines: dialogue?.lines,
+  };
+  defineLazy(data, 'saveSlots', () => saveSlotPage(state, SAVE_SLOTS_PER_PAGE, runtime.saveLoadPagination));
+  return { data, textData };
+}
+
+function historyOf(state, ctx, textData) {
+  const position = currentLinePosition(state);
+  if (!position) return [];
+  const entries = dialogueHistory(position.sectionId, sectionLines(position.section).slice(0, position.index + 1));
+  return historyForTemplates(entries, ctx.resources.characters, textData);
+}
+
+function createContext(state, { now, active, restored, lineVisit }) {
+  const position = currentLinePosition(state);
+  const runtime = runtimeValues(state);
+  const resources = state.projectData?.resources ?? {};
+  const story = [];
+  const ctx = {
+    resources,
+    runtime,
+    screen: { width: state.projectData?.screen?.width ?? 0, height: state.projectData?.screen?.height ?? 0 },
+    presentation: position ? presentationAt(position.section, position.index) : {},
+    previous: previousPresentation(state),
+    lineActions: isPlainObject(position?.line?.actions) ? position.line.actions : {},
+    line: {
+      skip: runtime.skipTransitionsAndAnimations || hasEntriesAhead(activeContext(state)?.rollback),
+      completed: runtime.isLineCompleted,
+      skipMode: runtime.skipMode,
+      now,
+      active,
+      restored,
+    },
+    lineVisit,
+    form: formRecord(state),
+    overlayStack: state.global.overlayStack ?? [],
+    confirmDialog: state.global.confirmDialog,
+    pendingScreenTransition: state.global.pendingScreenTransition,
+    story,
+    topLevel: [{ id: 'story', type: 'container', x: 0, y: 0, width: state.projectData?.screen?.width ?? 0, height: state.projectData?.screen?.height ?? 0, children: story }],
+    animations: [],
+    audio: [],
+    global: {},
+  };
+  const { data, textData } = templateData(state, ctx);
+  let history;
+  ctx.historyDialogue = () => {
+    history ??= historyOf(state, ctx, textData);
+    return history;
+  };
+  ctx.dialogueForUi = () => dialogueData(ctx.presentation.dialogue, { characters: resources.characters, data: textData, forUi: true });
+  const reveal = { showWhole: ctx.line.completed || ctx.line.skip, skipMode: ctx.line.skipMode };
+  ctx.renderLayout = (elements, extra = {}) => {
+    const { expandFor, ...more } = extra;
+    return renderLayoutElements(elements, { data: { ...data, ...more }, resources, reveal, expandFor });
+  };
+  ctx.addInstance = (instance) => {
+    const drawable = drawableAnimation(instance);
+    if (drawable) ctx.animations.push(drawable);
+  };
+  ctx.animate = (reference, { authored, ...where }) => {
+    const instances = animationInstances(reference, { ...where, animations: resources.animations });
+    ctx.animations.push(...admitInstances(instances, { authored }, ctx.line));
+  };
+  return ctx;
+}
+
+/**
+ * The render state of the current line. `options`: `id`; `now` (the build time) with the persistent
+ * animation sessions `active` and `restored` (id -> {signature, expiresAt}); `lineVisit`, which tells line
+ * entries apart.
+ */
+export function buildRenderState(state, { id, now = Date.now(), active, restored, lineVisit = 0 } = {}) {
+  const ctx = createContext(state, { now, active, restored, lineVisit });
+  for (const build of BUILDERS) build(ctx);
+  return { id, elements: ctx.topLevel, animations: ctx.animations, audio: ctx.audio, audioEffects: [], global: ctx.global };
+}
+
+/** A render state without sound: no audio nodes and every video silent (a muted preview). */
+export function mutedRenderState(renderState) {
+  const silence = (element) => {
+    if (!isPlainObject(element)) return element;
+    const next = element.type === 'video' ? { ...element, volume: 0 } : element;
+    return Array.isArray(next.children) ? { ...next, children: next.children.map(silence) } : next;
+  };
+  return { ...renderState, elements: renderState.elements.map(silence), audio: [], audioEffects: [] };
+}

@@ -88,7 +88,7 @@ const chapterTwo = {
 export function createStoryProjectData() {
   return structuredClone({
     screen: { width: 1280, height: 720, backgroundColor: '#000000' },
-    resources: { variables: STORY_VARIABLES, layouts: {} },
+    resources: { variables: STORY_VARIABLES, layouts: { menu: { id: 'menu', name: 'Menu', elements: [] } } },
     story: { initialSceneId: 'chapter-1', scenes: { 'chapter-1': chapterOne, 'chapter-2': chapterTwo } },
   });
 }
