@@ -60,6 +60,9 @@ window.drawnAsset = async (w, h, draw) => {
   const blob = await canvas.convertToBlob({ type: 'image/png' });
   return { buffer: await blob.arrayBuffer(), type: 'image/png' };
 };
+/** The render completions reported so far, "id" or "id aborted". */
+window.completions = () => window.events.filter(([name]) => name === 'renderComplete')
+  .map(([, payload]) => payload.id + (payload.aborted ? ' aborted' : ''));
 window.ready = true;
 `;
 

@@ -91,8 +91,8 @@ export function runTransition(animation, { oldDisplay, createNext, context, onEn
 
   const overlay = new Container({ label: `${animation.targetId}:transition` });
   overlay.position.set(frame.x, frame.y);
-  const prevTimelines = sideTimelines(animation.prev?.tween);
-  const nextTimelines = sideTimelines(animation.next?.tween);
+  const prevTimelines = sideTimelines(animation.prev);
+  const nextTimelines = sideTimelines(animation.next);
   const maskOnly = animation.mask && !animation.prev && !animation.next;
   const oldSprite = centredSprite(oldTexture, frame);
   const newSprite = centredSprite(nextTexture, frame);

@@ -1,0 +1,177 @@
+/* global makeRenderer, renderer, pixel, step, drawnAsset, completions -- page-side helpers of graphicsPage.mjs */
+// Animations of the renderer in headless Chromium: manual playback at set times, completion and abort of
+// renders, persistent transitions across renders and the transition masks the runtime data carries.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { startGraphicsPages } from './graphicsPage.mjs';
+
+let pages;
+before(async () => {
+  pages = await startGraphicsPages();
+});
+after(() => pages?.close());
+
+describe('animations', () => {
+  it('shows a fade half-way at 250 of 500 ms in manual mode and completes it at 600', async () => {
+    const page = await pages.open();
+    const result = await page.evaluate(async () => {
+      const done = completions;
+      await makeRenderer({ animationPlaybackMode: 'manual' });
+      renderer.render({
+        id: 'fade',
+        elements: [{ id: 'box', type: 'rect', x: 0, y: 0, width: 200, height: 120, fill: 'white' }],
+        animations: [{ id: 'in', targetId: 'box', type: 'update', tween: { alpha: { initialValue: 0, keyframes: [{ value: 1, duration: 500 }] } } }],
+      });
+      const start = { color: pixel(50, 50)[0], done: done() };
+      renderer.setAnimationTime(250);
+      const half = { color: pixel(50, 50)[0], done: done() };
+      renderer.setAnimationTime(600);
+      const end = { color: pixel(50, 50)[0], done: done() };
+      const refused = ['fast', Number.NaN].map((value) => {
+        try {
+          if (value === 'fast') renderer.setAnimationPlaybackMode(value);
+          else renderer.setAnimationTime(value);
+          return 'accepted';
+        } catch (error) {
+          return error.message;
+        }
+      });
+      return { start, half, end, refused };
+    });
+    assert.deepEqual(result.start, { color: 0, done: [] });
+    assert.ok(Math.abs(result.half.color - 128) <= 3, `half-way colour ${result.half.color}`);
+    assert.deepEqual(result.half.done, []);
+    assert.deepEqual(result.end, { color: 255, done: ['fade'] });
+    assert.deepEqual(result.refused, ['Invalid animation playback mode "fast". Expected "auto" or "manual".', 'Animation time must be a finite number.']);
+    await page.close();
+  });
+
+  it('completes renders, reports an interrupted one as aborted and runs relative keyframes', async () => {
+    const page = await pages.open();
+    const result = await page.evaluate(async () => {
+      const done = completions;
+      await makeRenderer();
+      const box = { id: 'box', type: 'rect', x: 0, y: 0, width: 20, height: 20, fill: 'white' };
+      const slide = { id: 'slide', targetId: 'box', type: 'update', tween: { x: { keyframes: [{ value: 100, duration: 500 }, { value: 50, duration: 500, relative: true }] } } };
+      renderer.render({ id: 'r1', elements: [box], animations: [slide] });
+      step(100, 5);
+      const halfway = renderer.findElementByLabel('box').x;
+      step(100, 5);
+      const end = renderer.findElementByLabel('box').x;
+      const afterSlide = done();
+      renderer.render({ id: 'r2', elements: [{ ...box, fill: 'red' }], animations: [{ ...slide, id: 'slide-2' }] });
+      step(100, 2);
+      renderer.render({ id: 'r3', elements: [{ ...box, fill: 'blue' }] });
+      renderer.render({ id: 'r4', elements: [{ ...box, fill: 'lime' }], animations: [{ id: 'empty', targetId: 'box', type: 'update', tween: {} }, { id: 'none', targetId: 'box', type: 'update', tween: { alpha: { keyframes: [] } } }] });
+      return { halfway, end, afterSlide, all: done() };
+    });
+    assert.equal(result.halfway, 100);
+    assert.equal(result.end, 150);
+    assert.deepEqual(result.afterSlide, ['r1']);
+    assert.deepEqual(result.all, ['r1', 'r2 aborted', 'r3', 'r4']);
+    await page.close();
+  });
+
+  it('refuses an unordered mask sequence and mixed animation types on one element', async () => {
+    const page = await pages.open();
+    const messages = await page.evaluate(async () => {
+      await makeRenderer();
+      const box = { id: 'box', type: 'rect', x: 0, y: 0, width: 20, height: 20, fill: 'white' };
+      const frames = [{ texture: 'a', at: 0 }, { texture: 'b', at: 0.6 }, { texture: 'c', at: 0.4 }, { texture: 'd', at: 1 }];
+      const states = [
+        { animations: [{ id: 't', targetId: 'box', type: 'transition', mask: { kind: 'sequence', frames } }] },
+        { animations: [{ id: 't', targetId: 'box', type: 'transition', mask: { kind: 'sequence', texture: 'a', frames } }] },
+        { animations: [{ id: 'u', targetId: 'box', type: 'update', tween: { alpha: { auto: { duration: 5 } } } }, { id: 't', targetId: 'box', type: 'transition', next: { tween: {} } }] },
+        { animations: [{ id: 'u', targetId: 'box', type: 'update', tween: { width: { keyframes: [] } } }] },
+        { animations: [{ id: 'u', targetId: 'box', type: 'update', tween: { x: { keyframes: [{ value: 1, duration: 5, easing: 'wobble' }] } } }] },
+      ];
+      return states.map((state) => {
+        try {
+          renderer.render({ id: 'x', elements: [box], ...state });
+          return 'rendered';
+        } catch (error) {
+          return error.message.slice(0, 90);
+        }
+      });
+    });
+    assert.deepEqual(messages, [
+      'animations[0].mask.frames must be sorted by ascending unique at values.',
+      'animations[0].mask.texture is not valid for sequence masks. Use animations[0].mask.frames[',
+      'Animations targeting "box" cannot mix update and transition types in the same state.',
+      'animations[0].tween.width is not a supported animation property.',
+      'animations[0].tween.x.keyframes[0].easing must be one of: linear, easeInQuad, easeOutQuad,',
+    ]);
+    await page.close();
+  });
+});
+
+describe('transitions', () => {
+  const fadeIn = (id, persistent) => ({
+    id, targetId: 'box', type: 'transition', playback: { continuity: persistent ? 'persistent' : 'render' },
+    next: { tween: { alpha: { initialValue: 0, keyframes: [{ value: 1, duration: 1000 }] } } },
+  });
+
+  it('keeps a persistent transition running through a render and restarts a render-bound one', async () => {
+    const page = await pages.open();
+    const result = await page.evaluate(async ([persistent, bound]) => {
+      await makeRenderer();
+      const box = { id: 'box', type: 'rect', x: 0, y: 0, width: 100, height: 100, fill: 'white' };
+      const other = (fill) => ({ id: 'other', type: 'rect', x: 150, y: 0, width: 20, height: 20, fill });
+      const run = (animation) => {
+        renderer.render({ id: 'a', elements: [box, other('red')], animations: [animation] });
+        step(100, 4);
+        renderer.render({ id: 'b', elements: [box, other('blue')], animations: [animation] });
+        step(100, 2);
+        const level = pixel(50, 50)[0];
+        renderer.render({ id: 'clear', elements: [] });
+        return level;
+      };
+      return { persistent: run(persistent), bound: run(bound) };
+    }, [fadeIn('p', true), fadeIn('b', false)]);
+    assert.ok(Math.abs(result.persistent - 153) <= 4, `persistent at 600 ms: ${result.persistent}`);
+    assert.ok(Math.abs(result.bound - 51) <= 4, `restarted at 200 ms: ${result.bound}`);
+    await page.close();
+  });
+
+  it('draws the sequence and composite masks of the runtime data', async () => {
+    const page = await pages.open();
+    const result = await page.evaluate(async () => {
+      await makeRenderer({ animationPlaybackMode: 'manual' });
+      const fill = (css, draw) => drawnAsset(100, 100, (context) => {
+        context.fillStyle = 'black';
+        context.fillRect(0, 0, 100, 100);
+        context.fillStyle = css;
+        draw(context);
+      });
+      await renderer.loadAssets({
+        black: await fill('white', () => {}),
+        left: await fill('white', (context) => context.fillRect(0, 0, 50, 100)),
+        top: await fill('white', (context) => context.fillRect(0, 0, 100, 50)),
+        white: await fill('white', (context) => context.fillRect(0, 0, 100, 100)),
+      });
+      const progress = { initialValue: 0, keyframes: [{ duration: 1000, value: 1, easing: 'linear' }] };
+      const masks = {
+        sequence: { kind: 'sequence', textures: ['black', 'left', 'white'], channel: 'red', invert: false, sample: 'step', softness: 0.08, progress },
+        composite: { kind: 'composite', items: [{ texture: 'left', channel: 'red', invert: false }, { texture: 'top', channel: 'red', invert: false }], combine: 'max', softness: 0.08, progress },
+      };
+      const box = (fill) => ({ id: 'box', type: 'rect', x: 0, y: 0, width: 100, height: 100, fill });
+      const seen = {};
+      for (const [name, mask] of Object.entries(masks)) {
+        renderer.setAnimationTime(0);
+        renderer.render({ id: `${name}-old`, elements: [box('red')] });
+        renderer.render({ id: name, elements: [box('blue')], animations: [{ id: name, targetId: 'box', type: 'transition', mask }] });
+        renderer.setAnimationTime(600);
+        seen[name] = { topLeft: pixel(25, 25), topRight: pixel(75, 25), bottomLeft: pixel(25, 75), bottomRight: pixel(75, 75) };
+        renderer.setAnimationTime(1000);
+        seen[name].end = pixel(75, 75);
+        renderer.render({ id: 'clear', elements: [] });
+      }
+      return seen;
+    });
+    const red = [255, 0, 0];
+    const blue = [0, 0, 255];
+    assert.deepEqual(result.sequence, { topLeft: blue, topRight: red, bottomLeft: blue, bottomRight: red, end: blue });
+    assert.deepEqual(result.composite, { topLeft: blue, topRight: blue, bottomLeft: blue, bottomRight: red, end: blue });
+    await page.close();
+  });
+});
