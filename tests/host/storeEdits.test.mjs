@@ -9,7 +9,7 @@ import { createProject, openProject } from './storeProject.mjs';
 import { startStoreHost } from './storeHost.mjs';
 
 let env;
-before(async () => { env = await startStoreHost({ folders: 7 }); });
+before(async () => { env = await startStoreHost({ folders: 8 }); });
 after(() => env.close());
 
 const projectId = 'proj1';
@@ -25,6 +25,7 @@ const line = (sceneId, sectionId, lineId) => command('line.create',
   { sectionId, lines: [{ lineId, data: { actions: { dialogue: { content: [{ text: lineId }] } } } }] }, lines(sceneId));
 const rewrite = (sceneId, lineId, text) => command('line.update_actions', { lineId, data: { dialogue: { content: [{ text }] } } }, lines(sceneId));
 const deleteLines = (sceneId, lineIds) => command('line.delete', { lineIds }, lines(sceneId));
+const moveLine = (sceneId, lineId, toSectionId) => command('line.move', { lineId, toSectionId }, lines(sceneId));
 const tag = (tagId) => command('tag.create', { scopeKey: 'images', tagId, data: { type: 'tag', name: tagId } }, 'm');
 
 // Two scenes: s1 with sections a (line l1) and b (line l2), s2 with section c.
@@ -50,6 +51,14 @@ const cases = [
     ['lines', 's1', { b: ['l2'] }],
     ['reopen'],
     ['edit', [rewrite('s1', 'l2', 'changed')]],
+  ]],
+  ['a line moves into a section that is then deleted, in an inactive scene', () => [
+    ...twoScenes(),
+    ['activate', 's2'],
+    ['edit', [moveLine('s1', 'l1', 'b'), deleteSections('s1', ['b'])]],
+    ['lines', 's1', { a: [] }],
+    ['reopen'],
+    ['lines', 's1', { a: [] }],
   ]],
   ['the first edit names no scene, then the project is reloaded and reopened', () => [
     ['edit', [tag('t1')]],

@@ -49,15 +49,29 @@ function withoutGoneIds(state, event, error) {
   return { ...event, payload: { ...event.payload, [rule.key]: present } };
 }
 
-// An obsolete event is skipped, or applied to what is left of its ids; any other failure is thrown.
+// A line moved into a section that a later change deleted went with that section.
+function asRemovedLine(state, event, error) {
+  const { lineId, toSectionId } = event.payload ?? {};
+  const gone = event.type === 'line.move' && error?.message === 'payload.toSectionId must reference an existing section'
+    && findSection(state, toSectionId) === undefined && findLine(state, lineId) !== undefined;
+  return gone ? { ...event, type: 'line.delete', payload: { lineIds: [lineId] } } : event;
+}
+
+/** What is left to apply of an event that failed as obsolete: the event itself when it is not obsolete. */
+function obsoleteRemainder(state, event, error) {
+  const narrowed = withoutGoneIds(state, event, error);
+  return narrowed === event ? asRemovedLine(state, event, error) : narrowed;
+}
+
+// An obsolete event is skipped, or what is left of it applied; any other failure is thrown.
 function applyOne(state, event, sceneId) {
   try {
     return reduceEventToState(state, event);
   } catch (error) {
-    const narrowed = withoutGoneIds(state, event, error);
-    if (narrowed === event && !isObsolete(state, event, error)) throw error;
+    const remainder = obsoleteRemainder(state, event, error);
+    if (remainder === event && !isObsolete(state, event, error)) throw error;
     console.warn('[sceneProjection] skipped obsolete replay event', { sceneId, eventId: event.id, partition: event.partition, error });
-    return narrowed === undefined || narrowed === event ? state : reduceEventToState(state, narrowed);
+    return remainder === undefined || remainder === event ? state : reduceEventToState(state, remainder);
   }
 }
 
