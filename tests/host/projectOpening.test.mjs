@@ -7,7 +7,6 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { createKvStore, APP_DB_PATH } from '../../web/app/kvStore.js';
-import { initializeProject } from '../../web/project/creation/initializeProject.js';
 import { closeProjectStore } from '../../web/store/database/projectStore.js';
 import { createRepositoryManager } from '../../web/project/opening/repositoryManager.js';
 import { startProjectHost } from './projectHost.mjs';
@@ -40,10 +39,10 @@ print(json.dumps(sqlite3.connect(sys.argv[1]).execute(sys.argv[2]).fetchone()))`
 
 async function newProject(projectId, { entryName = 'Listed name' } = {}) {
   const folder = env.projectDirs[nextFolder++];
-  await initializeProject({
+  await managerFor(projectId).initializeProject({
     projectId, projectPath: folder, template: 'default', projectResolution: { width: 1280, height: 720 },
     projectInfo: { id: projectId, namespace: `ns-${projectId}`, name: 'Story', description: 'Told here' },
-  }, { invoke, fetchAsset: env.fetchAsset });
+  });
   const entries = (await appDb.get('projectEntries')) ?? [];
   await appDb.set('projectEntries', [...entries, { id: projectId, projectPath: folder, name: entryName, description: '', iconFileId: null }]);
   return folder;

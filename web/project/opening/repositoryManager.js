@@ -204,6 +204,7 @@ export function createRepositoryManager({
     ensureRepository: getCurrentRepository,
     getRepository: getCurrentRepository,
     getRepositoryById: async (projectId, options) => (await repositoryFor(await referenceById(projectId), options)).repository,
+    getRepositoryByProject: (projectId, options) => manager.getRepositoryById(projectId, options),
     getRepositoryByPath: async (projectPath, options) => {
       const reference = adapter.resolveProjectReferenceByPath({ projectPath });
       return (await repositoryFor(reference, options)).repository;
@@ -240,7 +241,11 @@ export function createRepositoryManager({
       if (current) await releaseReference(current.reference);
     },
     subscribeProjectState: (listener, options) => manager.getCachedRepository().subscribe(listener, options),
-    initializeProject: (request) => adapter.initializeProject(request, { creatorVersion }),
+    // A project opened under this id would keep a store on a folder that is about to be written.
+    initializeProject: async (request) => {
+      await manager.releaseRepositoryByProjectId(request?.projectId);
+      return adapter.initializeProject(request, { creatorVersion });
+    },
   };
   return manager;
 }
