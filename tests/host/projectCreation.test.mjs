@@ -16,7 +16,7 @@ const byName = (collection, name) => Object.values(collection.items).find((item)
 
 let env;
 let nextFolder = 0;
-before(async () => { env = await startProjectHost({ folders: 8 }); });
+before(async () => { env = await startProjectHost({ folders: 10 }); });
 after(() => env.close());
 
 const info = { id: 'proj-a', namespace: 'ns-a', name: 'Story', description: 'A test' };
@@ -101,20 +101,27 @@ test('a missing or altered template file, or a failed write, fails the creation 
     return new Response(bytes);
   };
   const failing = (match, text) => (command, args, options) => (match(command, args, options) ? Promise.reject(text) : env.invoke(command, args, options));
+  const failedDbWrite = { invoke: failing((command, args) => /INSERT OR REPLACE INTO app_state/.test(args?.query ?? ''), 'database is full') };
   const cases = [
+    ['an unknown template', {}, 'Failed to load template: nope', { template: 'nope' }],
     ['a file the assets lack', { fetchAsset: missing }, `Template file ${victim} is missing (HTTP 404)`],
     ['a file whose bytes differ from its record', { fetchAsset: altered }, `Template file ${victim} does not match its recorded SHA-256`],
     ['a failed file write', { invoke: failing((command, args, options) => command === 'plugin:fs|write_file' && options.headers.path.endsWith(victim), 'disk full') }, 'disk full'],
-    ['a failed database write', { invoke: failing((command, args) => /INSERT OR REPLACE INTO app_state/.test(args?.query ?? ''), 'database is full') }, 'database is full'],
+    ['a failed database write', failedDbWrite, 'database is full'],
   ];
   const log = console.error;
   console.error = () => {};
   try {
-    for (const [name, deps, message] of cases) {
+    for (const [name, deps, message, request = {}] of cases) {
       const folder = env.projectDirs[nextFolder++];
-      await assert.rejects(create(folder, {}, deps), (error) => String(error?.message ?? error) === message, name);
+      await assert.rejects(create(folder, request, deps), (error) => String(error?.message ?? error) === message, name);
       assert.deepEqual(fs.readdirSync(folder), [], name);
     }
+    const withEmptyFiles = env.projectDirs[nextFolder++];
+    fs.mkdirSync(path.join(withEmptyFiles, 'files'));
+    await assert.rejects(create(withEmptyFiles, {}, failedDbWrite), (error) => String(error?.message ?? error) === 'database is full');
+    assert.deepEqual(fs.readdirSync(withEmptyFiles), ['files'], 'an empty files folder that was there stays, empty');
+    assert.deepEqual(fs.readdirSync(path.join(withEmptyFiles, 'files')), []);
   } finally {
     console.error = log;
   }

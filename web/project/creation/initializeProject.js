@@ -41,8 +41,9 @@ async function writeBootstrap({ projectId, projectPath, state, projectInfo, crea
   await store.app.set(PROJECT_INFO_KEY, normalizeProjectInfo(projectInfo));
 }
 
-// Only what this call made: the folder was checked to hold no project before anything was written.
-async function removeCreated(folder, projectPath) {
+// Only what this call made: the folder was checked to hold no project (at most an empty files folder,
+// which is left empty) before anything was written.
+async function removeCreated(folder, projectPath, filesFolderExisted) {
   await closeProjectStore({ projectPath });
   const dbFile = projectDbFile(projectPath);
   for (const file of [dbFile, `${dbFile}-wal`, `${dbFile}-shm`]) {
@@ -50,6 +51,7 @@ async function removeCreated(folder, projectPath) {
   }
   const filesFolder = joinPath(projectPath, 'files');
   if (await folder.exists(filesFolder)) await folder.remove(filesFolder, { recursive: true });
+  if (filesFolderExisted) await folder.makeDir(filesFolder);
 }
 
 /**
@@ -69,13 +71,14 @@ export async function initializeProject({ projectId, projectPath, template, proj
   const checked = assertRepositoryState(state);
 
   const filesFolder = joinPath(projectPath, 'files');
+  const filesFolderExisted = await folder.exists(filesFolder);
   try {
     await folder.makeDir(filesFolder);
     await copyTemplateFiles(files, filesFolder, folder);
     await writeBootstrap({ projectId, projectPath, state: checked, projectInfo, creatorVersion, invoke, now });
     await closeProjectStore({ projectPath });
   } catch (error) {
-    await removeCreated(folder, projectPath).catch((cleanupError) => console.error('Failed to remove a partly created project:', cleanupError));
+    await removeCreated(folder, projectPath, filesFolderExisted).catch((cleanupError) => console.error('Failed to remove a partly created project:', cleanupError));
     throw error;
   }
   return { projectId, projectPath, state: checked };
