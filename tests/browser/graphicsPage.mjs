@@ -60,6 +60,27 @@ window.drawnAsset = async (w, h, draw) => {
   const blob = await canvas.convertToBlob({ type: 'image/png' });
   return { buffer: await blob.arrayBuffer(), type: 'image/png' };
 };
+/** A short mono WAV of a tone, as an audio asset. */
+window.toneAsset = (seconds) => {
+  const rate = 8000;
+  const samples = Math.round(rate * seconds);
+  const view = new DataView(new ArrayBuffer(44 + samples * 2));
+  const text = (offset, value) => [...value].forEach((c, i) => view.setUint8(offset + i, c.charCodeAt(0)));
+  text(0, 'RIFF');
+  view.setUint32(4, 36 + samples * 2, true);
+  text(8, 'WAVEfmt ');
+  view.setUint32(16, 16, true);
+  view.setUint16(20, 1, true);
+  view.setUint16(22, 1, true);
+  view.setUint32(24, rate, true);
+  view.setUint32(28, rate * 2, true);
+  view.setUint16(32, 2, true);
+  view.setUint16(34, 16, true);
+  text(36, 'data');
+  view.setUint32(40, samples * 2, true);
+  for (let i = 0; i < samples; i += 1) view.setInt16(44 + i * 2, Math.round(Math.sin(i / 4) * 8000), true);
+  return { buffer: view.buffer, type: 'audio/wav' };
+};
 /** The render completions reported so far, "id" or "id aborted". */
 window.completions = () => window.events.filter(([name]) => name === 'renderComplete')
   .map(([, payload]) => payload.id + (payload.aborted ? ' aborted' : ''));

@@ -25,6 +25,7 @@ export function createAudioStage({ soundCache }) {
   const sounds = new Map();
   const exiting = new Set();
   const direct = new Map();
+  const startLog = [];
   let directCount = 0;
 
   function ctx() {
@@ -74,6 +75,7 @@ export function createAudioStage({ soundCache }) {
     else source.start(0, node.startAt);
     entry.source = source;
     entry.started = true;
+    startLog.push(`${node.id}:${node.src}`);
   }
 
   function scheduleStart(entry) {
@@ -248,6 +250,7 @@ export function createAudioStage({ soundCache }) {
         sounds: [...sounds.values()].map(describe),
         channels: [...channels.values()].map((entry) => ({ id: entry.node.id, gain: entry.gain.gain.value })),
         exiting: [...exiting].map((entry) => ({ id: entry.node.id, src: entry.node.src, gain: entry.gain.gain.value })),
+        started: [...startLog],
       };
     },
     destroy() {
