@@ -10,6 +10,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { buildRuntimeProjectData } from '../../export/index.js';
 import { assertRepositoryState } from '../../store/model/projectState.js';
+import { scaleTemplateToResolution } from './scaleTemplate.js';
 
 const root = new URL('../../templates/default/', import.meta.url);
 const readJson = (path) => JSON.parse(fs.readFileSync(new URL(path, root), 'utf8'));
@@ -94,7 +95,9 @@ test('the layouts have their element counts and the dialogue line uses the edito
 });
 
 test('at 1920 x 1080 the template passes the whole-state check and compiles to runtime data', () => {
-  const state = assertRepositoryState({ ...template, project: { resolution: { width: 1920, height: 1080 } } });
+  const atSource = { ...template, project: { resolution: { width: 1920, height: 1080 } } };
+  assert.deepEqual(scaleTemplateToResolution(template, { width: 1920, height: 1080 }), atSource, 'scaling to the source size changes nothing');
+  const state = assertRepositoryState(atSource);
   const data = buildRuntimeProjectData(state);
   const title = nonFolders(template.scenes).find((scene) => scene.name === 'Title');
   assert.equal(data.story.initialSceneId, title.id);
