@@ -7,14 +7,13 @@ import { loadProjectHistory } from '../../store/repository/projectHistory.js';
 import { createProjectRepository } from '../../store/repository/projectRepository.js';
 import { reduceEventToState } from '../../store/repository/repositoryEvents.js';
 import { assertRepositoryState, createEmptyRepositoryState, normalizeRepositoryState } from '../../store/model/projectState.js';
+import { PROJECTOR_GAP_KEY } from '../collaboration/projectorGap.js';
 import { CREATOR_FORMAT_VERSION } from './creatorVersion.js';
 import { stageReporter } from './loadStages.js';
 import { prepareMainCheckpoint } from './mainCheckpoint.js';
 import { incompatibleVersionError, ProjectProjectionGapIncompatibleError, unsupportedStoreError } from './openingErrors.js';
 import { completeProjectInfo, CREATOR_VERSION_KEY, patchProjectInfo, PROJECT_INFO_KEY } from './projectInfo.js';
 import { createStorageAdapter, creatorVersionOf, PROJECT_ENTRIES_KEY } from './storageAdapter.js';
-
-const PROJECTION_GAP_KEY = 'projectorGap';
 
 const isClosedPool = (error) => String(error?.message ?? error).includes('closed pool');
 
@@ -38,7 +37,7 @@ export function createRepositoryManager({
 
   async function checkCompatibility(store) {
     requireVersion(creatorVersionOf(await store.app.get(CREATOR_VERSION_KEY)));
-    const gap = await store.app.get(PROJECTION_GAP_KEY);
+    const gap = await store.app.get(PROJECTOR_GAP_KEY);
     if (gap !== undefined && gap !== null) throw new ProjectProjectionGapIncompatibleError(gap);
   }
 
