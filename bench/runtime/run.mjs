@@ -4,10 +4,12 @@
 // peak memory. The reference on the same machine walks the same lines with a plain loop that applies the
 // same variable updates and branches to one mutable object, with no engine, immutability or timeline.
 // A second story chains 10,000 one-line sections by immediate transitions, each marking a new section read.
+// The render-tree step builds one render state with a 200-element layout and 1,000 history entries.
 import { performance } from 'node:perf_hooks';
 import { createEffectRunner } from '../../web/runtime/effectRunner.js';
 import { createEngine } from '../../web/runtime/engine.js';
 import { createNoopPersistence } from '../../web/runtime/persistence/noopPersistence.js';
+import { benchRenderTree } from './renderTree.mjs';
 
 const TOTAL_LINES = Number(process.env.RUNTIME_BENCH_LINES ?? 100_000);
 const ROLLBACK_LINES = Number(process.env.RUNTIME_BENCH_ROLLBACK ?? 10_000);
@@ -161,6 +163,7 @@ const rolledBack = rollback(played.engine);
 const chainData = generateChain(CHAIN_SECTIONS);
 const chainReference = walkChainReference(chainData);
 const chain = playChain(chainData);
+const renderTree = benchRenderTree();
 
 const rate = (lines, ms) => Math.round((lines / ms) * 1000).toLocaleString('en-US');
 console.log(`story: ${TOTAL_LINES.toLocaleString('en-US')} lines in ${Math.ceil(TOTAL_LINES / LINES_PER_SECTION)} sections`);
@@ -171,6 +174,10 @@ console.log(`rollback across ${ROLLBACK_LINES.toLocaleString('en-US')} read line
 console.log(`variables at the end: ${JSON.stringify(variablesAtEnd)} (reference ${JSON.stringify(reference.variables)})`);
 console.log(`variables after rollback: ${JSON.stringify(rolledBack.variables)}`);
 console.log(`chain of ${CHAIN_SECTIONS.toLocaleString('en-US')} one-line sections: ${chain.ms.toFixed(0)} ms to ${chain.sectionId} (reference ${chainReference.ms.toFixed(1)} ms to ${chainReference.sectionId}, plain loop)`);
+console.log(`render tree: ${renderTree.ms.toFixed(1)} ms per render state of ${renderTree.elements.toLocaleString('en-US')} elements `
+  + `(a 200-element layout, ${renderTree.history.toLocaleString('en-US')} history entries); reference ${renderTree.referenceMs.toFixed(1)} ms `
+  + `(structuredClone of that render state), ratio ${(renderTree.ms / renderTree.referenceMs).toFixed(1)}; `
+  + `engine ${(played.ms / played.lines).toFixed(2)} ms per line`);
 console.log(`peak memory (resident set): ${(peakRss / 2 ** 20).toFixed(0)} MiB`);
 if (played.lines !== TOTAL_LINES || variablesAtEnd.score !== reference.variables.score) {
   console.error('benchmark story did not play to its end as the reference did');

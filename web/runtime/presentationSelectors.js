@@ -1,21 +1,28 @@
 // The engine's presentation selectors. A section's lines are immutable project data, so the presentation
-// after each line is computed once per section and kept; every render reads it in constant time.
+// after each line is computed once and kept for the few sections read most recently; every render of the
+// current line then reads it in constant time.
 import { dialogueHistory } from './dialogueData.js';
 import { deepCopy } from './ownKeys.js';
 import { presentationChanges, reduceLine, stripPresentation } from './presentation.js';
 import { currentPointer } from './state.js';
 import { findSection, lineIndexOf, plain, sectionLines } from './story.js';
 
-const presentationsBySection = new WeakMap();
+const KEPT_SECTIONS = 8;
+const presentationsBySection = new Map();
+
+function presentationList(section) {
+  let list = presentationsBySection.get(section);
+  if (list) presentationsBySection.delete(section);
+  else list = [];
+  presentationsBySection.set(section, list);
+  if (presentationsBySection.size > KEPT_SECTIONS) presentationsBySection.delete(presentationsBySection.keys().next().value);
+  return list;
+}
 
 /** The presentation after line `index` of a section (frozen, shared). */
 export function presentationAt(section, index) {
   const key = plain(section);
-  let list = presentationsBySection.get(key);
-  if (!list) {
-    list = [];
-    presentationsBySection.set(key, list);
-  }
+  const list = presentationList(key);
   const lines = sectionLines(key);
   for (let i = list.length; i <= index; i += 1) {
     list.push(Object.freeze(reduceLine(i === 0 ? {} : list[i - 1], lines[i]?.actions)));

@@ -28,17 +28,28 @@ const BUILDERS = [
   buildScreen, buildBgm, buildSfx, buildOverlays, buildConfirmDialog,
 ];
 
-/** A value computed on first read, so that templates that never ask for it cost nothing. */
+/** A value computed on first read (and kept), so that templates that never ask for it cost nothing. */
 function defineLazy(target, key, compute) {
+  let done = false;
+  let value;
   Object.defineProperty(target, key, {
     enumerable: true,
     configurable: true,
     get() {
-      const value = compute();
-      Object.defineProperty(target, key, { value, enumerable: true });
+      if (!done) {
+        value = compute();
+        done = true;
+      }
       return value;
     },
   });
+}
+
+/** A copy of lazily filled data with more keys; the lazy values stay lazy and are shared. */
+function withKeys(data, more) {
+  const copy = Object.defineProperties({}, Object.getOwnPropertyDescriptors(data));
+  for (const [key, value] of Object.entries(more)) Object.defineProperty(copy, key, { value, enumerable: true, configurable: true, writable: true });
+  return copy;
 }
 
 /** The variables for templates; a computed one is evaluated when read, so one that fails breaks only what shows it. */
@@ -55,22 +66,19 @@ function lazyVariables(state) {
 }
 
 function templateData(state, ctx) {
-  const variables = lazyVariables(state);
   const runtime = ctx.runtime;
-  const textData = { variables, runtime };
-  const dialogue = dialogueData(ctx.presentation.dialogue, { characters: ctx.resources.characters, data: textData });
-  const data = {
-    variables,
-    runtime,
-    isChoiceVisible: interactionEntry(state, 'choice') !== undefined,
-    isFormVisible: ctx.form !== undefined,
-    canRollback: selectCanRollback({ state }),
+  const textData = { runtime };
+  defineLazy(textData, 'variables', () => lazyVariables(state));
+  const data = withKeys(textData, {
     confirmDialog: state.global.confirmDialog ?? null,
     form: ctx.form,
+    isFormVisible: ctx.form !== undefined,
     characters: ctx.resources.characters ?? {},
-    dialogue,
-    dialogueLines: dialogue?.lines,
-  };
+  });
+  defineLazy(data, 'isChoiceVisible', () => interactionEntry(state, 'choice') !== undefined);
+  defineLazy(data, 'canRollback', () => selectCanRollback({ state }));
+  defineLazy(data, 'dialogue', () => dialogueData(ctx.presentation.dialogue, { characters: ctx.resources.characters, data: textData }));
+  defineLazy(data, 'dialogueLines', () => data.dialogue?.lines);
   defineLazy(data, 'saveSlots', () => saveSlotPage(state, SAVE_SLOTS_PER_PAGE, runtime.saveLoadPagination));
   return { data, textData };
 }
@@ -103,7 +111,7 @@ function createContext(state, { now, active, restored, lineVisit }) {
       restored,
     },
     lineVisit,
-    form: formRecord(state),
+    form: undefined,
     overlayStack: state.global.overlayStack ?? [],
     confirmDialog: state.global.confirmDialog,
     pendingScreenTransition: state.global.pendingScreenTransition,
@@ -113,6 +121,7 @@ function createContext(state, { now, active, restored, lineVisit }) {
     audio: [],
     global: {},
   };
+  if (ctx.presentation.form) ctx.form = formRecord(state);
   const { data, textData } = templateData(state, ctx);
   let history;
   ctx.historyDialogue = () => {
@@ -123,7 +132,7 @@ function createContext(state, { now, active, restored, lineVisit }) {
   const reveal = { showWhole: ctx.line.completed || ctx.line.skip, skipMode: ctx.line.skipMode };
   ctx.renderLayout = (elements, extra = {}) => {
     const { expandFor, ...more } = extra;
-    return renderLayoutElements(elements, { data: { ...data, ...more }, resources, reveal, expandFor });
+    return renderLayoutElements(elements, { data: withKeys(data, more), resources, reveal, expandFor });
   };
   ctx.addInstance = (instance) => {
     const drawable = drawableAnimation(instance);

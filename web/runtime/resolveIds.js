@@ -66,7 +66,7 @@ function buildTextStyle(resources, id) {
 
 const stylesByResources = new WeakMap();
 
-/** The renderer's text style for a text-style id; built once per project resources. */
+/** The renderer's text style for a text-style id; built once per project resources and shared (frozen). */
 export function resolveTextStyle(resources, id) {
   let cache = stylesByResources.get(resources);
   if (!cache) {
@@ -74,7 +74,7 @@ export function resolveTextStyle(resources, id) {
     stylesByResources.set(resources, cache);
   }
   if (!cache.has(id)) cache.set(id, buildTextStyle(resources, id));
-  return { ...cache.get(id) };
+  return cache.get(id);
 }
 
 function colorFill(resources, id) {
@@ -88,12 +88,14 @@ function imageSource(resources, id) {
   return { src: image ? String(image.fileId) : id, image };
 }
 
-function resolveTextStyles(element, resources, path) {
-  if (element.textStyle !== undefined) throw new Error(`Inline textStyle is not allowed in layout elements at "${path}". Use textStyleId instead`);
-  if (element.textStyleId !== undefined) {
-    element.textStyle = resolveTextStyle(resources, requireId(element.textStyleId, 'textStyleId', path));
-    delete element.textStyleId;
-  }
+// The id keys each kind resolves; they do not reach the renderer.
+const ID_KEYS = {
+  rect: new Set(['textStyleId', 'colorId']),
+  sprite: new Set(['textStyleId', 'imageId', 'hoverImageId', 'clickImageId']),
+};
+const TEXT_ID_KEYS = new Set(['textStyleId']);
+
+function resolveStateStyles(element, resources, path) {
   for (const state of STATES) {
     const config = element[state];
     if (!isPlainObject(config) || config.textStyleId === undefined) continue;
@@ -102,12 +104,9 @@ function resolveTextStyles(element, resources, path) {
   }
 }
 
-function resolveRect(element, resources, path) {
-  if (element.fill !== undefined) throw new Error(`Inline fill is not allowed in rect layout elements at "${path}". Use colorId instead`);
-  if (element.colorId !== undefined) {
-    element.fill = colorFill(resources, requireId(element.colorId, 'colorId', path));
-    delete element.colorId;
-  }
+function resolveRect(source, element, resources, path) {
+  if (source.fill !== undefined) throw new Error(`Inline fill is not allowed in rect layout elements at "${path}". Use colorId instead`);
+  if (source.colorId !== undefined) element.fill = colorFill(resources, requireId(source.colorId, 'colorId', path));
   for (const state of STATES) {
     const config = element[state];
     if (!isPlainObject(config)) continue;
@@ -120,35 +119,37 @@ function resolveRect(element, resources, path) {
   }
 }
 
-function resolveSprite(element, resources, path) {
+function resolveSprite(source, element, resources, path) {
   for (const [key, idKey] of SPRITE_INLINE) {
-    if (element[key] !== undefined) throw new Error(`Inline ${key} is not allowed in sprite layout elements at "${path}". Use ${idKey} instead`);
+    if (source[key] !== undefined) throw new Error(`Inline ${key} is not allowed in sprite layout elements at "${path}". Use ${idKey} instead`);
   }
   for (const [state, idKey] of [['hover', 'hoverImageId'], ['click', 'clickImageId']]) {
-    if (element[state]?.src !== undefined) throw new Error(`Inline ${state}.src is not allowed in sprite layout elements at "${path}". Use ${idKey} instead`);
+    if (source[state]?.src !== undefined) throw new Error(`Inline ${state}.src is not allowed in sprite layout elements at "${path}". Use ${idKey} instead`);
   }
-  if (element.imageId !== undefined) {
-    const { src, image } = imageSource(resources, requireId(element.imageId, 'imageId', path));
+  if (source.imageId !== undefined) {
+    const { src, image } = imageSource(resources, requireId(source.imageId, 'imageId', path));
     element.src = src;
     if (element.width === undefined && image?.width !== undefined) element.width = image.width;
     if (element.height === undefined && image?.height !== undefined) element.height = image.height;
-    delete element.imageId;
   }
   for (const [state, idKey] of [['hover', 'hoverImageId'], ['click', 'clickImageId']]) {
-    if (element[idKey] === undefined) continue;
-    element[state] = { ...(element[state] ?? {}), src: imageSource(resources, requireId(element[idKey], idKey, path)).src };
-    delete element[idKey];
+    if (source[idKey] === undefined) continue;
+    element[state] = { ...(element[state] ?? {}), src: imageSource(resources, requireId(source[idKey], idKey, path)).src };
   }
 }
 
-function resolveElement(element, resources, path) {
-  if (!isPlainObject(element)) return element;
-  const next = { ...element };
-  resolveTextStyles(next, resources, path);
-  if (next.type === 'rect') resolveRect(next, resources, path);
-  if (next.type === 'sprite') resolveSprite(next, resources, path);
-  if (Array.isArray(next.children)) next.children = resolveElements(next.children, resources, `${path}.children`);
-  return next;
+function resolveElement(source, resources, path) {
+  if (!isPlainObject(source)) return source;
+  if (source.textStyle !== undefined) throw new Error(`Inline textStyle is not allowed in layout elements at "${path}". Use textStyleId instead`);
+  const idKeys = ID_KEYS[source.type] ?? TEXT_ID_KEYS;
+  const element = {};
+  for (const key of Object.keys(source)) if (!idKeys.has(key)) element[key] = source[key];
+  if (source.textStyleId !== undefined) element.textStyle = resolveTextStyle(resources, requireId(source.textStyleId, 'textStyleId', path));
+  resolveStateStyles(element, resources, path);
+  if (source.type === 'rect') resolveRect(source, element, resources, path);
+  if (source.type === 'sprite') resolveSprite(source, element, resources, path);
+  if (Array.isArray(source.children)) element.children = resolveElements(source.children, resources, `${path}.children`);
+  return element;
 }
 
 /** Templated layout elements with their style, color and image ids resolved; `path` names the list. */
