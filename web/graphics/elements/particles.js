@@ -11,6 +11,7 @@ const BUILT_IN = {
   raindrop: { shape: 'rect', width: 1, height: 8, color: 0x88ccff },
 };
 const shapeTextures = new WeakMap();
+const DEG = Math.PI / 180;
 
 function shapeTexture(renderer, shape) {
   let cache = shapeTextures.get(renderer);
@@ -59,8 +60,12 @@ function sync(layer, emitter, textures) {
     sprite.position.set(particle.x, particle.y);
     sprite.scale.set(particle.scale);
     sprite.alpha = particle.alpha;
-    sprite.tint = particle.tint;
-    sprite.angle = particle.rotation;
+    sprite.rotation = particle.rotation * DEG;
+    // Setting a tint parses the colour each time; most particles keep theirs.
+    if (sprite.vlmTint !== particle.tint) {
+      sprite.tint = particle.tint;
+      sprite.vlmTint = particle.tint;
+    }
   }
 }
 
