@@ -67,6 +67,10 @@ void App::exit() {
   runtime_->join();
 }
 
+void App::page_replaced(std::string_view window) {
+  for (const auto& plugin : plugins_) plugin->on_page_replaced(*this, window);
+}
+
 void App::invoke(const Invoke& invoke) {
   try {
     if (auto name = parse_plugin_command(invoke.command())) {

@@ -80,6 +80,8 @@ class App {
   void setup();
   // Runs the plugins' exit hooks, then waits for the async runtime.
   void exit();
+  // Tells the plugins that `window` now shows a new document.
+  void page_replaced(std::string_view window);
   // The command pipeline: grants, plugins, the application's handler. Always answers `invoke`.
   void invoke(const Invoke& invoke);
   SchemeResponse handle_scheme(const std::string& scheme, const SchemeRequest& request);

@@ -17,6 +17,9 @@ class Plugin {
   virtual void setup(App&) {}
   // Runs on the exit event, before the process ends.
   virtual void on_exit(App&) {}
+  // Runs on the main thread when `window` shows a new document (a reload or a navigation): what the old page
+  // left unfinished is its to end.
+  virtual void on_page_replaced(App&, std::string_view /*window*/) {}
   // "sync" for a command answered on the calling thread, "async" for one answered from the async runtime.
   virtual std::string_view mode(std::string_view /*command*/) const { return "sync"; }
   // Answers `invoke` (now or later, from any thread); false for a command it does not have.

@@ -36,7 +36,8 @@ bool start_server(App& app, const Invoke& invoke) {
   return run_sync(app, invoke, [&] {
     auto root_path = platform::required_arg<std::string>(invoke, "rootPath");
     auto state = app.state<StaticWebServerState>(invoke);
-    return static_web_server::to_json(static_web_server::start_static_web_server(*state, root_path));
+    return static_web_server::to_json(
+        static_web_server::start_static_web_server(*state, root_path, app.fs_scope()));
   });
 }
 

@@ -126,7 +126,8 @@ def run_export(host, config, assets, output):
     request = {'id': 1, 'cmd': 'create_distribution_zip_streamed',
                'args': {'outputPath': output, 'assets': assets, 'instructionsJson': '{"projectData":{}}',
                         'indexHtml': '<!doctype html>', 'mainJs': 'start();'}}
-    out, wall, cpu, peak = measure([host, '--config-dir', config], json.dumps(request) + '\n')
+    out, wall, cpu, peak = measure([host, '--config-dir', config, '--grant', os.path.dirname(output)],
+                                   json.dumps(request) + '\n')
     reply = json.loads(out.splitlines()[0])
     if not reply['ok']:
         raise SystemExit('export failed: ' + reply['error'])

@@ -48,7 +48,8 @@ void Window::emit(std::string_view event, const Json& payload) {
   std::string script = "window.__velmoraEmit && window.__velmoraEmit(..." + call.dump() + ")";
   post_main([this, script] {
     if (!view_) return;  // destroyed meanwhile
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr);
   });
 }
 
@@ -80,6 +81,7 @@ void Window::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointe
   auto* window = static_cast<Window*>(self);
   App& app = window->app_;
   if (event == WEBKIT_LOAD_STARTED) plugins::event_listeners(app)->remove_window(app.context().window.label);
+  if (event == WEBKIT_LOAD_COMMITTED) app.page_replaced(app.context().window.label);
   if (event == WEBKIT_LOAD_FINISHED && window->hooks_.page_loaded) window->hooks_.page_loaded(app, view);
 }
 

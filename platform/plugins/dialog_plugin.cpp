@@ -2,6 +2,7 @@
 
 #include "platform/app.hpp"
 #include "platform/plugins/plugins.hpp"
+#include "platform/utf8.hpp"
 
 // Native file dialogs. What the user picks joins the file-system scope: a folder with everything below it.
 namespace platform::plugins {
@@ -50,6 +51,11 @@ DialogRequest request_of(const Invoke& invoke, bool save) {
 void answer(App& app, const Invoke& invoke, const DialogRequest& request,
             const std::vector<std::string>& picked) {
   if (picked.empty()) return invoke.resolve(nullptr);
+  // The page could not name such a path again; nothing is granted.
+  for (const std::string& path : picked)
+    if (!is_utf8(path))
+      throw CommandError("the picked path \"" + escaped_utf8(path) +
+                         "\" is not valid UTF-8; rename it or pick another");
   for (const std::string& path : picked) {
     if (request.directory)
       app.fs_scope().allow_directory(path);

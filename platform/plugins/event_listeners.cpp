@@ -33,6 +33,20 @@ void EventListeners::remove_window(std::string_view window) {
   std::erase_if(listeners_, [&](const auto& entry) { return entry.second.window == window; });
 }
 
+void EventListeners::hold(std::string event, Json payload) {
+  std::lock_guard lock(mutex_);
+  held_.emplace(std::move(event), std::move(payload));
+}
+
+std::vector<Json> EventListeners::take_held(std::string_view event) {
+  std::lock_guard lock(mutex_);
+  std::vector<Json> payloads;
+  auto [first, last] = held_.equal_range(event);
+  for (auto it = first; it != last; ++it) payloads.push_back(std::move(it->second));
+  held_.erase(first, last);
+  return payloads;
+}
+
 std::shared_ptr<EventListeners> event_listeners(App& app) {
   if (auto listeners = app.states().try_get<EventListeners>()) return listeners;
   app.states().manage(std::make_shared<EventListeners>());

@@ -5,6 +5,9 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/json.hpp"
 
 namespace platform {
 class App;
@@ -23,6 +26,10 @@ class EventListeners {
   // A page that goes away takes its listeners with it.
   void remove_window(std::string_view window);
 
+  // Keeps an event raised before any page could listen (at start-up); the first listener for it gets it.
+  void hold(std::string event, Json payload);
+  std::vector<Json> take_held(std::string_view event);
+
  private:
   struct Listener {
     std::string event;
@@ -30,6 +37,7 @@ class EventListeners {
   };
   mutable std::mutex mutex_;
   std::map<std::uint64_t, Listener> listeners_;
+  std::multimap<std::string, Json, std::less<>> held_;
   std::uint64_t next_id_ = 1;
 };
 

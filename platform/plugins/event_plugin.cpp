@@ -22,7 +22,9 @@ class EventPlugin : public Plugin {
   bool handle(App& app, std::string_view command, const Invoke& invoke) override {
     if (command == "listen") {
       std::string event = event_arg(invoke);
-      invoke.resolve(event_listeners(app)->add(event, invoke.window()));
+      auto listeners = event_listeners(app);
+      invoke.resolve(listeners->add(event, invoke.window()));
+      for (const Json& payload : listeners->take_held(event)) app.shell().emit(event, payload);
     } else if (command == "unlisten") {
       std::string event = event_arg(invoke);
       auto id = required_arg<std::uint64_t>(invoke, "eventId");

@@ -10,6 +10,7 @@
 #include "platform/plugins/atomic_file.hpp"
 #include "platform/plugins/blocking.hpp"
 #include "platform/plugins/plugins.hpp"
+#include "platform/utf8.hpp"
 
 // File access for the page, limited to the files and folders the user picked.
 namespace platform::plugins {
@@ -40,8 +41,13 @@ Json read_dir(App& app, const Invoke& invoke) {
   Json entries = Json::array();
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
+    // The page could neither show nor name such an entry again: the user has to rename it.
+    std::string name = entry.path().filename().string();
+    if (!is_utf8(name))
+      throw CommandError("failed to read directory at path: " + dir.string() + " with error: the name \"" +
+                         escaped_utf8(name) + "\" is not valid UTF-8");
     std::error_code ignored;
-    entries.push_back(Json{{"name", entry.path().filename().string()},
+    entries.push_back(Json{{"name", name},
                            {"isDirectory", entry.is_directory(ignored)},
                            {"isFile", entry.is_regular_file(ignored)},
                            {"isSymlink", entry.is_symlink(ignored)}});

@@ -21,6 +21,8 @@ std::unique_ptr<Plugin> make_inspector_plugin();
 std::unique_ptr<Plugin> make_updater_plugin();
 std::unique_ptr<Plugin> make_process_plugin();
 std::unique_ptr<Plugin> make_persisted_scope_plugin();
+// Raised once, to the first page that listens for it, when the remembered grants could not be read.
+inline constexpr const char* unreadable_scope_event = "velmora://persisted-scope-unreadable";
 // The account session in the system's credential store ("credentials").
 std::unique_ptr<Plugin> make_credentials_plugin();
 

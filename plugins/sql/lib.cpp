@@ -1,5 +1,6 @@
 #include "plugins/sql/lib.hpp"
 
+#include <cstdio>
 #include <functional>
 #include <shared_mutex>
 
@@ -91,6 +92,19 @@ void sql_exit_hook(platform::App& app) {
   for (auto& [name, pool] : instances->pools) pool->close();
 }
 
+// A transaction the old page left open would otherwise hold on to its connection: the new page's statements
+// would run inside it and be undone at exit.
+void sql_page_replaced_hook(platform::App& app) {
+  auto instances = app.states().try_get<DbInstances>();
+  if (!instances) return;
+  std::shared_lock lock(instances->lock);
+  for (auto& [name, pool] : instances->pools) {
+    if (pool->roll_back_pinned())
+      std::fprintf(stderr, "[sql] rolled back the transaction on %s that a replaced page left open\n",
+                   name.c_str());
+  }
+}
+
 class SqlPlugin : public platform::Plugin {
  public:
   explicit SqlPlugin(std::map<std::string, MigrationList> migrations) : migrations_(std::move(migrations)) {}
@@ -98,6 +112,7 @@ class SqlPlugin : public platform::Plugin {
   std::string_view mode(std::string_view) const override { return "async"; }
   void setup(platform::App& app) override { sql_setup_hook(app, std::move(migrations_)); }
   void on_exit(platform::App& app) override { sql_exit_hook(app); }
+  void on_page_replaced(platform::App& app, std::string_view) override { sql_page_replaced_hook(app); }
   bool handle(platform::App& app, std::string_view command, const platform::Invoke& invoke) override {
     return sql_invoke_handler(app, command, invoke);
   }

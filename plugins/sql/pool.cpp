@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "plugins/sql/error.hpp"
 
@@ -46,10 +47,9 @@ Result DbPool::with_connection(const std::function<Result(Connection&)>& call) {
   } catch (...) {
     failure = std::current_exception();
   }
-  bool alone = give_back(slot);
+  std::optional<std::string> rolled_back = give_back(slot);
   if (failure) std::rethrow_exception(failure);
-  if (!alone)
-    throw error::sql("cannot begin a transaction while another transaction is open on this database");
+  if (rolled_back) throw error::sql(*rolled_back);
   return std::move(*result);
 }
 
@@ -112,25 +112,52 @@ DbPool::Slot* DbPool::take(std::unique_lock<std::mutex>& lock) {
   return slots_.back().get();
 }
 
-bool DbPool::give_back(Slot& slot) {
+std::optional<std::string> DbPool::give_back(Slot& slot) {
   Connection& connection = *slot.connection;
-  bool beside_pinned;
+  std::optional<std::string> rolled_back;
   {
     std::lock_guard lock(mutex_);
-    beside_pinned = connection.in_transaction() && pinned_ && pinned_ != &slot;
+    if (connection.in_transaction() && slot.abandoned)
+      rolled_back = "the transaction was rolled back: the page that began it was replaced";
+    // Two callers began transactions at the same time: statements cannot tell them apart, so the later
+    // one is undone and reported.
+    else if (connection.in_transaction() && pinned_ && pinned_ != &slot)
+      rolled_back = "cannot begin a transaction while another transaction is open on this database";
   }
-  // Two callers began transactions at the same time: statements cannot tell them apart, so the later
-  // one is undone and reported.
-  if (beside_pinned) connection.rollback();
+  if (rolled_back) connection.rollback();
   {
     std::lock_guard lock(mutex_);
     if (connection.in_transaction() && !pinned_) pinned_ = &slot;
     if (!connection.in_transaction() && pinned_ == &slot) pinned_ = nullptr;
+    slot.abandoned = false;
     slot.busy = false;
     slot.last_used = Clock::now();
   }
   changed_.notify_all();
-  return !beside_pinned;
+  return rolled_back;
+}
+
+bool DbPool::roll_back_pinned() {
+  Slot* slot = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    if (!pinned_) return false;
+    slot = std::exchange(pinned_, nullptr);
+    // A statement still runs on it: giving the connection back rolls the transaction back.
+    if (slot->busy) {
+      slot->abandoned = true;
+      return true;
+    }
+    slot->busy = true;
+  }
+  slot->connection->rollback();
+  {
+    std::lock_guard lock(mutex_);
+    slot->busy = false;
+    slot->last_used = Clock::now();
+  }
+  changed_.notify_all();
+  return true;
 }
 
 void DbPool::close_expired(Clock::time_point now) {

@@ -5,6 +5,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ namespace plugins::sql {
 // after 600 s, every connection after a life of 1800 s.
 //
 // A connection left inside a transaction stays pinned: every later statement on this database runs on
-// it until the transaction ends, so a transaction spread over several calls stays one transaction.
+// it until the transaction ends, so a transaction spread over several calls stays one transaction. When
+// the page that began it is gone, `roll_back_pinned` ends it.
 class DbPool {
  public:
   // Opens the pool on the existing database file `path` with one connection, kept idle.
@@ -32,11 +34,15 @@ class DbPool {
   platform::Json select(const std::string& query, const platform::Json& values);
   // Refuses new callers, waits until every connection is free and closes them all. Never fails.
   void close();
+  // Rolls back the pinned transaction and unpins it; false when there is none. A statement still running
+  // in it is rolled back as it ends and fails.
+  bool roll_back_pinned();
 
  private:
   struct Slot {
     std::unique_ptr<Connection> connection;
     bool busy = false;
+    bool abandoned = false;  // its transaction is rolled back when the running statement ends
     Connection::Clock::time_point last_used = Connection::Clock::now();
   };
 
@@ -45,8 +51,8 @@ class DbPool {
   Slot& acquire();
   // Takes a connection for the caller at the head of the queue, or null when it must wait.
   Slot* take(std::unique_lock<std::mutex>& lock);
-  // Gives the connection back; false when it opened a second transaction beside the pinned one.
-  bool give_back(Slot& slot);
+  // Gives the connection back; the failure text when the work done on it was rolled back.
+  std::optional<std::string> give_back(Slot& slot);
   void close_expired(Connection::Clock::time_point now);
 
   const std::string path_;

@@ -8,6 +8,7 @@
 #include "platform/args.hpp"
 #include "src/export/export_archive.hpp"
 #include "src/export/export_files.hpp"
+#include "src/serving/project_media_server.hpp"
 
 namespace app_lib::export_zip {
 
@@ -167,6 +168,18 @@ ExportRequest read_export_request(const platform::Invoke& invoke) {
   return request;
 }
 
+void check_export_paths(const platform::FsScope& scope, const ExportRequest& request) {
+  if (!scope.is_allowed(request.output_path))
+    throw CommandError("Output path '" + request.output_path + "' is outside the allowed file system scope");
+  for (const ZipAssetInput& asset : request.assets) {
+    fs::path canonical = platform::canonical_form(asset.path);
+    if (canonical.empty() ||
+        (!project_media_server::in_project_files_folder(canonical) && !scope.is_allowed(canonical)))
+      throw CommandError("Asset " + asset.id + " at '" + asset.path +
+                         "' is outside the project files and the allowed file system scope");
+  }
+}
+
 ZipExportStats create_distribution_zip_streamed_sync(const ExportRequest& request) {
   const std::string& output = request.output_path;
   const std::string target = request.use_part_file ? output + ".part" : output;
@@ -181,10 +194,6 @@ ZipExportStats create_distribution_zip_streamed_sync(const ExportRequest& reques
   ZipExportStats stats;
   try {
     write_distribution_zip(target, request, stats);
-    // rename() replaces an older archive atomically, so it stays intact until the new one is complete.
-    if (request.use_part_file && std::rename(target.c_str(), output.c_str()) != 0)
-      throw CommandError("Failed to move temporary zip " + target + " to final destination " + output + ": " +
-                         os_error_text(errno));
   } catch (...) {
     if (request.use_part_file) {
       std::error_code ignored;
@@ -192,13 +201,19 @@ ZipExportStats create_distribution_zip_streamed_sync(const ExportRequest& reques
     }
     throw;
   }
+  // rename() replaces an older archive atomically, so it stays intact until the new one is complete. When
+  // only this fails, the finished archive stays under its ".part" name, which the text gives.
+  if (request.use_part_file && std::rename(target.c_str(), output.c_str()) != 0)
+    throw CommandError("Failed to move temporary zip " + target + " to final destination " + output + ": " +
+                       os_error_text(errno));
   return stats;
 }
 
 void create_distribution_zip_streamed(platform::App& app, const platform::Invoke& invoke) {
   ExportRequest request = read_export_request(invoke);
-  app.runtime().spawn_blocking([request = std::move(request), invoke] {
+  app.runtime().spawn_blocking([&app, request = std::move(request), invoke] {
     try {
+      check_export_paths(app.fs_scope(), request);
       invoke.resolve(to_json(create_distribution_zip_streamed_sync(request)));
     } catch (const CommandError& error) {
       invoke.reject(error.what());

@@ -23,6 +23,10 @@ struct ExportRequest {
 // Reads the command's arguments by key; a malformed one throws platform::CommandError.
 ExportRequest read_export_request(const platform::Invoke& invoke);
 
+// The archive goes only where the user may write (the file-system scope) and reads only project files or
+// files in the scope; otherwise throws platform::CommandError.
+void check_export_paths(const platform::FsScope& scope, const ExportRequest& request);
+
 // Builds the bundle and writes the archive; failures throw platform::CommandError with the export's text.
 ZipExportStats create_distribution_zip_streamed_sync(const ExportRequest& request);
 

@@ -31,6 +31,7 @@ constexpr const char* INVALID_FOLDER = "Please select a valid folder.";
 constexpr const char* MISSING_INDEX = "Selected folder must contain an index.html file.";
 constexpr const char* MANAGE_FAILED = "Failed to manage the web server.";
 constexpr const char* START_FAILED = "Failed to start the web server.";
+constexpr const char* OUTSIDE_SCOPE = "Selected folder is outside the folders you have opened.";
 constexpr const char* POISONED = "poisoned lock: another task failed inside";
 constexpr std::string_view TEXT_PLAIN = "text/plain; charset=utf-8";
 
@@ -118,7 +119,7 @@ void write_text_response(int socket, int status, std::string_view body) {
 void write_simple_response(int socket) { write_text_response(socket, 500, "Failed to read file metadata"); }
 
 // The folder to serve, checked before any lock is taken.
-fs::path checked_root(const std::string& root_path) {
+fs::path checked_root(const std::string& root_path, const platform::FsScope& scope) {
   if (std::all_of(root_path.begin(), root_path.end(), [](unsigned char c) { return g_ascii_isspace(c); })) {
     log_static_web_server_error("empty root path received");
     throw platform::CommandError(INVALID_FOLDER);
@@ -133,6 +134,10 @@ fs::path checked_root(const std::string& root_path) {
     throw platform::CommandError(INVALID_FOLDER);
   }
   std::string shown = quoted(path_text(root));
+  if (!scope.is_allowed(root)) {
+    log_static_web_server_error("root path is outside the file system scope: " + shown);
+    throw platform::CommandError(OUTSIDE_SCOPE);
+  }
   if (!fs::is_directory(root, error)) {
     log_static_web_server_error("root path is not a directory: " + shown);
     throw platform::CommandError(INVALID_FOLDER);
@@ -165,7 +170,7 @@ Descriptor bind_listener(std::uint16_t port, int& error) {
   return listener;
 }
 
-void serve_connection(int socket, const fs::path& root) {
+void serve_connection(int socket, const fs::path& root, std::uint16_t port) {
   Descriptor stream(socket);
   std::string shown = quoted(path_text(root));
   int flags = fcntl(socket, F_GETFL);
@@ -179,14 +184,15 @@ void serve_connection(int socket, const fs::path& root) {
     return log_static_web_server_error("failed to set client write timeout for root " + shown + ": " +
                                        std::strerror(errno));
   try {
-    handle_connection(socket, root);
+    handle_connection(socket, root, port);
     http_head::finish_connection(socket);
   } catch (const std::exception& error) {
     log_static_web_server_error("request handling failed for root " + shown + ": " + error.what());
   }
 }
 
-void run_static_web_server(Descriptor listener, fs::path root, StopChannel stop_receiver) {
+void run_static_web_server(Descriptor listener, fs::path root, std::uint16_t port,
+                           StopChannel stop_receiver) {
   while (!stop_receiver->load()) {
     // Waiting in poll rather than sleeping answers a new connection at once; a stop is still seen within
     // one interval.
@@ -197,7 +203,8 @@ void run_static_web_server(Descriptor listener, fs::path root, StopChannel stop_
       if (errno != EAGAIN && errno != EWOULDBLOCK) std::this_thread::sleep_for(ACCEPT_POLL_INTERVAL);
       continue;
     }
-    if (int error = http_head::start_detached_thread([socket, root] { serve_connection(socket, root); })) {
+    if (int error = http_head::start_detached_thread(
+            [socket, root, port] { serve_connection(socket, root, port); })) {
       log_static_web_server_error("failed to spawn connection thread for root " + quoted(path_text(root)) +
                                   ": " + std::strerror(error));
       close(socket);
@@ -240,16 +247,16 @@ std::optional<StaticWebServerInfo> start_locked(StaticWebServerState& state, con
     return std::nullopt;
   }
   auto stop = std::make_shared<std::atomic<bool>>(false);
+  std::uint16_t port = ntohs(address.sin_port);
   std::thread accept_thread;
   try {
-    accept_thread = std::thread(run_static_web_server, std::move(listener), root, stop);
+    accept_thread = std::thread(run_static_web_server, std::move(listener), root, port, stop);
   } catch (const std::system_error& error) {
     log_static_web_server_error("failed to spawn accept thread for root " + shown + ": " + error.what());
     return std::nullopt;
   }
   std::string id = std::to_string(state.next_server_id.fetch_add(1));
-  StaticWebServerInfo info{id, path_text(root),
-                           "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/"};
+  StaticWebServerInfo info{id, path_text(root), "http://127.0.0.1:" + std::to_string(port) + "/"};
   state.servers.emplace(id, RunningStaticWebServer{stop, info, root, std::move(accept_thread)});
   return info;
 }
@@ -265,8 +272,9 @@ platform::Json to_json(const StaticWebServerInfo& info) {
   return {{"serverId", info.server_id}, {"rootPath", info.root_path}, {"url", info.url}};
 }
 
-StaticWebServerInfo start_static_web_server(StaticWebServerState& state, const std::string& root_path) {
-  fs::path root = checked_root(root_path);
+StaticWebServerInfo start_static_web_server(StaticWebServerState& state, const std::string& root_path,
+                                            const platform::FsScope& scope) {
+  fs::path root = checked_root(root_path, scope);
   std::optional<StaticWebServerInfo> started;
   {
     std::lock_guard lock(state.mutex);
@@ -378,14 +386,24 @@ std::optional<fs::path> relative_file_path(std::string_view url_path) {
   return relative;
 }
 
+// A page that reaches the server through another host name (DNS rebinding) is not served.
+bool is_own_host(const std::optional<std::string>& host, std::uint16_t port) {
+  if (!host) return false;
+  std::string name = http_head::to_ascii_lower(*host);
+  std::string suffix = ":" + std::to_string(port);
+  return name == "127.0.0.1" + suffix || name == "localhost" + suffix;
+}
+
 }  // namespace
 
-void handle_connection(int socket, const fs::path& root) {
+void handle_connection(int socket, const fs::path& root, std::uint16_t port) {
   std::string head = http_head::read_request_head(socket);
   http_head::RequestLine line = http_head::parse_request_line(head);
   if (line.method == "OPTIONS") return write_text_response(socket, 204, "");
   if (line.method != "GET" && line.method != "HEAD")
     return write_text_response(socket, 405, "Method not allowed");
+  if (!is_own_host(http_head::find_header(head, "host"), port))
+    return write_text_response(socket, 400, "Invalid host");
   auto url = http_head::parse_target(line.target);
   if (!url) return write_text_response(socket, 400, "Invalid URL");
   auto relative = relative_file_path(url->path);

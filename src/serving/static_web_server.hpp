@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/fs_scope.hpp"
 #include "platform/json.hpp"
 
 namespace app_lib::static_web_server {
@@ -54,15 +55,18 @@ class StaticWebServerState {
   std::atomic<std::uint64_t> next_server_id{1};
 };
 
-// Each returns its reply or throws platform::CommandError with the failure text.
-StaticWebServerInfo start_static_web_server(StaticWebServerState& state, const std::string& root_path);
+// Each returns its reply or throws platform::CommandError with the failure text. Only a folder inside `scope`
+// is served.
+StaticWebServerInfo start_static_web_server(StaticWebServerState& state, const std::string& root_path,
+                                            const platform::FsScope& scope);
 bool stop_static_web_server(StaticWebServerState& state, const std::string& server_id);
 std::vector<StaticWebServerInfo> list_static_web_servers(StaticWebServerState& state);
 
 // The content type served for a file, by its extension.
 std::string get_content_type(const std::filesystem::path& file);
 
-// Answers one request for a file below `root`. Throws http_head::StreamError when the stream fails.
-void handle_connection(int socket, const std::filesystem::path& root);
+// Answers one request for a file below `root`, made to the server on `port` of this machine. Throws
+// http_head::StreamError when the stream fails.
+void handle_connection(int socket, const std::filesystem::path& root, std::uint16_t port);
 
 }  // namespace app_lib::static_web_server

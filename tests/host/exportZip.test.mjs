@@ -14,8 +14,8 @@ let host;
 let dir;
 
 before(async () => {
-  host = await startHost();
   dir = await mkdtemp(path.join(tmpdir(), 'vlm-export-'));
+  host = await startHost({ grants: [dir] });
 });
 after(async () => {
   await host.close();
@@ -229,7 +229,50 @@ test('bad arguments and unusable destinations are refused with their texts', asy
   await mkdir(folder);
   await assert.rejects(host.invoke(COMMAND, { outputPath: folder, assets: [], instructionsJson: '{}', usePartFile: false }),
     (e) => e.message === `Failed to create zip file ${folder}: Is a directory (os error 21)`);
-  await assert.rejects(host.invoke(COMMAND, { outputPath: folder, assets: [], instructionsJson: '{}' }),
+});
+
+test('when only the final rename fails, the finished archive stays under its .part name', async () => {
+  const folder = path.join(dir, 'taken.zip');
+  await mkdir(folder);
+  await writeFile(path.join(folder, 'older'), 'kept');
+  await assert.rejects(host.invoke(COMMAND, { outputPath: folder, assets: [], instructionsJson: '{}', mainJs: 'go();' }),
     (e) => e.message.startsWith(`Failed to move temporary zip ${folder}.part to final destination ${folder}: `));
-  assert.equal(await exists(`${folder}.part`), false);
+  assert.deepEqual(inspect(`${folder}.part`).entries.map((e) => e.name), ['package.bin', 'main.js']);
+  assert.equal(await readFile(path.join(folder, 'older'), 'utf8'), 'kept');
+});
+
+test('the archive is written and its files are read only inside the granted folders or a project', async () => {
+  const outside = await mkdtemp(path.join(tmpdir(), 'vlm-export-outside-'));
+  try {
+    const secret = path.join(outside, 'secret.txt');
+    await writeFile(secret, 'secret');
+    const project = path.join(outside, 'project');
+    await mkdir(path.join(project, 'files'), { recursive: true });
+    await writeFile(path.join(project, 'project.db'), '');
+    await writeFile(path.join(project, 'files', 'image'), 'image');
+    const outputPath = path.join(dir, 'scoped.zip');
+    const refused = [
+      [{ outputPath: path.join(outside, 'out.zip'), assets: [] },
+        `Output path '${path.join(outside, 'out.zip')}' is outside the allowed file system scope`],
+      [{ outputPath: 'relative.zip', assets: [] }, "Output path 'relative.zip' is outside the allowed file system scope"],
+      [{ outputPath, assets: [{ id: 'secret', path: secret }] },
+        `Asset secret at '${secret}' is outside the project files and the allowed file system scope`],
+      [{ outputPath, assets: [{ id: 'sneaky', path: path.join(project, 'files', '..', '..', 'secret.txt') }] },
+        `Asset sneaky at '${path.join(project, 'files', '..', '..', 'secret.txt')}' is outside the project files and the allowed file system scope`],
+      [{ outputPath, assets: [{ id: 'rel', path: 'files/image' }] },
+        "Asset rel at 'files/image' is outside the project files and the allowed file system scope"],
+    ];
+    for (const [args, error] of refused) {
+      await assert.rejects(host.invoke(COMMAND, { ...args, instructionsJson: '{}' }), (e) => e.message === error, error);
+    }
+    assert.equal(await exists(path.join(outside, 'out.zip')), false);
+    assert.equal(await exists(outputPath), false);
+
+    const stats = await host.invoke(COMMAND, {
+      outputPath, instructionsJson: '{}', assets: [{ id: 'image', path: path.join(project, 'files', 'image') }],
+    });
+    assert.equal(stats.rawAssetBytes, 5);
+  } finally {
+    await rm(outside, { recursive: true, force: true });
+  }
 });

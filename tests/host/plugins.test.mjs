@@ -10,10 +10,16 @@ import path from 'node:path';
 import { createInterface } from 'node:readline';
 import { hostPath } from './hostProcess.mjs';
 
-// A host whose requests may carry a raw body with headers (the form `write_file` takes).
-async function startPluginHost(configDir, grants = []) {
-  const child = spawn(hostPath, ['--config-dir', configDir, ...grants.flatMap((g) => ['--grant', g])], {
+// A host whose requests may carry a raw body with headers (the form `write_file` takes). `byteGrants` are
+// granted first and may hold bytes that are not UTF-8: they are given as octal escapes ("\\0377") that the
+// shell turns into bytes.
+async function startPluginHost(configDir, grants = [], byteGrants = []) {
+  const byteArgs = byteGrants.map((_, i) => `--grant "$(printf '%b' "$BYTE_GRANT_${i}")"`).join(' ');
+  const env = { ...process.env, ...Object.fromEntries(byteGrants.map((g, i) => [`BYTE_GRANT_${i}`, g])) };
+  const args = ['--config-dir', configDir, ...grants.flatMap((g) => ['--grant', g])];
+  const child = spawn('sh', ['-c', `exec "$0" ${byteArgs} "$@"`, hostPath, ...args], {
     stdio: ['pipe', 'pipe', 'inherit'],
+    env,
   });
   const pending = new Map();
   const events = [];
@@ -141,6 +147,59 @@ test('a folder picked in a dialog stays granted in the next run, and only that f
     assert.equal(await second.invoke('plugin:dialog|open', { options: { directory: true } }), null);
   } finally {
     await second.close();
+  }
+});
+
+// Before, such replies were never sent: the guard turns a hang into a failure.
+test('names that are not UTF-8 are refused with a clear error and every other grant is still remembered', { timeout: 30000 }, async () => {
+  const { project, config } = await layout('bytes');
+  const odd = path.join(project, 'files', 'odd');
+  await mkdir(Buffer.concat([Buffer.from(odd), Buffer.from([0xff])]));
+  const first = await startPluginHost(config, [project], [`${odd}\\0377`]);
+  try {
+    await assert.rejects(first.invoke('plugin:fs|read_dir', { path: path.join(project, 'files') }), {
+      message: `failed to read directory at path: ${path.join(project, 'files')} with error: the name "odd\\xFF" is not valid UTF-8`,
+    });
+    // The host answers a dialog with its first grant: here the folder whose name is not UTF-8.
+    await assert.rejects(first.invoke('plugin:dialog|open', { options: { directory: true } }), {
+      message: `the picked path "${odd}\\xFF" is not valid UTF-8; rename it or pick another`,
+    });
+  } finally {
+    await first.close();
+  }
+  const stored = JSON.parse(await readFile(path.join(config, 'persisted-scope.json'), 'utf8'));
+  assert.deepEqual(stored.entries, [
+    { pathBytes: [...Buffer.from(odd), 0xff], recursive: true },
+    { path: project, recursive: true },
+  ]);
+  const second = await startPluginHost(config);
+  try {
+    assert.equal(await second.invoke('plugin:fs|exists', { path: path.join(project, 'files') }), true);
+  } finally {
+    await second.close();
+  }
+});
+
+test('remembered grants that cannot be read are set aside and reported to the first page that listens', async () => {
+  const { config } = await layout('unreadable');
+  await mkdir(config, { recursive: true });
+  await writeFile(path.join(config, 'persisted-scope.json'), '{ not json');
+  const host = await startPluginHost(config);
+  try {
+    const event = 'velmora://persisted-scope-unreadable';
+    await host.invoke('plugin:app|version');
+    assert.deepEqual(host.events, []);
+    await host.invoke('plugin:event|listen', { event, handler: 1 });
+    await host.invoke('plugin:app|version');
+    const file = path.join(config, 'persisted-scope.json.unreadable');
+    const payload = { message: 'Remembered folders could not be read; pick the project folder again', file };
+    assert.deepEqual(host.events, [{ event, payload }]);
+    await host.invoke('plugin:event|listen', { event, handler: 2 });
+    await host.invoke('plugin:app|version');
+    assert.deepEqual(host.events, [{ event, payload }]);
+    assert.equal(await readFile(file, 'utf8'), '{ not json');
+  } finally {
+    await host.close();
   }
 });
 

@@ -4,13 +4,29 @@ import assert from 'node:assert/strict';
 import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { connect } from 'node:net';
 import { startHost } from './hostProcess.mjs';
+
+// fetch sets Host from the URL itself; a page that rebinds a name sends that name instead.
+function rawGet(port, hostName) {
+  return new Promise((resolve, reject) => {
+    const socket = connect(Number(port), '127.0.0.1', () => {
+      socket.end(`GET / HTTP/1.1\r\nHost: ${hostName}\r\nConnection: close\r\n\r\n`);
+    });
+    let answer = '';
+    socket.setEncoding('utf8');
+    socket.on('data', (text) => { answer += text; });
+    socket.on('end', () => resolve(answer));
+    socket.on('error', reject);
+  });
+}
 
 let host;
 let dir;
 before(async () => {
-  host = await startHost();
   dir = await mkdtemp(path.join(tmpdir(), 'vlm-serving-'));
+  await mkdir(path.join(dir, 'picked'));
+  host = await startHost({ grants: [path.join(dir, 'picked')] });
 });
 after(async () => {
   await host.close();
@@ -18,7 +34,7 @@ after(async () => {
 });
 
 test('a build folder is started, listed, served and stopped', async () => {
-  const build = path.join(dir, 'build');
+  const build = path.join(dir, 'picked', 'build');
   await mkdir(build);
   await writeFile(path.join(build, 'index.html'), '<p>player</p>');
   const info = await host.invoke('start_static_web_server', { rootPath: build });
@@ -40,11 +56,41 @@ test('a build folder is started, listed, served and stopped', async () => {
 });
 
 test('folders that cannot be served are refused with the texts the page shows', async () => {
-  await mkdir(path.join(dir, 'empty'));
-  await assert.rejects(host.invoke('start_static_web_server', { rootPath: '  ' }), { message: 'Please select a valid folder.' });
-  await assert.rejects(host.invoke('start_static_web_server', { rootPath: path.join(dir, 'empty') }), {
-    message: 'Selected folder must contain an index.html file.',
-  });
+  await mkdir(path.join(dir, 'picked', 'empty'));
+  const unpicked = path.join(dir, 'unpicked');
+  await mkdir(unpicked);
+  await writeFile(path.join(unpicked, 'index.html'), 'not picked');
+  const cases = [
+    ['  ', 'Please select a valid folder.'],
+    [path.join(dir, 'picked', 'empty'), 'Selected folder must contain an index.html file.'],
+    [unpicked, 'Selected folder is outside the folders you have opened.'],
+    [path.join(dir, 'picked', '..', 'unpicked'), 'Selected folder is outside the folders you have opened.'],
+  ];
+  for (const [rootPath, message] of cases) {
+    await assert.rejects(host.invoke('start_static_web_server', { rootPath }), { message }, rootPath);
+  }
+  assert.deepEqual(await host.invoke('list_static_web_servers'), []);
+});
+
+test('a preview server answers only requests addressed to its own host name', async () => {
+  const build = path.join(dir, 'picked', 'hosts');
+  await mkdir(build, { recursive: true });
+  await writeFile(path.join(build, 'index.html'), 'build');
+  const { url, serverId } = await host.invoke('start_static_web_server', { rootPath: build });
+  const { port } = new URL(url);
+  try {
+    for (const [hostName, status, body] of [
+      [`127.0.0.1:${port}`, 200, 'build'],
+      [`localhost:${port}`, 200, 'build'],
+      [`rebound.example:${port}`, 400, 'Invalid host'],
+    ]) {
+      const answer = await rawGet(port, hostName);
+      assert.match(answer, new RegExp(`^HTTP/1.1 ${status} `), hostName);
+      assert.ok(answer.endsWith(`\r\n\r\n${body}`), hostName);
+    }
+  } finally {
+    await host.invoke('stop_static_web_server', { serverId });
+  }
 });
 
 test('project media come from the media origin with ranges, readable by the app origin only', async () => {

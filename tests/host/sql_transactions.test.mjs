@@ -104,3 +104,30 @@ test('closing at exit checkpoints the write-ahead log away and keeps the data', 
     await rm(configDir, { recursive: true, force: true });
   }
 });
+
+test('a transaction left open by a page that was replaced is rolled back; the next page writes for good', async () => {
+  const configDir = await mkdtemp(path.join(tmpdir(), 'vlm-sql-replaced-'));
+  const db = 'sqlite:app.db';
+  try {
+    const first = await startHost({ configDir });
+    const execute = (query, values = []) => first.invoke('plugin:sql|execute', { db, query, values });
+    await first.invoke('plugin:sql|load', { db });
+    await execute('CREATE TABLE log (v TEXT)');
+    await execute('BEGIN IMMEDIATE');
+    await execute('INSERT INTO log VALUES (?)', ['left open']);
+    await first.invoke('host:page-replaced');
+    await execute('BEGIN IMMEDIATE');
+    await execute('INSERT INTO log VALUES (?)', ['committed']);
+    await execute('COMMIT');
+    await execute('INSERT INTO log VALUES (?)', ['autocommit']);
+    assert.equal(await first.close(), 0);
+
+    const second = await startHost({ configDir });
+    await second.invoke('plugin:sql|load', { db });
+    const rows = await second.invoke('plugin:sql|select', { db, query: 'SELECT v FROM log ORDER BY rowid', values: [] });
+    assert.deepEqual(rows, [{ v: 'committed' }, { v: 'autocommit' }]);
+    await second.close();
+  } finally {
+    await rm(configDir, { recursive: true, force: true });
+  }
+});

@@ -13,9 +13,10 @@ using namespace serving_test;
 using namespace app_lib::static_web_server;
 using testing::HasSubstr;
 
-std::string start_failure(StaticWebServerState& state, const std::string& root) {
+std::string start_failure(StaticWebServerState& state, const std::string& root,
+                          const platform::FsScope& scope) {
   try {
-    start_static_web_server(state, root);
+    start_static_web_server(state, root, scope);
   } catch (const platform::CommandError& error) {
     return error.what();
   }
@@ -28,7 +29,7 @@ int port_of_url(const StaticWebServerInfo& info) { return port_of(info.url.subst
 bool serves(int port, const std::string& index) {
   int fd = connect_to(port);
   if (fd < 0) return false;
-  std::string request_text = "GET / HTTP/1.1\r\n\r\n";
+  std::string request_text = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
   send(fd, request_text.data(), request_text.size(), MSG_NOSIGNAL);
   std::string answer = read_to_end(fd);
   close(fd);
@@ -50,11 +51,13 @@ class StaticServer : public testing::Test {
     write_file(dir_.path() / "outside.txt", "outside");
     write_file(dir_.path() / "buildx/index.html", "sibling");
     fs::create_symlink(dir_.path() / "outside.txt", root_ / "escape.txt");
+    scope_.allow_directory(dir_.path());
   }
 
-  StaticWebServerInfo start() { return start_static_web_server(state_, root_.string()); }
+  StaticWebServerInfo start() { return start_static_web_server(state_, root_.string(), scope_); }
 
   TempDir dir_;
+  platform::FsScope scope_;
   fs::path root_;
   std::string index_;
   StaticWebServerState state_;
@@ -105,7 +108,8 @@ TEST_F(StaticServer, ExactResponseBlocks) {
       "Access-Control-Allow-Headers: Content-Type\r\n"
       "Cache-Control: no-store\r\n"
       "Connection: close\r\n";
-  EXPECT_EQ(raw_exchange(port, {"HEAD /index.html HTTP/1.1\r\n\r\n"}),
+  EXPECT_EQ(raw_exchange(
+                port, {"HEAD /index.html HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n"}),
             "HTTP/1.1 200 OK\r\n" + common + "Content-Type: text/html; charset=utf-8\r\nContent-Length: " +
                 std::to_string(index_.size()) + "\r\n\r\n");
   EXPECT_EQ(raw_exchange(port, {"OPTIONS /nothing/here HTTP/1.1\r\n\r\n"}),
@@ -119,10 +123,41 @@ TEST_F(StaticServer, ExactResponseBlocks) {
         << request;
 }
 
+// A page that reaches the server under another name (DNS rebinding) is not served; neither is a request
+// without a Host.
+TEST_F(StaticServer, AnswersOnlyItsOwnHost) {
+  int port = port_of_url(start());
+  std::string own = std::to_string(port), other = std::to_string(port + 1);
+  struct Case {
+    std::string host;
+    bool served;
+  } cases[] = {
+      {"Host: 127.0.0.1:" + own, true},
+      {"Host: localhost:" + own, true},
+      {"host: LocalHost:" + own, true},
+      {"Host: evil.example:" + own, false},
+      {"Host: 127.0.0.1", false},
+      {"Host: localhost:" + other, false},
+      {"Host: 127.0.0.1.evil:" + own, false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    std::string answer = raw_exchange(port, {"GET / HTTP/1.1\r\n" + c.host + "\r\n\r\n"});
+    if (c.served) {
+      EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK\r\n") && answer.ends_with(index_)) << c.host;
+    } else {
+      EXPECT_TRUE(answer.starts_with("HTTP/1.1 400 Bad Request\r\n")) << c.host;
+      EXPECT_TRUE(answer.ends_with("\r\n\r\nInvalid host")) << c.host;
+    }
+  }
+}
+
 TEST_F(StaticServer, RefusesFoldersItCannotServe) {
   write_file(dir_.path() / "plain-file", "");
   write_file(dir_.path() / "index-is-folder/index.html/x", "");
   write_file(dir_.path() / "no-index/other.html", "");
+  TempDir elsewhere;
+  write_file(elsewhere.path() / "index.html", "not picked");
   testing::internal::CaptureStderr();
   struct Case {
     std::string root;
@@ -136,8 +171,11 @@ TEST_F(StaticServer, RefusesFoldersItCannotServe) {
       {root_.string() + std::string("\0/sub", 5), "Please select a valid folder."},
       {(dir_.path() / "index-is-folder").string(), "Selected folder must contain an index.html file."},
       {(dir_.path() / "no-index").string(), "Selected folder must contain an index.html file."},
+      {elsewhere.path().string(), "Selected folder is outside the folders you have opened."},
+      {".", "Selected folder is outside the folders you have opened."},
   };
-  for (const Case& c : cases) EXPECT_EQ(start_failure(state_, c.root), c.failure) << "'" << c.root << "'";
+  for (const Case& c : cases)
+    EXPECT_EQ(start_failure(state_, c.root, scope_), c.failure) << "'" << c.root << "'";
   std::string log = testing::internal::GetCapturedStderr();
   EXPECT_THAT(log, HasSubstr("[static_web_server] empty root path received\n"));
   EXPECT_THAT(log, HasSubstr("[static_web_server] failed to canonicalize root path \"" +
@@ -146,6 +184,8 @@ TEST_F(StaticServer, RefusesFoldersItCannotServe) {
                              (dir_.path() / "plain-file").string() + "\"\n"));
   EXPECT_THAT(log, HasSubstr("[static_web_server] missing index.html under root \"" +
                              (dir_.path() / "no-index").string() + "\"\n"));
+  EXPECT_THAT(log, HasSubstr("[static_web_server] root path is outside the file system scope: \"" +
+                             elsewhere.path().string() + "\"\n"));
   EXPECT_TRUE(list_static_web_servers(state_).empty());
 }
 
@@ -154,14 +194,14 @@ TEST_F(StaticServer, SameFolderGivesTheRunningServer) {
   StaticWebServerInfo first = start();
   for (const std::string& root :
        {root_.string() + "/", (dir_.path() / "alias").string(), root_.string() + "/sub/.."}) {
-    StaticWebServerInfo again = start_static_web_server(state_, root);
+    StaticWebServerInfo again = start_static_web_server(state_, root, scope_);
     EXPECT_EQ(again.server_id, first.server_id) << root;
     EXPECT_EQ(again.url, first.url) << root;
   }
   EXPECT_EQ(first.root_path, root_.string());
   EXPECT_EQ(list_static_web_servers(state_).size(), 1u);
   // A sibling whose name only starts the same is another folder.
-  StaticWebServerInfo sibling = start_static_web_server(state_, (dir_.path() / "buildx").string());
+  StaticWebServerInfo sibling = start_static_web_server(state_, (dir_.path() / "buildx").string(), scope_);
   EXPECT_NE(sibling.server_id, first.server_id);
   EXPECT_EQ(request(sibling.url, "").body, "sibling");
 }
@@ -186,8 +226,8 @@ TEST_F(StaticServer, PortSearchSkipsATakenPort) {
 TEST_F(StaticServer, ListSortsAndStopEnds) {
   write_file(dir_.path() / "b/index.html", "b");
   write_file(dir_.path() / "a/index.html", "a");
-  StaticWebServerInfo b = start_static_web_server(state_, (dir_.path() / "b").string());
-  StaticWebServerInfo a = start_static_web_server(state_, (dir_.path() / "a").string());
+  StaticWebServerInfo b = start_static_web_server(state_, (dir_.path() / "b").string(), scope_);
+  StaticWebServerInfo a = start_static_web_server(state_, (dir_.path() / "a").string(), scope_);
   EXPECT_NE(a.server_id, b.server_id);
   std::vector<StaticWebServerInfo> listed = list_static_web_servers(state_);
   ASSERT_EQ(listed.size(), 2u);
@@ -205,7 +245,7 @@ TEST_F(StaticServer, ListSortsAndStopEnds) {
   ASSERT_EQ(list_static_web_servers(state_).size(), 1u);
   EXPECT_EQ(request(b.url, "").body, "b");
   // Ids are never reused.
-  StaticWebServerInfo again = start_static_web_server(state_, (dir_.path() / "a").string());
+  StaticWebServerInfo again = start_static_web_server(state_, (dir_.path() / "a").string(), scope_);
   EXPECT_NE(again.server_id, a.server_id);
 }
 
@@ -217,7 +257,7 @@ TEST_F(StaticServer, StopWhileADownloadRuns) {
   int port = port_of_url(info);
   int fd = connect_to(port);
   ASSERT_GE(fd, 0);
-  std::string request_text = "GET /big.bin HTTP/1.1\r\n\r\n";
+  std::string request_text = "GET /big.bin HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
   ASSERT_EQ(send(fd, request_text.data(), request_text.size(), MSG_NOSIGNAL), ssize_t(request_text.size()));
   char first[4096];
   ssize_t got = recv(fd, first, sizeof first, 0);
@@ -243,10 +283,12 @@ TEST(StaticServerState, DroppingTheStateStopsEveryServer) {
   std::vector<std::pair<int, std::string>> served;
   {
     StaticWebServerState state;
+    platform::FsScope scope;
+    scope.allow_directory(dir.path());
     for (const char* name : {"one", "two"}) {
       std::string index = (dir.path() / name).string();
       write_file(dir.path() / name / "index.html", index);
-      served.emplace_back(port_of_url(start_static_web_server(state, index)), index);
+      served.emplace_back(port_of_url(start_static_web_server(state, index, scope)), index);
     }
     for (const auto& [port, index] : served) EXPECT_TRUE(serves(port, index)) << port;
   }
