@@ -200,6 +200,67 @@ describe('render element ids', () => {
   });
 });
 
+describe('layouts filled for the line', () => {
+  const page = {
+    id: 'page', type: 'container', x: 0, y: 0, width: 10, height: 10,
+    children: [
+      { '$for line, i in dialogue.lines:': [{ id: 'l-${i}', type: 'text', x: 0, y: 0, width: 1, height: 1, content: '${line.characterName}: ${line.content[0].text}' }] },
+      { id: 'words', type: 'text-revealing', x: 0, y: 0, width: 1, height: 1, content: '${dialogue.content}', speed: '${runtime.dialogueTextSpeed}' },
+    ],
+  };
+  const resources = { layouts: { ui: layout(page) }, characters: { hero: { name: 'Hero' } } };
+  const lines = [
+    { dialogue: { ui: { resourceId: 'ui' }, mode: 'nvl', characterId: 'hero', content: [{ text: 'One' }] } },
+    { dialogue: { ui: { resourceId: 'ui' }, mode: 'nvl', content: [{ text: 'Two ${variables.score}' }] } },
+  ];
+  const render = (actionMaps, options) => {
+    const state = stateAt(actionMaps.at(-1), { resources, ...options });
+    state.contexts[0].variables = { score: 3 };
+    state.projectData.story.scenes.s.sections.sec.lines.unshift(...actionMaps.slice(0, -1).map((actions, i) => ({ id: `before-${i}`, actions })));
+    return byId(storyChildren(buildRenderState(state)), 'page');
+  };
+
+  test('"$for" repeats its body for every nvl line, with texts rendered and speakers resolved', () => {
+    assert.deepEqual(render(lines).children.slice(0, 2).map((element) => [element.id, element.content]), [['l-0', 'Hero: One'], ['l-1', ': Two 3']]);
+  });
+
+  test('"$for" over a list that is not there is dropped', () => {
+    assert.deepEqual(render([{ dialogue: { ui: { resourceId: 'ui' }, content: [{ text: 'Hi' }] } }]).children.map((element) => element.id), ['words']);
+  });
+
+  const reveals = [
+    ['an unfinished line reveals at the player\'s speed', {}, [undefined, 50]],
+    ['a completed line shows the text whole', { global: { isLineCompleted: true } }, ['none', 50]],
+    ['skip mode shows it whole at full speed', { global: { skipMode: true, skipTransitionsAndAnimations: true } }, ['none', 100]],
+  ];
+  for (const [name, options, expected] of reveals) {
+    test(name, () => {
+      const words = byId(render(lines, options).children, 'words');
+      assert.deepEqual([words.revealEffect, words.speed], expected);
+    });
+  }
+
+  test('a form layout binds its inputs to the form\'s fields and marks every event for the form', () => {
+    const formLayout = layout(
+      { id: 'name', type: 'input', x: 0, y: 0, width: 1, height: 1, field: 'playerName', submit: { payload: { actions: { a: {} } } } },
+      { id: 'ok', type: 'rect', x: 0, y: 0, width: 1, height: 1, click: { payload: { actions: { submitForm: {} } } } },
+    );
+    const state = stateAt({ form: { resourceId: 'entry', id: 'profile', fields: { playerName: { variableId: 'name', placeholder: 'Name', maxLength: 8 } }, submitActions: { nextLine: {} } } },
+      { resources: { layouts: { entry: formLayout } } });
+    state.contexts[0].variables = { name: 'Ann' };
+    const container = byId(storyChildren(buildRenderState(state)), 'form-container');
+    const [input, button] = container.children;
+    const marks = { _interactionSource: 'form', _formId: 'profile', _formKey: 'sec:l:profile' };
+    assert.deepEqual([input.value, input.placeholder, input.maxLength], ['Ann', 'Name', 8]);
+    assert.deepEqual(input.change.payload, {
+      actions: { updateFormField: { formId: 'profile', formKey: 'sec:l:profile', field: 'playerName', value: '_event.value', _interactionSource: 'form' } },
+      ...marks,
+    });
+    assert.deepEqual(Object.keys(input.submit.payload.actions), ['a', 'submitForm']);
+    assert.deepEqual(button.click.payload, { actions: { submitForm: {} }, ...marks });
+  });
+});
+
 describe('which animations play', () => {
   const withFade = { background: { resourceId: 'bg', animations: { resourceId: 'fade' } } };
   const cases = [
@@ -248,6 +309,26 @@ describe('animation instances', () => {
     assert.throws(() => animationInstances('odd', { current: a, prefix: 'p', path: 'visual', animations }), {
       message: '[visual] Animation "odd" has unsupported type "spin". Use "update" or "transition".',
     });
+  });
+
+  test('after a rollback or a load, a running animation is taken up by the next render of a line that did not author it', () => {
+    const sessions = createAnimationSessions(() => 0);
+    const [instance] = animationInstances({ resourceId: 'move', playback: { continuity: 'persistent' } }, { current: a, prefix: 'bg', path: 'x', animations });
+    sessions.commit({ animations: [instance] });
+    sessions.restore();
+    const line = () => ({ ...sessions.forBuild(), skip: false, completed: true });
+    assert.deepEqual(admitInstances([instance], { authored: true }, line()), [], 'the restored session does not count for a line that authored it');
+    assert.deepEqual(admitInstances([instance], { authored: false }, line()), [instance]);
+    sessions.commit({ animations: [] });
+    assert.deepEqual(admitInstances([instance], { authored: false }, line()), [], 'restored sessions last one committed render');
+  });
+
+  test('a character that leaves with an animation plays it on the element it had', () => {
+    const state = stateAt({ character: { items: [{ id: 'hero', animations: { resourceId: 'fade' } }] } });
+    state.projectData.story.scenes.s.sections.sec.lines.unshift({ id: 'l0', actions: { character: { items: [{ id: 'hero', transformId: 't', sprites: [{ id: 'b', resourceId: 'smile' }] }] } } });
+    const renderState = buildRenderState(state);
+    assert.deepEqual(storyChildren(renderState), []);
+    assert.deepEqual(renderState.animations.map((instance) => [instance.id, instance.targetId]), [['character-container-hero-animation-update', 'character-container-hero']]);
   });
 
   test('a persistent animation keeps running across renders until its duration has passed', () => {
