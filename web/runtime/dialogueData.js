@@ -10,7 +10,7 @@ function renderedText(text, data) {
 }
 
 /** The content items with their texts rendered; each item must be an object. */
-export function renderContent(content, path, data) {
+function renderContent(content, path, data) {
   if (content === undefined) return [{ text: '' }];
   if (!Array.isArray(content) || !content.every(isPlainObject)) throw new Error(`${path} must be an array of objects`);
   return content.map((item) => (item.text === undefined ? { ...item } : { ...item, text: renderedText(item.text, data) }));
@@ -19,7 +19,7 @@ export function renderContent(content, path, data) {
 const textLength = (content) => content.reduce((total, item) => total + (typeof item.text === 'string' ? item.text.length : 0), 0);
 
 /** The project character overlaid by the dialogue's own, named by the dialogue, else the legacy name, else the project's. */
-export function resolveCharacter(characters, characterId, own, legacyName) {
+function resolveCharacter(characters, characterId, own, legacyName) {
   const project = characterId ? ownValue(characters, characterId) : undefined;
   const name = own?.name ?? legacyName ?? project?.name ?? '';
   return { ...(project ?? {}), ...(own ?? {}), name };

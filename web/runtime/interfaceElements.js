@@ -178,10 +178,10 @@ export function buildScreen(ctx) {
   ctx.animate(animations, { prefix: 'story', path: 'screen.animations', previous: story, current: story, authored: true });
 }
 
-/** A top-level layer: a blocker that swallows clicks, then the layout; `data` adds to the template data. */
-function layer(ctx, id, layout, data) {
+/** A top-level layer: a blocker that swallows clicks, then the layout. */
+function layer(ctx, id, layout) {
   const blocker = { id: `${id}-blocker`, type: 'rect', x: 0, y: 0, width: ctx.screen.width, height: ctx.screen.height, fill: 'transparent', click: { payload: { actions: {} } } };
-  ctx.topLevel.push(screenContainer(id, [blocker, ...ctx.renderLayout(layout.elements, data)], ctx));
+  ctx.topLevel.push(screenContainer(id, [blocker, ...ctx.renderLayout(layout.elements)], ctx));
   if (!ctx.line.skip) layoutTransitions(layout, id, ctx);
 }
 
@@ -189,7 +189,7 @@ export function buildOverlays(ctx) {
   ctx.overlayStack.forEach((entry, n) => {
     const layout = ownValue(ctx.resources.layouts, entry?.resourceId);
     if (!layout) console.warn(`Overlay layout not found: ${entry?.resourceId}`);
-    else layer(ctx, `overlayStack-${n}`, layout, { historyDialogue: ctx.historyDialogue() });
+    else layer(ctx, `overlayStack-${n}`, layout);
   });
 }
 
@@ -198,5 +198,5 @@ export function buildConfirmDialog(ctx) {
   if (!dialog) return;
   const layout = ownValue(ctx.resources.layouts, dialog.resourceId);
   if (!layout) console.warn(`ConfirmDialog layout not found: ${dialog.resourceId}`);
-  else layer(ctx, 'confirmDialog', layout, { historyDialogue: ctx.historyDialogue() });
+  else layer(ctx, 'confirmDialog', layout);
 }

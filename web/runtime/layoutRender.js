@@ -27,7 +27,7 @@ function forLoop(entry) {
  * Drops the "$for" entries of element lists whose list is missing in the data (names bound by an outer loop
  * are left to the template library).
  */
-export function expandForLoops(elements, data, bound = new Set()) {
+function expandForLoops(elements, data, bound = new Set()) {
   const kept = [];
   for (const entry of elements) {
     const loop = forLoop(entry);

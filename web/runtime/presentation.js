@@ -6,7 +6,7 @@ const isAnimationsOnly = (payload) => isPlainObject(payload) && payload.resource
 const hasPayload = (actions, key) => actions[key] !== undefined && actions[key] !== null;
 
 /** Whether an animation reference asks to keep running across lines. */
-export const isPersistentReference = (reference) => reference?.playback?.continuity === 'persistent';
+const isPersistentReference = (reference) => reference?.playback?.continuity === 'persistent';
 
 function reduceBackground(presentation, actions) {
   const previous = presentation.background;

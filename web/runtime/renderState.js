@@ -80,6 +80,7 @@ function templateData(state, ctx) {
   defineLazy(data, 'dialogue', () => dialogueData(ctx.presentation.dialogue, { characters: ctx.resources.characters, data: textData }));
   defineLazy(data, 'dialogueLines', () => data.dialogue?.lines);
   defineLazy(data, 'saveSlots', () => saveSlotPage(state, SAVE_SLOTS_PER_PAGE, runtime.saveLoadPagination));
+  defineLazy(data, 'historyDialogue', () => historyOf(state, ctx, textData));
   return { data, textData };
 }
 
@@ -123,11 +124,6 @@ function createContext(state, { now, active, restored, lineVisit }) {
   };
   if (ctx.presentation.form) ctx.form = formRecord(state);
   const { data, textData } = templateData(state, ctx);
-  let history;
-  ctx.historyDialogue = () => {
-    history ??= historyOf(state, ctx, textData);
-    return history;
-  };
   ctx.dialogueForUi = () => dialogueData(ctx.presentation.dialogue, { characters: resources.characters, data: textData, forUi: true });
   const reveal = { showWhole: ctx.line.completed || ctx.line.skip, skipMode: ctx.line.skipMode };
   ctx.renderLayout = (elements, extra = {}) => {
