@@ -271,3 +271,279 @@ describe('dialogue write queue', () => {
     await page.close();
   });
 });
+
+describe('updater', () => {
+  const HOUR = 3600000;
+  const UPDATE = { rid: 7, currentVersion: '1.3.7', version: '2.0.0', date: '2026-03-01', body: '<b>n</b>' };
+
+  /**
+   * The updater over stubs of the plugins' calls and of the dialogs, with the real user-settings store and
+   * dialogue queue flushed before the restart. `check` is the check's reply, or {fail: value} to reject.
+   */
+  async function setUp(page, { check = UPDATE, lastCheckTime, contentLength = 400, answer } = {}) {
+    await page.evaluate(async ({ check, lastCheckTime, contentLength, answer }) => {
+      const { createUpdaterService } = await import('/web/app/updaterService.js');
+      const { createDialogueQueueService } = await import('/web/app/dialogueQueue.js');
+      const { createUserConfigStore } = await import('/web/app/userConfig.js');
+      const log = [];
+      const progress = [];
+      const prompts = [];
+      const alerts = [];
+      const kv = new Map(lastCheckTime === undefined ? [] : [['lastCheckTime', lastCheckTime]]);
+      const channels = new Map();
+      const emit = (event, payload) => channels.get(event)?.({ event, payload });
+      const userConfig = createUserConfigStore({
+        db: { get: async () => null, set: async () => { log.push('settings written'); } },
+        sessionVault: { get: async () => undefined },
+      });
+      const queue = createDialogueQueueService();
+      queue.onWrite(async (key) => { log.push(`line ${key} written`); });
+      const commands = {
+        'plugin:updater|check': async () => {
+          log.push('check');
+          if (check?.fail !== undefined) throw check.fail;
+          return check;
+        },
+        'plugin:updater|download_and_install': async ({ rid, onEvent }) => {
+          const event = `velmora://channel/${onEvent}`;
+          emit(event, { event: 'Started', data: { contentLength } });
+          for (let i = 0; i < 4; i += 1) {
+            emit(event, { event: 'Progress', data: { chunkLength: 100 } });
+            progress.push(updater.getDownloadProgress());
+          }
+          emit(event, { event: 'Finished' });
+          log.push(`installed ${rid}`);
+        },
+        'plugin:process|restart': async () => { log.push('restart'); },
+      };
+      const updater = createUpdaterService({
+        keyValueStore: { get: async (key) => kv.get(key) ?? null, set: async (key, value) => { kv.set(key, value); } },
+        globalUI: {
+          showConfirm: (options) => {
+            prompts.push(options);
+            return answer === undefined ? new Promise((resolve) => { window.t.answer = resolve; }) : Promise.resolve(answer);
+          },
+          showAlert: async (options) => { alerts.push(options); },
+        },
+        beforeRestart: async () => {
+          await userConfig.flushUserConfig();
+          await queue.flush();
+        },
+        invoke: (command, args) => commands[command](args),
+        listen: async (event, handler) => {
+          channels.set(event, handler);
+          return async () => channels.delete(event);
+        },
+      });
+      window.t = { updater, userConfig, queue, log, progress, prompts, alerts, kv };
+    }, { check, lastCheckTime, contentLength, answer });
+  }
+
+  const state = (page) => page.evaluate(() => {
+    const { updater, log, progress, prompts, alerts, kv } = window.t;
+    return {
+      log, progress, prompts, alerts, lastCheckTime: kv.get('lastCheckTime'),
+      available: updater.isUpdateAvailable(), info: updater.getUpdateInfo(),
+    };
+  });
+
+  test('unanswered for 35 minutes: one check and one prompt; "Update Now" installs, flushes and restarts once', async () => {
+    const page = await openPage({ clock: true });
+    await setUp(page);
+    const checkedAt = await page.evaluate(() => {
+      window.t.updater.startAutomaticChecks();
+      window.t.updater.startAutomaticChecks();
+      return Date.now();
+    });
+    await page.clock.runFor(35 * 60000);
+    const waiting = await state(page);
+    assert.deepEqual(waiting.log, ['check']);
+    assert.deepEqual(waiting.prompts, [{
+      message: 'Update 2.0.0 is available!\n\nRelease notes:\n<b>n</b>',
+      title: 'Update Available',
+      confirmText: 'Update Now',
+      cancelText: 'Later',
+    }]);
+    assert.equal(waiting.lastCheckTime, checkedAt);
+    assert.equal(waiting.available, true);
+
+    // A setting changed 150 ms before and a line typed 2 s before the restart are written first.
+    await page.evaluate(async () => {
+      const { updater, userConfig, queue } = window.t;
+      userConfig.setUserConfig('appearance.theme', 'light');
+      queue.setAndSchedule('line-1', { content: [{ text: 'unsaved' }] });
+      const manual = updater.checkForUpdates();
+      window.t.answer(true);
+      await manual;
+    });
+    const done = await state(page);
+    assert.deepEqual(done.log, ['check', 'installed 7', 'settings written', 'line line-1 written', 'restart']);
+    assert.deepEqual(done.progress, [25, 50, 75, 100]);
+    assert.deepEqual(done.alerts, []);
+    assert.deepEqual(done.info, { version: '2.0.0', date: '2026-03-01', body: '<b>n</b>' });
+    await page.close();
+  });
+
+  test('automatic checks reach the network only once the last check is more than six hours old', async () => {
+    const page = await openPage({ clock: true });
+    const now = await page.evaluate(() => Date.now());
+    await setUp(page, { check: null, lastCheckTime: now - 5 * HOUR });
+    await page.evaluate(() => window.t.updater.startAutomaticChecks());
+    await page.clock.runFor(HOUR);
+    assert.deepEqual((await state(page)).log, []);
+    await page.clock.runFor(10 * 60000);
+    const checked = await state(page);
+    assert.deepEqual([checked.log, checked.alerts], [['check'], []]);
+    assert.equal(checked.lastCheckTime, now + HOUR + 10 * 60000);
+    await page.close();
+  });
+
+  const CASES = [
+    { name: '"Later" keeps the update known', args: { answer: false }, silent: true, result: 'info', alerts: [], available: true },
+    { name: 'no update, asked', args: { check: null }, silent: false, result: null, available: false,
+      alerts: [{ message: 'You are already on the latest version', title: 'Up to Date' }] },
+    { name: 'no update, silent', args: { check: null }, silent: true, result: null, alerts: [], available: false },
+    { name: 'a failed check, asked', args: { check: { fail: 'manifest unreachable' } }, silent: false, result: null, available: false,
+      alerts: [{ message: 'Failed to check for updates: manifest unreachable', title: 'Error' }] },
+    { name: 'a failed check without a reason', args: { check: { fail: {} } }, silent: false, result: null, available: false,
+      alerts: [{ message: 'Failed to check for updates: Could not retrieve update information.', title: 'Error' }] },
+    { name: 'a failed check, silent', args: { check: { fail: 'manifest unreachable' } }, silent: true, result: null, alerts: [], available: false },
+  ];
+  for (const { name, args, silent, result, alerts, available } of CASES) {
+    test(`checkForUpdates: ${name}`, async () => {
+      const page = await openPage();
+      await setUp(page, args);
+      const resolved = await page.evaluate((silent) => window.t.updater.checkForUpdates(silent), silent);
+      const after = await state(page);
+      assert.deepEqual(resolved, result === 'info' ? after.info : result);
+      assert.deepEqual([after.alerts, after.available, after.log], [alerts, available, ['check']]);
+      await page.close();
+    });
+  }
+
+  test('a download without a length keeps the progress at 0', async () => {
+    const page = await openPage();
+    await setUp(page, { contentLength: null, answer: true });
+    await page.evaluate(() => window.t.updater.checkForUpdates(true));
+    const after = await state(page);
+    assert.deepEqual([after.progress, after.log.at(-1)], [[0, 0, 0, 0], 'restart']);
+    await page.close();
+  });
+});
+
+describe('sound player', { timeout: 30000 }, () => {
+  /** The player with every event it emits recorded as [name, data]. */
+  async function setUp(page) {
+    await page.evaluate(async () => {
+      const { createAudioService } = await import('/web/app/audioService.js');
+      const audio = createAudioService();
+      const events = [];
+      for (const name of ['loaded', 'error', 'play', 'pause', 'timeupdate', 'ended']) {
+        audio.on(name, (data) => events.push([name, data instanceof Error ? data.message : data]));
+      }
+      // Resolves once `count` more events of that name have arrived, or after 5 s, so that a player that
+      // stopped early fails the assertions instead of hanging the test.
+      const next = (name, count = 1) => new Promise((resolve) => {
+        setTimeout(resolve, 5000);
+        let left = count;
+        const handler = () => {
+          left -= 1;
+          if (left === 0) {
+            audio.off(name, handler);
+            resolve();
+          }
+        };
+        audio.on(name, handler);
+      });
+      window.t = { audio, events, next, names: () => events.map(([name]) => name) };
+    });
+  }
+
+  test('loads a sound, pauses and resumes where it paused, seeks past the end', async () => {
+    const page = await openPage();
+    await setUp(page);
+    const outcome = await page.evaluate(async () => {
+      const { audio, events, next, names } = window.t;
+      const loaded = await audio.loadAudio('/audio/tone.wav');
+      audio.stop();
+      const afterLoad = names();
+      audio.play();
+      await next('timeupdate', 3);
+      audio.pause();
+      const paused = audio.getCurrentTime();
+      const pauseEvents = names().slice(afterLoad.length).filter((name) => name !== 'timeupdate');
+      audio.play();
+      const resumedAt = audio.getCurrentTime();
+      audio.pause();
+      audio.seek(5);
+      const sought = [audio.getCurrentTime(), events.at(-1)];
+      audio.setVolume(3);
+      return { loaded, afterLoad, paused, pauseEvents, resumedAt, sought, volume: audio.getVolume(), playing: audio.isPlaying() };
+    });
+    assert.ok(Math.abs(outcome.loaded.duration - 2) < 0.01, `duration ${outcome.loaded.duration}`);
+    assert.deepEqual(outcome.afterLoad, ['loaded']);
+    assert.deepEqual(outcome.pauseEvents, ['play', 'pause']);
+    assert.ok(outcome.paused > 0 && outcome.paused < 2);
+    assert.equal(outcome.resumedAt, outcome.paused);
+    assert.deepEqual(outcome.sought, [outcome.loaded.duration, ['timeupdate', outcome.loaded.duration]]);
+    assert.deepEqual([outcome.volume, outcome.playing], [1, false]);
+    await page.close();
+  });
+
+  test('a seek while playing ends nothing; the end of the sound stops it and emits "ended" once', async () => {
+    const page = await openPage();
+    await setUp(page);
+    const outcome = await page.evaluate(async () => {
+      const { audio, next, names } = window.t;
+      await audio.loadAudio('/audio/tone.wav');
+      audio.play(0);
+      await next('timeupdate');
+      audio.seek(0.5);
+      audio.seek(0.2);
+      // The replaced sources have ended by the time a few more updates arrive.
+      await next('timeupdate', 3);
+      const afterSeek = { ended: names().includes('ended'), playing: audio.isPlaying() };
+      if (afterSeek.ended || !afterSeek.playing) return { afterSeek };
+      const from = names().length;
+      audio.seek(1.7);
+      await next('ended');
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      const tail = names().slice(from).filter((name) => name !== 'timeupdate');
+      const duration = audio.getDuration();
+      const lastUpdate = window.t.events.filter(([name]) => name === 'timeupdate').at(-1)[1];
+      return { afterSeek, tail, playing: audio.isPlaying(), position: audio.getCurrentTime(), nearEnd: duration - lastUpdate };
+    });
+    assert.deepEqual(outcome.afterSeek, { ended: false, playing: true });
+    assert.deepEqual(outcome.tail, ['pause', 'ended']);
+    assert.deepEqual([outcome.playing, outcome.position], [false, 0]);
+    assert.ok(outcome.nearEnd <= 0.1, `last update ${outcome.nearEnd} s before the end`);
+    await page.close();
+  });
+
+  test('a missing sound fails with its status; cleanup stops the progress updates', async () => {
+    const page = await openPage();
+    const pageErrors = [];
+    page.on('pageerror', (error) => pageErrors.push(error.message));
+    await setUp(page);
+    const outcome = await page.evaluate(async () => {
+      const { audio, next, names } = window.t;
+      const failure = await audio.loadAudio('/audio/missing.wav').then(() => 'loaded', (error) => error.message);
+      const errorEvent = window.t.events.at(-1);
+      await audio.loadAudio('/audio/tone.wav');
+      audio.play();
+      await next('timeupdate');
+      audio.cleanup();
+      const count = names().length;
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      return { failure, errorEvent, quietAfterCleanup: names().length === count, loaded: audio.isLoaded() };
+    });
+    assert.deepEqual(outcome, {
+      failure: 'Failed to fetch audio: 404',
+      errorEvent: ['error', 'Failed to fetch audio: 404'],
+      quietAfterCleanup: true,
+      loaded: false,
+    });
+    assert.deepEqual(pageErrors, []);
+    await page.close();
+  });
+});
