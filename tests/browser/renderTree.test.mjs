@@ -89,3 +89,36 @@ test('a background image swapped on the next line is the same element, updated i
   assert.deepEqual(result, { same: true, corner: [20, 20, 80] });
   await page.close();
 });
+
+test('an open overlay\'s blocker takes the click meant for the choice below it', async () => {
+  const warn = console.warn;
+  console.warn = () => undefined;
+  let choiceWithOverlay;
+  try {
+    const player = createTestPlayer({ projectData: createPresentationProjectData() });
+    for (let line = 0; line < 3; line += 1) {
+      player.complete();
+      player.engine.handleActions({ nextLine: {} });
+    }
+    const choiceOnly = structuredClone(player.renders.at(-1));
+    player.engine.handleActions({ pushOverlay: { resourceId: 'lay-history' } });
+    choiceWithOverlay = [choiceOnly, structuredClone(player.renders.at(-1))];
+  } finally {
+    console.warn = warn;
+  }
+  const page = await pages.open();
+  const clickedIds = [];
+  for (const state of choiceWithOverlay) {
+    await page.evaluate(async (renderState) => {
+      window.events.length = 0;
+      const renderer = window.renderer ?? await window.makeRenderer({ width: 320, height: 180 });
+      renderer.render(renderState);
+      window.step(100, 5);
+    }, state);
+    await page.mouse.click(150, 52);
+    await page.evaluate(() => window.step(16, 2));
+    clickedIds.push(await page.evaluate(() => window.events.filter(([name]) => name === 'click').map(([, payload]) => payload._event.id)));
+  }
+  assert.deepEqual(clickedIds, [['choice-item-instance-0'], ['overlayStack-0-blocker']]);
+  await page.close();
+});
