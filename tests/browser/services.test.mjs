@@ -547,3 +547,95 @@ describe('sound player', { timeout: 30000 }, () => {
     await page.close();
   });
 });
+
+describe('account client', () => {
+  /** Makes the calls [operation, argument] in order on one client of `baseUrl`; resolves to their outcomes. */
+  async function withClient(page, baseUrl, calls) {
+    return page.evaluate(async ({ baseUrl, calls }) => {
+      const { createApiService } = await import('/web/app/apiService.js');
+      const api = createApiService({ baseUrl });
+      const outcomes = [api.getBaseUrl(), api.getRpcUrl()];
+      for (const [operation, argument] of calls) {
+        outcomes.push(await api[operation](argument).then(
+          (value) => ({ value }),
+          (error) => ({ error: { name: error.name, message: error.message, code: error.code, details: error.details, status: error.status, method: error.method } }),
+        ));
+      }
+      return outcomes;
+    }, { baseUrl, calls });
+  }
+
+  test('requests carry counted ids, trimmed bearer tokens and the operations\' params', async () => {
+    const page = await openPage();
+    rpcRequests.length = 0;
+    const results = await withClient(page, `${served.origin}/`, [
+      ['requestAuthOtp', { email: 'a@example.com' }],
+      ['register', { email: 'a@example.com', registerCode: 'R1' }],
+      ['getProfile', { authToken: '  tok  ' }],
+      ['getProfile', { authToken: '   ' }],
+      ['createProject', { authToken: 't', name: 'Novel', description: '  About it ' }],
+      ['addMembers', { authToken: 't', projectId: 'P1', memberEmails: 'x@example.com', role: '  ' }],
+      ['reissueRegisterToken', { email: 'a@example.com', registerCode: 'R1' }],
+    ]);
+    const [base, rpcUrl, otp, register, profile, anonymous, created, added, reissued] = results;
+    assert.deepEqual([base, rpcUrl], [served.origin, `${served.origin}/rpc`]);
+    assert.deepEqual([otp, register, profile, anonymous], [
+      { value: { sent: true } }, { value: null }, { value: { email: 'a@example.com' } }, { value: { email: 'a@example.com' } },
+    ]);
+    assert.deepEqual(created.error, {
+      name: 'ApiError', message: 'Project exists', code: 'PROJECT_EXISTS', details: { field: 'name' }, status: 200, method: 'project.createProject',
+    });
+    assert.deepEqual(added.error, {
+      name: 'ApiError', message: 'RPC method failed.', code: 'FORBIDDEN', details: {}, status: 200, method: 'project.addMembers',
+    });
+    assert.deepEqual(reissued.error, {
+      name: 'ApiError', message: 'RPC response is missing result.', code: 'RPC_NO_RESULT', details: {}, status: 200, method: 'user.reissueToken',
+    });
+    assert.deepEqual(rpcRequests.map(({ call, authorization }) => [call.id, call.method, call.params, authorization]), [
+      [1, 'user.requestAuthOtp', { email: 'a@example.com' }, undefined],
+      [2, 'user.register', { email: 'a@example.com', registerCode: 'R1' }, undefined],
+      [3, 'user.getProfile', {}, 'Bearer tok'],
+      [4, 'user.getProfile', {}, undefined],
+      [5, 'project.createProject', { name: 'Novel', description: 'About it' }, 'Bearer t'],
+      [6, 'project.addMembers', { projectId: 'P1', memberEmails: [] }, 'Bearer t'],
+      [7, 'user.reissueToken', { email: 'a@example.com', registerCode: 'R1' }, undefined],
+    ]);
+    assert.ok(rpcRequests.every(({ call, contentType, path }) => call.jsonrpc === '2.0' && contentType === 'application/json' && path === '/rpc'));
+    await page.close();
+  });
+
+  test('a body that is not JSON is an invalid-JSON error; a base given as the RPC address is kept', async () => {
+    const page = await openPage();
+    const [, rpcUrl, broken] = await withClient(page, ` ${served.origin}/broken/rpc/ `, [['requestAuthOtp', { email: 'a@example.com' }]]);
+    assert.equal(rpcUrl, `${served.origin}/broken/rpc`);
+    assert.equal(broken.error.code, 'RPC_INVALID_JSON');
+    assert.equal(broken.error.message, 'Server returned an invalid JSON response.');
+    assert.deepEqual([broken.error.status, broken.error.method], [502, 'user.requestAuthOtp']);
+    assert.equal(typeof broken.error.details.cause, 'string');
+    await page.close();
+  });
+
+  test('the base is the configured https address unless given; plain http only to a loopback host', async () => {
+    const page = await openPage();
+    const bases = await page.evaluate(async () => {
+      const { createApiService } = await import('/web/app/apiService.js');
+      const attempt = (baseUrl) => {
+        try {
+          return createApiService(baseUrl === undefined ? {} : { baseUrl }).getRpcUrl();
+        } catch (error) {
+          return error.message;
+        }
+      };
+      return [undefined, 'http://localhost:4000/api/', 'http://[::1]:4000', 'http://api.example.com', 'ftp://127.0.0.1', '  '].map(attempt);
+    });
+    assert.deepEqual(bases, [
+      'https://api.velmora.app/rpc',
+      'http://localhost:4000/api/rpc',
+      'http://[::1]:4000/rpc',
+      'API base URL must use https: http://api.example.com',
+      'API base URL must use https: ftp://127.0.0.1',
+      'API base URL is not configured.',
+    ]);
+    await page.close();
+  });
+});
