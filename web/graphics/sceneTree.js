@@ -86,7 +86,7 @@ function addElement(context, parent, element, index) {
   const { display, deferred } = createDisplay(context, parent, element, index, context.suppressed === true);
   deferred.forEach((effect) => context.defer(effect));
   const updates = context.updatesFor(element.id);
-  if (updates.length > 0) startUpdateAnimations(updates, { display, element, context });
+  if (updates.length > 0) context.defer(() => startUpdateAnimations(updates, { display, element, context }));
   return { element, display };
 }
 

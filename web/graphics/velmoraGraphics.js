@@ -180,19 +180,26 @@ export function createVelmoraGraphics() {
     }
   }
 
+  /** Hides everything but `target` and its ancestors' chain; returns how to undo it. */
+  function isolate(target) {
+    const hidden = [background];
+    for (let node = target; node !== root && node.parent; node = node.parent) {
+      hidden.push(...node.parent.children.filter((sibling) => sibling !== node && sibling.visible));
+    }
+    hidden.forEach((display) => { display.visible = false; });
+    return () => hidden.forEach((display) => { display.visible = true; });
+  }
+
   async function extractBase64(label) {
     drawFrame();
     if (label === undefined) return app.renderer.extract.base64({ target: app.stage, frame: app.screen });
     const target = findDisplay(root, label);
     if (!target) throw new Error(`Element with label '${label}' not found`);
-    const hidden = root.children.filter((child) => child !== target && child.visible);
-    hidden.forEach((child) => { child.visible = false; });
-    background.visible = false;
+    const restore = isolate(target);
     try {
       return await app.renderer.extract.base64({ target: app.stage, frame: app.screen });
     } finally {
-      hidden.forEach((child) => { child.visible = true; });
-      background.visible = true;
+      restore();
     }
   }
 

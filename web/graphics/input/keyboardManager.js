@@ -43,9 +43,9 @@ export function createKeyboardManager({ eventHandler }) {
     return (event) => {
       if (held.has(shortcut)) return;
       const binding = bindings.get(shortcut);
-      if (!binding?.keydown) return;
+      if (!binding) return;
       held.set(shortcut, new Set([...hotkeys.getPressedKeyCodes().map((code) => codeOf({ keyCode: code })), codeOf(event)]));
-      send('keydown', shortcut, binding.keydown);
+      if (binding.keydown) send('keydown', shortcut, binding.keydown);
     };
   }
 
