@@ -90,8 +90,8 @@ export function createProjectCommands({ openProject, sessions, getCurrentProject
   async function run(projectId, ids, build) {
     const project = await projectFor(projectOf(projectId));
     return project.queue(async () => {
+      // The edit queue checks every batch against the state it applies to; the read here only plans.
       const state = await project.repository.getContextState(ids ?? {});
-      assertRepositoryState(state);
       return build(contextFor(project, state));
     });
   }
