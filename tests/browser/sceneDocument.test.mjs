@@ -1,0 +1,225 @@
+// The scene document editor in headless Chromium: typing, splitting, joining and pasting lines through
+// the real Lexical engine, references, an input composition, and the block-mode keys with a fake clock.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { build } from 'esbuild';
+import { launchBrowser } from './browser.mjs';
+
+const ORIGIN = 'http://vlm.test';
+const ENTRY = `
+import { defineSceneDocumentEditorElement } from './web/editor/scenes/document/sceneDocumentEditorElement.js';
+defineSceneDocumentEditorElement();
+window.mountDocument = (lines, targets = []) => {
+  const element = document.createElement('vlm-lexical-scene-document-editor');
+  window.events = [];
+  for (const type of ['scene-lines-changed', 'selected-line-changed', 'delete-line-shortcut', 'dialogue-character-shortcut',
+    'composition-state-changed', 'newLine']) {
+    element.addEventListener(type, (event) => window.events.push({ type, detail: JSON.parse(JSON.stringify(event.detail)) }));
+  }
+  element.mentionTargets = targets;
+  element.lines = lines;
+  document.body.replaceChildren(element);
+  window.editor = element;
+};
+window.texts = () => window.editor.getLinesSnapshot().map((line) => line.actions.dialogue.content);
+window.changes = () => window.events.filter((event) => event.type === 'scene-lines-changed').map((event) => event.detail);
+window.ready = true;
+`;
+
+let browser;
+let bundle;
+before(async () => {
+  const result = await build({
+    stdin: { contents: ENTRY, resolveDir: new URL('../..', import.meta.url).pathname, loader: 'js' },
+    bundle: true, format: 'esm', write: false, define: { 'process.env.NODE_ENV': '"production"' }, logLevel: 'error',
+  });
+  bundle = result.outputFiles[0].text;
+  browser = await launchBrowser();
+});
+after(() => browser?.close());
+
+const line = (id, text, actions = {}) => ({ id, sectionId: 's1', actions: { ...actions, dialogue: { content: [{ text }] } }, createdAt: 1, updatedAt: 2 });
+
+async function openEditor(lines, { targets, clock = false } = {}) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.route(`${ORIGIN}/**`, (route) => (route.request().url().endsWith('/bundle.js')
+    ? route.fulfill({ contentType: 'text/javascript', body: bundle })
+    : route.fulfill({ contentType: 'text/html', body: '<!doctype html><meta charset="utf-8"><body></body><script type="module" src="/bundle.js"></script>' })));
+  if (clock) await page.clock.install({ time: new Date('2030-01-01T00:00:00Z') });
+  await page.goto(`${ORIGIN}/`);
+  await page.waitForFunction(() => window.ready);
+  await page.evaluate(([list, mentionTargets]) => window.mountDocument(list, mentionTargets), [lines, targets]);
+  return { page, errors };
+}
+
+describe('text mode', () => {
+  test('Enter after "Hello " splits the line, keeping the first id', async () => {
+    const { page, errors } = await openEditor([line('a', 'Hello world'), line('b', 'Next')]);
+    await page.evaluate(() => window.editor.focusLine({ lineId: 'a', cursorPosition: 6 }));
+    await page.keyboard.press('Enter');
+    const [change] = await page.evaluate(() => window.changes());
+    assert.equal(change.reason, 'structure');
+    assert.deepEqual(change.lines.map((l) => l.actions.dialogue.content), [[{ text: 'Hello ' }], [{ text: 'world' }], [{ text: 'Next' }]]);
+    assert.equal(change.lines[0].id, 'a');
+    assert.ok(!['a', 'b'].includes(change.lines[1].id));
+    assert.equal(change.lines[1].sectionId, 's1');
+    await page.keyboard.type('!');
+    const last = await page.evaluate(() => window.changes().at(-1));
+    assert.equal(last.reason, 'text');
+    assert.deepEqual(last.lines[1].actions.dialogue.content, [{ text: '!world' }]);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('Backspace at the start joins into the line above and drops the removed line with its actions', async () => {
+    const { page } = await openEditor([line('a', 'One'), line('b', 'Two', { background: { resourceId: 'bg1' } })]);
+    await page.evaluate(() => window.editor.focusLine({ lineId: 'b', cursorPosition: 0 }));
+    await page.keyboard.press('Backspace');
+    const change = await page.evaluate(() => window.changes().at(-1));
+    assert.equal(change.reason, 'structure');
+    assert.deepEqual(change.lines.map((l) => [l.id, Object.keys(l.actions), l.actions.dialogue.content]), [['a', ['dialogue'], [{ text: 'OneTwo' }]]]);
+    await page.keyboard.type('+');
+    assert.deepEqual(await page.evaluate(() => window.texts()), [[{ text: 'One+Two' }]]);
+    await page.close();
+  });
+
+  test('pasting three lines in the middle of a line gives that line plus two new ones', async () => {
+    const { page } = await openEditor([line('a', 'abcdef')]);
+    await page.evaluate(() => window.editor.focusLine({ lineId: 'a', cursorPosition: 3 }));
+    await page.evaluate(() => {
+      const data = new DataTransfer();
+      data.setData('text/plain', 'X\r\nY\nZ');
+      document.querySelector('[contenteditable]').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    });
+    const change = await page.evaluate(() => window.changes().at(-1));
+    assert.equal(change.reason, 'structure');
+    assert.deepEqual(change.lines.map((l) => l.actions.dialogue.content), [[{ text: 'abcX' }], [{ text: 'Y' }], [{ text: 'Zdef' }]]);
+    await page.keyboard.type('_');
+    assert.deepEqual(await page.evaluate(() => window.texts().at(-1)), [{ text: 'Z_def' }]);
+    await page.close();
+  });
+
+  test('a selection across lines deleted keeps the head of the first and the tail of the last', async () => {
+    const { page } = await openEditor([line('a', 'first'), line('b', 'middle'), line('c', 'last')]);
+    await page.evaluate(() => window.editor.focusLine({ lineId: 'a', cursorPosition: 2 }));
+    await page.keyboard.down('Shift');
+    for (let i = 0; i < 2; i += 1) await page.keyboard.press('ArrowDown');
+    await page.keyboard.up('Shift');
+    await page.keyboard.press('Delete');
+    const texts = await page.evaluate(() => window.texts());
+    const ids = await page.evaluate(() => window.editor.getLinesSnapshot().map((l) => l.id));
+    assert.deepEqual([ids, texts], [['a'], [[{ text: 'fist' }]]]);
+    await page.close();
+  });
+
+  test('undo shortcuts and Enter during an input composition change nothing', async () => {
+    const { page } = await openEditor([line('a', 'Hello')]);
+    await page.evaluate(() => window.editor.focusLine({ lineId: 'a', cursorPosition: 5 }));
+    await page.keyboard.type(' x');
+    await page.keyboard.press('Control+z');
+    await page.keyboard.press('Control+y');
+    assert.deepEqual(await page.evaluate(() => window.texts()), [[{ text: 'Hello x' }]]);
+    const session = await page.context().newCDPSession(page);
+    await session.send('Input.imeSetComposition', { text: 'か', selectionStart: 1, selectionEnd: 1 });
+    await page.keyboard.press('Enter');
+    await session.send('Input.insertText', { text: 'か' });
+    const composing = await page.evaluate(() => window.events.filter((e) => e.type === 'composition-state-changed').map((e) => e.detail.isComposing));
+    assert.equal(composing[0], true);
+    const lines = await page.evaluate(() => window.editor.getLinesSnapshot());
+    assert.equal(lines.length, 1);
+    assert.match(lines[0].actions.dialogue.content[0].text, /^Hello xか/);
+    await page.close();
+  });
+
+  test('"/hp" lists the matching variables and choosing one before "!" inserts a chip without a blank', async () => {
+    const targets = [{ id: 'v1', label: 'hpMax', variableType: 'number' }, { id: 'hpNow', label: 'Current' }, { id: 'v3', label: 'gold' }, { label: '' }];
+    const { page } = await openEditor([line('a', 'Hi!')], { targets });
+    await page.evaluate(() => window.editor.focusLine({ lineId: 'a', cursorPosition: 2 }));
+    await page.keyboard.type(' /hp');
+    const menu = await page.evaluate(() => [...document.querySelectorAll('.vlm-doc-menu-item')].map((item) => item.textContent));
+    assert.deepEqual(menu, ['hpMaxnumber', 'Current']);
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    const content = await page.evaluate(() => window.texts()[0]);
+    assert.deepEqual(content, [{ text: 'Hi ' }, { reference: { resourceId: 'hpNow' } }, { text: '!' }]);
+    const chip = await page.evaluate(() => {
+      const element = document.querySelector('.mention-chip');
+      return [element.dataset.vlmMention, element.dataset.vlmReferenceResourceId, element.dataset.vlmMentionLabel, element.textContent];
+    });
+    assert.deepEqual(chip, ['true', 'hpNow', 'Current', 'Current']);
+    assert.equal(await page.evaluate(() => document.querySelector('.vlm-doc-menu').hidden), true);
+    await page.close();
+  });
+});
+
+describe('loading and reporting', () => {
+  test('an empty list shows one empty line with a fresh id; typing reports that one line', async () => {
+    const { page } = await openEditor([]);
+    const [only] = await page.evaluate(() => window.editor.getLinesSnapshot());
+    assert.match(only.id, /^[1-9A-HJ-NP-Za-km-z]{12}$/);
+    await page.evaluate((id) => window.editor.focusLine({ lineId: id }), only.id);
+    await page.keyboard.type('Hey');
+    const change = await page.evaluate(() => window.changes().at(-1));
+    assert.deepEqual(change.lines.map((l) => [l.id, l.actions.dialogue.content]), [[only.id, [{ text: 'Hey' }]]]);
+    await page.close();
+  });
+
+  test('styles, references and line breaks survive a load and adjacent equal runs report as one item', async () => {
+    const content = [
+      { text: 'a', textStyle: { fontWeight: 'bold' } }, { text: 'b\r\nc', textStyle: { fontWeight: 'bold', color: 'red' } },
+      { mention: { label: 'gold' } }, { text: '\u200B' }, { text: 'x', textStyleId: 'ts1', furigana: { text: 'ふ\nり', textStyleId: 'ts2' } },
+      { text: '<b>"}', textStyle: { fill: 'red;background:url(x)' } },
+    ];
+    const { page, errors } = await openEditor([{ id: 'a', sectionId: 's', actions: { dialogue: { content } } }]);
+    const read = await page.evaluate(() => window.editor.getLinesSnapshot()[0].actions.dialogue.content);
+    assert.deepEqual(read, [
+      { text: 'ab\nc', textStyle: { fontWeight: 'bold' } }, { reference: { resourceId: 'gold' } },
+      { text: 'x', textStyleId: 'ts1', furigana: { text: 'ふ り', textStyleId: 'ts2' } },
+      { text: '<b>"}', textStyle: { fill: 'red;background:url(x)' } },
+    ]);
+    const dom = await page.evaluate(() => {
+      const spans = [...document.querySelectorAll('[data-lexical-text]')];
+      const furigana = spans.find((span) => span.dataset.vlmFurigana);
+      const last = spans.at(-1);
+      return {
+        furigana: [furigana.style.getPropertyValue('--vlm-furigana-text'), furigana.style.getPropertyValue('--vlm-text-style-id')],
+        injected: [last.textContent, last.style.getPropertyValue('background'), document.querySelectorAll('b').length],
+      };
+    });
+    assert.deepEqual(dom.furigana, [encodeURIComponent('ふ り'), 'ts1']);
+    assert.deepEqual(dom.injected, ['<b>"}', '', 0]);
+    assert.deepEqual(await page.evaluate(() => window.changes()), []);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
+describe('block mode', () => {
+  test('"d" "d" within 1.1 s deletes, 1.5 s apart does not; "c" then a digit picks a speaker', async () => {
+    const { page } = await openEditor([line('a', 'One'), line('b', 'Two')], { clock: true });
+    await page.evaluate(() => window.editor.focusContainer());
+    const shortcuts = () => page.evaluate(() => window.events.filter((e) => e.type !== 'scene-lines-changed' && e.type !== 'selected-line-changed'));
+    await page.keyboard.press('j');
+    await page.keyboard.press('d');
+    await page.clock.runFor(1100);
+    await page.keyboard.press('d');
+    assert.deepEqual(await shortcuts(), [{ type: 'delete-line-shortcut', detail: { lineId: 'b' } }]);
+    await page.evaluate(() => { window.events = []; });
+    await page.keyboard.press('d');
+    await page.clock.runFor(1500);
+    await page.keyboard.press('d');
+    assert.deepEqual(await shortcuts(), []);
+    await page.keyboard.press('Escape');
+    for (const key of ['c', '0', 'c', 'x', 'k', 'o']) await page.keyboard.press(key);
+    assert.deepEqual(await shortcuts(), [
+      { type: 'dialogue-character-shortcut', detail: { lineId: 'b', shortcut: '0' } },
+      { type: 'newLine', detail: { lineId: 'a', position: 'after' } },
+    ]);
+    const selections = await page.evaluate(() => window.events.filter((e) => e.type === 'selected-line-changed').map((e) => [e.detail.lineId, e.detail.mode]));
+    assert.deepEqual(selections, [['a', 'block']]);
+    assert.deepEqual(await page.evaluate(() => window.texts()), [[{ text: 'One' }], [{ text: 'Two' }]]);
+    await page.close();
+  });
+});
