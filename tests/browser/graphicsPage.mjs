@@ -1,5 +1,6 @@
 // Serves the renderer library and its packages to a headless Chromium page, with a page-side helper that
-// creates a renderer in debug mode (frames stepped by "snapShotKeyFrame") and reads pixels back.
+// creates a renderer in debug mode (frames stepped by "snapShotKeyFrame") and reads pixels back. "/never"
+// answers with headers and then never sends a byte (a video that does not load).
 import { readFile } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import { extname, join, normalize } from 'node:path';
@@ -81,6 +82,16 @@ window.toneAsset = (seconds) => {
   for (let i = 0; i < samples; i += 1) view.setInt16(44 + i * 2, Math.round(Math.sin(i / 4) * 8000), true);
   return { buffer: view.buffer, type: 'audio/wav' };
 };
+/** The texts an element shows, joined. */
+window.shownText = (label) => {
+  const texts = [];
+  const walk = (display) => {
+    if (typeof display.text === 'string') texts.push(display.text);
+    display.children.forEach(walk);
+  };
+  walk(window.renderer.findElementByLabel(label));
+  return texts.join('');
+};
 /** The render completions reported so far, "id" or "id aborted". */
 window.completions = () => window.events.filter(([name]) => name === 'renderComplete')
   .map(([, payload]) => payload.id + (payload.aborted ? ' aborted' : ''));
@@ -101,6 +112,7 @@ function startServer() {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
     if (path === '/') return void response.writeHead(200, { 'content-type': 'text/html' }).end(PAGE);
     if (path === '/helper.js') return void response.writeHead(200, { 'content-type': 'text/javascript' }).end(HELPER);
+    if (path === '/never') return void response.writeHead(200, { 'content-type': 'video/mp4' });
     if (!SERVED.some((prefix) => path.startsWith(prefix))) return void response.writeHead(404).end();
     try {
       const body = await readFile(join(ROOT, path));
@@ -128,6 +140,7 @@ export async function startGraphicsPages() {
     },
     async close() {
       await browser.close();
+      served.server.closeAllConnections();
       served.server.close();
     },
   };

@@ -1,6 +1,6 @@
+/* global makeRenderer, renderer, pixel, events, solidAsset, drawnAsset, step, completions, graphics -- page-side helpers of graphicsPage.mjs */
 // The renderer in headless Chromium (WebGL through swiftshader): render states drawn and read back as
-// pixels, the element diff, pointer interactions and validation failures.
-/* global makeRenderer, renderer, pixel, events, solidAsset -- page-side helpers of graphicsPage.mjs */
+// pixels, the element diff, pointer interactions, media assets, the text input and validation failures.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { startGraphicsPages } from './graphicsPage.mjs';
@@ -156,6 +156,110 @@ describe('pointer interactions', () => {
     const values = await page.evaluate(() => events.filter(([name]) => name === 'change').map(([, payload]) => [payload._event.value, payload.field]));
     assert.deepEqual(values.map(([value]) => value), [20, 30, 50, 70, 100]);
     assert.ok(values.every(([, field]) => field === 'v'));
+    await page.close();
+  });
+});
+
+describe('assets and media elements', () => {
+  it('fails a video that never loads after 5 seconds and a broken one at once', async () => {
+    const page = await pages.open();
+    await page.evaluate(() => makeRenderer());
+    await page.clock.install();
+    await page.clock.pauseAt(Date.now() + 1000);
+    await page.evaluate(() => {
+      window.stalled = renderer.loadAssets({ v: { source: 'url', url: '/never', type: 'video/mp4' } }).then(() => 'loaded', (error) => error.message);
+    });
+    await page.clock.runFor(4900);
+    const early = await page.evaluate(() => Promise.race([window.stalled, Promise.resolve('pending')]));
+    await page.clock.runFor(200);
+    const stalled = await page.evaluate(() => window.stalled);
+    const broken = await page.evaluate(() => renderer.loadAssets({ b: { source: 'url', url: '/missing.mp4', type: 'video/mp4' } }).then(() => 'loaded', (error) => error.message));
+    const missingMap = await page.evaluate(() => renderer.loadAssets().catch((error) => error.message));
+    assert.equal(early, 'pending');
+    assert.equal(stalled, 'Timed out loading video asset "v".');
+    assert.match(broken, /^Failed to load video asset "b" \(.+\)\.$/);
+    assert.equal(missingMap, 'assetBufferMap is required');
+    await page.close();
+  });
+
+  it('plays a sprite-sheet clip without a frame rate at 24 frames per second', async () => {
+    const page = await pages.open();
+    const seen = await page.evaluate(async () => {
+      await makeRenderer();
+      await renderer.loadAssets({
+        sheet: await drawnAsset(20, 10, (context) => {
+          context.fillStyle = 'red';
+          context.fillRect(0, 0, 10, 10);
+          context.fillStyle = 'blue';
+          context.fillRect(10, 0, 10, 10);
+        }),
+      });
+      const frame = (x) => ({ frame: { x, y: 0, w: 10, h: 10 }, sourceSize: { w: 10, h: 10 }, spriteSourceSize: { x: 0, y: 0, w: 10, h: 10 } });
+      renderer.render({
+        id: 'sheet',
+        elements: [{ id: 'walker', type: 'spritesheet-animation', x: 0, y: 0, width: 40, height: 40, src: 'sheet', atlas: { frames: { a: frame(0), b: frame(10) }, meta: { scale: '1' } }, clips: { run: ['a', 'b'] }, playback: { clip: 'run' } }],
+      });
+      await new Promise((resolve) => { setTimeout(resolve, 0); });
+      step(1);
+      const first = pixel(20, 20);
+      step(35);
+      const before = pixel(20, 20);
+      step(10);
+      return { first, before, after: pixel(20, 20), done: completions() };
+    });
+    assert.deepEqual(seen, { first: [255, 0, 0], before: [255, 0, 0], after: [0, 0, 255], done: ['sheet'] });
+    await page.close();
+  });
+
+  it('captures one nested element within the full frame', async () => {
+    const page = await pages.open();
+    const image = await page.evaluate(async () => {
+      await makeRenderer();
+      renderer.render({
+        id: 'r',
+        elements: [
+          { id: 'wide', type: 'rect', x: 0, y: 0, width: 200, height: 120, fill: 'white' },
+          { id: 'group', type: 'container', x: 10, y: 10, children: [{ id: 'a', type: 'rect', x: 0, y: 0, width: 20, height: 20, fill: 'red' }, { id: 'b', type: 'rect', x: 30, y: 0, width: 20, height: 20, fill: 'blue' }] },
+        ],
+      });
+      const url = await renderer.extractBase64('b');
+      const bitmap = await createImageBitmap(await (await fetch(url)).blob());
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      const at = (x, y) => [...context.getImageData(x, y, 1, 1).data];
+      const missing = await renderer.extractBase64('nope').catch((error) => error.message);
+      return { size: [bitmap.width, bitmap.height], b: at(50, 20), a: at(20, 20), wide: at(150, 100), missing, after: pixel(150, 100) };
+    });
+    assert.deepEqual(image.size, [200, 120]);
+    assert.deepEqual(image.b, [0, 0, 255, 255]);
+    assert.equal(image.a[3], 0);
+    assert.equal(image.wide[3], 0);
+    assert.equal(image.missing, "Element with label 'nope' not found");
+    assert.deepEqual(image.after, [255, 255, 255]);
+    await page.close();
+  });
+});
+
+describe('text input element', () => {
+  it('reports focus, changes and submit from the native field laid over the canvas', async () => {
+    const page = await pages.open();
+    await page.evaluate(async () => {
+      const plugins = graphics.applicationPlugins();
+      await makeRenderer({ plugins: { ...plugins, elements: [...plugins.elements, graphics.inputPlugin] } });
+      renderer.render({
+        id: 'r',
+        elements: [{ id: 'name', type: 'input', x: 10, y: 10, width: 150, height: 30, value: '', placeholder: 'Name', change: { payload: { field: 'name' } }, submit: { payload: { done: true } }, focusEvent: {} }],
+      });
+    });
+    await page.mouse.click(50, 25);
+    await page.evaluate(() => step(16));
+    await page.keyboard.type('Al');
+    await page.evaluate(() => step(16));
+    await page.keyboard.press('Enter');
+    await page.evaluate(() => step(16));
+    const sent = await page.evaluate(() => events.filter(([name]) => name !== 'renderComplete' && name !== 'selectionChange').map(([name, payload]) => [name, payload._event.value, payload.field ?? payload.done ?? null]));
+    assert.deepEqual(sent, [['focus', '', null], ['change', 'Al', 'name'], ['submit', 'Al', true]]);
     await page.close();
   });
 });
