@@ -15,7 +15,7 @@ const variableData = { type: 'variable', name: 'Coins', variableType: 'number', 
 
 let env;
 let nextFolder = 0;
-before(async () => { env = await startStoreHost({ folders: 6 }); });
+before(async () => { env = await startStoreHost({ folders: 8 }); });
 after(() => env.close());
 
 async function newService() {
@@ -77,6 +77,25 @@ describe('operations and the drafts they store', () => {
       { type: 'line.delete', partition: L('scene1'), payload: { lineIds: ['x1'] } },
       { type: 'line.delete', partition: L('scene2'), payload: { lineIds: ['n1'] } },
     ]],
+    ['a scene moved into a folder, first', (s) => s.reorderSceneItem({ sceneId: 's3', parentId: 'folder1', position: 'first' }),
+      [{ type: 'scene.move', partition: S('s3'), payload: { sceneId: 's3', parentId: 'folder1', index: 0 } }]],
+    ['a section renamed, its scene found from it', (s) => s.renameSectionItem({ sectionId: 'secB1', name: 'Later' }),
+      [{ type: 'section.update', partition: S('scene1'), payload: { sectionId: 'secB1', data: { name: 'Later' } } }]],
+    ['sections of two scenes deleted in the main partition', (s) => s.deleteSectionItem({ sectionIds: ['sec3', 'secB1'] }),
+      [{ type: 'section.delete', partition: 'm', payload: { sectionIds: ['sec3', 'secB1'] } }]],
+    ['an image moved after another', (s) => s.moveImage({ imageId: 'img3', position: 'before', positionTargetId: 'imgFolder' }),
+      [{ type: 'image.move', partition: 'm', payload: { imageId: 'img3', parentId: null, index: 0 } }]],
+    ['an image updated', (s) => s.updateImage({ imageId: 'img3', data: { name: 'Renamed' } }),
+      [{ type: 'image.update', partition: 'm', payload: { imageId: 'img3', data: { name: 'Renamed' } } }]],
+    ['a layout element, placed last', (s) => s.createLayoutElement({ layoutId: 'lay1', elementId: 'e1', data: { type: 'text', name: 'Title', textStyleId: 'style1' } }),
+      [{ type: 'layout.element.create', partition: 'm', payload: { layoutId: 'lay1', elementId: 'e1', data: { type: 'text', name: 'Title', textStyleId: 'style1' }, parentId: null, index: 0 } }]],
+    ['a layout element updated, replacing by default', (s) => s.updateLayoutElement({ layoutId: 'lay1', elementId: 'e1', data: { type: 'text', name: 'Heading' } }),
+      [{ type: 'layout.element.update', partition: 'm', payload: { layoutId: 'lay1', elementId: 'e1', data: { type: 'text', name: 'Heading' }, replace: true } }]],
+    ['no layout is out of date', (s) => s.upgradeLayoutSchemaVersion({}), []],
+    ['a control with its elements', (s) => s.createControlItem({ controlId: 'ctl1', name: 'Keys' }),
+      [{ type: 'control.create', partition: 'm', payload: { controlId: 'ctl1', data: { type: 'control', name: 'Keys', elements: { items: {}, tree: [] } }, parentId: null, index: 0 } }]],
+    ['tags deleted', (s) => s.deleteTags({ scopeKey: 'sounds', tagIds: ['t1'] }),
+      [{ type: 'tag.delete', partition: 'm', payload: { scopeKey: 'sounds', tagIds: ['t1'] } }]],
     ['the initial scene set', (s) => s.setInitialScene({ sceneId: 'scene2' }),
       [{ type: 'story.update', partition: 'm', payload: { data: { initialSceneId: 'scene2' } } }]],
   ];
@@ -169,6 +188,35 @@ describe('scene deletion', () => {
     assert.equal(deleted.deleted, true, JSON.stringify(deleted));
     assert.equal(s.getRepositoryState().scenes.items.loop, undefined);
   });
+});
+
+test('opening upgrades layouts without a schema version with one command', async () => {
+  const state = createStoryFixture();
+  const layout = (id, version) => ({ id, type: 'layout', name: id, layoutType: 'general', elements: { items: {}, tree: [] }, ...(version ? { layoutSchemaVersion: version } : {}) });
+  state.layouts = { items: { unversioned: layout('unversioned'), current: layout('current', 2) }, tree: [{ id: 'unversioned' }, { id: 'current' }] };
+  const folder = env.projectDirs[nextFolder++];
+  const project = await serviceForNewProject({ invoke: env.invoke, folder, projectId, state });
+  const drafts = (await project.store.listDraftsOrdered()).slice(1).map(({ type, payload }) => ({ type, payload }));
+  assert.deepEqual(drafts, [{ type: 'layout.schema.upgrade', payload: { layoutIds: ['unversioned'], targetSchemaVersion: 2 } }]);
+  await project.close();
+});
+
+test('duplicates land right after their source with new ids', async () => {
+  const project = await newService();
+  const s = project.service;
+  ok(await s.createLayoutItem({ layoutId: 'lay1', name: 'Menu', elements: { items: { e1: { id: 'e1', type: 'text', name: 'T' } }, tree: [{ id: 'e1' }] } }));
+  const layoutCopy = await s.duplicateLayoutItem({ layoutId: 'lay1' });
+  const styleCopy = await s.duplicateTextStyle({ textStyleId: 'style1' });
+  const state = s.getRepositoryState();
+  assert.deepEqual(state.layouts.tree.map((node) => node.id), ['lay1', layoutCopy]);
+  const [elementId] = Object.keys(state.layouts.items[layoutCopy].elements.items);
+  assert.notEqual(elementId, 'e1');
+  assert.deepEqual(state.layouts.items[layoutCopy].elements.tree, [{ id: elementId }]);
+  assert.deepEqual(state.textStyles.tree.map((node) => node.id), ['style1', styleCopy]);
+  assert.equal(state.textStyles.items[styleCopy].fontId, 'font1');
+  assert.deepEqual(await s.duplicateTextStyle({ textStyleId: 'nope' }), { valid: false, error: { message: 'Text style not found.' } });
+  assert.deepEqual(await s.duplicateLayoutItem({ layoutId: 'nope' }), { valid: false, error: { message: 'Layout not found.' } });
+  await project.close();
 });
 
 describe('edits sent at once', () => {
