@@ -1,4 +1,4 @@
-/* global makeRenderer, renderer, pixel, step, drawnAsset, completions -- page-side helpers of graphicsPage.mjs */
+/* global makeRenderer, renderer, pixel, step, drawnAsset, completions, shownText -- page-side helpers of graphicsPage.mjs */
 // Animations of the renderer in headless Chromium: manual playback at set times, completion and abort of
 // renders, persistent transitions across renders and the transition masks the runtime data carries.
 import assert from 'node:assert/strict';
@@ -172,6 +172,48 @@ describe('transitions', () => {
     const blue = [0, 0, 255];
     assert.deepEqual(result.sequence, { topLeft: blue, topRight: red, bottomLeft: blue, bottomRight: red, end: blue });
     assert.deepEqual(result.composite, { topLeft: blue, topRight: blue, bottomLeft: blue, bottomRight: red, end: blue });
+    await page.close();
+  });
+});
+
+describe('text reveal', () => {
+  const words = (content, extra = {}) => ({ id: 'words', type: 'text-revealing', x: 0, y: 0, width: 200, content, speed: 0, textStyle: { fill: 'white' }, ...extra });
+
+  it('types 10 characters a second at speed 0 and shows everything at speed 100', async () => {
+    const page = await pages.open();
+    const seen = await page.evaluate(async (elements) => {
+      await makeRenderer();
+      renderer.render({ id: 'slow', elements: [elements.slow] });
+      const start = shownText('words');
+      step(50, 5);
+      const quarter = shownText('words');
+      const pending = completions();
+      step(50, 10);
+      const end = shownText('words');
+      renderer.render({ id: 'fast', elements: [elements.fast] });
+      return { start, quarter, pending, end, fast: shownText('words'), done: completions() };
+    }, { slow: words('abcdef'), fast: words('ghijkl', { speed: 100 }) });
+    assert.deepEqual(seen, { start: 'a', quarter: 'abc', pending: [], end: 'abcdef', fast: 'ghijkl', done: ['slow', 'fast'] });
+    await page.close();
+  });
+
+  it('carries a running typewriter into a render that keeps the text and restarts a changed one', async () => {
+    const page = await pages.open();
+    const seen = await page.evaluate(async (elements) => {
+      await makeRenderer();
+      const badge = (fill) => ({ id: 'badge', type: 'rect', x: 180, y: 0, width: 10, height: 10, fill });
+      renderer.render({ id: 'r1', elements: [elements.first, badge('red')] });
+      step(50, 5);
+      renderer.render({ id: 'r2', elements: [elements.first, badge('blue')] });
+      const kept = shownText('words');
+      step(50, 2);
+      const continued = shownText('words');
+      renderer.render({ id: 'r3', elements: [elements.second, badge('blue')] });
+      const restarted = shownText('words');
+      step(100, 10);
+      return { kept, continued, restarted, done: completions() };
+    }, { first: words('abcdef'), second: words('uvwxyz', { initialRevealedCharacters: 3 }) });
+    assert.deepEqual(seen, { kept: 'abc', continued: 'abcd', restarted: 'uvw', done: ['r1 aborted', 'r2 aborted', 'r3'] });
     await page.close();
   });
 });
