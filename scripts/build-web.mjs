@@ -3,6 +3,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import * as esbuild from 'esbuild';
+import { THEME_CSS } from '../web/ui/library/theme.js';
 
 const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..');
 const site = path.resolve(process.argv[2] ?? path.join(root, '_site'));
@@ -24,6 +25,9 @@ await esbuild.build({
   sourcemap: false,
   logLevel: 'warning',
 });
+
+// The page shell's stylesheet: the theme's tokens apply before the editor's script runs.
+fs.writeFileSync(path.join(site, 'public/theme.css'), THEME_CSS);
 
 const shell = fs.readFileSync(path.join(web, 'index.html'));
 fs.writeFileSync(path.join(site, 'index.html'), shell);

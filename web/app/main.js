@@ -1,6 +1,17 @@
-import { invoke } from '../native/invoke.js';
+// The start page's script: the interface kit first, then the editor. Its services stay reachable on one
+// global for tests and the developer console; `body[data-ready]` marks a finished start.
 import { listen, onCloseRequested } from '../native/events.js';
+import { invoke } from '../native/invoke.js';
+import { applyTheme, defineComponentLibrary } from '../ui/index.js';
+import { bootstrapEditor } from './startup/bootstrapEditor.js';
 
-// Exposed for the shell tests and the developer console.
+applyTheme();
+defineComponentLibrary();
 globalThis.__velmora = { invoke, listen, onCloseRequested };
-document.body.dataset.ready = 'true';
+
+try {
+  Object.assign(globalThis.__velmora, await bootstrapEditor());
+  document.body.dataset.ready = 'true';
+} catch (error) {
+  console.error('The editor failed to start:', error);
+}
