@@ -69,7 +69,29 @@ function upload(specs, options = {}) {
       for (let i = 0; i < samples; i += 1) view.setInt16(44 + i * 2, Math.round(Math.sin(i / 20) * 12000 * (i / samples)), true);
       return new Blob([view.buffer], { type: 'audio/wav' });
     };
+    // One second of H.264 from a canvas: a colour sweep with a moving square.
+    const mp4 = async () => {
+      const canvas = document.createElement('canvas');
+      Object.assign(canvas, { width: 160, height: 90 });
+      const context = canvas.getContext('2d');
+      const recorder = new MediaRecorder(canvas.captureStream(30), { mimeType: 'video/mp4;codecs=avc1' });
+      const chunks = [];
+      recorder.ondataavailable = (event) => chunks.push(event.data);
+      const stopped = new Promise((resolve) => { recorder.onstop = resolve; });
+      recorder.start();
+      for (let i = 0; i < 30; i += 1) {
+        context.fillStyle = `hsl(${i * 12}, 80%, 50%)`;
+        context.fillRect(0, 0, 160, 90);
+        context.fillStyle = '#000';
+        context.fillRect(i * 4, 20, 30, 30);
+        await new Promise((resolve) => { setTimeout(resolve, 33); });
+      }
+      recorder.stop();
+      await stopped;
+      return new Blob(chunks);
+    };
     const files = await Promise.all(specs.map(async ({ kind, name, type, width, height, bytes }) => {
+      if (kind === 'mp4') return new File([await mp4()], name, { type: '' });
       if (kind === 'png') return new File([await png(width, height)], name, { type: 'image/png' });
       if (kind === 'wav') return new File([wav(8000, 8000)], name, { type: 'audio/wav' });
       return new File([new Uint8Array(bytes)], name, { type });
@@ -78,7 +100,7 @@ function upload(specs, options = {}) {
     return results.map(({ file: _file, thumbnailData, ...rest }) => ({
       ...rest,
       keys: Object.keys(rest),
-      thumbnail: thumbnailData && { width: thumbnailData.width, height: thumbnailData.height, format: thumbnailData.format },
+      thumbnail: thumbnailData && { width: thumbnailData.width, height: thumbnailData.height, format: thumbnailData.format, selectedTime: thumbnailData.selectedTime },
       fileRecords: rest.fileRecords,
       waveformLength: rest.waveformData?.amplitudes.length,
       waveformPeak: rest.waveformData && Math.max(...rest.waveformData.amplitudes),
@@ -145,6 +167,18 @@ test('fonts, videos without a usable frame and other files', async () => {
 
   assert.deepEqual([other.type, other.fileRecords], ['generic', []]);
   assert.deepEqual([...stored(other.fileId)], flac);
+});
+
+test('a video gets its size, duration and a thumbnail from a chosen frame', async () => {
+  const [video] = await upload([{ kind: 'mp4', name: 'scene.mp4' }]);
+  assert.equal(video.type, 'video');
+  assert.deepEqual(video.dimensions, { width: 160, height: 90 });
+  assert.ok(video.duration > 0.5 && video.duration < 2, `duration ${video.duration}`);
+  assert.deepEqual([video.thumbnail.width, video.thumbnail.height, video.thumbnail.format], [160, 90, 'image/jpeg']);
+  assert.ok(video.thumbnail.selectedTime > 0, 'a frame away from the very start');
+  assert.deepEqual(video.fileRecords.map((record) => record.id), [video.fileId, video.thumbnailFileId]);
+  assert.equal(video.fileRecords[1].mimeType, 'image/jpeg');
+  assertRecordsMatchDisk(video);
 });
 
 test('a stored file is read back by id; an id that leaves the files folder is refused', async () => {
