@@ -195,10 +195,10 @@ describe('assets and media elements', () => {
         }),
       });
       const frame = (x) => ({ frame: { x, y: 0, w: 10, h: 10 }, sourceSize: { w: 10, h: 10 }, spriteSourceSize: { x: 0, y: 0, w: 10, h: 10 } });
-      renderer.render({
-        id: 'sheet',
-        elements: [{ id: 'walker', type: 'spritesheet-animation', x: 0, y: 0, width: 40, height: 40, src: 'sheet', atlas: { frames: { a: frame(0), b: frame(10) }, meta: { scale: '1' } }, clips: { run: ['a', 'b'] }, playback: { clip: 'run' } }],
-      });
+      const walker = { id: 'walker', type: 'spritesheet-animation', x: 0, y: 0, width: 40, height: 40, src: 'sheet', atlas: { frames: { a: frame(0), b: frame(10) }, meta: { scale: '1' } }, clips: { run: ['a', 'b'] }, playback: { clip: 'run' } };
+      renderer.render({ id: 'sheet-first', elements: [walker] });
+      // A render that leaves the sheet alone while it is still being parsed.
+      renderer.render({ id: 'sheet', elements: [walker, { id: 'dot', type: 'rect', x: 190, y: 0, width: 4, height: 4, fill: 'white' }] });
       await new Promise((resolve) => { setTimeout(resolve, 0); });
       step(1);
       const first = pixel(20, 20);
@@ -207,7 +207,7 @@ describe('assets and media elements', () => {
       step(10);
       return { first, before, after: pixel(20, 20), done: completions() };
     });
-    assert.deepEqual(seen, { first: [255, 0, 0], before: [255, 0, 0], after: [0, 0, 255], done: ['sheet'] });
+    assert.deepEqual(seen, { first: [255, 0, 0], before: [255, 0, 0], after: [0, 0, 255], done: ['sheet-first aborted', 'sheet'] });
     await page.close();
   });
 

@@ -26,13 +26,19 @@ function framesOf(sheet, element) {
   return names.map((name) => sheet.textures[name]);
 }
 
+/**
+ * Parses the sheet and shows its clip. Only a newer build of the same element or its removal supersedes a
+ * parse: a later render that leaves the element alone must not lose its frames.
+ */
 async function build(display, element, context) {
   const version = context.version;
+  const token = Symbol('build');
+  display.vlmBuild = token;
   context.completionTracker.track(version);
   try {
     const sheet = new Spritesheet(context.assets.texture(element.src), hashAtlas(element.atlas));
     await sheet.parse();
-    if (context.signal.aborted || display.destroyed) return;
+    if (display.vlmBuild !== token || display.destroyed) return;
     const frames = framesOf(sheet, element);
     display.removeChildren().forEach((child) => child.destroy());
     const sprite = new AnimatedSprite(frames.length > 0 ? frames : [Texture.EMPTY], false);
