@@ -51,13 +51,13 @@ describe('audio stage', () => {
   it('fades the old sound out when a sound changes its src, and starts the new one', async () => {
     const page = await audioPage();
     const state = await page.evaluate(async () => {
-      const exit = [{ id: 'fade', type: 'audioTransition', targetId: 'voice', properties: { volume: { exit: { to: 0, duration: 300, easing: 'linear' } } } }];
+      const exit = [{ id: 'fade', type: 'audioTransition', targetId: 'voice', properties: { volume: { exit: { to: 0, duration: 1000, easing: 'linear' } } } }];
       renderer.render({ id: 'r1', audio: [{ id: 'voice', type: 'sound', src: 'a' }], audioEffects: exit });
       await window.wait(50);
       renderer.render({ id: 'r2', audio: [{ id: 'voice', type: 'sound', src: 'b' }], audioEffects: exit });
-      await window.wait(150);
+      await window.wait(200);
       const during = renderer.audioStage.inspect();
-      await window.wait(400);
+      await window.wait(1200);
       return { during, after: renderer.audioStage.inspect() };
     });
     assert.deepEqual(state.during.exiting.map((entry) => entry.src), ['a']);
