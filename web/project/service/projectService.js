@@ -47,7 +47,6 @@ export function createDesktopProjectService({
     if (mode !== 'local' || endpointUrl) throw new Error('Online collaboration is not available in this build.');
     const session = createLocalCommandSession({ actor: { userId, clientId }, clientStore: await repositoryManager.getStore(projectId), logger: SESSION_LOGGER });
     session.start();
-    SESSION_LOGGER.info?.('local-only session started');
     return session;
   }
 
