@@ -1,6 +1,7 @@
 // The presentation: what the presentation actions of the lines read so far in a section add up to. Each line
 // map is applied by one reducer per key, in a fixed order; the result is a new object, the input is never changed.
-import { deepCopy, isPlainObject } from './ownKeys.js';
+// Payloads are the story's immutable project data, so the presentation shares them instead of copying.
+import { isPlainObject } from './ownKeys.js';
 
 const isAnimationsOnly = (payload) => isPlainObject(payload) && payload.resourceId === undefined && payload.animations !== undefined;
 const hasPayload = (actions, key) => actions[key] !== undefined && actions[key] !== null;
@@ -22,7 +23,7 @@ function reduceBackground(presentation, actions) {
   } else if (!payload.resourceId) {
     delete presentation.background;
   } else {
-    const next = deepCopy(payload);
+    const next = { ...payload };
     const same = previous?.resourceId === payload.resourceId && previous?.transformId === payload.transformId;
     if (same && !Object.hasOwn(payload, 'animations') && isPersistentReference(previous.animations)) next.animations = previous.animations;
     presentation.background = next;
@@ -31,7 +32,7 @@ function reduceBackground(presentation, actions) {
 
 function reduceSfx(presentation, actions) {
   const payload = actions.sfx;
-  if (Array.isArray(payload?.items) && payload.items.length > 0) presentation.sfx = deepCopy(payload);
+  if (Array.isArray(payload?.items) && payload.items.length > 0) presentation.sfx = payload;
   else delete presentation.sfx;
 }
 
@@ -39,7 +40,7 @@ function reduceBgm(presentation, actions) {
   if (!hasPayload(actions, 'bgm')) return;
   const payload = actions.bgm;
   if (!payload.resourceId) delete presentation.bgm;
-  else presentation.bgm = { ...deepCopy(payload), loop: payload.loop !== false };
+  else presentation.bgm = { ...payload, loop: payload.loop !== false };
 }
 
 const withoutAnimations = (item) => (item.animations === undefined ? item : { ...item, animations: {} });
@@ -53,7 +54,7 @@ function reduceItems(presentation, actions, key, showsSomething) {
   const payload = actions[key];
   const items = (Array.isArray(payload.items) ? payload.items : []).filter((item) => isPlainObject(item) && showsSomething(item));
   if (items.length === 0) delete presentation[key];
-  else presentation[key] = { ...deepCopy(payload), items: deepCopy(items) };
+  else presentation[key] = { ...payload, items };
 }
 
 const visualShows = (item) => Boolean(item.resourceId) || item.animations !== undefined;
@@ -94,7 +95,7 @@ function applyUi(next, payload) {
   } else if (isAnimationsOnly(payload.ui)) {
     next.ui = { ...(next.ui ?? {}), animations: payload.ui.animations };
   } else {
-    next.ui = deepCopy(payload.ui);
+    next.ui = payload.ui;
   }
 }
 
@@ -103,11 +104,11 @@ function applyContent(next, payload, appending) {
     const old = next.content;
     if (old === undefined) delete next.initialRevealedContent;
     else next.initialRevealedContent = old;
-    next.content = [...(old ?? []), ...deepCopy(payload.content)];
+    next.content = [...(old ?? []), ...payload.content];
     return;
   }
   if (payload.content === undefined) delete next.content;
-  else next.content = deepCopy(payload.content);
+  else next.content = payload.content;
   delete next.initialRevealedContent;
 }
 
@@ -120,7 +121,7 @@ function applyCharacter(next, payload, keepsSpeaker) {
     delete next.characterId;
   }
   const name = payload.character?.name ?? payload.characterName;
-  const sprite = isPlainObject(payload.character?.sprite) ? deepCopy(payload.character.sprite) : undefined;
+  const sprite = isPlainObject(payload.character?.sprite) ? payload.character.sprite : undefined;
   if (name !== undefined || sprite !== undefined) {
     const named = { ...(name === undefined ? {} : { name }), ...(sprite === undefined ? {} : { sprite }) };
     next.character = persisting && !Object.hasOwn(payload, 'characterId') ? { ...(next.character ?? {}), ...named } : named;
@@ -147,7 +148,7 @@ function dialogueWithPayload(dialogue, payload) {
   if (next.mode === 'nvl') {
     const lines = payload.clearPage === true ? [] : [...(next.lines ?? [])];
     if (Array.isArray(payload.content)) {
-      lines.push({ content: deepCopy(payload.content), characterId: next.characterId ?? null, character: next.character });
+      lines.push({ content: payload.content, characterId: next.characterId ?? null, character: next.character });
     }
     next.lines = lines;
   }
@@ -162,7 +163,7 @@ function reduceDialogue(presentation, actions) {
 }
 
 function reduceAnimation(presentation, actions) {
-  if (hasPayload(actions, 'animation')) presentation.animation = deepCopy(actions.animation);
+  if (hasPayload(actions, 'animation')) presentation.animation = actions.animation;
   else delete presentation.animation;
 }
 
@@ -175,13 +176,13 @@ function reduceEntry(presentation, actions, key, { lineOnly }) {
   const payload = actions[key];
   if (isAnimationsOnly(payload)) presentation[key] = { ...(presentation[key] ?? {}), animations: payload.animations };
   else if (!payload.resourceId) delete presentation[key];
-  else presentation[key] = deepCopy(payload);
+  else presentation[key] = payload;
 }
 
 function reduceControl(presentation, actions) {
   if (!hasPayload(actions, 'control')) return;
   if (!actions.control.resourceId) delete presentation.control;
-  else presentation.control = deepCopy(actions.control);
+  else presentation.control = actions.control;
 }
 
 /** The presentation after one line's action map. */

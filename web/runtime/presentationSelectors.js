@@ -39,20 +39,32 @@ export function currentLinePosition(state) {
 }
 
 /** The presentation of the current line (empty without one). */
-export function currentPresentation(state) {
+function currentPresentation(state) {
   const position = currentLinePosition(state);
   return position ? presentationAt(position.section, position.index) : {};
+}
+
+const strippedPresentations = new WeakMap();
+
+/** The stripped presentation before line `index` of a section; null before the first line. */
+function strippedBefore(section, index) {
+  if (index === 0) return null;
+  const presentation = presentationAt(section, index - 1);
+  let stripped = strippedPresentations.get(presentation);
+  if (!stripped) {
+    stripped = Object.freeze(stripPresentation(presentation));
+    strippedPresentations.set(presentation, stripped);
+  }
+  return stripped;
 }
 
 /** The stripped presentation before the current line; null on a section's first line. */
 export function previousPresentation(state) {
   const position = currentLinePosition(state);
-  if (!position || position.index === 0) return null;
-  return stripPresentation(presentationAt(position.section, position.index - 1));
+  return position ? strippedBefore(position.section, position.index) : null;
 }
 
-const changesAt = (section, index) =>
-  presentationChanges(index === 0 ? null : stripPresentation(presentationAt(section, index - 1)), presentationAt(section, index));
+const changesAt = (section, index) => presentationChanges(strippedBefore(section, index), presentationAt(section, index));
 
 function selectSectionLineChanges({ state }, args) {
   const section = findSection(state.projectData, args?.sectionId)?.section;

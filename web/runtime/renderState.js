@@ -123,12 +123,16 @@ function createContext(state, { now, active, restored, lineVisit }) {
     global: {},
   };
   if (ctx.presentation.form) ctx.form = formRecord(state);
-  const { data, textData } = templateData(state, ctx);
-  ctx.dialogueForUi = () => dialogueData(ctx.presentation.dialogue, { characters: resources.characters, data: textData, forUi: true });
+  let filled;
+  const templates = () => {
+    filled ??= templateData(state, ctx);
+    return filled;
+  };
+  ctx.dialogueForUi = () => dialogueData(ctx.presentation.dialogue, { characters: resources.characters, data: templates().textData, forUi: true });
   const reveal = { showWhole: ctx.line.completed || ctx.line.skip, skipMode: ctx.line.skipMode };
   ctx.renderLayout = (elements, extra = {}) => {
     const { expandFor, ...more } = extra;
-    return renderLayoutElements(elements, { data: withKeys(data, more), resources, reveal, expandFor });
+    return renderLayoutElements(elements, { data: withKeys(templates().data, more), resources, reveal, expandFor });
   };
   ctx.addInstance = (instance) => {
     const drawable = drawableAnimation(instance);
