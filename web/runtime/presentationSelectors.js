@@ -64,7 +64,8 @@ export function previousPresentation(state) {
   return position ? strippedBefore(position.section, position.index) : null;
 }
 
-const changesAt = (section, index) => presentationChanges(strippedBefore(section, index), presentationAt(section, index));
+// Callers get copies: the kept presentations are shared by every later render.
+const changesAt = (section, index) => deepCopy(presentationChanges(strippedBefore(section, index), presentationAt(section, index)));
 
 function selectSectionLineChanges({ state }, args) {
   const section = findSection(state.projectData, args?.sectionId)?.section;
