@@ -6,7 +6,7 @@ import { dataUrlMimeType, dataUrlToArrayBuffer } from '../media/dataUrls.js';
 import {
   createEffectRunner, createEngine, createIndexedDbPersistence, createSaveLoadPreprocessor, engineGlobalFromLoad,
 } from '../runtime/index.js';
-import { withNormalizedKeyboard } from './keyboardMap.js';
+import { withNormalizedKeyboard } from '../export/keyboardMap.js';
 import { resolveSaveNamespace } from './saveNamespace.js';
 import { captureSaveThumbnail } from './thumbnail.js';
 

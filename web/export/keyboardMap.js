@@ -1,5 +1,5 @@
 // The global keyboard map as the renderer takes it: normalised key names, each with a keydown and a keyup part.
-import { normalizeKeyName } from '../export/controls.js';
+import { normalizeKeyName } from './controls.js';
 
 const isObject = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
 
