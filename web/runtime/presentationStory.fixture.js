@@ -122,7 +122,7 @@ export function createPresentationProject() {
     image('img-mask-a', 'f-mask-a', 320, 180), image('img-mask-b', 'f-mask-b', 320, 180),
   ]);
   state.spritesheets = collection([{
-    id: 'sheet-walk', type: 'spritesheet', name: 'Walk', fileId: 'f-sheet', width: 32, height: 16,
+    id: 'sheet-walk', type: 'spritesheet', name: 'Walk', fileId: 'f-sheet', sheetWidth: 32, sheetHeight: 16,
     jsonData: { frames: SHEET_FRAMES, meta: { image: 'f-sheet', size: { w: 32, h: 16 }, scale: '1' } },
     animations: { walk: { frames: [0, 1], fps: 12, loop: true } },
   }]);

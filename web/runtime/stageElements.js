@@ -141,18 +141,18 @@ function clipFrames(sheet, animation) {
   return (Array.isArray(animation?.frames) ? animation.frames : []).map((index) => names[index]).filter((name) => name !== undefined);
 }
 
-/** The size of one frame of the sheet (the sheet's record describes the whole image). */
-function frameSize(sheet) {
+/** The drawn size of the sheet: its own size, else that of its first frame. */
+function sheetSize(sheet) {
   const first = Object.values(sheet.jsonData?.frames ?? {})[0];
   const size = first?.sourceSize ?? first?.frame;
-  return { width: size?.w ?? sheet.width ?? 0, height: size?.h ?? sheet.height ?? 0 };
+  return { width: sheet.width ?? size?.w ?? 0, height: sheet.height ?? size?.h ?? 0 };
 }
 
 function sheetElement(item, sheet, placed) {
   if (!item.animationName) return undefined;
   const animation = ownValue(sheet.animations, item.animationName);
   if (!animation) throw new Error(`Animation '${item.animationName}' not found in spritesheet resource '${item.resourceId}'`);
-  const frame = frameSize(sheet);
+  const size = sheetSize(sheet);
   const speed = item.animationSpeed > 0 ? { animationSpeed: item.animationSpeed } : animation;
   return {
     id: `visual-${item.id}`,
@@ -160,8 +160,8 @@ function sheetElement(item, sheet, placed) {
     ...placed,
     x: item.x ?? placed.x,
     y: item.y ?? placed.y,
-    width: item.width ?? frame.width,
-    height: item.height ?? frame.height,
+    width: item.width ?? size.width,
+    height: item.height ?? size.height,
     alpha: item.alpha ?? 1,
     src: String(sheet.fileId),
     atlas: deepCopy(sheet.jsonData),
