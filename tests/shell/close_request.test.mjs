@@ -4,8 +4,15 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { runWindow } from './windowDriver.mjs';
 
+// The editor's own question before closing is taken away first, so only the bare close request is left.
+const bare = `
+  while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20));
+  await window.__velmora.removeCloseGuard();
+  return 'bare';`;
+
 // The page side of the flow: a close-request listener that keeps the window open while __keepOpen is set.
 const listen = `
+  ${bare.replace("return 'bare';", '')}
   window.__closeRequests = [];
   window.__keepOpen = true;
   await window.__velmora.onCloseRequested((event) => {
@@ -22,8 +29,8 @@ const requestsSeen = `
 const grace = { wait: 30000 };
 
 test('without a page listener a close request destroys the window', async () => {
-  const lines = await runWindow([{ close: true }, grace, { eval: "return 'still open';" }]);
-  assert.deepEqual(lines, [{ step: 'close' }]);
+  const lines = await runWindow([{ eval: bare }, { close: true }, grace, { eval: "return 'still open';" }]);
+  assert.deepEqual(lines.map((line) => line.step), ['eval', 'close']);
 });
 
 test('a page listener keeps the window open, then lets a later close destroy it', async () => {
@@ -57,9 +64,10 @@ test('listeners of a page that was left do not hold the window open', async () =
   const lines = await runWindow([
     { eval: listen },
     { load: 'velmora://localhost/index.html' },
+    { eval: bare },
     { close: true },
     grace,
     { eval: "return 'still open';" },
   ]);
-  assert.deepEqual(lines.map((line) => line.step), ['eval', 'close']);
+  assert.deepEqual(lines.map((line) => line.step), ['eval', 'eval', 'close']);
 });

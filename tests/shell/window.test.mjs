@@ -7,7 +7,7 @@ test('the window opens on the start page and the bridge rejects unknown commands
   const shot = 'build/shell-window.png';
   const lines = await runWindow([
     { window: true },
-    { eval: 'return document.body.dataset.ready;' },
+    { eval: "while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20)); return document.body.dataset.ready;" },
     { eval: "try { await window.__velmora.invoke('nope', {}); return 'resolved'; } catch (e) { return { rejected: e }; }" },
     { eval: "return await window.__velmora.invoke('get_project_media_server_origin', {});" },
     { eval: "try { await window.__velmora.invoke('plugin:process|exit', {}); } catch (e) { return e; }" },
@@ -45,7 +45,7 @@ test('the content-security policy applies to the served page', async () => {
 test('a page path without an asset of its own gets the start page', async () => {
   const [page] = await runWindow([
     { load: 'velmora://localhost/project/images' },
-    { eval: 'return [location.pathname, document.title, document.body.dataset.ready];' },
+    { eval: "while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20)); return [location.pathname, document.title, document.body.dataset.ready];" },
   ]);
   assert.deepEqual(page.value, ['/project/images', 'Velmora Zirozed', 'true']);
 });

@@ -8,12 +8,13 @@ import path from 'node:path';
 const binary = process.env.VLM_SHELL_TEST ?? 'build/velmora-shell-test';
 
 /**
- * `prepare(configDir)` may write into the application's configuration folder before the window starts.
+ * `prepare(configDir)` may write into the application's configuration folder before the window starts;
+ * `inspect(configDir)` reads it after the program has ended.
  */
-export async function runWindow(steps, { timeoutMs = 60000, prepare } = {}) {
+export async function runWindow(steps, { timeoutMs = 60000, prepare, inspect } = {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-shell-'));
+  const configDir = path.join(dir, 'config', 'app.velmora.zirozed');
   if (prepare) {
-    const configDir = path.join(dir, 'config', 'app.velmora.zirozed');
     fs.mkdirSync(configDir, { recursive: true });
     prepare(configDir);
   }
@@ -34,7 +35,11 @@ export async function runWindow(steps, { timeoutMs = 60000, prepare } = {}) {
   const timer = setTimeout(() => child.kill('SIGKILL'), timeoutMs);
   const status = await new Promise((resolve) => child.on('close', resolve));
   clearTimeout(timer);
-  fs.rmSync(dir, { recursive: true, force: true });
+  try {
+    if (status === 0) inspect?.(configDir);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
   if (status !== 0) throw new Error(`window exited with ${status}: ${stderr}`);
   return stdout.split('\n').filter((line) => line.startsWith('{')).map((line) => JSON.parse(line));
 }

@@ -71,7 +71,7 @@ export async function bootstrapEditor({
   const dialogueQueueService = createDialogueQueueService({ debounceMs: DIALOGUE_WRITE_DELAY_MS });
 
   flushPending = createPendingWrites({ appService, settingsWrites, dialogueQueue: dialogueQueueService });
-  installCloseGuard({ globalUI, flush: () => flushPending(), invoke });
+  const closeGuard = installCloseGuard({ globalUI, flush: () => flushPending(), invoke });
 
   const shared = { subject, graphicsService, appService, apiService, projectService };
   defineRegistryElements(registry, {
@@ -81,5 +81,7 @@ export async function bootstrapEditor({
 
   return {
     db, router, filePicker, globalUI, ...shared, audioService, updaterService, dialogueQueueService, flushPending,
+    // For tests of the bare close request: the window then closes without asking.
+    removeCloseGuard: async () => (await closeGuard)(),
   };
 }

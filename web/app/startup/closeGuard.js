@@ -7,7 +7,7 @@ const reasonOf = (error) => error?.message ?? String(error);
 
 /**
  * `flush` writes what is pending (settings, dialogue lines, pages' hooks) and rejects when something
- * could not be written. Resolves once the listener is registered.
+ * could not be written. Resolves once the listener is registered, with the function that removes it.
  */
 export async function installCloseGuard({
   globalUI, flush = async () => {}, onCloseRequested = bridgeOnCloseRequested, invoke = bridgeInvoke,
@@ -42,11 +42,12 @@ export async function installCloseGuard({
   }
 
   try {
-    await onCloseRequested((event) => {
+    return await onCloseRequested((event) => {
       event.preventDefault();
       if (state === 'open') handleClose();
     });
   } catch (error) {
     console.error('Failed to set up close listener:', error);
+    return async () => {};
   }
 }
