@@ -6,8 +6,8 @@ import { buildRenderState } from './renderState.js';
 const RESTORING_ACTIONS = new Set(['loadSlot', 'rollbackByOffset', 'rollbackToLine']);
 const RESETTING_ACTIONS = new Set(['resetStoryAtSection', 'updateProjectData']);
 
-export function createRenderPipeline(getState, clock = Date.now) {
-  const sessions = createAnimationSessions(clock);
+export function createRenderPipeline(getState) {
+  const sessions = createAnimationSessions();
   let renderCount = 0;
   let lineVisit = 0;
 
