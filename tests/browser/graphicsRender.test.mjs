@@ -142,6 +142,44 @@ describe('pointer interactions', () => {
     await page.close();
   });
 
+  it('sends drags, right clicks and one scroll event per wheel movement over nested listeners', async () => {
+    const page = await pages.open();
+    await page.evaluate(async () => {
+      await makeRenderer();
+      const drag = { start: { payload: { phase: 'start' } }, move: { payload: { phase: 'move' } }, end: { payload: { phase: 'end' } } };
+      renderer.render({
+        id: 'r',
+        elements: [
+          { id: 'handle', type: 'rect', x: 0, y: 0, width: 40, height: 40, fill: 'red', drag, rightClick: { payload: { menu: 1 } } },
+          {
+            id: 'list', type: 'container', x: 100, y: 0, width: 100, height: 100, scrollDown: { payload: { outer: 1 } }, scrollUp: { payload: { outer: 1 } },
+            children: [{ id: 'row', type: 'rect', x: 0, y: 0, width: 100, height: 100, fill: 'blue', scrollDown: { payload: { inner: 1 } } }],
+          },
+        ],
+      });
+    });
+    await page.mouse.move(20, 20);
+    await page.mouse.down();
+    await page.mouse.move(120, 60);
+    await page.mouse.up();
+    await page.mouse.click(20, 20, { button: 'right' });
+    await page.mouse.move(150, 50);
+    await page.mouse.wheel(0, 100);
+    await page.waitForFunction(() => events.length >= 6);
+    await page.mouse.wheel(0, -100);
+    await page.waitForFunction(() => events.length >= 7);
+    const sent = await page.evaluate(() => events.filter(([name]) => name !== 'renderComplete'));
+    assert.deepEqual(sent, [
+      ['dragStart', { _event: { id: 'handle' }, phase: 'start' }],
+      ['dragMove', { _event: { id: 'handle', x: 120, y: 60 }, phase: 'move' }],
+      ['dragEnd', { _event: { id: 'handle' }, phase: 'end' }],
+      ['rightClick', { _event: { id: 'handle' }, menu: 1 }],
+      ['scrollDown', { _event: { id: 'row' }, inner: 1 }],
+      ['scrollUp', { _event: { id: 'list' }, outer: 1 }],
+    ]);
+    await page.close();
+  });
+
   it('reports slider values snapped to the step while dragging', async () => {
     const page = await pages.open();
     await page.evaluate(async () => {

@@ -85,10 +85,10 @@ export function bindElementEvents(display, element, context, hitArea) {
   }
   if (element.scrollUp || element.scrollDown) {
     on('wheel', (event) => {
-      if (handledWheels.has(event.nativeEvent)) return;
+      const name = event.deltaY < 0 ? 'scrollUp' : event.deltaY > 0 ? 'scrollDown' : null;
+      if (!name || !element[name] || handledWheels.has(event.nativeEvent)) return;
       handledWheels.add(event.nativeEvent);
-      if (event.deltaY < 0 && element.scrollUp) send(context, 'scrollUp', element, element.scrollUp);
-      if (event.deltaY > 0 && element.scrollDown) send(context, 'scrollDown', element, element.scrollDown);
+      send(context, name, element, element[name]);
     });
   }
   if (isObject(element.drag)) bindDrag(on, element, context);

@@ -245,6 +245,10 @@ export function createVelmoraGraphics() {
     get audioStage() {
       return audioStage;
     },
+    /** Decoded sounds by key; an owner may decode them itself and put them here. */
+    get soundCache() {
+      return assets.sounds;
+    },
     rendererName: 'pixi',
   };
 }

@@ -15,5 +15,7 @@ export function createSoundCache() {
     getAsset: (key) => buffers.get(key),
     /** Puts an already decoded buffer under a key (generated sounds). */
     put: (key, buffer) => buffers.set(key, buffer),
+    remove: (key) => buffers.delete(key),
+    keys: () => [...buffers.keys()],
   };
 }
