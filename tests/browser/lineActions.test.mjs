@@ -1,0 +1,287 @@
+// The line-action pickers, editors and dialog in headless Chromium with the real component kit: which
+// actions each picker lists, what each editor writes for given input (and refuses with which warning),
+// and the dialog adding background music.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { build } from 'esbuild';
+import { launchBrowser } from './browser.mjs';
+
+const ORIGIN = 'http://vlm.test';
+const ENTRY = `
+import { createComponentElement } from './web/ui/framework/createComponentElement.js';
+import { createGlobalUIManager, defineComponentLibrary } from './web/ui/index.js';
+import { LINE_ACTION_COMPONENTS } from './web/editor/scenes/actions/index.js';
+defineComponentLibrary();
+const globalUI = createGlobalUIManager(document.body.appendChild(document.createElement('lmcr-global-ui')));
+window.alerts = [];
+window.opened = [];
+const appService = {
+  showAlert: (options) => { window.alerts.push(options); return globalUI.showAlert(options); },
+  openUrl: (url) => { window.opened.push(url); },
+};
+for (const definition of Object.values(LINE_ACTION_COMPONENTS)) {
+  customElements.define(definition.schema.componentName, createComponentElement(definition, { appService }));
+}
+window.frames2 = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+window.mount = async (tag, props) => {
+  const element = document.createElement(tag);
+  Object.assign(element, props);
+  window.events = [];
+  for (const type of ['submit', 'actions-change', 'action-delete', 'close', 'temporary-presentation-state-change', 'action-select']) {
+    element.addEventListener(type, (event) => window.events.push({ type, detail: event.detail }));
+  }
+  document.body.append(element);
+  await window.frames2();
+  return element;
+};
+window.ready = true;
+`;
+
+let browser;
+let bundle;
+before(async () => {
+  const result = await build({
+    stdin: { contents: ENTRY, resolveDir: new URL('../..', import.meta.url).pathname, loader: 'js' },
+    bundle: true, format: 'esm', write: false, logLevel: 'error',
+  });
+  bundle = result.outputFiles[0].text;
+  browser = await launchBrowser();
+});
+after(() => browser?.close());
+
+async function openPage() {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.route(`${ORIGIN}/**`, (route) => (route.request().url().endsWith('/bundle.js')
+    ? route.fulfill({ contentType: 'text/javascript', body: bundle })
+    : route.fulfill({ contentType: 'text/html', body: '<!doctype html><meta charset="utf-8"><body></body><script type="module" src="/bundle.js"></script>' })));
+  await page.goto(`${ORIGIN}/`);
+  await page.waitForFunction(() => window.ready);
+  return { page, errors };
+}
+
+let shared;
+const page = async () => {
+  shared ??= await openPage();
+  return shared.page;
+};
+
+describe('pickers', () => {
+  test('each picker lists its groups and ids; hidden, allowed and the never-offered conditional', async () => {
+    const p = await page();
+    const cases = [
+      { props: {}, rows: ['Dialogue', '2', 'Visual', '28', '4', '7', '8', 'Audio', '5', '6', 'Navigation', '3', '9', '10', '24', '11', 'Logic', '17'] },
+      { props: { allowedModes: ['bgm'] }, rows: ['Audio', '5'] },
+      { props: { allowedModes: ['conditional', 'bgm'], hiddenModes: ['bgm'] }, rows: [] },
+      {
+        props: { actionsType: 'system', hiddenModes: ['toggleAutoMode', 'toggleSkipMode', 'startSkipMode', 'stopSkipMode', 'toggleDialogueUI', 'setDialogueTextSpeed'] },
+        rows: ['Story', '12', '10', '24', '19', 'Layers', '15', '16', 'Logic', '17', 'Confirm Dialog', '20', '21', 'Save / Load', '22', '23',
+          'runtime-08', 'runtime-09', 'runtime-10', 'Sound', 'runtime-05', 'runtime-06', 'Menu', 'runtime-11', 'runtime-12'],
+      },
+    ];
+    for (const { props, rows } of cases) {
+      const listed = await p.evaluate(async (given) => {
+        const picker = await window.mount('vlm-command-line-actions', given);
+        const out = [...picker.shadowRoot.querySelectorAll('.groupHeader, .pick')].map((node) => (node.classList.contains('pick') ? node.dataset.id : node.textContent));
+        picker.remove();
+        return out;
+      }, props);
+      assert.deepEqual(listed, rows, JSON.stringify(props));
+    }
+    const labels = await p.evaluate(async () => {
+      const picker = await window.mount('vlm-command-line-actions', { actionsType: 'system', allowedModes: ['rollbackByOffset', 'setMusicVolume'] });
+      picker.shadowRoot.querySelector('.pick[data-id="runtime-06"]').click();
+      const out = [[...picker.shadowRoot.querySelectorAll('.pick')].map((node) => node.textContent), window.events];
+      picker.remove();
+      return out;
+    });
+    assert.deepEqual(labels, [['Rollback', 'Set Music Volume'], [{ type: 'action-select', detail: { id: 'runtime-06', actionType: 'setMusicVolume' } }]]);
+  });
+});
+
+const VARIABLES = {
+  hp: { type: 'variable', name: 'HP', variableType: 'number' },
+  flag: { type: 'variable', name: 'Flag', variableType: 'boolean' },
+  mood: { type: 'variable', name: 'Mood', variableType: 'string', isEnum: true, enumValues: ['calm', 'angry'] },
+};
+
+/** Mounts an editor, sends its forms' actions in turn, returns what it emitted and the warnings shown. */
+async function runEditor(p, tag, props, steps) {
+  return p.evaluate(async ([name, given, actions]) => {
+    window.alerts = [];
+    const editor = await window.mount(name, given);
+    for (const step of actions) {
+      const root = editor.shadowRoot;
+      if (step.click) root.querySelectorAll(step.click)[step.index ?? 0].click();
+      else {
+        root.querySelector(step.form).dispatchEvent(new CustomEvent('form-action', {
+          detail: { actionId: step.actionId ?? 'submit', values: step.values, valid: true }, bubbles: true, composed: true,
+        }));
+      }
+      await window.frames2();
+    }
+    await Promise.resolve();
+    const labels = [...editor.shadowRoot.querySelectorAll('.itemLabel')].map((node) => node.textContent);
+    editor.remove();
+    return {
+      submitted: window.events.filter((event) => event.type === 'submit').map((event) => event.detail),
+      alerts: window.alerts.map((alert) => [alert.title, alert.message]),
+      labels,
+    };
+  }, [tag, props, steps]);
+}
+
+const submit = (values) => ({ form: '#form', values });
+const saveItem = (values) => ({ form: '#itemForm', actionId: 'save', values });
+
+describe('editors', () => {
+  test('editor input to payload, and the refusals with their warnings', async () => {
+    const p = await page();
+    const cases = [
+      { name: 'rollback 0 is written as -1', tag: 'vlm-command-line-rollback-by-offset', steps: [submit({ offset: 0 })], submitted: [{ rollbackByOffset: { offset: -1 } }] },
+      { name: 'a blank slot is left out', tag: 'vlm-command-line-save-slot', props: { saveSlot: { slot: 'old' } }, steps: [submit({ slotId: '  ' })], submitted: [{ saveSlot: {} }] },
+      {
+        name: 'a runtime setting taking the event value', tag: 'vlm-command-line-runtime-action', props: { actionType: 'setSoundVolume' },
+        steps: [submit({ source: 'current' })], submitted: [{ setSoundVolume: { value: '_event.value' } }],
+      },
+      {
+        name: 'a setting without input', tag: 'vlm-command-line-runtime-action', props: { actionType: 'incrementSaveLoadPagination' },
+        steps: [submit({})], submitted: [{ incrementSaveLoadPagination: {} }],
+      },
+      {
+        name: 'divide with roundTo 13 is refused', tag: 'vlm-command-line-update-variable', props: { variables: VARIABLES },
+        steps: [{ click: '#addItem' }, saveItem({ variableId: 'hp', op: 'divide', value: '3', roundTo: 13 })],
+        alerts: [['Warning', 'Variable operation value is invalid.']],
+      },
+      {
+        name: 'divide by 0 is refused', tag: 'vlm-command-line-update-variable', props: { variables: VARIABLES },
+        steps: [{ click: '#addItem' }, saveItem({ variableId: 'hp', op: 'divide', value: '0' })],
+        alerts: [['Warning', 'Variable operation value is invalid.']],
+      },
+      {
+        name: 'no operation left', tag: 'vlm-command-line-update-variable', props: { variables: VARIABLES },
+        steps: [submit({})], alerts: [['Warning', 'Please add at least one valid variable operation.']],
+      },
+      {
+        name: 'an increment without value, a divide with its default rounding', tag: 'vlm-command-line-update-variable',
+        props: { variables: VARIABLES, updateVariable: { id: 'u1', operations: [] } },
+        steps: [
+          { click: '#addItem' }, saveItem({ variableId: 'hp', op: 'increment', value: '' }),
+          { click: '#addItem' }, saveItem({ variableId: 'hp', op: 'divide', value: '4', roundTo: '' }),
+          submit({}),
+        ],
+        submitted: [{ updateVariable: { id: 'u1', operations: [{ variableId: 'hp', op: 'increment' }, { variableId: 'hp', op: 'divide', value: 4, roundTo: 2 }] } }],
+      },
+      {
+        name: 'the default branch stays last', tag: 'vlm-command-line-conditional',
+        props: {
+          variables: VARIABLES,
+          conditional: { branches: [{ when: { eq: [{ var: 'variables.hp' }, 1] }, actions: { nextLine: {}, updateVariable: { id: 'x', operations: [] } } }, { when: { neq: [{ var: 'variables.flag' }, true] }, actions: {} }] },
+        },
+        steps: [
+          { click: '.editItem', index: 0 }, saveItem({ isDefault: true }),
+          { click: '#addItem' }, saveItem({ isDefault: false, variableId: 'mood', operator: 'eq', value: 'calm' }),
+          { click: '#addItem' }, saveItem({ isDefault: false, variableId: 'mood', operator: 'eq', value: 'sad' }),
+          submit({}),
+        ],
+        alerts: [['Warning', 'Please complete the condition']],
+        labels: ['Flag Does Not Equal true · No actions', 'Mood Equals calm · No actions', 'Default · 1 action'],
+        submitted: [{ conditional: { branches: [
+          { when: { neq: [{ var: 'variables.flag' }, true] }, actions: {} },
+          { when: { eq: [{ var: 'variables.mood' }, 'calm'] }, actions: {} },
+          { actions: { updateVariable: { id: 'x', operations: [] } } },
+        ] } }],
+      },
+      {
+        name: 'choices: the last item is never deleted; a section target needs a scene', tag: 'vlm-command-line-choices',
+        props: { layouts: { c1: { name: 'Choice', layoutType: 'choice' } } },
+        steps: [
+          { click: '.deleteItem', index: 0 }, { click: '.deleteItem', index: 0 },
+          { click: '.editItem', index: 0 }, saveItem({ content: 'Go', target: 'section', sceneId: '' }),
+          submit({ resourceId: '' }), submit({ resourceId: 'c1' }),
+        ],
+        alerts: [['Warning', 'Please select a scene'], ['Warning', 'Please select a choice layout']],
+        labels: ['Choice 2'],
+        submitted: [{ choice: { resourceId: 'c1', items: [{ content: 'Choice 2', events: { click: { actions: { nextLine: {} } } } }] } }],
+      },
+      {
+        name: 'reset story at a section of another scene', tag: 'vlm-command-line-reset-story-at-section',
+        props: { scenes: { a: { name: 'A', sections: { items: { s1: { name: 'One' } } } }, b: { name: 'B', sections: { items: { s2: {} } } } } },
+        steps: [submit({ sceneId: 'a', sectionId: 's2' }), submit({ sceneId: 'b', sectionId: 's2', animationId: 'fade' })],
+        alerts: [['Warning', 'Please select a valid section for selected scene']],
+        submitted: [{ resetStoryAtSection: { sectionId: 's2', screen: { animations: { resourceId: 'fade' } } } }],
+      },
+    ];
+    for (const { name, tag, props = {}, steps, submitted = [], alerts = [], labels } of cases) {
+      const result = await runEditor(p, tag, props, steps);
+      assert.deepEqual(result.submitted, submitted, name);
+      assert.deepEqual(result.alerts, alerts, name);
+      if (labels) assert.deepEqual(result.labels, labels, name);
+    }
+  });
+});
+
+describe('actions dialog', () => {
+  test('adding background music through "+" and the picker emits its actions-change; Delete on right click', async () => {
+    const p = await page();
+    const result = await p.evaluate(async () => {
+      const dialog = await window.mount('vlm-system-actions', {
+        actions: { background: { resourceId: 'img1', loop: false } },
+        ui: { sounds: { s1: { type: 'sound', name: 'Theme' } }, images: { img1: { name: 'Park' } } },
+      });
+      dialog.open({ mode: 'list', actions: dialog.actions });
+      await window.frames2();
+      const root = dialog.shadowRoot;
+      const before = [...root.querySelectorAll('.actionRow')].map((row) => row.textContent);
+      root.querySelector('#add').click();
+      await window.frames2();
+      root.querySelector('vlm-command-line-actions').shadowRoot.querySelector('.pick[data-id="5"]').click();
+      await window.frames2();
+      const editor = root.querySelector('vlm-command-line-bgm');
+      const title = editor.shadowRoot.querySelector('.title').textContent;
+      editor.shadowRoot.querySelector('#form').dispatchEvent(new CustomEvent('form-action', {
+        detail: { actionId: 'submit', values: { resourceId: 's1', loop: true, volume: 80, startDelayMs: '' } }, bubbles: true, composed: true,
+      }));
+      await window.frames2();
+      const changes = window.events.filter((event) => event.type === 'actions-change').map((event) => event.detail);
+      dialog.open({ mode: 'list', actions: { background: {}, bgm: changes[0].bgm } });
+      await window.frames2();
+      const after = [...root.querySelectorAll('.actionRow')].map((row) => row.textContent);
+      root.querySelectorAll('.actionRow')[1].dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true }));
+      await window.frames2();
+      root.querySelector('#deleteAction').click();
+      await window.frames2();
+      const left = [...root.querySelectorAll('.actionRow')].map((row) => row.textContent);
+      dialog.remove();
+      return { before, title, changes, after, deletes: window.events.filter((event) => event.type === 'action-delete').map((event) => event.detail), left };
+    });
+    assert.deepEqual(result.before, ['BackgroundPark']);
+    assert.equal(result.title, 'BGM');
+    assert.deepEqual(result.changes, [{ bgm: { resourceId: 's1', loop: true, volume: 80, startDelayMs: 0 } }]);
+    assert.deepEqual(result.after, ['BackgroundClear', 'BGMTheme']);
+    assert.deepEqual(result.deletes, [{ actionType: 'bgm' }]);
+    assert.deepEqual(result.left, ['BackgroundClear']);
+    assert.deepEqual(shared.errors, []);
+  });
+
+  test('the surface: centred 800 by 80vh, or along the left at 50vw; Escape closes', async () => {
+    const p = await page();
+    const sizes = await p.evaluate(async () => {
+      const measure = async (variant) => {
+        const dialog = await window.mount('vlm-system-actions', { actions: {}, variant });
+        dialog.open({ mode: 'list', actions: {} });
+        await window.frames2();
+        const panel = dialog.shadowRoot.querySelector('vlm-system-actions-dialog-surface').shadowRoot.querySelector('#panel');
+        const out = [panel.style.width, panel.style.height, panel.style.left];
+        window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }));
+        await window.frames2();
+        out.push(window.events.map((event) => event.type).join(','));
+        dialog.remove();
+        return out;
+      };
+      return [await measure(undefined), await measure('scene-editor-left')];
+    });
+    assert.deepEqual(sizes, [['800px', '80vh', '50%', 'close'], ['50vw', '100vh', '0px', 'close']]);
+  });
+});

@@ -1,0 +1,315 @@
+// Every action editor: its component name, title, form, list of items (for the kinds that hold several),
+// how the current payload fills the form and how the form becomes the payload.
+import { runtimeSettingOf } from './actionMenus.js';
+import {
+  addChoiceItem, choiceItemWithTarget, choicePayload, deleteChoiceItem, initialChoiceItems,
+} from './choices.js';
+import { branchSummary, canSaveBranch, comparison, comparisonOf, OPERATORS, placeBranch } from './conditionalBranches.js';
+import {
+  backgroundPayload, bgmPayload, charactersPayload, controlPayload, dialoguePayload, initialSlot, pushOverlayPayload,
+  resetStoryAtSectionPayload, rollbackByOffsetPayload, runtimeSettingPayload, screenPayload, sectionTransitionPayload,
+  setNextLineConfigPayload, sfxPayload, showConfirmDialogPayload, slotPayload, visualPayload,
+} from './payloads.js';
+import { checkedOperation, DEFAULT_ROUND_TO, newOperation, OPERATIONS_BY_TYPE, updateVariablePayload } from './variableOperations.js';
+import { RUNTIME_SETTING_ACTIONS } from '../../../runtime/index.js';
+
+export const COLLECTIONS = ['scenes', 'layouts', 'animations', 'images', 'videos', 'sounds', 'variables', 'characters', 'transforms', 'controls'];
+
+/** A collection's items whether given as {items, tree} or as a plain map. */
+export const itemsOf = (collection) => (collection?.items && typeof collection.items === 'object' ? collection.items : (collection ?? {}));
+
+const nameOf = (item, id) => String(item?.name ?? id);
+const options = (collection, keep = () => true) => Object.entries(itemsOf(collection))
+  .filter(([, item]) => item?.type !== 'folder' && keep(item)).map(([id, item]) => ({ value: id, label: nameOf(item, id) }));
+const select = (name, label, choices, extra = {}) => ({ name, type: 'select', label, options: choices, ...extra });
+const check = (name, label, extra = {}) => ({ name, type: 'checkbox', label, ...extra });
+const numberField = (name, label, extra = {}) => ({ name, type: 'input-number', label, ...extra });
+const textField = (name, label, extra = {}) => ({ name, type: 'input-text', label, ...extra });
+const animationField = (props) => select('animationId', 'Transition Animation', options(props.animations));
+const sectionOptions = (props) => Object.entries(itemsOf(props.scenes)).flatMap(([, scene]) => options(scene?.sections));
+const sceneFields = (props) => [
+  select('sceneId', 'Scene', options(props.scenes)), select('sectionId', 'Section', sectionOptions(props)), animationField(props),
+];
+const ofLayoutType = (...types) => (item) => types.includes(item?.layoutType);
+const uid = () => Math.random().toString(36).slice(2, 10);
+
+const EXPLAIN = {
+  nextLine: 'Moves the story to the next line.',
+  popOverlay: 'Removes the overlay on top.',
+  hideConfirmDialog: 'Hides the confirm dialog.',
+  toggleAutoMode: 'Turns auto mode on or off.',
+  toggleSkipMode: 'Turns skip mode on or off.',
+  startSkipMode: 'Starts skip mode.',
+  stopSkipMode: 'Stops skip mode.',
+  toggleDialogueUI: 'Shows or hides the dialogue box.',
+};
+
+const explained = Object.fromEntries(Object.entries(EXPLAIN).map(([kind, description]) => [kind, {
+  title: kind, description, fields: () => [], build: () => ({ payload: {} }),
+}]));
+
+function runtimeSpec(action) {
+  const setting = runtimeSettingOf(action);
+  const title = `${setting.verb} ${setting.field.name}`;
+  if (!setting.type) return { title, description: setting.field.description, submitLabel: 'Apply', fields: () => [], build: () => ({ payload: {} }) };
+  const valueField = setting.type === 'boolean'
+    ? select('value', 'Value', [{ value: 'true', label: 'True' }, { value: 'false', label: 'False' }], { $when: "source == 'specific'" })
+    : { ...(setting.type === 'number' ? numberField('value', 'Value') : textField('value', 'Value')), $when: "source == 'specific'" };
+  return {
+    title,
+    fields: () => [
+      {
+        name: 'source', type: 'segmented-control', label: 'Set To',
+        options: [{ value: 'specific', label: 'Specific Value' }, { value: 'current', label: 'Current Value' }],
+        description: 'Specific Value lets you enter a value. Current Value uses the value from the triggering control.',
+      },
+      valueField,
+    ],
+    values: (payload = {}) => ({
+      source: payload.value === '_event.value' ? 'current' : 'specific',
+      value: payload.value === '_event.value' || payload.value === undefined ? '' : (setting.type === 'boolean' ? String(payload.value) : payload.value),
+    }),
+    build: (values) => runtimeSettingPayload(values, { setting }),
+  };
+}
+
+const runtimeSpecs = Object.fromEntries(RUNTIME_SETTING_ACTIONS.map(({ action }) => [action, runtimeSpec(action)]));
+
+export const EDITOR_SPECS = {
+  dialogue: {
+    title: 'Dialogue Box', presentation: true,
+    fields: (props) => [
+      select('resourceId', 'Dialogue Layout', options(props.layouts, ofLayoutType('dialogue-adv', 'dialogue-nvl'))),
+      select('characterId', 'Character', options(props.characters)), textField('customName', 'Custom Name'),
+      check('append', 'Append'), check('persistCharacter', 'Persist Character'), check('clearPage', 'Clear Page'),
+    ],
+    values: (payload = {}) => ({
+      resourceId: payload.ui?.resourceId ?? '', characterId: payload.characterId ?? '', customName: payload.character?.name ?? '',
+      append: payload.append === true, persistCharacter: payload.persistCharacter === true, clearPage: payload.clearPage === true,
+    }),
+    build: (values, props, current = {}) => dialoguePayload({ ...values, sprite: current.character?.sprite }, { layouts: itemsOf(props.layouts), content: current.content }),
+  },
+  screen: {
+    title: 'Screen', presentation: true, fields: (props) => [animationField(props)],
+    values: (payload = {}) => ({ animationId: payload.animations?.resourceId ?? '' }), build: (values) => screenPayload(values),
+  },
+  background: {
+    title: 'Background', presentation: true,
+    fields: (props) => [
+      select('resourceId', 'Background', [...options(props.images), ...options(props.videos), ...options(props.layouts)]),
+      check('loop', 'Loop'), select('transformId', 'Transform', options(props.transforms)),
+      select('animationId', 'Animation', options(props.animations)),
+      select('continuity', 'Continuity', [{ value: 'render', label: 'Render' }, { value: 'persistent', label: 'Persistent' }]),
+    ],
+    values: (payload = {}) => ({
+      resourceId: payload.resourceId ?? '', loop: payload.loop === true, transformId: payload.transformId ?? '',
+      animationId: payload.animations?.resourceId ?? '', continuity: payload.animations?.playback?.continuity ?? 'render',
+    }),
+    build: (values, props) => backgroundPayload(values, { videos: itemsOf(props.videos) }),
+  },
+  character: {
+    title: 'Characters', presentation: true, fields: () => [],
+    list: {
+      read: (payload = {}) => (payload.items ?? []).map((item) => ({ ...item, animationId: item.animations?.resourceId ?? '' })),
+      fields: (props) => [
+        select('id', 'Character', options(props.characters)), select('transformId', 'Transform', options(props.transforms)),
+        textField('spriteName', 'Sprite Name'), select('animationId', 'Animation', options(props.animations)),
+      ],
+      fresh: () => ({ id: '', transformId: '', sprites: [], spriteName: '' }),
+      save: (values, item) => (values.id ? { item: { ...item, ...values } } : { error: 'Please select a character' }),
+      summary: (item, props) => nameOf(itemsOf(props.characters)[item.id], item.id),
+    },
+    build: (values, props, current, items) => charactersPayload({ items }),
+  },
+  visual: {
+    title: 'Visuals', presentation: true, fields: () => [],
+    list: {
+      read: (payload = {}) => (payload.items ?? []).map((item) => ({ ...item, animationId: item.animations?.resourceId ?? '' })),
+      fields: (props) => [
+        select('resourceId', 'Visual', [...options(props.images), ...options(props.videos), ...options(props.layouts)]),
+        select('transformId', 'Transform', options(props.transforms)), select('animationId', 'Animation', options(props.animations)),
+      ],
+      fresh: () => ({ id: uid(), resourceId: '', transformId: '' }),
+      save: (values, item) => (values.resourceId ? { item: { ...item, ...values } } : { error: 'Please select a visual' }),
+      summary: (item, props) => nameOf({ ...itemsOf(props.images), ...itemsOf(props.videos), ...itemsOf(props.layouts) }[item.resourceId], item.resourceId),
+    },
+    build: (values, props, current, items) => visualPayload({ items }),
+  },
+  bgm: {
+    title: 'BGM', presentation: true,
+    fields: (props) => [
+      select('resourceId', 'Music', options(props.sounds)), check('loop', 'Loop'),
+      numberField('volume', 'Volume', { min: 0, max: 100 }), numberField('startDelayMs', 'Start Delay (ms)', { min: 0 }),
+    ],
+    values: (payload = {}) => ({ resourceId: payload.resourceId ?? '', loop: payload.loop !== false, volume: payload.volume ?? 100, startDelayMs: payload.startDelayMs ?? 0 }),
+    build: (values) => bgmPayload(values),
+  },
+  sfx: {
+    title: 'Sound Effects', presentation: true, fields: () => [],
+    list: {
+      read: (payload = {}) => payload.items ?? [],
+      fields: (props) => [select('resourceId', 'Sound', options(props.sounds)), numberField('volume', 'Volume', { min: 0, max: 100 }), check('loop', 'Loop')],
+      fresh: () => ({ id: uid(), resourceId: '', volume: 100, loop: false }),
+      save: (values, item) => (values.resourceId ? { item: { ...item, ...values } } : { error: 'Please select a sound' }),
+      summary: (item, props) => nameOf(itemsOf(props.sounds)[item.resourceId], item.resourceId),
+    },
+    build: (values, props, current, items) => sfxPayload({ items }),
+  },
+  choice: {
+    title: 'Choices', presentation: true,
+    fields: (props) => [select('resourceId', 'Choice Layout', options(props.layouts, ofLayoutType('choice')))],
+    values: (payload = {}) => ({ resourceId: payload.resourceId ?? '' }),
+    list: {
+      read: (payload = {}) => payload.items ?? initialChoiceItems(),
+      fields: (props) => [
+        textField('content', 'Text'),
+        select('target', 'Go To', [{ value: 'nextLine', label: 'Next Line' }, { value: 'section', label: 'Section Transition' }]),
+        ...sceneFields(props).map((field) => ({ ...field, $when: "target == 'section'" })),
+      ],
+      values: (item) => {
+        const transition = item.events?.click?.actions?.sectionTransition;
+        return {
+          content: item.content ?? '', target: transition ? 'section' : 'nextLine', sceneId: transition?.sceneId ?? '',
+          sectionId: transition?.sectionId ?? '', animationId: transition?.screen?.animations?.resourceId ?? '',
+        };
+      },
+      add: (items) => addChoiceItem(items),
+      remove: (items, index) => deleteChoiceItem(items, index),
+      save: (values, item) => {
+        const result = choiceItemWithTarget({ ...item, content: values.content }, { kind: values.target, ...values });
+        return result.error ? result : { item: result.item };
+      },
+      summary: (item) => String(item.content ?? ''),
+    },
+    build: (values, props, current, items) => choicePayload({ resourceId: values.resourceId, items }),
+  },
+  setNextLineConfig: {
+    title: 'Next Line Config',
+    fields: () => [
+      select('applyMode', 'Apply To', [{ value: 'singleLine', label: 'This Line' }, { value: 'persistent', label: 'From This Line On' }]),
+      check('manualEnabled', 'Manual'), check('requireLineCompleted', 'Require Line Completed'), check('autoEnabled', 'Auto'),
+      select('trigger', 'Trigger', [{ value: 'fromComplete', label: 'From Complete' }, { value: 'fromStart', label: 'From Start' }]),
+      numberField('delay', 'Delay (ms)'),
+    ],
+    values: (payload = {}) => ({
+      applyMode: payload.applyMode ?? 'singleLine', manualEnabled: payload.manual?.enabled !== false,
+      requireLineCompleted: payload.manual?.requireLineCompleted === true, autoEnabled: payload.auto?.enabled === true,
+      trigger: payload.auto?.trigger ?? 'fromComplete', delay: payload.auto?.delay ?? 1000,
+    }),
+    build: (values) => setNextLineConfigPayload(values),
+  },
+  sectionTransition: {
+    title: 'Section Transition', fields: sceneFields,
+    values: (payload = {}) => ({ sceneId: payload.sceneId ?? '', sectionId: payload.sectionId ?? '', animationId: payload.screen?.animations?.resourceId ?? '' }),
+    build: (values, props) => sectionTransitionPayload(values, { scenes: itemsOf(props.scenes) }),
+  },
+  resetStoryAtSection: {
+    title: 'Reset Story At Section', fields: sceneFields,
+    values: (payload = {}, props = {}) => ({
+      sceneId: Object.entries(itemsOf(props.scenes)).find(([, scene]) => Object.hasOwn(itemsOf(scene?.sections), payload.sectionId))?.[0] ?? '',
+      sectionId: payload.sectionId ?? '', animationId: payload.screen?.animations?.resourceId ?? '',
+    }),
+    build: (values, props) => resetStoryAtSectionPayload(values, { scenes: itemsOf(props.scenes) }),
+  },
+  control: {
+    title: 'Control', presentation: true, fields: (props) => [select('resourceId', 'Control', options(props.controls))],
+    values: (payload = {}) => ({ resourceId: payload.resourceId ?? '' }), build: (values) => controlPayload(values),
+  },
+  conditional: {
+    title: 'Conditional', fields: () => [],
+    list: {
+      read: (payload = {}) => payload.branches ?? [],
+      fields: (props) => [
+        check('isDefault', 'Default Branch'),
+        { ...select('variableId', 'Variable', options(props.variables)), $when: '!isDefault' },
+        { ...select('operator', 'Operator', Object.entries(OPERATORS).map(([value, label]) => ({ value, label }))), $when: '!isDefault' },
+        { ...textField('value', 'Value'), $when: '!isDefault' },
+      ],
+      values: (branch) => {
+        const parsed = comparisonOf(branch.when);
+        return { isDefault: branch.when === undefined, variableId: parsed?.variableId ?? '', operator: parsed?.operator ?? 'eq', value: parsed ? String(parsed.value) : '' };
+      },
+      fresh: () => ({ when: comparison('', 'eq', ''), actions: {} }),
+      save: (values, branch, props) => {
+        const variable = itemsOf(props.variables)[values.variableId];
+        const typed = variable?.variableType === 'number' ? Number(values.value) : variable?.variableType === 'boolean' ? values.value === 'true' : values.value;
+        const next = values.isDefault ? { actions: branch.actions ?? {} } : { when: comparison(values.variableId, values.operator, typed), actions: branch.actions ?? {} };
+        return canSaveBranch(next, itemsOf(props.variables)) ? { item: next } : { error: 'Please complete the condition' };
+      },
+      place: (items, item, index) => placeBranch(items, item, index),
+      summary: (branch, props) => {
+        const { condition, actions } = branchSummary(branch, itemsOf(props.variables));
+        return `${condition} · ${actions}`;
+      },
+    },
+    build: (values, props, current, items) => ({ payload: { branches: items } }),
+  },
+  updateVariable: {
+    title: 'Update Variable', fields: () => [],
+    list: {
+      read: (payload = {}) => payload.operations ?? [],
+      fields: (props) => [
+        select('variableId', 'Variable', options(props.variables)),
+        select('op', 'Operation', Object.values(OPERATIONS_BY_TYPE).flat().filter((entry, i, all) => all.findIndex((other) => other.op === entry.op) === i)
+          .map((entry) => ({ value: entry.op, label: entry.label }))),
+        { ...textField('value', 'Value'), $when: "op != 'toggle'" },
+        { ...numberField('roundTo', 'Round To', { min: 0, max: 12 }), $when: "op == 'divide'" },
+      ],
+      values: (operation) => ({ variableId: operation.variableId ?? '', op: operation.op ?? 'set', value: operation.value ?? '', roundTo: operation.roundTo ?? DEFAULT_ROUND_TO }),
+      fresh: (props) => newOperation(Object.entries(itemsOf(props.variables)).map(([id, variable]) => ({ id, ...variable }))[0]),
+      save: (values, operation, props) => {
+        const variables = itemsOf(props.variables);
+        const type = variables[values.variableId]?.variableType;
+        const value = type === 'boolean' && typeof values.value === 'string' ? values.value === 'true' : values.value;
+        const checked = checkedOperation({ ...values, value }, variables);
+        return checked ? { item: checked } : { error: 'Variable operation value is invalid.' };
+      },
+      summary: (operation, props) => {
+        const name = nameOf(itemsOf(props.variables)[operation.variableId], operation.variableId);
+        const label = Object.values(OPERATIONS_BY_TYPE).flat().find((entry) => entry.op === operation.op)?.label ?? operation.op;
+        return [name, label, operation.value ?? ''].join(' ').trim();
+      },
+    },
+    build: (values, props, current = {}, items) => updateVariablePayload({ id: current.id ?? uid(), operations: items }, { variables: itemsOf(props.variables) }),
+  },
+  pushOverlay: {
+    title: 'Push Overlay', fields: (props) => [select('resourceId', 'Layout', options(props.layouts))],
+    values: (payload = {}) => ({ resourceId: payload.resourceId ?? '' }), build: (values) => pushOverlayPayload(values),
+  },
+  rollbackByOffset: {
+    title: 'Rollback', fields: () => [numberField('offset', 'Offset', { max: -1 })],
+    values: (payload = {}) => ({ offset: payload.offset ?? -1 }), build: (values) => rollbackByOffsetPayload(values),
+  },
+  showConfirmDialog: {
+    title: 'Show Confirm Dialog', nested: ['confirmActions', 'cancelActions'],
+    fields: (props) => [select('resourceId', 'Layout', options(props.layouts, ofLayoutType('confirmDialog')))],
+    values: (payload = {}) => ({ resourceId: payload.resourceId ?? '' }),
+    build: (values, props, current, items, nested) => showConfirmDialogPayload({ ...values, ...nested }),
+  },
+  saveSlot: {
+    title: 'Save Slot', fields: () => [textField('slotId', 'Slot')], values: (payload) => ({ slotId: initialSlot(payload) }), build: slotPayload,
+  },
+  loadSlot: {
+    title: 'Load Slot', fields: () => [textField('slotId', 'Slot')], values: (payload) => ({ slotId: initialSlot(payload) }), build: slotPayload,
+  },
+  ...explained,
+  ...runtimeSpecs,
+};
+
+const COMPONENT_NAMES = {
+  dialogue: 'commandLineDialogueBox', screen: 'commandLineScreen', background: 'commandLineBackground', character: 'commandLineCharacters',
+  visual: 'commandLineVisual', bgm: 'commandLineBgm', sfx: 'commandLineSoundEffects', choice: 'commandLineChoices',
+  setNextLineConfig: 'commandLineSetNextLineConfig', sectionTransition: 'commandLineSectionTransition',
+  resetStoryAtSection: 'commandLineResetStoryAtSection', control: 'commandLineControl', conditional: 'commandLineConditional',
+  updateVariable: 'commandLineUpdateVariable', nextLine: 'commandLineNextLine', pushOverlay: 'commandLinePushOverlay',
+  popOverlay: 'commandLinePopOverlay', rollbackByOffset: 'commandLineRollbackByOffset', showConfirmDialog: 'commandLineShowConfirmDialog',
+  hideConfirmDialog: 'commandLineHideConfirmDialog', saveSlot: 'commandLineSaveSlot', loadSlot: 'commandLineLoadSlot',
+  toggleAutoMode: 'commandLineToggleAutoMode', toggleSkipMode: 'commandLineToggleSkipMode', startSkipMode: 'commandLineStartSkipMode',
+  stopSkipMode: 'commandLineStopSkipMode', toggleDialogueUI: 'commandLineToggleDialogueUI',
+};
+
+/** The registry name of a kind's editor; every runtime setting shares one. */
+export const editorNameOf = (kind) => COMPONENT_NAMES[kind] ?? (runtimeSpecs[kind] ? 'commandLineRuntimeAction' : null);
+
+const kebab = (name) => name.replace(/[A-Z]/g, (letter) => `-${letter.toLowerCase()}`);
+export const editorTagOf = (kind) => (editorNameOf(kind) ? `vlm-${kebab(editorNameOf(kind))}` : null);

@@ -1,0 +1,55 @@
+// The surface the actions dialog sits on: a centred dialog or a panel along the scene editor's left,
+// over a dimming overlay; Escape or a click on the overlay asks to close.
+import { composite, flag, send } from '../../../ui/library/composites/composite.js';
+
+export const SURFACE_SIZES = { centered: { width: '800px', height: '80vh' }, left: { width: '50vw', height: '100vh' } };
+
+export const systemActionsDialogSurface = composite({
+  name: 'vlm-system-actions-dialog-surface',
+  props: ['open', 'variant', 'width', 'height'],
+  template: [{ '$if open': [
+    { 'div#overlay': [] },
+    { 'div#panel :data-variant=${variant}': [{ slot: [] }] },
+  ] }],
+  refs: {
+    overlay: { eventListeners: { click: { handler: 'handleClose' } } },
+    panel: {},
+    window: { eventListeners: { keydown: { handler: 'handleKey' } } },
+  },
+  styles: {
+    '#overlay': { position: 'fixed', inset: '0', background: 'rgba(0, 0, 0, 0.4)', 'z-index': '1000' },
+    '#panel': {
+      position: 'fixed', 'z-index': '1001', background: 'var(--background, #fff)', color: 'var(--foreground, #111)', overflow: 'auto',
+      'box-sizing': 'border-box', 'border-radius': '8px',
+    },
+  },
+  store: {
+    selectViewData: ({ props }) => ({ open: flag(props.open), variant: props.variant === 'scene-editor-left' ? 'left' : 'centered' }),
+  },
+  handlers: {
+    handleAfterMount: (deps) => placePanel(deps),
+    handleOnUpdate: (deps) => {
+      deps.render();
+      placePanel(deps);
+    },
+    handleClose: (deps) => send(deps, 'close', {}),
+    handleKey: (deps, { _event }) => {
+      if (_event.key === 'Escape' && flag(deps.props.open)) send(deps, 'close', {});
+    },
+  },
+});
+
+/** Sizes go in as style properties: the width and height props, else the variant's defaults. */
+function placePanel(deps) {
+  const panel = deps.refs.panel;
+  if (!panel) return;
+  const left = deps.props.variant === 'scene-editor-left';
+  const size = left ? SURFACE_SIZES.left : SURFACE_SIZES.centered;
+  const width = deps.props.width ?? size.width;
+  const height = deps.props.height ?? size.height;
+  panel.style.setProperty('width', typeof width === 'number' ? `${width}px` : String(width));
+  panel.style.setProperty('height', typeof height === 'number' ? `${height}px` : String(height));
+  for (const [property, value] of Object.entries(left
+    ? { left: '0', top: '0', transform: 'none' }
+    : { left: '50%', top: '50%', transform: 'translate(-50%, -50%)' })) panel.style.setProperty(property, value);
+}
