@@ -1,0 +1,107 @@
+// The editor's graphics service at the test host's origin: project media load through the media server once,
+// draw with their own colours, and fonts added while loading are gone again after destroy.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import * as esbuild from 'esbuild';
+import { launchBrowser, startHttpHost } from './browser.mjs';
+
+const ROOT = fileURLToPath(new URL('../..', import.meta.url));
+const FONT = '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf';
+// The service and its packages bundled into one module, served at the host's origin beside its own page.
+async function bundleService() {
+  const result = await esbuild.build({
+    stdin: {
+      contents: "export { createGraphicsService } from './web/graphics/service/graphicsService.js';"
+        + "export { invoke } from './web/native/invoke.js';",
+      resolveDir: ROOT,
+    },
+    bundle: true, format: 'esm', write: false, logLevel: 'error',
+  });
+  return result.outputFiles[0].text;
+}
+// A 4x4 PNG of pure red (#ff0000), made once so the bytes need no canvas.
+const RED_PNG = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAEElEQVR4nGP4z8AARwzEcQCukw/x0F8jngAAAABJRU5ErkJggg==', 'base64');
+
+let browser;
+let served;
+let folder;
+let page;
+const requests = [];
+
+before(async () => {
+  folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-graphics-service-'));
+  fs.mkdirSync(path.join(folder, 'files'));
+  fs.writeFileSync(path.join(folder, 'project.db'), '');
+  fs.writeFileSync(path.join(folder, 'files', 'red'), RED_PNG);
+  fs.copyFileSync(FONT, path.join(folder, 'files', 'font'));
+  served = await startHttpHost({ grants: [folder] });
+  browser = await launchBrowser();
+  page = await browser.newPage();
+  const bundle = await bundleService();
+  await page.route(`${served.origin}/graphics-service-test.js`, (route) => route.fulfill({ contentType: 'text/javascript', body: bundle }));
+  page.on('request', (request) => requests.push(request.url()));
+  await page.goto(`${served.origin}/`);
+  await page.evaluate(async () => {
+    const { createGraphicsService, invoke } = await import('/graphics-service-test.js');
+    const stage = document.createElement('div');
+    stage.id = 'stage';
+    document.body.append(stage);
+    const origin = await invoke('get_project_media_server_origin');
+    window.mediaOrigin = origin;
+    window.service = createGraphicsService({ subject: { dispatch() {} }, projectMediaOrigin: origin });
+    await window.service.init({ canvas: document.getElementById('stage'), width: 4, height: 4 });
+  });
+});
+after(async () => {
+  await browser?.close();
+  await served?.host.close();
+  fs.rmSync(folder, { recursive: true, force: true });
+});
+
+const assetUrl = (file) => `asset://localhost/${encodeURIComponent(path.join(folder, 'files', file))}`;
+// Fonts are not media: they come through the file-serving scheme, under the host's origin here.
+const hostFileUrl = (file) => `${served.origin}/asset/${encodeURIComponent(path.join(folder, 'files', file))}`;
+
+test('a stored image loads once through the media server and draws its own colour', async () => {
+  const mediaOrigin = await page.evaluate(() => window.mediaOrigin);
+  const expected = `${mediaOrigin}/pixi-asset.png?path=${encodeURIComponent(path.join(folder, 'files', 'red'))}`;
+  const load = () => page.evaluate((url) => window.service.loadAssets({ red: { url, type: 'image/png' } }), assetUrl('red'));
+  requests.length = 0;
+  await load();
+  assert.deepEqual(requests, [expected]);
+  requests.length = 0;
+  await load();
+  assert.deepEqual(requests, []);
+
+  const rgb = await page.evaluate(async () => {
+    window.service.render({
+      id: 'r1', elements: [{ id: 'pic', type: 'sprite', x: 0, y: 0, width: 4, height: 4, src: 'red' }],
+      animations: [], audio: [], audioEffects: [], global: {},
+    });
+    const image = new Image();
+    image.src = await window.service.extractBase64();
+    await image.decode();
+    const canvas = new OffscreenCanvas(4, 4);
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    return [...context.getImageData(2, 2, 1, 1).data.slice(0, 3)];
+  });
+  assert.deepEqual(rgb, [255, 0, 0]);
+});
+
+test('fonts added while loading are removed on destroy', async () => {
+  const counts = await page.evaluate(async (url) => {
+    const before = document.fonts.size;
+    await window.service.loadAssets({ DejaVuProbe: { url, type: 'font/ttf' } });
+    const loaded = document.fonts.size;
+    await window.service.destroy();
+    return { before, loaded, after: document.fonts.size };
+  }, hostFileUrl('font'));
+  assert.equal(counts.loaded, counts.before + 1);
+  assert.equal(counts.after, counts.before);
+});
