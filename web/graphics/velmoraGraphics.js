@@ -130,7 +130,8 @@ export function createVelmoraGraphics() {
     const context = {
       app, animations: parsed.animations, animationBus, completionTracker: tracker, eventHandler, elementPlugins,
       signal: abortController.signal, version, continuedIds, assets, audioStage, inputDomBridge: inputBridge, cursorStyles,
-      targeted: new Set(parsed.animations.map((animation) => animation.targetId)),
+      // Elements with an animation to start are updated although unchanged; continued ones run on as they are.
+      targeted: new Set(parsed.animations.filter((animation) => !continuedIds.has(animation.id)).map((animation) => animation.targetId)),
       transitionFor: (id) => transitions.get(id),
       updatesFor: (id) => updates.get(id) ?? [],
       suppressed: false,
