@@ -111,9 +111,9 @@ describe('transitions', () => {
     next: { tween: { alpha: { initialValue: 0, keyframes: [{ value: 1, duration: 1000 }] } } },
   });
 
-  it('keeps a persistent transition running through a render and restarts a render-bound one', async () => {
+  it('keeps persistent transitions and updates running through a render and restarts a render-bound one', async () => {
     const page = await pages.open();
-    const result = await page.evaluate(async ([persistent, bound]) => {
+    const result = await page.evaluate(async ([persistent, bound, pulse]) => {
       await makeRenderer();
       const box = { id: 'box', type: 'rect', x: 0, y: 0, width: 100, height: 100, fill: 'white' };
       const other = (fill) => ({ id: 'other', type: 'rect', x: 150, y: 0, width: 20, height: 20, fill });
@@ -121,15 +121,21 @@ describe('transitions', () => {
         renderer.render({ id: 'a', elements: [box, other('red')], animations: [animation] });
         step(100, 4);
         renderer.render({ id: 'b', elements: [box, other('blue')], animations: [animation] });
+        const atRender = pixel(50, 50)[0];
         step(100, 2);
         const level = pixel(50, 50)[0];
         renderer.render({ id: 'clear', elements: [] });
-        return level;
+        return [atRender, level];
       };
-      return { persistent: run(persistent), bound: run(bound) };
-    }, [fadeIn('p', true), fadeIn('b', false)]);
-    assert.ok(Math.abs(result.persistent - 153) <= 4, `persistent at 600 ms: ${result.persistent}`);
-    assert.ok(Math.abs(result.bound - 51) <= 4, `restarted at 200 ms: ${result.bound}`);
+      return { persistent: run(persistent), bound: run(bound), pulse: run(pulse) };
+    }, [fadeIn('p', true), fadeIn('b', false), {
+      id: 'pulse', targetId: 'box', type: 'update', playback: { continuity: 'persistent' },
+      tween: { alpha: { initialValue: 0, keyframes: [{ value: 1, duration: 1000 }] } },
+    }]);
+    const near = ([atRender, level], expected) => Math.abs(atRender - expected[0]) <= 4 && Math.abs(level - expected[1]) <= 4;
+    assert.ok(near(result.persistent, [102, 153]), `persistent transition at 400 and 600 ms: ${result.persistent}`);
+    assert.ok(near(result.bound, [0, 51]), `restarted transition at 0 and 200 ms: ${result.bound}`);
+    assert.ok(near(result.pulse, [102, 153]), `persistent update at 400 and 600 ms: ${result.pulse}`);
     await page.close();
   });
 
