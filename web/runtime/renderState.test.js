@@ -55,6 +55,9 @@ describe('the illustrated story through the engine', () => {
     story.advance();
     const second = byId(storyChildren(story.last()), 'bg-cg-background-sprite');
     assert.deepEqual([first.src, second.src], ['f-day', 'f-night']);
+    const words = byId(storyChildren(story.last()), 'words');
+    assert.deepEqual([words.content.map((item) => item.text).join(''), words.initialRevealedCharacters], ['Good morning. Night came.', 'Good morning.'.length],
+      'the appended line reveals only its new part');
     assert.deepEqual(story.last().animations.map((a) => [a.id, a.targetId]), [['bg-cg-background-animation-transition', 'bg-cg-background-sprite']]);
   });
 
