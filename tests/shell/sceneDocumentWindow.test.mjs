@@ -1,0 +1,105 @@
+// The scene document editor in the real window's WebKit, driven by real X key and pointer events: a click
+// into a line, typing, Enter splitting the line and Backspace at the start of the new line joining it back.
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { test } from 'node:test';
+import { build } from 'esbuild';
+import { runWindow } from './windowDriver.mjs';
+
+// Sends X events through the XTest extension once the page shows its magenta ready mark at (4, 4).
+const XTEST = String.raw`
+import ctypes, sys, time
+x = ctypes.cdll.LoadLibrary('libX11.so.6')
+xt = ctypes.cdll.LoadLibrary('libXtst.so.6')
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+x.XGetImage.restype = ctypes.c_void_p
+x.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+x.XGetPixel.restype = ctypes.c_ulong
+x.XDestroyImage.argtypes = [ctypes.c_void_p]
+x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+x.XStringToKeysym.restype = ctypes.c_ulong
+x.XFlush.argtypes = [ctypes.c_void_p]
+xt.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+xt.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+xt.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+d = x.XOpenDisplay(None)
+root = x.XDefaultRootWindow(d)
+def pixel():
+    image = x.XGetImage(d, root, 4, 4, 1, 1, 0xffffffff, 2)
+    if not image: return None
+    value = x.XGetPixel(image, 0, 0) & 0xffffff
+    x.XDestroyImage(image)
+    return value
+deadline = time.time() + 40
+while pixel() != 0xff00ff:
+    if time.time() > deadline: sys.exit('the page never showed its ready mark')
+    time.sleep(0.1)
+def flush():
+    x.XFlush(d)
+    time.sleep(0.05)
+xt.XTestFakeMotionEvent(d, -1, int(sys.argv[1]), int(sys.argv[2]), 0); flush()
+xt.XTestFakeButtonEvent(d, 1, 1, 0); flush()
+xt.XTestFakeButtonEvent(d, 1, 0, 0); flush()
+shift = x.XKeysymToKeycode(d, x.XStringToKeysym(b'Shift_L'))
+for name in sys.argv[3:]:
+    upper = len(name) == 1 and name.isupper()
+    code = x.XKeysymToKeycode(d, x.XStringToKeysym(name.encode()))
+    if upper: xt.XTestFakeKeyEvent(d, shift, 1, 0)
+    xt.XTestFakeKeyEvent(d, code, 1, 0); flush()
+    xt.XTestFakeKeyEvent(d, code, 0, 0); flush()
+    if upper: xt.XTestFakeKeyEvent(d, shift, 0, 0); flush()
+`;
+
+async function bundledElement() {
+  const result = await build({
+    stdin: {
+      contents: "export { defineSceneDocumentEditorElement } from './web/editor/scenes/document/sceneDocumentEditorElement.js';",
+      resolveDir: new URL('../..', import.meta.url).pathname, loader: 'js',
+    },
+    bundle: true, format: 'iife', globalName: 'SceneDocument', write: false, minify: true,
+    define: { 'process.env.NODE_ENV': '"production"' },
+  });
+  return result.outputFiles[0].text;
+}
+
+function sendKeys(...args) {
+  const child = spawn('python3', ['-c', XTEST, ...args], { stdio: ['ignore', 'ignore', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (chunk) => { stderr += chunk; });
+  return new Promise((resolve) => child.on('close', (status) => resolve({ status, stderr })));
+}
+
+test('clicking into a line and typing, Enter and Backspace report the lines', async () => {
+  const library = await bundledElement();
+  const window = runWindow([{
+    eval: `${library}
+      SceneDocument.defineSceneDocumentEditorElement();
+      const editor = document.createElement('vlm-lexical-scene-document-editor');
+      const changes = [];
+      editor.addEventListener('scene-lines-changed', (event) => changes.push(event.detail));
+      editor.lines = [{ id: 'a', sectionId: 's', actions: { dialogue: { content: [{ text: 'Go' }] } } }];
+      Object.assign(editor.style, { position: 'fixed', inset: '0', zIndex: '100000', background: 'white' });
+      const mark = document.createElement('div');
+      Object.assign(mark.style, { position: 'fixed', left: '0', top: '0', width: '10px', height: '10px', background: '#ff00ff', zIndex: '100001' });
+      document.body.append(editor, mark);
+      const texts = (lines) => lines.map((line) => line.actions.dialogue.content.map((item) => item.text).join(''));
+      const structure = () => changes.filter((change) => change.reason === 'structure').map((change) => texts(change.lines).join('|'));
+      const started = Date.now();
+      while (Date.now() - started < 45000 && texts(editor.getLinesSnapshot()).join('|') !== 'GoHizyo') {
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+      const seen = structure();
+      return { seen, lines: editor.getLinesSnapshot().map((line) => [line.id, texts([line])[0]]), reasons: [...new Set(changes.map((c) => c.reason))] };`,
+  }], { timeoutMs: 90000 });
+  const keys = await sendKeys('300', '14', 'H', 'i', 'Return', 'y', 'o', 'Home', 'BackSpace', 'z');
+  const [typed] = await window;
+  assert.equal(keys.status, 0, keys.stderr);
+  assert.ok(typed.ok, typed.error);
+  assert.deepEqual(typed.value.seen, ['GoHi|', 'GoHiyo']);
+  assert.deepEqual(typed.value.lines, [['a', 'GoHizyo']]);
+  assert.deepEqual(typed.value.reasons, ['text', 'structure']);
+});
