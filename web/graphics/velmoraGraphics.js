@@ -111,13 +111,27 @@ export function createVelmoraGraphics() {
 
   function parseState(state) {
     const valid = validateRenderState(state);
-    audioStage.validate(valid.audio, valid.audioEffects, audioPlugins);
+    const audioGraph = audioStage.validate(valid.audio, valid.audioEffects, audioPlugins);
     const elements = parseElements(valid.elements, elementPlugins, state);
     const animations = valid.animations.map((animation) => {
       const definition = { ...animation, id: undefined, targetId: undefined, continuity: undefined };
       return { ...animation, definitionKey: JSON.stringify(definition) };
     });
-    return { ...valid, elements, animations };
+    return { ...valid, elements, animations, pluginAudio: audioGraph.others };
+  }
+
+  /** Audio nodes of other kinds go to their audio plugins: added, updated when changed, deleted. */
+  function renderPluginAudio(prevNodes, nextNodes) {
+    const before = new Map(prevNodes.map((node) => [node.id, node]));
+    const after = new Set(nextNodes.map((node) => node.id));
+    for (const node of prevNodes) {
+      if (!after.has(node.id)) audioPlugins[node.type].delete({ audioStage, node });
+    }
+    for (const node of nextNodes) {
+      const old = before.get(node.id);
+      if (!old || old.type !== node.type) audioPlugins[node.type].add({ audioStage, node });
+      else if (!deepEqual(old, node)) audioPlugins[node.type].update({ audioStage, node, prevNode: old });
+    }
   }
 
   function renderContext(parsed, version, continuedIds) {
@@ -168,6 +182,7 @@ export function createVelmoraGraphics() {
     diffChildren(context, root, parsed.elements);
     animationBus.flush();
     if (animationBus.getMode() === 'manual' && animationBus.getTime() !== null) animationBus.setTime(animationBus.getTime());
+    renderPluginAudio(previous?.pluginAudio ?? [], parsed.pluginAudio);
     audioStage.renderGraph({
       prevAudio: previous?.audio ?? [], nextAudio: parsed.audio,
       prevAudioEffects: previous?.audioEffects ?? [], nextAudioEffects: parsed.audioEffects,

@@ -4,7 +4,7 @@ import { Ticker } from 'pixi.js';
 import { withNormalizedKeyboard } from '../../export/keyboardMap.js';
 import { dataUrlToArrayBuffer, isDataUrl } from '../../media/dataUrls.js';
 import { rewriteAssetForRenderer } from '../../media/mediaUrls.js';
-import { createEffectRunner, createEngine, createNoopPersistence } from '../../runtime/index.js';
+import { createEffectRunner, createEngine, createNoopPersistence, mutedRenderState } from '../../runtime/index.js';
 import { applicationPlugins, createVelmoraGraphics } from '../index.js';
 import { assetClassOf } from './assetClasses.js';
 import { createAssetBufferManager } from './assetBufferManager.js';
@@ -82,19 +82,18 @@ export function createGraphicsService({ subject, projectMediaOrigin } = {}) {
     }
     if (!engine) return;
     if (name === 'renderComplete') {
-      if (payload?.aborted !== true) effectRunner.handleVelmoraGraphicsEvent(name, payload);
+      if (payload?.aborted !== true) engine.handleInternalAction('markLineCompleted', {});
       return;
     }
     if (actionsOf(payload)) interactions.submit(name, payload);
   }
 
+  /** Renders outside the effect runner (re-renders and previews); a bad state is reported, not thrown. */
   function renderStateSafely(state) {
     try {
       renderer.render(state);
     } catch (error) {
       console.error('[graphicsService] Failed to render', error);
-      // A bad state never stops the story: the line completes as if drawn.
-      effectRunner?.handleVelmoraGraphicsEvent('renderComplete', { id: state?.id });
     }
   }
 
@@ -129,16 +128,23 @@ export function createGraphicsService({ subject, projectMediaOrigin } = {}) {
   function prepareEngineState(state, { skipAudio = false, deferAudio = true } = {}) {
     let next = keyboardEnabled ? withNormalizedKeyboard(state) : { ...state, global: { ...state.global } };
     if (!keyboardEnabled) delete next.global.keyboard;
-    if (muted || skipAudio) next = { ...next, audio: [] };
+    if (muted || skipAudio) next = mutedRenderState(next);
     else if (deferAudio) next = deferUndecodedAudio(next);
     return { ...next, animations: next.animations ?? [] };
   }
 
+  /** The state the effect runner hands over, drawn as it is; failures go back to the runner, which completes the line. */
+  function renderRunnerState(state) {
+    const prepared = prepareEngineState(state);
+    renderer.render(prepared);
+    releaseUnusedSounds(prepared);
+    return prepared;
+  }
+
+  /** The engine's current state drawn again, for example once deferred sounds are decoded. */
   function renderEngineState(options = {}) {
-    const state = engine.prepareRenderState ? engine.prepareRenderState() : engine.selectRenderState();
-    const prepared = prepareEngineState(state, options);
+    const prepared = prepareEngineState(engine.selectRenderState(), options);
     renderStateSafely(prepared);
-    engine.commitRenderState?.(state);
     releaseUnusedSounds(prepared);
     return prepared;
   }
@@ -260,10 +266,11 @@ export function createGraphicsService({ subject, projectMediaOrigin } = {}) {
       persistence,
       namespace: options.namespace,
       ticker,
+      handleRenderError: (error) => console.error('[graphicsService] Failed to render', error),
       velmoraGraphics: {
-        render: () => {
+        render: (state) => {
           if (suppressedRenders > 0 || !renderer) return;
-          const prepared = renderEngineState();
+          const prepared = renderRunnerState(state);
           options.onRenderState?.({ renderState: prepared, systemState: engine.selectSystemState?.() });
         },
       },
