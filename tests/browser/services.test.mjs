@@ -10,11 +10,12 @@ import { fileURLToPath } from 'node:url';
 import { launchBrowser } from './browser.mjs';
 
 const ROOT = fileURLToPath(new URL('../..', import.meta.url));
-const SERVED = ['/web/', '/node_modules/rxjs/', '/node_modules/tslib/', '/config/app.json'];
+const SERVED = ['/web/', '/node_modules/rxjs/', '/node_modules/tslib/', '/node_modules/immer/', '/node_modules/snabbdom/', '/config/app.json'];
 const TYPES = { '.js': 'text/javascript', '.mjs': 'text/javascript', '.json': 'application/json' };
 const PAGE = `<!doctype html><meta charset="utf-8">
 <script type="importmap">{"imports": {
-  "rxjs": "/node_modules/rxjs/dist/esm/index.js", "tslib": "/node_modules/tslib/tslib.es6.mjs"}}</script>
+  "rxjs": "/node_modules/rxjs/dist/esm/index.js", "tslib": "/node_modules/tslib/tslib.es6.mjs",
+  "immer": "/node_modules/immer/dist/immer.production.mjs", "snabbdom": "/node_modules/snabbdom/build/index.js"}}</script>
 <title>services</title>`;
 
 /** A 2 s mono 16-bit sine tone at 8 kHz. */
@@ -112,7 +113,7 @@ async function openPage({ clock = false } = {}) {
   // The fake clock stands still between steps: only runFor moves it.
   if (clock) await page.clock.install({ time: start });
   await page.goto(`${served.origin}/`);
-  if (clock) await page.clock.pauseAt(start + 1000);
+  if (clock) await page.clock.pauseAt(start + 60000);
   return page;
 }
 
@@ -272,16 +273,18 @@ describe('dialogue write queue', () => {
   });
 });
 
-describe('updater', () => {
+describe('updater', { timeout: 60000 }, () => {
   const HOUR = 3600000;
   const UPDATE = { rid: 7, currentVersion: '1.3.7', version: '2.0.0', date: '2026-03-01', body: '<b>n</b>' };
 
   /**
-   * The updater over stubs of the plugins' calls and of the dialogs, with the real user-settings store and
-   * dialogue queue flushed before the restart. `check` is the check's reply, or {fail: value} to reject.
+   * The updater over stubs of the plugins' calls, with the real user-settings store and dialogue queue
+   * flushed before the restart. `check` is the check's reply, or {fail: value} to reject. The dialogs are
+   * the interface kit's own element, or with `answer` a stub that answers every prompt so.
    */
   async function setUp(page, { check = UPDATE, lastCheckTime, contentLength = 400, answer } = {}) {
     await page.evaluate(async ({ check, lastCheckTime, contentLength, answer }) => {
+      const kit = await import('/web/ui/index.js');
       const { createUpdaterService } = await import('/web/app/updaterService.js');
       const { createDialogueQueueService } = await import('/web/app/dialogueQueue.js');
       const { createUserConfigStore } = await import('/web/app/userConfig.js');
@@ -314,17 +317,25 @@ describe('updater', () => {
           emit(event, { event: 'Finished' });
           log.push(`installed ${rid}`);
         },
-        'plugin:process|restart': async () => { log.push('restart'); },
+        'plugin:process|restart': async () => { log.push('restart'); restarted(); },
       };
+      let globalUI = {
+        showConfirm: async (options) => { prompts.push(options); return answer; },
+        showAlert: async (options) => { alerts.push(options); },
+      };
+      if (answer === undefined) {
+        kit.defineComponentLibrary();
+        const ui = kit.createGlobalUIManager(document.body.appendChild(document.createElement('lmcr-global-ui')));
+        globalUI = {
+          showConfirm: (options) => { prompts.push(options); return ui.showConfirm(options); },
+          showAlert: (options) => { alerts.push(options); return ui.showAlert(options); },
+        };
+      }
+      let restarted;
+      const restart = new Promise((resolve) => { restarted = resolve; });
       const updater = createUpdaterService({
         keyValueStore: { get: async (key) => kv.get(key) ?? null, set: async (key, value) => { kv.set(key, value); } },
-        globalUI: {
-          showConfirm: (options) => {
-            prompts.push(options);
-            return answer === undefined ? new Promise((resolve) => { window.t.answer = resolve; }) : Promise.resolve(answer);
-          },
-          showAlert: async (options) => { alerts.push(options); },
-        },
+        globalUI,
         beforeRestart: async () => {
           await userConfig.flushUserConfig();
           await queue.flush();
@@ -335,7 +346,7 @@ describe('updater', () => {
           return async () => channels.delete(event);
         },
       });
-      window.t = { updater, userConfig, queue, log, progress, prompts, alerts, kv };
+      window.t = { updater, userConfig, queue, log, progress, prompts, alerts, kv, restart };
     }, { check, lastCheckTime, contentLength, answer });
   }
 
@@ -367,15 +378,22 @@ describe('updater', () => {
     assert.equal(waiting.lastCheckTime, checkedAt);
     assert.equal(waiting.available, true);
 
-    // A setting changed 150 ms before and a line typed 2 s before the restart are written first.
-    await page.evaluate(async () => {
+    const dialog = await page.evaluate(() => {
+      const root = document.querySelector('lmcr-global-ui').shadowRoot;
+      return { messages: [...root.querySelectorAll('.message')].map((node) => node.textContent), bold: root.querySelectorAll('b').length };
+    });
+    assert.deepEqual(dialog, { messages: ['Update 2.0.0 is available!\n\nRelease notes:\n<b>n</b>'], bold: 0 });
+
+    // A setting changed 150 ms before and a line typed 2 s before the restart are written first; a check
+    // asked for meanwhile joins the open one instead of prompting again.
+    await page.evaluate(() => {
       const { updater, userConfig, queue } = window.t;
       userConfig.setUserConfig('appearance.theme', 'light');
       queue.setAndSchedule('line-1', { content: [{ text: 'unsaved' }] });
-      const manual = updater.checkForUpdates();
-      window.t.answer(true);
-      await manual;
+      updater.checkForUpdates();
     });
+    await page.locator('lmcr-global-ui lmcr-button[data-testid="confirm"] button').click();
+    await page.evaluate(() => window.t.restart);
     const done = await state(page);
     assert.deepEqual(done.log, ['check', 'installed 7', 'settings written', 'line line-1 written', 'restart']);
     assert.deepEqual(done.progress, [25, 50, 75, 100]);
@@ -387,7 +405,7 @@ describe('updater', () => {
   test('automatic checks reach the network only once the last check is more than six hours old', async () => {
     const page = await openPage({ clock: true });
     const now = await page.evaluate(() => Date.now());
-    await setUp(page, { check: null, lastCheckTime: now - 5 * HOUR });
+    await setUp(page, { check: null, lastCheckTime: now - 5 * HOUR, answer: false });
     await page.evaluate(() => window.t.updater.startAutomaticChecks());
     await page.clock.runFor(HOUR);
     assert.deepEqual((await state(page)).log, []);
@@ -399,7 +417,7 @@ describe('updater', () => {
   });
 
   const CASES = [
-    { name: '"Later" keeps the update known', args: { answer: false }, silent: true, result: 'info', alerts: [], available: true },
+    { name: '"Later" keeps the update known', args: {}, silent: true, result: 'info', alerts: [], available: true },
     { name: 'no update, asked', args: { check: null }, silent: false, result: null, available: false,
       alerts: [{ message: 'You are already on the latest version', title: 'Up to Date' }] },
     { name: 'no update, silent', args: { check: null }, silent: true, result: null, alerts: [], available: false },
@@ -412,7 +430,7 @@ describe('updater', () => {
   for (const { name, args, silent, result, alerts, available } of CASES) {
     test(`checkForUpdates: ${name}`, async () => {
       const page = await openPage();
-      await setUp(page, args);
+      await setUp(page, { answer: false, ...args });
       const resolved = await page.evaluate((silent) => window.t.updater.checkForUpdates(silent), silent);
       const after = await state(page);
       assert.deepEqual(resolved, result === 'info' ? after.info : result);
