@@ -36,7 +36,8 @@ function setIcons(host, pre, suf) {
 export class LmcrButton extends StyledElement {
   static styleNames = ['w', 'mt', 'mr', 'mb', 'ml', 'm', 'mh', 'mv', 'hide'];
   static layout = false;
-  static ownAttributes = ['pre', 'suf', 'disabled'];
+  // Variant and sizes are styled by attribute selectors; they are watched so they also read as properties.
+  static ownAttributes = ['pre', 'suf', 'disabled', 'v', 's', 'sq', 'sm-s', 'md-s', 'lg-s', 'xl-s'];
   static baseCss = `:host { display: inline-flex; } ${VARIANTS}`;
 
   createContent(root) {
