@@ -181,6 +181,14 @@ test('a video gets its size, duration and a thumbnail from a chosen frame', asyn
   assertRecordsMatchDisk(video);
 });
 
+test('a sound or font the web view cannot read fails the upload', async () => {
+  const cases = [
+    [{ kind: 'raw', name: 'broken.wav', type: 'audio/wav', bytes: [1, 2, 3, 4] }, /^Failed to decode audio file: /],
+    [{ kind: 'raw', name: 'broken.ttf', type: 'font/ttf', bytes: [0, 1, 0, 0, 9, 9] }, /^Invalid font file: /],
+  ];
+  for (const [spec, message] of cases) await assert.rejects(upload([spec]), message);
+});
+
 test('a stored file is read back by id; an id that leaves the files folder is refused', async () => {
   const answers = await page.evaluate(async () => Promise.all(['abc_DEF-1', 'a/b', ' ', 'x'.repeat(129)].map(
     (id) => window.fileService.getFileContent(id).then(({ url }) => url, (error) => error.message),

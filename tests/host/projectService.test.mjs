@@ -5,7 +5,8 @@ import assert from 'node:assert/strict';
 import { scenePartitionFor, storyScenePartitionFor } from '../../web/store/events/partitions.js';
 import { createStoryFixture } from '../../web/store/fixtures/storyFixture.js';
 import { rawSql, startStoreHost } from './storeHost.mjs';
-import { serviceForNewProject } from './projectServiceHost.mjs';
+import { createTestRepositoryManager, serviceForNewProject } from './projectServiceHost.mjs';
+import { createDesktopProjectService } from '../../web/project/service/projectService.js';
 
 const projectId = 'svc1';
 const S = (sceneId) => storyScenePartitionFor(projectId, sceneId);
@@ -18,9 +19,9 @@ let nextFolder = 0;
 before(async () => { env = await startStoreHost({ folders: 8 }); });
 after(() => env.close());
 
-async function newService() {
+async function newService(state = createStoryFixture()) {
   const folder = env.projectDirs[nextFolder++];
-  const opened = await serviceForNewProject({ invoke: env.invoke, folder, projectId, state: createStoryFixture() });
+  const opened = await serviceForNewProject({ invoke: env.invoke, folder, projectId, state });
   const draftCount = async () => Number((await rawSql(env.invoke, `sqlite:${folder}/project.db`, 'SELECT COUNT(*) AS n FROM local_drafts'))[0].n);
   const draftsSince = async (count) => (await opened.store.listDraftsOrdered()).slice(count).map(({ type, partition, payload }) => ({ type, partition, payload }));
   return { ...opened, folder, draftCount, draftsSince };
@@ -221,9 +222,10 @@ test('duplicates land right after their source with new ids', async () => {
 
 describe('edits sent at once', () => {
   test('each is checked against what the earlier ones stored, and the project reopens', async () => {
-    let project = await newService();
+    const state = createStoryFixture();
+    state.layouts = { items: { lay1: { id: 'lay1', type: 'layout', name: 'Menu', layoutType: 'general', layoutSchemaVersion: 2, elements: { items: {}, tree: [] } } }, tree: [{ id: 'lay1' }] };
+    let project = await newService(state);
     const s = project.service;
-    ok(await s.createLayoutItem({ layoutId: 'lay1', name: 'Menu' }));
     const results = await Promise.all([
       s.deleteImages({ imageIds: ['img2'] }),
       s.createLayoutElement({ layoutId: 'lay1', elementId: 'e1', data: { type: 'rect', name: 'Back', imageId: 'img2' } }),
@@ -232,17 +234,15 @@ describe('edits sent at once', () => {
     ]);
     assert.deepEqual(results.map((result) => result.valid !== false), [true, false, true, false]);
     assert.match(results[1].error.message, /imageId must reference an existing non-folder image/);
-    const state = s.getRepositoryState();
+    const stored = s.getRepositoryState();
     await project.close();
-    project = { ...(await serviceForNewProjectReopen(project.folder)) };
-    assert.deepEqual(project.service.getRepositoryState(), state);
+    project = await reopen(project.folder);
+    assert.deepEqual(project.service.getRepositoryState(), stored);
     await project.close();
   });
 });
 
-async function serviceForNewProjectReopen(folder) {
-  const { createTestRepositoryManager } = await import('./projectServiceHost.mjs');
-  const { createDesktopProjectService } = await import('../../web/project/service/projectService.js');
+async function reopen(folder) {
   const manager = createTestRepositoryManager({ invoke: env.invoke, folders: new Map([[projectId, folder]]) });
   const service = createDesktopProjectService({ navigation: { getPayload: () => ({ p: projectId }) }, repositoryManager: manager });
   await service.ensureRepository();

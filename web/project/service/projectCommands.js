@@ -48,18 +48,22 @@ export function createProjectCommands({ openProject, sessions, getCurrentProject
     return id;
   }
 
-  // One queue per project, kept while the same repository stays open.
+  // One queue per project, kept while the same repository stays open. The entry is made with no wait between
+  // looking and keeping it, so operations that start together share one queue.
   async function projectFor(projectId) {
     const { repository } = await openProject(projectId);
-    const known = projects.get(projectId);
-    if (known?.repository === repository) return known;
-    const session = await sessions.ensureCommandSessionForProject(projectId);
-    const entry = {
-      projectId, repository, session, queue: createQueue(), edits: createProjectEditQueue({ repository, session }),
-      actor: session.getActor?.() ?? sessions.getOrCreateLocalActor(projectId),
-    };
-    projects.set(projectId, entry);
-    return entry;
+    let entry = projects.get(projectId);
+    if (entry?.repository !== repository) {
+      entry = { projectId, repository, queue: createQueue() };
+      entry.ready = sessions.ensureCommandSessionForProject(projectId).then((session) => Object.assign(entry, {
+        session, edits: createProjectEditQueue({ repository, session }), actor: session.getActor?.() ?? sessions.getOrCreateLocalActor(projectId),
+      }));
+      projects.set(projectId, entry);
+      entry.ready.catch(() => {
+        if (projects.get(projectId) === entry) projects.delete(projectId);
+      });
+    }
+    return entry.ready;
   }
 
   function contextFor(project, state) {
