@@ -253,22 +253,33 @@ describe('dialogue write queue', () => {
     await page.close();
   });
 
-  test('the "lines" trace reports the queue when its debug global is set', async () => {
+  test('debug traces: one global per channel or one for all, numbered across channels', async () => {
     const page = await openPage({ clock: true });
     const logs = [];
-    page.on('console', (message) => { if (message.text().startsWith('[vlm.debug.lines]')) logs.push(message); });
+    page.on('console', (message) => { if (message.text().startsWith('[vlm.debug.')) logs.push(message); });
     await page.evaluate(async () => {
       const { createDialogueQueueService } = await import('/web/app/dialogueQueue.js');
+      const { debugLog } = await import('/web/app/debugLog.js');
       const queue = createDialogueQueueService();
       queue.setAndSchedule('quiet', { content: [{ text: 'not traced' }] });
       window.__VLM_DEBUG_LINES__ = true;
+      window.__VLM_DEBUG_SCENE_MAP_V2__ = true;
       queue.setAndSchedule('k', { content: [{ text: 'x'.repeat(130) }] });
+      debugLog('scene-map.v2', 'drawn', { nodes: 3 });
+      debugLog('other', 'hidden');
+      window.__VLM_DEBUG_ALL__ = true;
+      debugLog('other', 'shown');
     });
-    assert.equal(logs.length, 1);
-    const fields = await logs[0].args()[1].jsonValue();
-    assert.equal(fields.event, 'queue.set-and-schedule');
-    assert.equal(fields.content, `${'x'.repeat(120)}...`);
-    assert.equal(fields.key, 'k');
+    const traced = await Promise.all(logs.map(async (message) => {
+      const { seq, event, ts, ...fields } = await message.args()[1].jsonValue();
+      assert.equal(typeof ts, 'number');
+      return [message.args()[0].toString().replace(/^JSHandle@/, ''), seq, event, fields];
+    }));
+    assert.deepEqual(traced, [
+      ['[vlm.debug.lines]', 1, 'queue.set-and-schedule', { key: 'k', pendingSize: 2, content: `${'x'.repeat(120)}...` }],
+      ['[vlm.debug.scene-map.v2]', 2, 'drawn', { nodes: 3 }],
+      ['[vlm.debug.other]', 3, 'shown', {}],
+    ]);
     await page.close();
   });
 });
