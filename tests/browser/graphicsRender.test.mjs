@@ -118,6 +118,33 @@ describe('render states drawn', () => {
   });
 });
 
+describe('scrolling containers', () => {
+  it('scrolls by wheel within the content and moves the scrollbar thumb along', async () => {
+    const page = await pages.open();
+    await page.evaluate(async () => {
+      await makeRenderer();
+      await renderer.loadAssets({ track: await solidAsset(4, 4, 'gray'), thumb: await solidAsset(4, 4, 'yellow') });
+      const rows = Array.from({ length: 8 }, (_, i) => ({ id: `row${i}`, type: 'rect', width: 90, height: 30, fill: i === 7 ? 'lime' : 'red' }));
+      renderer.render({
+        id: 'r',
+        elements: [{
+          id: 'list', type: 'container', x: 0, y: 0, width: 100, height: 60, direction: 'vertical', scroll: true, children: rows,
+          scrollbar: { vertical: { thickness: 10, track: { src: 'track' }, thumb: { src: 'thumb' } } },
+        }],
+      });
+      window.frame = () => { step(16); return { content: pixel(40, 45), thumbTop: pixel(95, 5), thumbBottom: pixel(95, 55), below: pixel(40, 90) }; };
+    });
+    const start = await page.evaluate(() => window.frame());
+    await page.mouse.move(40, 30);
+    await page.mouse.wheel(0, 1000);
+    await page.waitForFunction(() => window.frame().content[1] === 255);
+    const end = await page.evaluate(() => window.frame());
+    assert.deepEqual(start, { content: [255, 0, 0], thumbTop: [255, 255, 0], thumbBottom: [128, 128, 128], below: [0, 0, 0] });
+    assert.deepEqual(end, { content: [0, 255, 0], thumbTop: [128, 128, 128], thumbBottom: [255, 255, 0], below: [0, 0, 0] });
+    await page.close();
+  });
+});
+
 describe('pointer interactions', () => {
   it('sends click on release inside, nothing on release outside, and hover once', async () => {
     const page = await pages.open();
