@@ -186,6 +186,7 @@ export function createAudioStage({ soundCache }) {
     if (!buffer) {
       console.warn('AudioStage: asset not found', entry.url);
       entry.playing = entry.url;
+      if (entry.once) direct.delete(entry.key);
       return;
     }
     const audio = ctx();
