@@ -183,8 +183,8 @@ test('a video gets its size, duration and a thumbnail from a chosen frame', asyn
 
 test('a sound or font the web view cannot read fails the upload', async () => {
   const cases = [
-    [{ kind: 'raw', name: 'broken.wav', type: 'audio/wav', bytes: [1, 2, 3, 4] }, /^Failed to decode audio file: /],
-    [{ kind: 'raw', name: 'broken.ttf', type: 'font/ttf', bytes: [0, 1, 0, 0, 9, 9] }, /^Invalid font file: /],
+    [{ kind: 'raw', name: 'broken.wav', type: 'audio/wav', bytes: [1, 2, 3, 4] }, /Error: Failed to decode audio file: /],
+    [{ kind: 'raw', name: 'broken.ttf', type: 'font/ttf', bytes: [0, 1, 0, 0, 9, 9] }, /Error: Invalid font file: /],
   ];
   for (const [spec, message] of cases) await assert.rejects(upload([spec]), message);
 });
