@@ -16,7 +16,8 @@ async function bundleService() {
   const result = await esbuild.build({
     stdin: {
       contents: "export { createGraphicsService } from './web/graphics/service/graphicsService.js';"
-        + "export { invoke } from './web/native/invoke.js';",
+        + "export { invoke } from './web/native/invoke.js';"
+        + "export { createPresentationProjectData } from './web/runtime/presentationStory.fixture.js';",
       resolveDir: ROOT,
     },
     bundle: true, format: 'esm', write: false, logLevel: 'error',
@@ -104,4 +105,28 @@ test('fonts added while loading are removed on destroy', async () => {
   }, hostFileUrl('font'));
   assert.equal(counts.loaded, counts.before + 1);
   assert.equal(counts.after, counts.before);
+});
+
+test('a story runs on the service: a drawn line completes by itself, then the next line follows', async () => {
+  const result = await page.evaluate(async () => {
+    const { createPresentationProjectData } = await import('/graphics-service-test.js');
+    const service = window.service;
+    await service.init({ canvas: document.getElementById('stage'), width: 4, height: 4 });
+    const renders = [];
+    const engine = service.initVelmoraEngine(createPresentationProjectData(), {
+      persistence: false,
+      onRenderState: ({ renderState }) => renders.push(renderState.id),
+    });
+    const completed = () => engine.selectSystemState().global.isLineCompleted === true;
+    const waitFor = async (check) => {
+      for (let i = 0; i < 100 && !check(); i += 1) await new Promise((resolve) => { setTimeout(resolve, 50); });
+      return check();
+    };
+    const firstCompleted = await waitFor(completed);
+    service.engineHandleActions({ nextLine: {} }, {});
+    return { firstCompleted, current: engine.selectCurrentLine()?.id, renders };
+  });
+  assert.equal(result.firstCompleted, true);
+  assert.equal(result.current, 'l2');
+  assert.equal(new Set(result.renders).size, result.renders.length);
 });
