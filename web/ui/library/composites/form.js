@@ -56,7 +56,7 @@ function rowsOf(fields, state, props, disabled) {
 function buttonsOf(form) {
   const layout = form?.actions?.layout ?? 'split';
   const buttons = list(form?.actions?.buttons).map((button, index) => ({
-    index, label: textOf(button.label), variant: button.variant ?? (index === 0 ? 'pr' : 'se'),
+    index, label: textOf(button.label), variant: button.variant ?? (button.validate ? 'pr' : 'se'),
     align: button.align === 'left' ? 'left' : 'right',
     width: layout === 'vertical' ? 'f' : layout === 'stretch' ? '1fg' : null,
     testId: textOf(button.testId ?? button.id),
