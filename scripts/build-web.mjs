@@ -26,6 +26,20 @@ await esbuild.build({
   logLevel: 'warning',
 });
 
+// The player of exported builds, on its own: the release export fetches these two files.
+await esbuild.build({
+  entryPoints: { main: path.join(web, 'player/main.js') },
+  outdir: path.join(site, 'bundle'),
+  bundle: true,
+  format: 'esm',
+  target: 'es2022',
+  minify: true,
+  sourcemap: false,
+  logLevel: 'warning',
+});
+const { PLAYER_INDEX_HTML } = await import(path.join(web, 'player/playerPage.js'));
+fs.writeFileSync(path.join(site, 'bundle/index.html'), PLAYER_INDEX_HTML);
+
 // The page shell's stylesheet: the theme's tokens apply before the editor's script runs.
 fs.writeFileSync(path.join(site, 'public/theme.css'), THEME_CSS);
 
