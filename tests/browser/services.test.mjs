@@ -293,8 +293,8 @@ describe('updater', { timeout: 60000 }, () => {
    * flushed before the restart. `check` is the check's reply, or {fail: value} to reject. The dialogs are
    * the interface kit's own element, or with `answer` a stub that answers every prompt so.
    */
-  async function setUp(page, { check = UPDATE, lastCheckTime, contentLength = 400, answer } = {}) {
-    await page.evaluate(async ({ check, lastCheckTime, contentLength, answer }) => {
+  async function setUp(page, { check = UPDATE, lastCheckTime, contentLength = 400, answer, flushFailure } = {}) {
+    await page.evaluate(async ({ check, lastCheckTime, contentLength, answer, flushFailure }) => {
       const kit = await import('/web/ui/index.js');
       const { createUpdaterService } = await import('/web/app/updaterService.js');
       const { createDialogueQueueService } = await import('/web/app/dialogueQueue.js');
@@ -350,6 +350,7 @@ describe('updater', { timeout: 60000 }, () => {
         beforeRestart: async () => {
           await userConfig.flushUserConfig();
           await queue.flush();
+          if (flushFailure) throw new Error(flushFailure);
         },
         invoke: (command, args) => commands[command](args),
         listen: async (event, handler) => {
@@ -358,7 +359,7 @@ describe('updater', { timeout: 60000 }, () => {
         },
       });
       window.t = { updater, userConfig, queue, log, progress, prompts, alerts, kv, restart };
-    }, { check, lastCheckTime, contentLength, answer });
+    }, { check, lastCheckTime, contentLength, answer, flushFailure });
   }
 
   const state = (page) => page.evaluate(() => {
@@ -449,6 +450,16 @@ describe('updater', { timeout: 60000 }, () => {
       await page.close();
     });
   }
+
+  test('no restart when the writes before it fail', async () => {
+    const page = await openPage();
+    await setUp(page, { answer: true, flushFailure: 'disk full' });
+    await page.evaluate(() => window.t.updater.checkForUpdates(true));
+    const after = await state(page);
+    assert.deepEqual(after.log, ['check', 'installed 7', 'settings written']);
+    assert.deepEqual(after.alerts, [{ message: 'Failed to install update: disk full', title: 'Error' }]);
+    await page.close();
+  });
 
   test('a download without a length keeps the progress at 0', async () => {
     const page = await openPage();

@@ -32,6 +32,15 @@ export function createUpdaterService({
   let installing = null;
   let timer = null;
 
+  // Dialog failures are logged: none reaches the caller of a check or an install.
+  async function notify(options) {
+    try {
+      await globalUI?.showAlert(options);
+    } catch (error) {
+      console.error('Failed to show the updater alert:', error);
+    }
+  }
+
   async function askToInstall(update) {
     const confirmed = await globalUI.showConfirm({
       message: `Update ${update.version} is available!\n\nRelease notes:\n${String(update.body ?? '')}`,
@@ -50,12 +59,12 @@ export function createUpdaterService({
       await onChecked();
       console.error('Failed to check for updates:', error);
       const reason = error?.message || (typeof error === 'string' && error) || 'Could not retrieve update information.';
-      if (!silent) await globalUI?.showAlert({ message: `Failed to check for updates: ${reason}`, title: 'Error' });
+      if (!silent) await notify({ message: `Failed to check for updates: ${reason}`, title: 'Error' });
       return null;
     }
     await onChecked();
     if (!update) {
-      if (!silent) await globalUI?.showAlert({ message: 'You are already on the latest version', title: 'Up to Date' });
+      if (!silent) await notify({ message: 'You are already on the latest version', title: 'Up to Date' });
       return null;
     }
     updateAvailable = true;
@@ -80,7 +89,7 @@ export function createUpdaterService({
     } catch (error) {
       console.error('Failed to download and install update:', error);
       const message = error?.message ?? String(error);
-      await globalUI?.showAlert({ message: `Failed to install update: ${message}`, title: 'Error' });
+      await notify({ message: `Failed to install update: ${message}`, title: 'Error' });
     }
   }
 
