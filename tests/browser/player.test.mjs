@@ -1,0 +1,193 @@
+// An exported build plays in Chromium: a project's runtime instructions and two diced images are exported
+// through the real host, unzipped, served by a preview server and opened; keys move the story and save it.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { crc32, deflateSync } from 'node:zlib';
+import { buildBundleInstructions, buildRuntimeProjectData } from '../../web/export/index.js';
+import { PLAYER_INDEX_HTML } from '../../web/player/playerPage.js';
+import { createEmptyRepositoryState } from '../../web/store/model/projectState.js';
+import { launchBrowser, startHttpHost } from './browser.mjs';
+
+const NAMESPACE = 'ns-player-test';
+const WIDTH = 160;
+const HEIGHT = 90;
+
+function chunk(type, body) {
+  const length = Buffer.alloc(4);
+  length.writeUInt32BE(body.length);
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(crc32(Buffer.concat([Buffer.from(type), body])));
+  return Buffer.concat([length, Buffer.from(type), body, crc]);
+}
+
+/** An RGBA PNG stored without compression, so that dicing the pair pays off. */
+function png(pixel) {
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(WIDTH, 0);
+  header.writeUInt32BE(HEIGHT, 4);
+  header.set([8, 6, 0, 0, 0], 8);
+  const rows = Buffer.alloc((WIDTH * 4 + 1) * HEIGHT);
+  for (let y = 0; y < HEIGHT; y++) {
+    for (let x = 0; x < WIDTH; x++) rows.set(pixel(x, y), y * (WIDTH * 4 + 1) + 1 + x * 4);
+  }
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', header), chunk('IDAT', deflateSync(rows, { level: 0 })), chunk('IEND', Buffer.alloc(0)),
+  ]);
+}
+
+// The two images share their top-left cell (blue); elsewhere a is red and b is green.
+const picture = (rest) => (x, y) => (x < 64 && y < 64 ? [0, 0, 255, 255] : rest);
+
+const collection = (items) => ({ items: Object.fromEntries(items.map((item) => [item.id, item])), tree: items.map(({ id }) => ({ id })) });
+
+function projectState() {
+  const state = createEmptyRepositoryState();
+  state.project.resolution = { width: WIDTH, height: HEIGHT };
+  state.story.initialSceneId = 'scene';
+  state.files = collection([
+    { id: 'f-a', mimeType: 'image/png', size: 1 }, { id: 'f-b', mimeType: 'image/png', size: 1 },
+  ]);
+  state.images = collection([
+    { id: 'img-a', type: 'image', name: 'A', fileId: 'f-a', width: WIDTH, height: HEIGHT },
+    { id: 'img-b', type: 'image', name: 'B', fileId: 'f-b', width: WIDTH, height: HEIGHT },
+  ]);
+  state.controls = collection([{
+    id: 'keys', type: 'control', name: 'Keys', elements: collection([]),
+    keyboard: {
+      enter: { payload: { actions: { nextLine: {} } } },
+      s: { payload: { actions: { saveSlot: { slotId: 1 } } } },
+    },
+  }]);
+  const lines = collection([
+    { id: 'l1', actions: { background: { resourceId: 'img-a' }, control: { resourceId: 'keys' } } },
+    { id: 'l2', actions: { background: { resourceId: 'img-b' } } },
+  ]);
+  state.scenes = collection([{ id: 'scene', type: 'scene', name: 'Scene', sections: collection([{ id: 'sec', name: 'Main', lines }]) }]);
+  return state;
+}
+
+let served;
+let browser;
+let folder;
+let buildUrl;
+let brokenUrl;
+let stats;
+
+async function exportBuild(name, mainJs) {
+  const projectData = buildRuntimeProjectData(projectState());
+  const instructions = buildBundleInstructions({ projectData, project: { namespace: NAMESPACE } });
+  const zip = path.join(folder, `${name}.zip`);
+  const result = await served.host.invoke('create_distribution_zip_streamed', {
+    outputPath: zip,
+    assets: ['f-a', 'f-b'].map((id) => ({ id, path: path.join(folder, 'project', 'files', id), mime: 'image/png' })),
+    instructionsJson: JSON.stringify(instructions),
+    indexHtml: PLAYER_INDEX_HTML,
+    mainJs,
+  });
+  const out = path.join(folder, name);
+  execFileSync('unzip', ['-q', zip, '-d', out]);
+  return { out, result };
+}
+
+before(async () => {
+  folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-player-'));
+  const files = path.join(folder, 'project', 'files');
+  fs.mkdirSync(files, { recursive: true });
+  fs.writeFileSync(path.join(folder, 'project', 'project.db'), '');
+  fs.writeFileSync(path.join(files, 'f-a'), png(picture([255, 0, 0, 255])));
+  fs.writeFileSync(path.join(files, 'f-b'), png(picture([0, 255, 0, 255])));
+  served = await startHttpHost({ grants: [folder] });
+  const player = await fetch(`${served.origin}/bundle/main.js`);
+  assert.equal(player.status, 200);
+  const mainJs = await player.text();
+
+  const good = await exportBuild('build', mainJs);
+  stats = good.result;
+  buildUrl = (await served.host.invoke('start_static_web_server', { rootPath: good.out })).url;
+
+  const broken = await exportBuild('broken', mainJs);
+  const bin = path.join(broken.out, 'package.bin');
+  const bytes = fs.readFileSync(bin);
+  fs.writeFileSync(bin, bytes.subarray(0, Math.floor(bytes.length / 2)));
+  brokenUrl = (await served.host.invoke('start_static_web_server', { rootPath: broken.out })).url;
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await served?.host.close();
+  fs.rmSync(folder, { recursive: true, force: true });
+});
+
+/** The colour shown at a fraction of the stage, read from a screenshot decoded by the page itself. */
+async function colourAt(page, fx, fy) {
+  const shot = await page.locator('#canvas canvas').screenshot();
+  return page.evaluate(async ({ data, fx, fy }) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${data}`;
+    await image.decode();
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    return [...context.getImageData(Math.floor(image.width * fx), Math.floor(image.height * fy), 1, 1).data.slice(0, 3)];
+  }, { data: shot.toString('base64'), fx, fy });
+}
+
+async function waitForColour(page, expected) {
+  let seen;
+  for (let i = 0; i < 50; i += 1) {
+    seen = await colourAt(page, 0.8, 0.8);
+    if (seen.every((value, index) => Math.abs(value - expected[index]) < 8)) return seen;
+    await page.waitForTimeout(100);
+  }
+  return seen;
+}
+
+test('the diced build plays: click to start, Enter moves on, S saves under the namespace', async () => {
+  assert.equal(stats.dicedAssetCount, 2);
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(buildUrl);
+  const loading = page.locator('#loading');
+  await loading.filter({ hasText: 'Click to start' }).waitFor();
+  await loading.click();
+  await page.locator('#loading.hidden').waitFor({ state: 'attached' });
+  assert.deepEqual(await waitForColour(page, [255, 0, 0]), [255, 0, 0]);
+  assert.deepEqual(await colourAt(page, 0.1, 0.1), [0, 0, 255]);
+
+  await page.keyboard.press('Enter');
+  assert.deepEqual(await waitForColour(page, [0, 255, 0]), [0, 255, 0]);
+
+  await page.keyboard.press('s');
+  const saved = await page.evaluate(async (namespace) => {
+    for (let i = 0; i < 50; i += 1) {
+      const record = await new Promise((resolve, reject) => {
+        const open = indexedDB.open('velmora-engine');
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const request = open.result.transaction('projectPersistence').objectStore('projectPersistence').get(namespace);
+          request.onsuccess = () => resolve(request.result);
+        };
+      });
+      const slot = record?.saveSlots?.[1] ?? record?.saveSlots?.['1'];
+      if (slot) return { slotId: slot.slotId, hasImage: typeof slot.image === 'string' };
+      await new Promise((resolve) => { setTimeout(resolve, 100); });
+    }
+    return null;
+  }, NAMESPACE);
+  assert.deepEqual(saved, { slotId: 1, hasImage: true });
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a package cut in half shows "Failed to load"', async () => {
+  const page = await browser.newPage();
+  await page.goto(brokenUrl);
+  await page.locator('#loading').filter({ hasText: 'Failed to load' }).waitFor();
+  await page.close();
+});
