@@ -307,15 +307,13 @@ describe('assets and media elements', () => {
 });
 
 describe('text input element', () => {
-  it('reports focus, changes and submit from the native field laid over the canvas', async () => {
+  it('reports focus, changes and submit from the native field laid over the canvas and removes it with its container', async () => {
     const page = await pages.open();
     await page.evaluate(async () => {
       const plugins = graphics.applicationPlugins();
       await makeRenderer({ plugins: { ...plugins, elements: [...plugins.elements, graphics.inputPlugin] } });
-      renderer.render({
-        id: 'r',
-        elements: [{ id: 'name', type: 'input', x: 10, y: 10, width: 150, height: 30, value: '', placeholder: 'Name', change: { payload: { field: 'name' } }, submit: { payload: { done: true } }, focusEvent: {} }],
-      });
+      const field = { id: 'name', type: 'input', x: 10, y: 10, width: 150, height: 30, value: '', placeholder: 'Name', change: { payload: { field: 'name' } }, submit: { payload: { done: true } }, focusEvent: {} };
+      renderer.render({ id: 'r', elements: [{ id: 'form', type: 'container', x: 0, y: 0, children: [field] }] });
     });
     await page.mouse.click(50, 25);
     await page.evaluate(() => step(16));
@@ -325,6 +323,11 @@ describe('text input element', () => {
     await page.evaluate(() => step(16));
     const sent = await page.evaluate(() => events.filter(([name]) => name !== 'renderComplete' && name !== 'selectionChange').map(([name, payload]) => [name, payload._event.value, payload.field ?? payload.done ?? null]));
     assert.deepEqual(sent, [['focus', '', null], ['change', 'Al', 'name'], ['submit', 'Al', true]]);
+    const fieldsLeft = await page.evaluate(() => {
+      renderer.render({ id: 'gone', elements: [] });
+      return document.querySelectorAll('input, textarea').length;
+    });
+    assert.equal(fieldsLeft, 0, 'removing the container removes the native field of the input inside it');
     await page.close();
   });
 });

@@ -32,6 +32,15 @@ function destroyDisplay(context, record, parent) {
   pluginFor(context, record.element.type).delete({ ...context, parent, element: record.element, display: record.display });
 }
 
+/** Deletes every element of `parent` through its plugin (a container going away takes its children along). */
+export function deleteChildren(context, parent) {
+  const records = recordsOf(parent);
+  for (const record of records.values()) {
+    if (record.display && !record.display.destroyed) destroyDisplay(context, record, parent);
+  }
+  records.clear();
+}
+
 /** Creates an element's display object in `parent`; its deferred effects run at once unless `suppressed`. */
 function createDisplay(context, parent, element, zIndex, suppressed) {
   const deferred = [];
@@ -45,7 +54,7 @@ function removeElement(context, parent, record) {
   const transition = context.transitionFor(record.element.id);
   if (transition) {
     const { overlay } = runTransition(transition, {
-      oldDisplay: record.display, createNext: () => null, context, onEnd: () => {},
+      oldDisplay: record.display, disposeOld: () => destroyDisplay(context, record, parent), createNext: () => null, context, onEnd: () => {},
     });
     parent.addChild(overlay);
     return;
@@ -64,6 +73,7 @@ function transitionElement(context, parent, transition, oldRecord, element, inde
   const record = { element, display: null, overlay: null, transitionId: transition.id };
   const { overlay, nextDisplay } = runTransition(transition, {
     oldDisplay: oldRecord?.display ?? null,
+    disposeOld: () => destroyDisplay(context, oldRecord, parent),
     createNext: () => {
       const created = createDisplay(context, parent, element, index, true);
       record.deferred = created.deferred;

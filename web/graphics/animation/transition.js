@@ -75,9 +75,10 @@ function applySide(sprite, timelines, time, screen) {
 
 /**
  * Replaces `oldDisplay` (or nothing) by the display `createNext()` makes (or nothing) through an overlay of
- * two captures. Returns {overlay, nextDisplay}; `onEnd(nextDisplay)` runs when the overlay goes away.
+ * two captures; `disposeOld()` removes the old element once it is captured. Returns {overlay, nextDisplay};
+ * `onEnd(nextDisplay)` runs when the overlay goes away.
  */
-export function runTransition(animation, { oldDisplay, createNext, context, onEnd }) {
+export function runTransition(animation, { oldDisplay, disposeOld, createNext, context, onEnd }) {
   const { renderer } = context.app;
   const oldBox = oldDisplay ? boundsInParent(oldDisplay) : null;
   const nextDisplay = createNext();
@@ -86,7 +87,7 @@ export function runTransition(animation, { oldDisplay, createNext, context, onEn
   const blank = () => renderer.generateTexture({ target: new Container(), frame });
   const oldTexture = oldDisplay ? capture(renderer, oldDisplay, frame) : blank();
   const nextTexture = nextDisplay ? capture(renderer, nextDisplay, frame) : blank();
-  if (oldDisplay) oldDisplay.destroy({ children: true });
+  if (oldDisplay) disposeOld();
   if (nextDisplay) nextDisplay.visible = false;
 
   const overlay = new Container({ label: `${animation.targetId}:transition` });

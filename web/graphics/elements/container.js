@@ -2,7 +2,7 @@ import { Container, Graphics } from 'pixi.js';
 import { createElementPlugin } from '../elementPlugin.js';
 import { bindElementEvents } from '../events.js';
 import { applyTransform, parseCommon } from '../geometry.js';
-import { recordsOf } from '../sceneTree.js';
+import { deleteChildren, recordsOf } from '../sceneTree.js';
 import { parseElements } from '../validateState.js';
 import { clamp } from '../values.js';
 import { layoutChildren } from './layout.js';
@@ -103,5 +103,8 @@ export const containerPlugin = createElementPlugin({
     show(context.display, context.nextElement, context);
     return context.display;
   },
-  delete: ({ display }) => display.destroy({ children: true }),
+  delete(context) {
+    deleteChildren(context, context.display.vlmContent);
+    context.display.destroy({ children: true });
+  },
 });
