@@ -9,9 +9,10 @@
 
 #include "platform/app.hpp"
 #include "platform/plugins/plugins.hpp"
+#include "platform/program.hpp"
 
-// Process control: `restart` ends the application the orderly way and starts it again with the same
-// arguments. `exit` is deliberately absent.
+// Process control: `restart` ends the application the orderly way and starts the program file again with the
+// same arguments: after an update that file holds the new version. `exit` is deliberately absent.
 namespace platform::plugins {
 
 namespace {
@@ -39,33 +40,41 @@ void close_on_exec_all() {
   }
 }
 
-[[noreturn]] void restart(App& app, const std::vector<std::string>& args) {
+[[noreturn]] void restart(App& app, const std::filesystem::path& program,
+                          const std::vector<std::string>& args) {
   app.exit();
-  std::fflush(nullptr);
+  // Not fflush(nullptr): that also waits for the lock of standard input, which a reader may hold for good.
+  std::fflush(stdout);
+  std::fflush(stderr);
   close_on_exec_all();
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-  ::execv("/proc/self/exe", argv.data());
+  ::execv(program.c_str(), argv.data());
   std::perror("[process] cannot start the program again");
   std::_Exit(1);
 }
 
 class ProcessPlugin : public Plugin {
  public:
+  explicit ProcessPlugin(std::filesystem::path program) : program_(std::move(program)) {}
   std::string_view name() const override { return "process"; }
 
   bool handle(App& app, std::string_view command, const Invoke&) override {
     if (command != "restart") return false;
+    if (program_.empty()) throw CommandError("cannot tell which program file to start again");
     std::vector<std::string> args = own_arguments();
     // Leaves the command pipeline first: the exit hooks wait for work that may still be answering.
-    app.shell().post_main([&app, args] { restart(app, args); });
+    app.shell().post_main([&app, program = program_, args] { restart(app, program, args); });
     return true;
   }
+
+ private:
+  std::filesystem::path program_;
 };
 
 }  // namespace
 
-std::unique_ptr<Plugin> make_process_plugin() { return std::make_unique<ProcessPlugin>(); }
+std::unique_ptr<Plugin> make_process_plugin() { return std::make_unique<ProcessPlugin>(program_path()); }
 
 }  // namespace platform::plugins

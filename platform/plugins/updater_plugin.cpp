@@ -13,6 +13,7 @@
 #include "platform/plugins/https_client.hpp"
 #include "platform/plugins/minisign.hpp"
 #include "platform/plugins/plugins.hpp"
+#include "platform/program.hpp"
 
 // Updates: `check` reads the manifest from the configured HTTPS endpoint; `download_and_install` fetches the
 // update, verifies its minisign signature against the configured key and only then replaces the program.
@@ -227,9 +228,7 @@ std::unique_ptr<Plugin> make_updater_plugin(UpdaterOptions options) {
 }
 
 std::unique_ptr<Plugin> make_updater_plugin() {
-  std::error_code error;
-  fs::path program = fs::read_symlink("/proc/self/exe", error);
-  return make_updater_plugin(UpdaterOptions{program, {}});
+  return make_updater_plugin(UpdaterOptions{program_path(), {}});
 }
 
 }  // namespace platform::plugins

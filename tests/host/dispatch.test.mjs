@@ -18,9 +18,9 @@ test('names that are not ours, or not granted, are refused with the framework te
   for (const [cmd, args, error] of cases) await assert.rejects(host.invoke(cmd, args), { message: error }, cmd);
 });
 
-test('the media origin is a loopback origin or null, never a failure', async () => {
-  const origin = await host.invoke('get_project_media_server_origin');
-  assert.ok(origin === null || /^http:\/\/127\.0\.0\.1:\d+$/.test(origin), String(origin));
+// Null, when the server cannot bind, is tested with binding made to fail (plugins.test.mjs).
+test('the media origin is a loopback origin', async () => {
+  assert.match(await host.invoke('get_project_media_server_origin'), /^http:\/\/127\.0\.0\.1:\d+$/);
 });
 
 test('replies carry the id of their request when several are in flight', async () => {

@@ -4,7 +4,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
-import { mkdir, mkdtemp, readFile, readdir, rm, symlink, writeFile } from 'node:fs/promises';
+import { chmod, copyFile, mkdir, mkdtemp, readFile, readdir, rename, rm, symlink, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
@@ -12,15 +12,16 @@ import { hostPath } from './hostProcess.mjs';
 
 // A host whose requests may carry a raw body with headers (the form `write_file` takes). `byteGrants` are
 // granted first and may hold bytes that are not UTF-8: they are given as octal escapes ("\\0377") that the
-// shell turns into bytes.
-async function startPluginHost(configDir, grants = [], byteGrants = []) {
+// shell turns into bytes. `program` is the host's program file, `env` more environment.
+async function startPluginHost(configDir, { grants = [], byteGrants = [], program = hostPath, env = {} } = {}) {
   const byteArgs = byteGrants.map((_, i) => `--grant "$(printf '%b' "$BYTE_GRANT_${i}")"`).join(' ');
-  const env = { ...process.env, ...Object.fromEntries(byteGrants.map((g, i) => [`BYTE_GRANT_${i}`, g])) };
+  const byteEnv = Object.fromEntries(byteGrants.map((g, i) => [`BYTE_GRANT_${i}`, g]));
   const args = ['--config-dir', configDir, ...grants.flatMap((g) => ['--grant', g])];
-  const child = spawn('sh', ['-c', `exec "$0" ${byteArgs} "$@"`, hostPath, ...args], {
+  const child = spawn('sh', ['-c', `exec "$0" ${byteArgs} "$@"`, program, ...args], {
     stdio: ['pipe', 'pipe', 'inherit'],
-    env,
+    env: { ...process.env, ...byteEnv, ...env },
   });
+  child.stdin.on('error', () => {});  // a program that ended by itself
   const pending = new Map();
   const events = [];
   const exited = new Promise((resolve) => child.once('exit', resolve));
@@ -48,6 +49,7 @@ async function startPluginHost(configDir, grants = [], byteGrants = []) {
       return this.invoke('plugin:fs|write_file', {}, { body: Buffer.from(bytes).toString('base64'), headers });
     },
     send,
+    exited,
     async close() {
       child.stdin.end();
       return exited;
@@ -94,7 +96,7 @@ describe('fs', () => {
 
   test('inside a granted folder files are written, listed and found; nothing leaves it', async () => {
     const { project, sibling, config } = await layout('after');
-    const host = await startPluginHost(config, [project]);
+    const host = await startPluginHost(config, { grants: [project] });
     try {
       const deep = path.join(project, 'files', 'a', 'b');
       assert.equal(await host.invoke('plugin:fs|mkdir', { path: deep, options: { recursive: true } }), null);
@@ -136,7 +138,7 @@ describe('fs', () => {
 
 test('a folder picked in a dialog stays granted in the next run, and only that folder', async () => {
   const { project, sibling, config } = await layout('persist');
-  const first = await startPluginHost(config, [project]);
+  const first = await startPluginHost(config, { grants: [project] });
   assert.equal(await first.invoke('plugin:dialog|open', { options: { directory: true } }), project);
   await first.close();
 
@@ -155,7 +157,7 @@ test('names that are not UTF-8 are refused with a clear error and every other gr
   const { project, config } = await layout('bytes');
   const odd = path.join(project, 'files', 'odd');
   await mkdir(Buffer.concat([Buffer.from(odd), Buffer.from([0xff])]));
-  const first = await startPluginHost(config, [project], [`${odd}\\0377`]);
+  const first = await startPluginHost(config, { grants: [project], byteGrants: [`${odd}\\0377`] });
   try {
     await assert.rejects(first.invoke('plugin:fs|read_dir', { path: path.join(project, 'files') }), {
       message: `failed to read directory at path: ${path.join(project, 'files')} with error: the name "odd\\xFF" is not valid UTF-8`,
@@ -234,19 +236,66 @@ test('a close request goes to the page listener; without one the window is destr
   }
 });
 
-test('restart runs the exit hooks and starts the program again with its arguments', async () => {
-  const { project, config } = await layout('restart');
-  const host = await startPluginHost(config, [project]);
-  host.send({ cmd: 'plugin:process|restart', args: {} });
-  // Requests sent while the old program ends are lost; the new one answers the next.
-  let version;
-  while (version === undefined) {
-    version = await Promise.race([
-      host.invoke('plugin:app|version'),
-      new Promise((resolve) => setTimeout(resolve, 200)),
-    ]);
+describe('restart', () => {
+  const db = 'sqlite:app.db';
+
+  test('runs the exit hooks and starts the program again with its arguments', async () => {
+    const { project, config } = await layout('restart');
+    const host = await startPluginHost(config, { grants: [project] });
+    await host.invoke('plugin:sql|load', { db });
+    for (const query of ['PRAGMA journal_mode = WAL', 'CREATE TABLE kept (v)', 'INSERT INTO kept VALUES (42)']) {
+      await host.invoke('plugin:sql|execute', { db, query, values: [] });
+    }
+    assert.equal(existsSync(path.join(config, 'app.db-wal')), true);
+    host.send({ cmd: 'plugin:process|restart', args: {} });
+    // Requests sent while the old program ends are lost; the new one answers the next.
+    let version;
+    while (version === undefined) {
+      version = await Promise.race([
+        host.invoke('plugin:app|version'),
+        new Promise((resolve) => setTimeout(resolve, 200)),
+      ]);
+    }
+    assert.equal(version, '1.3.7');
+    // The exit hooks closed the database, which took its log away; the new program starts without it loaded.
+    assert.equal(existsSync(path.join(config, 'app.db-wal')), false);
+    const select = { db, query: 'SELECT v FROM kept', values: [] };
+    await assert.rejects(host.invoke('plugin:sql|select', select), { message: `database ${db} not loaded` });
+    await host.invoke('plugin:sql|load', { db });
+    assert.deepEqual(await host.invoke('plugin:sql|select', select), [{ v: 42 }]);
+    assert.equal(await host.invoke('plugin:fs|exists', { path: project }), true);
+    assert.equal(await host.close(), 0);
+  });
+
+  // Before, the old program came back: the guard turns that wait into a failure.
+  test('after an update was installed over the program file, starts the new program', { timeout: 30000 }, async () => {
+    const { base, config } = await layout('update');
+    const program = path.join(base, 'bin', 'velmora-host');
+    await mkdir(path.dirname(program));
+    await copyFile(hostPath, program);
+    await chmod(program, 0o755);
+    const host = await startPluginHost(config, { program });
+    assert.equal(await host.invoke('plugin:app|version'), '1.3.7');
+
+    // As the updater installs: the new file is renamed over the program file.
+    const update = `${program}.new`;
+    await writeFile(update, '#!/bin/sh\necho "{\\"event\\":\\"started\\",\\"payload\\":\\"2.0.0 $*\\"}"\n');
+    await chmod(update, 0o755);
+    await rename(update, program);
+    host.send({ cmd: 'plugin:process|restart', args: {} });
+    assert.equal(await host.exited, 0);
+    assert.deepEqual(host.events, [{ event: 'started', payload: `2.0.0 --config-dir ${config}` }]);
+  });
+});
+
+test('without a free loopback port the media server has no origin and start-up still completes', async () => {
+  const { config } = await layout('no-port');
+  const env = { LD_PRELOAD: path.join(path.dirname(hostPath), 'libvlm_bind_fails.so') };
+  const host = await startPluginHost(config, { env });
+  try {
+    assert.equal(await host.invoke('get_project_media_server_origin'), null);
+    assert.equal(await host.invoke('plugin:app|version'), '1.3.7');
+  } finally {
+    assert.equal(await host.close(), 0);
   }
-  assert.equal(version, '1.3.7');
-  assert.equal(await host.invoke('plugin:fs|exists', { path: project }), true);
-  assert.equal(await host.close(), 0);
 });

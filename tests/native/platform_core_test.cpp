@@ -96,11 +96,13 @@ TEST(CommandPipeline, EveryHandledRequestIsTracedWithItsMode) {
   EXPECT_EQ(app->plugin("sql")->mode("select"), "async");
 }
 
-TEST(CommandPipeline, MediaOriginIsNullWithoutAServer) {
+// Null, when the server cannot bind, is tested through the host with binding made to fail.
+TEST(CommandPipeline, MediaOriginIsTheLoopbackServer) {
   auto app = make_app();
   InvokeReply reply = Caller{*app}.call("get_project_media_server_origin");
   ASSERT_TRUE(reply.ok) << reply.error;
-  EXPECT_TRUE(reply.value.is_null() || reply.value.get<std::string>().starts_with("http://127.0.0.1:"));
+  ASSERT_TRUE(reply.value.is_string()) << reply.value;
+  EXPECT_TRUE(reply.value.get<std::string>().starts_with("http://127.0.0.1:")) << reply.value;
 }
 
 TEST(Grants, EveryWebCommandIsGrantedAndExitIsNot) {
@@ -197,6 +199,46 @@ TEST(EmbeddedAssets, InlineScriptsAreAdmittedByHash) {
   ASSERT_EQ(hashes.size(), 1u);
   // printf 'alert(1)' | openssl dgst -sha256 -binary | base64
   EXPECT_EQ(hashes[0], "sha256-bhHHL3z2vDgxUt0W3dWQOrprscmda2Y5pLsLg4GF+pI=");
+}
+
+}  // namespace
+
+namespace {
+
+// Answers like a transport does: the reply is turned into JSON text, which throws for text that is not UTF-8.
+InvokeReply answer(const std::function<void(const Invoke&)>& respond) {
+  InvokeReply reply{false, nullptr, "no reply"};
+  std::string sent;
+  Invoke invoke("cmd", Json::object(), "main", [&](InvokeReply r) {
+    sent = Json{{"ok", r.ok}, {"value", r.value}, {"error", r.error}}.dump();
+    reply = std::move(r);
+  });
+  respond(invoke);
+  EXPECT_FALSE(sent.empty());
+  return reply;
+}
+
+TEST(InvokeReplies, TextThatIsNotUtf8IsRefusedNeverLeftPending) {
+  const std::string prefix = "the reply of cmd holds text that is not valid UTF-8: ";
+  struct Case {
+    Json value;
+    std::string error;  // empty: resolved with the value
+  } cases[] = {
+      {Json("name\xff.png"), prefix + "\"name\\xFF.png\""},
+      {Json{{"ok", 1}, {"k\xfe", 2}}, prefix + "\"k\\xFE\""},
+      {Json::array({"fine", Json{{"path", "x\xc3"}}}), prefix + "\"x\\xC3\""},
+      {Json(std::string("nul \0 and \xc3\xa9", 10)), ""},
+  };
+  for (const Case& c : cases) {
+    InvokeReply reply = answer([&](const Invoke& invoke) { invoke.resolve(c.value); });
+    EXPECT_EQ(reply.ok, c.error.empty()) << c.error;
+    EXPECT_EQ(reply.error, c.error);
+    if (c.error.empty()) {
+      EXPECT_EQ(reply.value, c.value);
+    }
+  }
+  InvokeReply rejected = answer([](const Invoke& invoke) { invoke.reject("cannot open /x/\xff: gone"); });
+  EXPECT_EQ(rejected.error, "cannot open /x/\\xFF: gone");
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ test('the window opens on the start page and the bridge rejects unknown commands
   assert.equal(ready.value, 'true');
   assert.deepEqual(nope.value, { rejected: 'Command nope not found' });
   assert.ok(origin.ok, 'the media origin is answered, not rejected');
-  assert.ok(origin.value === null || origin.value.startsWith('http://127.0.0.1:'));
+  assert.match(origin.value, /^http:\/\/127\.0\.0\.1:\d+$/);
   assert.equal(exit.value, 'Command plugin:process|exit not allowed by ACL');
   assert.ok(snapshot.ok);
 });
