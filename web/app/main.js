@@ -12,6 +12,7 @@ globalThis.__velmora = { invoke, listen, onCloseRequested };
 try {
   Object.assign(globalThis.__velmora, await bootstrapEditor());
   document.body.dataset.ready = 'true';
+  performance.mark('velmora-ready');
 } catch (error) {
   console.error('The editor failed to start:', error);
 }

@@ -18,9 +18,10 @@ function settingsToast(globalUI, message) {
 }
 
 /** The user settings over `db`, failures shown as toasts. */
-export function createSettingsStore({ db, globalUI }) {
+export function createSettingsStore({ db, globalUI, sessionVault }) {
   return createUserConfigStore({
     db,
+    sessionVault,
     onLoadError: settingsToast(globalUI, 'Failed to load app settings. Using defaults.'),
     onPersistError: settingsToast(globalUI, 'Failed to save app settings.'),
   });

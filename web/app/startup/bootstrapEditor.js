@@ -17,6 +17,8 @@ import { WebRouter } from '../router.js';
 import { createUpdaterService } from '../updaterService.js';
 import { installCloseGuard } from './closeGuard.js';
 import { defineRegistryElements } from './defineRegistry.js';
+import { createSessionVault } from '../sessionVault.js';
+import { createEarlySessionVault } from './earlySession.js';
 import { createPendingWrites, trackSettingsWrites } from './pendingWrites.js';
 import { deriveProjectFormatVersion } from './projectFormatVersion.js';
 import { createProjectService } from './projectServiceWiring.js';
@@ -41,6 +43,7 @@ export async function bootstrapEditor({
 } = {}) {
   if (sceneDocumentEditor && !customElements.get(SCENE_DOCUMENT_EDITOR_TAG)) customElements.define(SCENE_DOCUMENT_EDITOR_TAG, sceneDocumentEditor);
 
+  const sessionVault = createEarlySessionVault(createSessionVault(invoke));
   const db = createKvStore({ path: APP_DB_PATH, invoke });
   await db.init();
 
@@ -61,7 +64,7 @@ export async function bootstrapEditor({
   const appService = createAppService({
     db, router, globalUI, filePicker, openUrl: createOpenUrl(invoke), appVersion, platform: DESKTOP_PLATFORM,
     updater: updaterService, audioService, projectService, subject, invoke, convertFileSrc,
-    userConfigStore: createSettingsStore({ db: settingsWrites.db, globalUI }),
+    userConfigStore: createSettingsStore({ db: settingsWrites.db, globalUI, sessionVault }),
   });
   await appService.initUserConfig();
 
