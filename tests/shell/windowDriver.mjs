@@ -9,9 +9,9 @@ const binary = process.env.VLM_SHELL_TEST ?? 'build/velmora-shell-test';
 
 /**
  * `prepare(configDir)` may write into the application's configuration folder before the window starts;
- * `inspect(configDir)` reads it after the program has ended.
+ * `inspect(configDir)` reads it after the program has ended; `env` adds variables for the program.
  */
-export async function runWindow(steps, { timeoutMs = 60000, prepare, inspect } = {}) {
+export async function runWindow(steps, { timeoutMs = 60000, prepare, inspect, env: extraEnv = {} } = {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-shell-'));
   const configDir = path.join(dir, 'config', 'app.velmora.zirozed');
   if (prepare) {
@@ -26,6 +26,7 @@ export async function runWindow(steps, { timeoutMs = 60000, prepare, inspect } =
     WEBKIT_DISABLE_DMABUF_RENDERER: '1',
     LIBGL_ALWAYS_SOFTWARE: '1',
     NO_AT_BRIDGE: '1',
+    ...extraEnv,
   };
   const child = spawn(binary, ['--script', script], { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let stdout = '';
