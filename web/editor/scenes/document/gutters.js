@@ -53,38 +53,76 @@ function rightItems(decoration, resolveFileUrl) {
   return items;
 }
 
-/** Redraws both gutters; `rows`: [{lineId, top, height, decoration, number}]. */
-export function drawGutters({ left, right, cache, showLineNumbers, resolveFileUrl }, rows) {
-  left.style.setProperty('width', `${showLineNumbers ? LEFT_GUTTER_WIDTH.numbered : LEFT_GUTTER_WIDTH.plain}px`);
-  const seen = new Set();
-  for (const row of rows) {
-    seen.add(row.lineId);
-    const signature = JSON.stringify([row.decoration, row.number, showLineNumbers]);
-    let entry = cache.get(row.lineId);
-    if (!entry || entry.signature !== signature) {
-      entry?.left.remove();
-      entry?.right.remove();
-      const leftRow = node('div', 'vlm-gutter-row');
-      leftRow.dataset.lineId = row.lineId;
-      if (showLineNumbers) leftRow.append(node('span', 'vlm-line-number', String(row.number)));
-      if (row.decoration.characterFileId) leftRow.append(picture('vlm-speaker', row.decoration.characterFileId, null, resolveFileUrl));
-      const rightRow = node('div', 'vlm-gutter-row');
-      rightRow.dataset.lineId = row.lineId;
-      rightRow.append(...rightItems(row.decoration, resolveFileUrl));
-      entry = { signature, left: leftRow, right: rightRow };
-      cache.set(row.lineId, entry);
-      left.append(leftRow);
-      right.append(rightRow);
+/**
+ * Both gutters as rows in the document's order. Row heights follow their paragraphs through a resize
+ * observer, so typing that does not change a paragraph's height costs the gutters nothing.
+ */
+export function createGutters({ left, right }) {
+  const rows = new Map();
+  const lineOfParagraph = new WeakMap();
+  const observer = new ResizeObserver((entries) => {
+    for (const entry of entries) {
+      const row = rows.get(lineOfParagraph.get(entry.target));
+      const height = entry.borderBoxSize?.[0]?.blockSize ?? entry.contentRect.height;
+      if (!row || row.height === height) continue;
+      row.height = height;
+      for (const element of [row.left, row.right]) element.style.setProperty('height', `${Math.max(MIN_ROW_HEIGHT, height)}px`);
     }
-    for (const element of [entry.left, entry.right]) {
-      element.style.setProperty('top', `${row.top}px`);
-      element.style.setProperty('height', `${Math.max(MIN_ROW_HEIGHT, row.height)}px`);
+  });
+
+  /** `lines`: [{lineId, paragraph, decoration, number}] in order. */
+  function draw(lines, { showLineNumbers, resolveFileUrl }) {
+    left.style.setProperty('width', `${showLineNumbers ? LEFT_GUTTER_WIDTH.numbered : LEFT_GUTTER_WIDTH.plain}px`);
+    const seen = new Set();
+    let previous = null;
+    for (const line of lines) {
+      seen.add(line.lineId);
+      let row = rows.get(line.lineId);
+      const same = row && row.decoration === line.decoration && row.number === line.number && row.showLineNumbers === showLineNumbers;
+      if (!same) {
+        const leftRow = node('div', 'vlm-gutter-row');
+        leftRow.dataset.lineId = line.lineId;
+        if (showLineNumbers) leftRow.append(node('span', 'vlm-line-number', String(line.number)));
+        if (line.decoration.characterFileId) leftRow.append(picture('vlm-speaker', line.decoration.characterFileId, null, resolveFileUrl));
+        const rightRow = node('div', 'vlm-gutter-row');
+        rightRow.dataset.lineId = line.lineId;
+        rightRow.append(...rightItems(line.decoration, resolveFileUrl));
+        const height = row?.height ?? null;
+        row?.left.replaceWith(leftRow);
+        row?.right.replaceWith(rightRow);
+        row = { ...row, decoration: line.decoration, number: line.number, showLineNumbers, left: leftRow, right: rightRow, height: null };
+        rows.set(line.lineId, row);
+        if (height !== null) {
+          row.height = height;
+          for (const element of [leftRow, rightRow]) element.style.setProperty('height', `${Math.max(MIN_ROW_HEIGHT, height)}px`);
+        }
+      }
+      if (row.paragraph !== line.paragraph && line.paragraph) {
+        if (row.paragraph) observer.unobserve(row.paragraph);
+        row.paragraph = line.paragraph;
+        lineOfParagraph.set(line.paragraph, line.lineId);
+        observer.observe(line.paragraph);
+      }
+      const expectedLeft = previous ? previous.left.nextSibling : left.firstChild;
+      if (expectedLeft !== row.left) {
+        if (previous) {
+          previous.left.after(row.left);
+          previous.right.after(row.right);
+        } else {
+          left.prepend(row.left);
+          right.prepend(row.right);
+        }
+      }
+      previous = row;
+    }
+    for (const [lineId, row] of rows) {
+      if (seen.has(lineId)) continue;
+      row.left.remove();
+      row.right.remove();
+      if (row.paragraph) observer.unobserve(row.paragraph);
+      rows.delete(lineId);
     }
   }
-  for (const [lineId, entry] of cache) {
-    if (seen.has(lineId)) continue;
-    entry.left.remove();
-    entry.right.remove();
-    cache.delete(lineId);
-  }
+
+  return { draw, dispose: () => observer.disconnect() };
 }

@@ -17,7 +17,7 @@ import {
   $fillParagraph, $isMentionNode, $paragraphLength, $pointPosition, $readParagraph, $resourceIdOf, $selectOffset,
   $createMentionNode, ACCENT_FILL, MentionNode, fillState, furiganaState, lineIdState, textStyleIdState,
 } from './documentNodes.js';
-import { LEFT_GUTTER_WIDTH, drawGutters } from './gutters.js';
+import { LEFT_GUTTER_WIDTH, createGutters } from './gutters.js';
 import { createPopupMenu } from './popupMenu.js';
 import { $replaceBetween } from './restructure.js';
 import { ensureDocumentStyles } from './styles.js';
@@ -25,6 +25,7 @@ import { ensureDocumentStyles } from './styles.js';
 const LOAD_TAG = 'vlm-load';
 const BLUR_GRACE_MS = 750;
 const MENU_SIZE = { width: 260, height: 240 };
+const NO_DECORATION = Object.freeze({});
 const REFERENCE_QUERY = /(?:^|\s)\/([A-Za-z0-9._-]*)$/;
 const NO_BLANK_NEEDED = /^[\s,.!?;:]/;
 const sameIdsInOrder = (a, b) => a.length === b.length && a.every((line, i) => line.id === b[i].id);
@@ -46,11 +47,15 @@ export class SceneDocumentEditorElement extends HTMLElement {
   #lineCache = new WeakMap();
   #reported = [];
   #lastSelection = { lineId: null, mode: null };
+  #keyByLine = new Map();
+  #markedKey = null;
   #editor = null;
   #surface = null;
   #editable = null;
   #gutters = null;
-  #gutterCache = new Map();
+  #gutterLines = null;
+  #rightGutter = null;
+  #surfaceWidth = null;
   #menu = null;
   #cleanups = [];
   #frame = 0;
@@ -117,7 +122,10 @@ export class SceneDocumentEditorElement extends HTMLElement {
     this.#build();
     this.#load(this.#lines, { force: true });
     this.#setMode('block');
-    const frame = requestAnimationFrame(() => this.focusContainer());
+    // A line focused before this frame (the page restoring its cursor) keeps the focus.
+    const frame = requestAnimationFrame(() => {
+      if (!this.#hasFocus()) this.focusContainer();
+    });
     this.#cleanups.push(() => cancelAnimationFrame(frame));
   }
 
@@ -127,7 +135,8 @@ export class SceneDocumentEditorElement extends HTMLElement {
     this.#editor?.setRootElement(null);
     this.#editor = null;
     this.replaceChildren();
-    this.#gutterCache.clear();
+    this.#gutters?.dispose();
+    this.#gutterLines = null;
   }
 
   // ---- public methods ----
@@ -223,7 +232,9 @@ export class SceneDocumentEditorElement extends HTMLElement {
     this.#editable.spellcheck = false;
     this.#surface.append(left, this.#editable, right);
     this.append(this.#surface);
-    this.#gutters = { left, right };
+    this.#gutters = createGutters({ left, right });
+    this.#rightGutter = right;
+    this.#listen(window, 'resize', () => { this.#surfaceWidth = null; this.#scheduleGutters(); });
     this.#menu = createPopupMenu(this);
 
     const editor = createEditor({
@@ -316,15 +327,20 @@ export class SceneDocumentEditorElement extends HTMLElement {
 
   #readLines(editorState, dirtyElements = null) {
     if (dirtyElements) for (const key of dirtyElements.keys()) this.#contentCache.delete(key);
-    return editorState.read(() => $getRoot().getChildren().map((paragraph) => {
+    const keyByLine = new Map();
+    const lines = editorState.read(() => $getRoot().getChildren().map((paragraph) => {
       const key = paragraph.getKey();
+      const lineId = $getState(paragraph, lineIdState);
+      if (!keyByLine.has(lineId)) keyByLine.set(lineId, key);
       let content = this.#contentCache.get(key);
       if (!content) {
         content = $readParagraph(paragraph);
         this.#contentCache.set(key, content);
       }
-      return this.#lineFor($getState(paragraph, lineIdState), content);
+      return this.#lineFor(lineId, content);
     }));
+    if (editorState === this.#editor?.getEditorState()) this.#keyByLine = keyByLine;
+    return lines;
   }
 
   #lineFor(lineId, content) {
@@ -845,15 +861,17 @@ export class SceneDocumentEditorElement extends HTMLElement {
 
   #paragraphKeyOf(lineId) {
     if (!this.#editor || typeof lineId !== 'string') return null;
-    return this.#editor.getEditorState().read(() => $getRoot().getChildren()
-      .find((paragraph) => $getState(paragraph, lineIdState) === lineId)?.getKey() ?? null);
+    return this.#keyByLine.get(lineId) ?? null;
   }
 
   #markSelected() {
     if (!this.#editable) return;
-    this.#editable.querySelector('[data-selected]')?.removeAttribute('data-selected');
     const key = this.#paragraphKeyOf(this.#selectedLineId);
-    if (key !== null) this.#editor.getElementByKey(key)?.setAttribute('data-selected', 'true');
+    const element = key === null ? null : this.#editor.getElementByKey(key);
+    if (key === this.#markedKey && element?.hasAttribute('data-selected')) return;
+    this.#editable.querySelector('[data-selected]')?.removeAttribute('data-selected');
+    element?.setAttribute('data-selected', 'true');
+    this.#markedKey = key;
   }
 
   /** Run styles go to the page as style properties and attributes, never as style text. */
@@ -892,21 +910,22 @@ export class SceneDocumentEditorElement extends HTMLElement {
 
   #drawGutters() {
     if (!this.#editor) return;
-    const keys = this.#editor.getEditorState().read(() => $getRoot().getChildren()
-      .map((paragraph) => [paragraph.getKey(), $getState(paragraph, lineIdState)]));
-    const rows = keys.map(([key, lineId], i) => {
-      const dom = this.#editor.getElementByKey(key);
-      const decoration = this.#decorations[lineId] ?? {};
-      return {
-        lineId, decoration, number: decoration.lineNumber ?? i + 1, top: dom?.offsetTop ?? 0, height: dom?.offsetHeight ?? 0,
-      };
-    });
+    const lines = this.#reported;
+    const keys = lines.map((line) => this.#keyByLine.get(line.id));
+    const signature = [keys, this.#decorations, this.#showLineNumbers, this.resolveFileUrl];
+    const previous = this.#gutterLines;
+    const unchanged = previous && previous.slice(1).every((value, i) => value === signature[i + 1])
+      && previous[0].length === keys.length && previous[0].every((key, i) => key === keys[i]);
+    this.#gutterLines = signature;
+    if (!unchanged) {
+      this.#gutters.draw(lines.map((line, i) => {
+        const decoration = this.#decorations[line.id] ?? NO_DECORATION;
+        return { lineId: line.id, decoration, number: decoration.lineNumber ?? i + 1, paragraph: this.#editor.getElementByKey(keys[i]) };
+      }), { showLineNumbers: this.#showLineNumbers, resolveFileUrl: this.resolveFileUrl });
+    }
     const leftWidth = this.#showLineNumbers ? LEFT_GUTTER_WIDTH.numbered : LEFT_GUTTER_WIDTH.plain;
-    const maxRight = Math.max(24, this.#surface.clientWidth - leftWidth - 160);
-    this.#gutters.right.style.setProperty('max-width', `${maxRight}px`);
-    drawGutters({
-      ...this.#gutters, cache: this.#gutterCache, showLineNumbers: this.#showLineNumbers, resolveFileUrl: this.resolveFileUrl,
-    }, rows);
+    this.#surfaceWidth ??= this.#surface.clientWidth;
+    this.#rightGutter.style.setProperty('max-width', `${Math.max(24, this.#surfaceWidth - leftWidth - 160)}px`);
     this.#markSelected();
   }
 }

@@ -8,7 +8,7 @@ vlm-lexical-scene-document-editor { display: block; position: relative; height: 
 .vlm-doc-editable { min-width: 0; outline: none; white-space: pre-wrap; line-height: 1.6; padding: 0 4px; }
 .vlm-doc-editable p { margin: 0; min-height: 24px; }
 vlm-lexical-scene-document-editor[data-mode="block"] .vlm-doc-editable p[data-selected] { background: rgba(59, 130, 246, 0.15); }
-.vlm-gutter-row { position: absolute; left: 0; right: 0; display: flex; gap: 2px; align-items: flex-start; overflow: hidden; }
+.vlm-gutter-row { display: flex; gap: 2px; align-items: flex-start; overflow: hidden; min-height: 24px; box-sizing: border-box; }
 .vlm-line-number { width: 28px; text-align: right; opacity: 0.6; font-size: 12px; }
 .vlm-thumb { width: 36px; height: 24px; display: inline-block; background: rgba(128,128,128,0.2); }
 .vlm-sprite, .vlm-speaker { width: 20px; height: 24px; display: inline-block; background: rgba(128,128,128,0.2); }
