@@ -17,6 +17,7 @@ import { createVirtualDom } from './virtualDom.js';
 const RENDER_TARGET = 'data-lmcr-render-target';
 // Framework hooks a parent reaches on a child component without colliding with its public methods.
 export const COMPONENT = Symbol('component');
+const CHILD_HOOK = Object.freeze({ hook: Object.freeze({ update: childUpdateHook }) });
 
 function propertyKeys(schema) {
   const names = Object.keys(schema.propsSchema?.properties ?? {});
@@ -57,7 +58,12 @@ function frameScheduler(fn) {
   };
 }
 
-const sameJson = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+const sameValues = (a, b) => {
+  const keys = Object.keys(a);
+  return keys.length === Object.keys(b).length && keys.every((key) => a[key] === b[key]);
+};
+// Identical values are equal JSON; only when some differ is the text compared.
+const sameJson = (a, b) => sameValues(a, b) || JSON.stringify(a) === JSON.stringify(b);
 
 /** Update hook of a child component node: re-render it once its properties really changed. */
 function childUpdateHook(oldVnode, vnode) {
@@ -281,10 +287,9 @@ export function createComponentElement(definition, services = {}) {
     /** Extra node data for one element: its listeners, the ref it fills, the child update hook. */
     #elementData(parsed, data, nodeKey) {
       if (data.id !== undefined) checkElementId(data.id, refs);
-      const extra = {};
-      if (parsed.custom) extra.hook = { update: childUpdateHook };
-      const ref = matchRef(refs, data.id, Object.keys(data.class));
-      if (!ref) return extra;
+      const ref = refs.elementRefs.length > 0 ? matchRef(refs, data.id, data.classNames) : null;
+      if (!ref) return parsed.custom ? CHILD_HOOK : null;
+      const extra = parsed.custom ? { ...CHILD_HOOK } : {};
       extra.refName = data.id ?? ref.key;
       const on = {};
       for (const listener of ref.compiled) {
@@ -316,7 +321,7 @@ export function createComponentElement(definition, services = {}) {
         const next = h('div', { attrs: { [RENDER_TARGET]: '' }, style: { display: 'contents' } }, children);
         this.#vnode = patch(this.#vnode ?? this.#target, next);
         this.#target = this.#vnode.elm;
-        this.#collectRefs(this.#vnode);
+        if (refs.elementRefs.length > 0) this.#collectRefs(this.#vnode);
       } catch (error) {
         console.error('Error during render:', error);
       }

@@ -69,8 +69,13 @@ function rewriteProperty(property, loopVariables) {
   return { key, value, parsedKey: keyNode };
 }
 
+// An empty list literal would be deep-copied on every render; an empty list node builds it directly.
+const EMPTY_LIST = { type: NodeType.ARRAY, items: [], fast: true };
+
 function rewriteNode(node, loopVariables) {
   switch (node.type) {
+    case NodeType.LITERAL:
+      return Array.isArray(node.value) && node.value.length === 0 ? EMPTY_LIST : node;
     case NodeType.OBJECT:
       return { ...node, properties: node.properties.map((p) => rewriteProperty(p, loopVariables)) };
     case NodeType.ARRAY:

@@ -25,8 +25,9 @@ function booleanValue(binding, viewData) {
   return value === NOT_FOUND ? false : Boolean(value);
 }
 
-/** snabbdom data for one parsed key: attributes, properties, classes. */
-function nodeData(parsed, viewData) {
+/** The parts of a parsed key that do not depend on the view data, worked out once per key. */
+function staticParts(parsed) {
+  if (parsed.staticParts) return parsed.staticParts;
   const attrs = {};
   const props = {};
   const classes = {};
@@ -36,19 +37,31 @@ function nodeData(parsed, viewData) {
     else attrs[name] = raw;
     if (parsed.custom && name !== 'id') props[toCamelCase(name)] = raw;
   }
-  for (const binding of parsed.props) props[binding.name] = propertyValue(binding, viewData);
-  for (const binding of parsed.booleans) {
-    const on = booleanValue(binding, viewData);
-    attrs[binding.name] = on;
-    if (parsed.custom) props[toCamelCase(binding.name)] = on;
-  }
   const id = attrs.id ?? parsed.id;
   if (id !== undefined) attrs.id = id;
-  return { attrs, props, class: classes, id };
+  const booleans = parsed.booleans.map((binding) => ({ ...binding, prop: parsed.custom ? toCamelCase(binding.name) : null }));
+  const parts = { attrs, props, classes, id, classNames: Object.keys(classes), dynamic: parsed.props.length + booleans.length > 0, booleans };
+  parsed.staticParts = parts;
+  return parts;
+}
+
+/** snabbdom data for one parsed key: attributes, properties, classes (shared when nothing is bound). */
+function nodeData(parsed, viewData) {
+  const parts = staticParts(parsed);
+  if (!parts.dynamic) return { attrs: parts.attrs, props: parts.props, class: parts.classes, id: parts.id, classNames: parts.classNames };
+  const attrs = { ...parts.attrs };
+  const props = { ...parts.props };
+  for (const binding of parsed.props) props[binding.name] = propertyValue(binding, viewData);
+  for (const binding of parts.booleans) {
+    const on = booleanValue(binding, viewData);
+    attrs[binding.name] = on;
+    if (binding.prop) props[binding.prop] = on;
+  }
+  return { attrs, props, class: parts.classes, id: parts.id, classNames: parts.classNames };
 }
 
 /**
- * Builds the children of a list of entries. `context`: {viewData, element(parsed, data, key) -> extra data}.
+ * Builds the children of a list of entries. `context`: {viewData, element(parsed, data, key) -> extra data or null}.
  */
 function buildChildren(items, position, context) {
   const children = [];
@@ -90,7 +103,9 @@ function buildElement(key, content, position, context) {
     const data = nodeData(parsed, context.viewData);
     const nodeKey = data.id ?? `${parsed.selector}-${position}`;
     const extra = context.element(parsed, data, nodeKey);
-    vnodeData = { key: nodeKey, attrs: data.attrs, props: data.props, class: data.class, ...extra };
+    vnodeData = extra
+      ? { key: nodeKey, attrs: data.attrs, props: data.props, class: data.class, ...extra }
+      : { key: nodeKey, attrs: data.attrs, props: data.props, class: data.class };
   } catch (error) {
     throw new Error(`[Parser] Error creating virtual node for '${parsed.tag}': ${error.message}`, { cause: error });
   }
