@@ -6,42 +6,18 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { crc32, deflateSync } from 'node:zlib';
 import { buildBundleInstructions, buildRuntimeProjectData } from '../../web/export/index.js';
 import { PLAYER_INDEX_HTML } from '../../web/player/playerPage.js';
 import { createEmptyRepositoryState } from '../../web/store/model/projectState.js';
 import { launchBrowser, startHttpHost } from './browser.mjs';
+import { rawPng } from './rawPng.mjs';
 
 const NAMESPACE = 'ns-player-test';
 const WIDTH = 160;
 const HEIGHT = 90;
 
-function chunk(type, body) {
-  const length = Buffer.alloc(4);
-  length.writeUInt32BE(body.length);
-  const crc = Buffer.alloc(4);
-  crc.writeUInt32BE(crc32(Buffer.concat([Buffer.from(type), body])));
-  return Buffer.concat([length, Buffer.from(type), body, crc]);
-}
-
-/** An RGBA PNG stored without compression, so that dicing the pair pays off. */
-function png(pixel) {
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(WIDTH, 0);
-  header.writeUInt32BE(HEIGHT, 4);
-  header.set([8, 6, 0, 0, 0], 8);
-  const rows = Buffer.alloc((WIDTH * 4 + 1) * HEIGHT);
-  for (let y = 0; y < HEIGHT; y++) {
-    for (let x = 0; x < WIDTH; x++) rows.set(pixel(x, y), y * (WIDTH * 4 + 1) + 1 + x * 4);
-  }
-  return Buffer.concat([
-    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-    chunk('IHDR', header), chunk('IDAT', deflateSync(rows, { level: 0 })), chunk('IEND', Buffer.alloc(0)),
-  ]);
-}
-
 // The two images share their top-left cell (blue); elsewhere a is red and b is green.
-const picture = (rest) => (x, y) => (x < 64 && y < 64 ? [0, 0, 255, 255] : rest);
+const picture = (rest) => rawPng(WIDTH, HEIGHT, (x, y) => (x < 64 && y < 64 ? [0, 0, 255, 255] : rest));
 
 const collection = (items) => ({ items: Object.fromEntries(items.map((item) => [item.id, item])), tree: items.map(({ id }) => ({ id })) });
 
@@ -99,8 +75,8 @@ before(async () => {
   const files = path.join(folder, 'project', 'files');
   fs.mkdirSync(files, { recursive: true });
   fs.writeFileSync(path.join(folder, 'project', 'project.db'), '');
-  fs.writeFileSync(path.join(files, 'f-a'), png(picture([255, 0, 0, 255])));
-  fs.writeFileSync(path.join(files, 'f-b'), png(picture([0, 255, 0, 255])));
+  fs.writeFileSync(path.join(files, 'f-a'), picture([255, 0, 0, 255]));
+  fs.writeFileSync(path.join(files, 'f-b'), picture([0, 255, 0, 255]));
   served = await startHttpHost({ grants: [folder] });
   const player = await fetch(`${served.origin}/bundle/main.js`);
   assert.equal(player.status, 200);
