@@ -8,7 +8,20 @@ import { launchBrowser } from './browser.mjs';
 const ORIGIN = 'http://vlm.test';
 const ENTRY = `
 import { defineSceneDocumentEditorElement } from './web/editor/scenes/document/sceneDocumentEditorElement.js';
+import { sceneDocumentEditorLexical } from './web/editor/scenes/document/sceneDocumentEditorLexical.js';
+import { createComponentElement } from './web/ui/framework/createComponentElement.js';
+import { createGlobalUIManager, defineComponentLibrary } from './web/ui/index.js';
 defineSceneDocumentEditorElement();
+defineComponentLibrary();
+window.globalUI = createGlobalUIManager(document.documentElement.appendChild(document.createElement('lmcr-global-ui')));
+const appService = {
+  showAlert: (options) => {
+    window.alerts.push([options.title, options.message]);
+    return window.globalUI.showAlert(options);
+  },
+  showFormDialog: (options) => window.globalUI.showFormDialog(options),
+};
+customElements.define('vlm-scene-document-editor-lexical', createComponentElement(sceneDocumentEditorLexical, { appService }));
 window.mountDocument = (lines, targets = []) => {
   const element = document.createElement('vlm-lexical-scene-document-editor');
   window.events = [];
@@ -20,6 +33,19 @@ window.mountDocument = (lines, targets = []) => {
   element.lines = lines;
   document.body.replaceChildren(element);
   window.editor = element;
+};
+window.alerts = [];
+window.mountWrapper = async (props) => {
+  const wrapper = document.createElement('vlm-scene-document-editor-lexical');
+  Object.assign(wrapper, props);
+  window.events = [];
+  for (const type of ['scene-lines-changed', 'selected-line-changed', 'furigana-dialog-request']) {
+    wrapper.addEventListener(type, (event) => window.events.push({ type, detail: JSON.parse(JSON.stringify(event.detail)) }));
+  }
+  document.body.replaceChildren(wrapper);
+  await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+  window.wrapper = wrapper;
+  window.editor = wrapper.shadowRoot.querySelector('vlm-lexical-scene-document-editor');
 };
 window.texts = () => window.editor.getLinesSnapshot().map((line) => line.actions.dialogue.content);
 window.changes = () => window.events.filter((event) => event.type === 'scene-lines-changed').map((event) => event.detail);
@@ -196,6 +222,36 @@ describe('loading and reporting', () => {
   });
 });
 
+describe('gutters', () => {
+  test('line numbers, speaker and change previews in order, crossed out for deletions, rows as tall as their lines', async () => {
+    const { page } = await openEditor([line('a', 'One'), { ...line('b', 'x'), actions: { dialogue: { content: [{ text: 'Two\nlines' }] } } }]);
+    const drawn = await page.evaluate(async () => {
+      window.editor.lineDecorations = {
+        a: { characterFileId: 'f1', background: { fileId: 'bg', changeType: 'delete' }, bgm: { changeType: 'add' }, hasChoices: true, hasDialogueLayout: true, dialogueModeLabel: 'NVL' },
+        b: { lineNumber: 7, characterSprites: { items: [] } },
+      };
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+      const rows = (side) => [...document.querySelectorAll(`.vlm-doc-gutter-${side} .vlm-gutter-row`)];
+      const heights = rows('left').map((row) => row.getBoundingClientRect().height);
+      const paragraphs = [...document.querySelectorAll('.vlm-doc-editable p')].map((p) => p.getBoundingClientRect().height);
+      const out = {
+        left: rows('left').map((row) => [row.textContent, row.querySelector('.vlm-speaker')?.dataset.fileId ?? null]),
+        right: rows('right').map((row) => [...row.children].map((item) => `${item.dataset.icon ?? item.className}${item.dataset.deleted ? ' x' : ''}${item.textContent ? ` ${item.textContent}` : ''}`)),
+        heightsMatch: heights.every((height, i) => Math.abs(height - paragraphs[i]) < 1) && paragraphs[1] > paragraphs[0],
+      };
+      window.editor.showLineNumbers = false;
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+      out.plain = [document.querySelector('.vlm-doc-gutter-left').style.width, rows('left')[0].textContent];
+      return out;
+    });
+    assert.deepEqual(drawn.left, [['1', 'f1'], ['7', null]]);
+    assert.deepEqual(drawn.right, [['vlm-thumb x', 'dialogue NVL', 'music', 'choices'], ['vlm-sprite vlm-placeholder']]);
+    assert.equal(drawn.heightsMatch, true);
+    assert.deepEqual(drawn.plain, ['26px', '']);
+    await page.close();
+  });
+});
+
 describe('block mode', () => {
   test('"d" "d" within 1.1 s deletes, 1.5 s apart does not; "c" then a digit picks a speaker', async () => {
     const { page } = await openEditor([line('a', 'One'), line('b', 'Two')], { clock: true });
@@ -220,6 +276,51 @@ describe('block mode', () => {
     const selections = await page.evaluate(() => window.events.filter((e) => e.type === 'selected-line-changed').map((e) => [e.detail.lineId, e.detail.mode]));
     assert.deepEqual(selections, [['a', 'block']]);
     assert.deepEqual(await page.evaluate(() => window.texts()), [[{ text: 'One' }], [{ text: 'Two' }]]);
+    await page.close();
+  });
+});
+
+describe('wrapper component', () => {
+  test('typing through the wrapper, and furigana added on a selection through the form dialog', async () => {
+    const { page, errors } = await openEditor([]);
+    await page.evaluate(() => window.mountWrapper({
+      lines: [{ id: 'a', sectionId: 's', actions: { dialogue: { content: [{ text: 'Kanji here' }] } } }],
+      textStyles: [{ id: 'ts1', name: 'Ruby' }, { id: 'ts2', name: 'Small' }],
+    }));
+    assert.equal(await page.evaluate(() => window.wrapper.focusLine({ lineId: 'a', cursorPosition: 0 })), true);
+    await page.keyboard.down('Shift');
+    for (let i = 0; i < 5; i += 1) await page.keyboard.press('ArrowRight');
+    await page.keyboard.up('Shift');
+    await page.locator('vlm-lexical-scene-document-editor [data-lexical-text]').first().click({ button: 'right', position: { x: 5, y: 5 } });
+    const menu = await page.evaluate(() => [...window.editor.querySelectorAll('.vlm-doc-menu-item')].map((item) => item.textContent));
+    assert.deepEqual(menu, ['Add text style', 'Add furigana']);
+    await page.evaluate(() => window.editor.querySelectorAll('.vlm-doc-menu-item')[1].dispatchEvent(new MouseEvent('mousedown', { bubbles: true })));
+    await page.locator('lmcr-form [data-testid="text"] input').fill('かんじ');
+    await page.locator('lmcr-form lmcr-button', { hasText: 'Submit' }).click();
+    await page.waitForFunction(() => window.wrapper.getLines()[0].actions.dialogue.content.length === 2);
+    const content = await page.evaluate(() => window.wrapper.getLines()[0].actions.dialogue.content);
+    assert.deepEqual(content, [{ text: 'Kanji', furigana: { text: 'かんじ', textStyleId: 'ts1' } }, { text: ' here' }]);
+    const request = await page.evaluate(() => window.events.find((event) => event.type === 'furigana-dialog-request').detail);
+    assert.deepEqual([request.furigana, request.defaultTextStyleId], [null, 'ts1']);
+    await page.evaluate(() => window.wrapper.focusLine({ lineId: 'a' }));
+    await page.keyboard.type('!');
+    assert.deepEqual(await page.evaluate(() => window.events.filter((e) => e.type === 'scene-lines-changed').at(-1).detail.lines[0].actions.dialogue.content.at(-1)), { text: ' here!' });
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('without text styles the furigana request warns and changes nothing', async () => {
+    const { page } = await openEditor([]);
+    await page.evaluate(() => window.mountWrapper({ lines: [{ id: 'a', sectionId: 's', actions: { dialogue: { content: [{ text: 'Word' }] } } }] }));
+    await page.evaluate(() => window.wrapper.focusLine({ lineId: 'a', cursorPosition: 0 }));
+    await page.keyboard.press('Shift+End');
+    await page.locator('vlm-lexical-scene-document-editor [data-lexical-text]').first().click({ button: 'right', position: { x: 5, y: 5 } });
+    await page.evaluate(() => [...window.editor.querySelectorAll('.vlm-doc-menu-item')].find((item) => item.textContent === 'Add furigana')
+      .dispatchEvent(new MouseEvent('mousedown', { bubbles: true })));
+    await page.waitForFunction(() => window.alerts.length > 0);
+    assert.deepEqual(await page.evaluate(() => window.alerts), [['Warning', 'Create a text style before adding furigana.']]);
+    assert.equal(await page.locator('lmcr-global-ui').getByText('Create a text style before adding furigana.').isVisible(), true);
+    assert.deepEqual(await page.evaluate(() => window.wrapper.getLines()[0].actions.dialogue.content), [{ text: 'Word' }]);
     await page.close();
   });
 });
