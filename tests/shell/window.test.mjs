@@ -1,6 +1,8 @@
 // The real editor window under X: title, size, start page and the command bridge through WebKit.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import path from 'node:path';
 import { runWindow } from './windowDriver.mjs';
 
 test('the window opens on the start page and the bridge rejects unknown commands', async () => {
@@ -48,4 +50,33 @@ test('a page path without an asset of its own gets the start page', async () => 
     { eval: "while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20)); return [location.pathname, document.title, document.body.dataset.ready];" },
   ]);
   assert.deepEqual(page.value, ['/project/images', 'Velmora Zirozed', 'true']);
+});
+
+test('a transaction the page left open is rolled back when the page is replaced; the next page writes for good', async () => {
+  const sql = (command, args) => `window.__velmora.invoke('plugin:sql|${command}', { db: 'sqlite:replaced.db', ...${JSON.stringify(args)} })`;
+  const ready = "while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20));";
+  let stored;
+  const [before, after] = await runWindow([
+    {
+      eval: `${ready}
+        await ${sql('load', {})};
+        await ${sql('execute', { query: 'CREATE TABLE log (v TEXT)', values: [] })};
+        await ${sql('execute', { query: 'BEGIN IMMEDIATE', values: [] })};
+        return await ${sql('execute', { query: "INSERT INTO log VALUES ('left open')", values: [] })};`,
+    },
+    { load: 'velmora://localhost/index.html' },
+    {
+      eval: `${ready}
+        await ${sql('execute', { query: "INSERT INTO log VALUES ('kept')", values: [] })};
+        return await ${sql('select', { query: 'SELECT v FROM log', values: [] })};`,
+    },
+  ], {
+    inspect: (configDir) => {
+      const script = 'import sqlite3, sys; print([r[0] for r in sqlite3.connect(sys.argv[1]).execute("SELECT v FROM log")])';
+      stored = execFileSync('python3', ['-c', script, path.join(configDir, 'replaced.db')], { encoding: 'utf8' }).trim();
+    },
+  });
+  assert.deepEqual(before.value, [1, 1]);
+  assert.deepEqual(after.value, [{ v: 'kept' }]);
+  assert.equal(stored, "['kept']");
 });
