@@ -63,37 +63,42 @@ function nodeData(parsed, viewData) {
 /**
  * Builds the children of a list of entries. `context`: {viewData, element(parsed, data, key) -> extra data or null}.
  */
-function buildChildren(items, position, context) {
-  const children = [];
-  items.forEach((item, index) => {
+function buildChildren(items, position, context, children = []) {
+  for (let index = 0; index < items.length; index += 1) {
+    const item = items[index];
     const here = position === '' ? String(index) : `${position}.${index}`;
     if (typeof item === 'string' || typeof item === 'number') {
       children.push(String(item));
-      return;
-    }
-    if (Array.isArray(item)) {
-      children.push(...buildChildren(item, here, context));
-      return;
-    }
-    if (item === null || typeof item !== 'object') {
+    } else if (Array.isArray(item)) {
+      buildChildren(item, here, context, children);
+    } else if (item === null || typeof item !== 'object') {
       console.warn('Skipping invalid item in DOM structure:', item);
-      return;
+    } else {
+      buildEntry(item, here, context, children);
     }
-    const keys = Object.keys(item);
-    if (keys.length === 0) {
-      console.warn('Skipping invalid item in DOM structure:', item);
-      return;
-    }
-    if (keys.length > 1) console.warn('Item has multiple keys, processing only the first:', item);
-    const key = keys[0];
-    if (/^\d+$/.test(key)) {
-      const value = item[key];
-      children.push(...buildChildren(Array.isArray(value) ? value : [value], here, context));
-      return;
-    }
-    children.push(buildElement(key, item[key], here, context));
-  });
+  }
   return children;
+}
+
+function buildEntry(item, position, context, children) {
+  let key;
+  let count = 0;
+  for (const name in item) {
+    if (!Object.hasOwn(item, name)) continue;
+    if (count === 0) key = name;
+    count += 1;
+  }
+  if (count === 0) {
+    console.warn('Skipping invalid item in DOM structure:', item);
+    return;
+  }
+  if (count > 1) console.warn('Item has multiple keys, processing only the first:', item);
+  const value = item[key];
+  if (key.charCodeAt(0) <= 57 && /^\d+$/.test(key)) {
+    buildChildren(Array.isArray(value) ? value : [value], position, context, children);
+    return;
+  }
+  children.push(buildElement(key, value, position, context));
 }
 
 function buildElement(key, content, position, context) {
