@@ -69,6 +69,21 @@ describe('audio stage', () => {
     await page.close();
   });
 
+  it('plays an interface sound once for each hover, also in quick succession', async () => {
+    const page = await audioPage();
+    await page.evaluate(() => {
+      renderer.render({ id: 'r', elements: [{ id: 'button', type: 'rect', x: 0, y: 0, width: 50, height: 50, fill: 'red', hover: { soundSrc: 'a' }, click: { soundSrc: 'b', soundVolume: 50 } }] });
+    });
+    for (const x of [20, 100, 20, 100]) await page.mouse.move(x, 20);
+    await page.mouse.click(20, 20);
+    const played = await page.evaluate(() => {
+      step(16);
+      return renderer.audioStage.inspect().started.map((entry) => entry.replace(/^direct:ui-\d+:/, 'ui:'));
+    });
+    assert.deepEqual(played, ['ui:a', 'ui:a', 'ui:a', 'ui:b']);
+    await page.close();
+  });
+
   it('refuses malformed audio with the path of the fault', async () => {
     const page = await audioPage();
     const messages = await page.evaluate(() => [
@@ -119,6 +134,22 @@ describe('keyboard', () => {
       ['keyup', { _event: { key: 'ctrl+s' }, action: 'saved' }],
       ['keydown', { _event: { key: 'space' }, action: 'next' }],
     ]);
+    await page.close();
+  });
+
+  it('fires a modifier-only shortcut once while held and again after a release', async () => {
+    const page = await pages.open();
+    await page.evaluate(async () => {
+      await makeRenderer();
+      renderer.render({ id: 'r', global: { keyboard: { shift: { keydown: { payload: { skip: true } }, keyup: { payload: { skip: false } } } } } });
+    });
+    await page.keyboard.down('Shift');
+    await page.keyboard.down('Shift');
+    await page.keyboard.up('Shift');
+    await page.keyboard.down('Shift');
+    await page.keyboard.up('Shift');
+    const sent = await page.evaluate(() => events.filter(([name]) => name !== 'renderComplete').map(([name, payload]) => `${name}:${payload.skip}`));
+    assert.deepEqual(sent, ['keydown:true', 'keyup:false', 'keydown:true', 'keyup:false']);
     await page.close();
   });
 

@@ -198,6 +198,7 @@ export function createAudioStage({ soundCache }) {
     source.loop = entry.loop;
     source.connect(entry.gain);
     source.start();
+    startLog.push(`${entry.key}:${entry.url}`);
     if (entry.once) source.addEventListener('ended', () => direct.delete(entry.key));
     entry.source = source;
     entry.playing = entry.url;
