@@ -1,6 +1,8 @@
 // Every component and page of the editor under its short name. Start-up turns each defined entry into a
 // custom element named by its `schema.componentName` ("vlm-" + the name in kebab case). An entry is null
 // until its definition ({handlers, store, view, schema, methods?, constants?}) is placed here.
+import { LINE_ACTION_COMPONENTS } from '../scenes/actions/index.js';
+import { sceneDocumentEditorLexical } from '../scenes/document/sceneDocumentEditorLexical.js';
 
 const COMMAND_LINE_EDITORS = [
   'commandLineBackground', 'commandLineBgm', 'commandLineCharacters', 'commandLineChoices', 'commandLineConditional',
@@ -19,8 +21,8 @@ export const componentRegistry = {
     baseFileExplorer: null,
     catalogResourcesView: null,
     charactersResourcesView: null,
-    commandLineActions: null,
-    ...Object.fromEntries(COMMAND_LINE_EDITORS.map((name) => [name, null])),
+    commandLineActions: LINE_ACTION_COMPONENTS.commandLineActions,
+    ...Object.fromEntries(COMMAND_LINE_EDITORS.map((name) => [name, LINE_ACTION_COMPONENTS[name] ?? null])),
     detailPanel: null,
     detailView: null,
     dragDrop: null,
@@ -42,14 +44,14 @@ export const componentRegistry = {
     mobileSidebar: null,
     projectCreateDialog: null,
     resizablePanel: null,
-    sceneDocumentEditorLexical: null,
+    sceneDocumentEditorLexical,
     sceneEditorPreviewCanvas: null,
     spritesheetPreview: null,
     squareImageCropDialog: null,
     squareImageCropper: null,
     stackedFileImages: null,
-    systemActions: null,
-    systemActionsDialogSurface: null,
+    systemActions: LINE_ACTION_COMPONENTS.systemActions,
+    systemActionsDialogSurface: LINE_ACTION_COMPONENTS.systemActionsDialogSurface,
     textStyleResourcesView: null,
     transformThumbnail: null,
     vnPreview: null,

@@ -1,7 +1,7 @@
 // One framework component per action editor, all drawn from their entry in the editor table: a
 // breadcrumb back to the actions, an optional list of items with its own item form, and the main form.
 import { composite, send } from '../../../ui/library/composites/composite.js';
-import { COLLECTIONS, EDITOR_SPECS } from './editorSpecs.js';
+import { COLLECTIONS, EDITOR_SPECS, editorElementName } from './editorSpecs.js';
 
 const NESTED_LABELS = { confirmActions: 'Confirm Actions', cancelActions: 'Cancel Actions' };
 
@@ -67,7 +67,7 @@ function showPresentation(fixedKind, deps, values) {
 export function actionEditorDefinition(name, fixedKind) {
   const props = ['actionType', ...COLLECTIONS, ...(fixedKind ? [fixedKind] : Object.keys(EDITOR_SPECS))];
   return composite({
-    name: `vlm-${name.replace(/[A-Z]/g, (letter) => `-${letter.toLowerCase()}`)}`,
+    name: editorElementName(name),
     props,
     template: TEMPLATE,
     refs: {

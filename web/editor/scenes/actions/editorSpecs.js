@@ -311,5 +311,6 @@ const COMPONENT_NAMES = {
 /** The registry name of a kind's editor; every runtime setting shares one. */
 export const editorNameOf = (kind) => COMPONENT_NAMES[kind] ?? (runtimeSpecs[kind] ? 'commandLineRuntimeAction' : null);
 
-const kebab = (name) => name.replace(/[A-Z]/g, (letter) => `-${letter.toLowerCase()}`);
-export const editorTagOf = (kind) => (editorNameOf(kind) ? `vlm-${kebab(editorNameOf(kind))}` : null);
+/** "commandLineToggleDialogueUI" -> "vlm-command-line-toggle-dialogue-ui". */
+export const editorElementName = (name) => `vlm-${name.replace(/([a-z0-9])([A-Z])/g, '$1-$2').replace(/([A-Z])([A-Z][a-z])/g, '$1-$2').toLowerCase()}`;
+export const editorTagOf = (kind) => (editorNameOf(kind) ? editorElementName(editorNameOf(kind)) : null);
