@@ -203,6 +203,26 @@ describe('text reveal', () => {
     await page.close();
   });
 
+  it('wipes a line in from the left and completes when it is all shown', async () => {
+    const page = await pages.open();
+    const seen = await page.evaluate(async (element) => {
+      await makeRenderer();
+      const lit = (x0, x1) => {
+        for (let x = x0; x < x1; x += 1) for (let y = 2; y < 28; y += 2) if (pixel(x, y)[0] > 128) return true;
+        return false;
+      };
+      renderer.render({ id: 'wipe', elements: [element] });
+      const start = [lit(0, 40), lit(90, 130)];
+      step(50, 6);
+      const middle = [lit(0, 40), lit(90, 130)];
+      const pending = completions();
+      step(50, 20);
+      return { start, middle, pending, end: [lit(0, 40), lit(90, 130)], done: completions() };
+    }, words('MMMMMM', { revealEffect: 'softWipe', textStyle: { fill: 'white', fontSize: 24 } }));
+    assert.deepEqual(seen, { start: [false, false], middle: [true, false], pending: [], end: [true, true], done: ['wipe'] });
+    await page.close();
+  });
+
   it('carries a running typewriter into a render that keeps the text and restarts a changed one', async () => {
     const page = await pages.open();
     const seen = await page.evaluate(async (elements) => {
