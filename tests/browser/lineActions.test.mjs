@@ -265,6 +265,35 @@ describe('actions dialog', () => {
     assert.deepEqual(shared.errors, []);
   });
 
+  test('a confirm dialog gets its confirm actions from a nested system picker; cancel actions only when given', async () => {
+    const p = await page();
+    const result = await p.evaluate(async () => {
+      window.alerts = [];
+      const editor = await window.mount('vlm-command-line-show-confirm-dialog', { layouts: { d1: { name: 'Ask', layoutType: 'confirmDialog' } } });
+      const [confirm] = editor.shadowRoot.querySelectorAll('vlm-system-actions');
+      confirm.shadowRoot.querySelector('#add').click();
+      await window.frames2();
+      const picker = confirm.shadowRoot.querySelector('vlm-command-line-actions');
+      const offered = [...picker.shadowRoot.querySelectorAll('.groupHeader')].map((node) => node.textContent);
+      picker.shadowRoot.querySelector('.pick[data-id="12"]').click();
+      await window.frames2();
+      confirm.shadowRoot.querySelector('vlm-command-line-next-line').shadowRoot.querySelector('#form').dispatchEvent(new CustomEvent('form-action', {
+        detail: { actionId: 'submit', values: {} }, bubbles: true, composed: true,
+      }));
+      await window.frames2();
+      const form = editor.shadowRoot.querySelector('#form');
+      for (const resourceId of ['', 'd1']) {
+        form.dispatchEvent(new CustomEvent('form-action', { detail: { actionId: 'submit', values: { resourceId } }, bubbles: true, composed: true }));
+        await window.frames2();
+      }
+      editor.remove();
+      return { offered, alerts: window.alerts.map((alert) => alert.message), submitted: window.events.filter((event) => event.type === 'submit').map((event) => event.detail) };
+    });
+    assert.deepEqual(result.offered, ['Story', 'Dialogue', 'Layers', 'Logic', 'Confirm Dialog', 'Save / Load', 'Sound', 'Menu']);
+    assert.deepEqual(result.alerts, ['Please select a layout']);
+    assert.deepEqual(result.submitted, [{ showConfirmDialog: { resourceId: 'd1', confirmActions: { nextLine: {} } } }]);
+  });
+
   test('the surface: centred 800 by 80vh, or along the left at 50vw; Escape closes', async () => {
     const p = await page();
     const sizes = await p.evaluate(async () => {

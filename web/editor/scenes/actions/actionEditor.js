@@ -24,7 +24,7 @@ const TEMPLATE = [{
     { '$if editing': [{ 'lmcr-form#itemForm :form=${itemForm} :defaultValues=${itemValues}': [] }] },
     { '$for slot in nested': [
       { 'lmcr-text s=sm': '${slot.label}' },
-      { 'vlm-system-actions class=nested actionsType=system data-slot=${slot.name} :actions=${slot.actions}': [] },
+      { 'vlm-system-actions class=nested actionsType=system variant=inline data-slot=${slot.name} :actions=${slot.actions}': [] },
     ] },
     { 'lmcr-form#form :form=${form} :defaultValues=${values}': [] },
   ],

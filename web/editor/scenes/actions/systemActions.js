@@ -88,7 +88,7 @@ export const systemActions = composite({
     selectViewData: ({ state, props }) => {
       const actions = state.actions ?? props.actions ?? {};
       return {
-        open: state.open === true,
+        open: state.open === true || props.variant === 'inline',
         variant: props.variant ?? null,
         width: props.width ?? null,
         height: props.height ?? null,

@@ -1,5 +1,6 @@
 // The surface the actions dialog sits on: a centred dialog or a panel along the scene editor's left,
-// over a dimming overlay; Escape or a click on the overlay asks to close.
+// over a dimming overlay; Escape or a click on the overlay asks to close. The variant "inline" draws the
+// content in place (actions nested inside another editor).
 import { composite, flag, send } from '../../../ui/library/composites/composite.js';
 
 export const SURFACE_SIZES = { centered: { width: '800px', height: '80vh' }, left: { width: '50vw', height: '100vh' } };
@@ -7,10 +8,13 @@ export const SURFACE_SIZES = { centered: { width: '800px', height: '80vh' }, lef
 export const systemActionsDialogSurface = composite({
   name: 'vlm-system-actions-dialog-surface',
   props: ['open', 'variant', 'width', 'height'],
-  template: [{ '$if open': [
-    { 'div#overlay': [] },
-    { 'div#panel :data-variant=${variant}': [{ slot: [] }] },
-  ] }],
+  template: [
+    { '$if inline': [{ slot: [] }] },
+    { '$if shown': [
+      { 'div#overlay': [] },
+      { 'div#panel :data-variant=${variant}': [{ slot: [] }] },
+    ] },
+  ],
   refs: {
     overlay: { eventListeners: { click: { handler: 'handleClose' } } },
     panel: {},
@@ -24,7 +28,11 @@ export const systemActionsDialogSurface = composite({
     },
   },
   store: {
-    selectViewData: ({ props }) => ({ open: flag(props.open), variant: props.variant === 'scene-editor-left' ? 'left' : 'centered' }),
+    selectViewData: ({ props }) => ({
+      inline: props.variant === 'inline',
+      shown: props.variant !== 'inline' && flag(props.open),
+      variant: props.variant === 'scene-editor-left' ? 'left' : 'centered',
+    }),
   },
   handlers: {
     handleAfterMount: (deps) => placePanel(deps),
@@ -34,7 +42,7 @@ export const systemActionsDialogSurface = composite({
     },
     handleClose: (deps) => send(deps, 'close', {}),
     handleKey: (deps, { _event }) => {
-      if (_event.key === 'Escape' && flag(deps.props.open)) send(deps, 'close', {});
+      if (_event.key === 'Escape' && flag(deps.props.open) && deps.props.variant !== 'inline') send(deps, 'close', {});
     },
   },
 });
