@@ -78,16 +78,33 @@ function start(display, element, context) {
   if (textures.some((texture) => texture === null)) return;
   display.vlmEmitter = emitter;
   sync(layer, emitter, textures);
+  let firstFrame = true;
   const stop = context.onFrame((deltaMS) => {
     if (display.destroyed) {
       stop();
       return false;
     }
+    const first = firstFrame;
+    firstFrame = false;
     emitter.update(deltaMS / 1000);
+    if (first && emitter.isBurst && emitter.particles.length === 0) retryBurst(display, emitter, layer, textures, context);
     sync(layer, emitter, textures);
     return true;
   });
   display.vlmStop = stop;
+}
+
+/** A burst that left no live particle is released again on the next animation frame and after 50 and 150 ms. */
+function retryBurst(display, emitter, layer, textures, context) {
+  const retry = () => {
+    if (display.destroyed || display.vlmEmitter !== emitter) return;
+    emitter.retryBurst();
+    sync(layer, emitter, textures);
+    context.requestFrame();
+  };
+  requestAnimationFrame(retry);
+  setTimeout(retry, 50);
+  setTimeout(retry, 150);
 }
 
 const placement = (element) => ({

@@ -185,6 +185,13 @@ export function createEmitter(config, { seed } = {}) {
         applyCurves(particle);
       }
     },
+    /** Releases the burst again when none of its particles is alive (none survived the first wave). */
+    retryBurst() {
+      if (config.interval <= 0 && particles.length === 0) wave();
+    },
+    get isBurst() {
+      return config.interval <= 0;
+    },
     get emitting() {
       return emitting;
     },

@@ -72,3 +72,16 @@ describe('particle emitter', () => {
     for (const [given, message] of table) assert.throws(() => parseParticles(given), { message });
   });
 });
+
+describe('burst retry', () => {
+  it('releases a burst again only while none of its particles is alive', () => {
+    const burst = parseParticles(element({ emission: { mode: 'burst', burstCount: 3, particleLifetime: 0.01 }, appearance }));
+    const emitter = createEmitter(burst.emitterConfig);
+    emitter.update(0.05);
+    assert.equal(emitter.particles.length, 0);
+    emitter.retryBurst();
+    assert.equal(emitter.particles.length, 3);
+    emitter.retryBurst();
+    assert.equal(emitter.particles.length, 3);
+  });
+});
