@@ -3,6 +3,8 @@
 import { convertFileSrc } from '../../native/convertFileSrc.js';
 import { invoke as bridgeInvoke } from '../../native/invoke.js';
 import { componentRegistry } from '../../editor/registry/componentRegistry.js';
+import { defineSceneDocumentEditorElement } from '../../editor/scenes/document/sceneDocumentEditorElement.js';
+import { createGraphicsService } from '../../graphics/service/graphicsService.js';
 import { createGlobalUIManager } from '../../ui/index.js';
 import { createApiService } from '../apiService.js';
 import { createAppService, DESKTOP_PLATFORM } from '../appService/createAppService.js';
@@ -22,9 +24,6 @@ import { createEarlySessionVault } from './earlySession.js';
 import { createPendingWrites, trackSettingsWrites } from './pendingWrites.js';
 import { deriveProjectFormatVersion } from './projectFormatVersion.js';
 import { createProjectService } from './projectServiceWiring.js';
-import { createUnavailableGraphicsService } from './unavailableGraphics.js';
-
-export const SCENE_DOCUMENT_EDITOR_TAG = 'vlm-lexical-scene-document-editor';
 
 async function mediaServerOrigin(invoke) {
   try {
@@ -34,14 +33,8 @@ async function mediaServerOrigin(invoke) {
   }
 }
 
-/**
- * `sceneDocumentEditor`: the scene document editor's element class, when this build has one;
- * `createGraphicsService`: the graphics service's factory, when this build has one.
- */
-export async function bootstrapEditor({
-  doc = document, invoke = bridgeInvoke, registry = componentRegistry, sceneDocumentEditor, createGraphicsService,
-} = {}) {
-  if (sceneDocumentEditor && !customElements.get(SCENE_DOCUMENT_EDITOR_TAG)) customElements.define(SCENE_DOCUMENT_EDITOR_TAG, sceneDocumentEditor);
+export async function bootstrapEditor({ doc = document, invoke = bridgeInvoke, registry = componentRegistry } = {}) {
+  defineSceneDocumentEditorElement();
 
   const sessionVault = createEarlySessionVault(createSessionVault(invoke));
   const db = createKvStore({ path: APP_DB_PATH, invoke });
@@ -70,7 +63,7 @@ export async function bootstrapEditor({
 
   const apiService = createApiService();
   const projectMediaOrigin = await mediaServerOrigin(invoke);
-  const graphicsService = await (createGraphicsService ?? createUnavailableGraphicsService)({ subject, projectMediaOrigin });
+  const graphicsService = await createGraphicsService({ subject, projectMediaOrigin });
   const dialogueQueueService = createDialogueQueueService({ debounceMs: DIALOGUE_WRITE_DELAY_MS });
 
   flushPending = createPendingWrites({ appService, settingsWrites, dialogueQueue: dialogueQueueService });
