@@ -26,7 +26,7 @@ window.mountDocument = (lines, targets = []) => {
   const element = document.createElement('vlm-lexical-scene-document-editor');
   window.events = [];
   for (const type of ['scene-lines-changed', 'selected-line-changed', 'delete-line-shortcut', 'dialogue-character-shortcut',
-    'composition-state-changed', 'newLine']) {
+    'composition-state-changed', 'newLine', 'editor-blur']) {
     element.addEventListener(type, (event) => window.events.push({ type, detail: JSON.parse(JSON.stringify(event.detail)) }));
   }
   element.mentionTargets = targets;
@@ -76,6 +76,8 @@ async function openEditor(lines, { targets, clock = false } = {}) {
   if (clock) await page.clock.install({ time: new Date('2030-01-01T00:00:00Z') });
   await page.goto(`${ORIGIN}/`);
   await page.waitForFunction(() => window.ready);
+  // The fake clock stands still between steps, so only runFor moves it.
+  if (clock) await page.clock.pauseAt(new Date('2030-01-01T00:01:00Z'));
   await page.evaluate(([list, mentionTargets]) => window.mountDocument(list, mentionTargets), [lines, targets]);
   return { page, errors };
 }
@@ -137,6 +139,23 @@ describe('text mode', () => {
     const texts = await page.evaluate(() => window.texts());
     const ids = await page.evaluate(() => window.editor.getLinesSnapshot().map((l) => l.id));
     assert.deepEqual([ids, texts], [['a'], [[{ text: 'fist' }]]]);
+    await page.close();
+  });
+
+  test('Shift+Enter breaks inside the line; new fields arriving while typing leave the document alone', async () => {
+    const { page } = await openEditor([line('a', 'abcd')]);
+    await page.evaluate(() => window.editor.focusLine({ lineId: 'a', cursorPosition: 2 }));
+    await page.keyboard.press('Shift+Enter');
+    const change = await page.evaluate(() => window.changes().at(-1));
+    assert.deepEqual([change.reason, change.lines.map((l) => l.actions.dialogue.content)], ['text', [[{ text: 'ab\ncd' }]]]);
+    const count = await page.evaluate(() => window.changes().length);
+    await page.evaluate(() => {
+      window.editor.lines = [{ id: 'a', sectionId: 's1', actions: { bgm: { resourceId: 'm' }, dialogue: { content: [{ text: 'stale' }] } } }];
+    });
+    await page.keyboard.type('X');
+    const lines = await page.evaluate(() => window.editor.getLinesSnapshot());
+    assert.deepEqual(lines.map((l) => [Object.keys(l.actions), l.actions.dialogue.content]), [[['bgm', 'dialogue'], [{ text: 'ab\nXcd' }]]]);
+    assert.equal(await page.evaluate(() => window.changes().length), count + 1);
     await page.close();
   });
 
@@ -276,6 +295,27 @@ describe('block mode', () => {
     const selections = await page.evaluate(() => window.events.filter((e) => e.type === 'selected-line-changed').map((e) => [e.detail.lineId, e.detail.mode]));
     assert.deepEqual(selections, [['a', 'block']]);
     assert.deepEqual(await page.evaluate(() => window.texts()), [[{ text: 'One' }], [{ text: 'Two' }]]);
+    await page.close();
+  });
+});
+
+describe('leaving', () => {
+  test('focus leaving within 750 ms of a programmatic focus is ignored; later it returns to block mode with "editor-blur"', async () => {
+    const { page } = await openEditor([line('a', 'One')], { clock: true });
+    const leave = () => page.evaluate(() => {
+      const outside = document.body.appendChild(document.createElement('input'));
+      outside.focus();
+      window.events = window.events.filter((event) => event.type !== 'selected-line-changed');
+      return window.editor.dataset.mode;
+    });
+    await page.evaluate(() => window.editor.focusLine({ lineId: 'a' }));
+    await page.clock.runFor(700);
+    assert.equal(await leave(), 'text-editor');
+    await page.evaluate(() => window.editor.focusLine({ lineId: 'a' }));
+    await page.clock.runFor(800);
+    await page.evaluate(() => { window.events = []; });
+    assert.equal(await leave(), 'block');
+    assert.deepEqual(await page.evaluate(() => window.events.map((event) => event.type)), ['editor-blur']);
     await page.close();
   });
 });
