@@ -139,6 +139,39 @@ describe('transitions', () => {
     await page.close();
   });
 
+  it('starts the update animations inside a transitioned element when the transition ends', async () => {
+    const page = await pages.open();
+    const seen = await page.evaluate(async () => {
+      await makeRenderer();
+      const dot = { id: 'dot', type: 'rect', x: 0, y: 0, width: 20, height: 20, fill: 'white' };
+      renderer.render({
+        id: 'r',
+        elements: [{ id: 'group', type: 'container', x: 0, y: 0, children: [dot] }],
+        animations: [
+          { id: 'in', targetId: 'group', type: 'transition', next: { tween: { alpha: { initialValue: 0, keyframes: [{ value: 1, duration: 200 }] } } } },
+        ],
+      });
+      renderer.render({
+        id: 'r2',
+        elements: [{ id: 'group', type: 'container', x: 0, y: 0, children: [{ ...dot, fill: 'red' }] }],
+        animations: [
+          { id: 'in', targetId: 'group', type: 'transition', next: { tween: { alpha: { initialValue: 0, keyframes: [{ value: 1, duration: 200 }] } } } },
+          { id: 'fade', targetId: 'dot', type: 'update', tween: { alpha: { initialValue: 0, keyframes: [{ value: 1, duration: 400 }] } } },
+        ],
+      });
+      const alpha = () => renderer.findElementByLabel('dot').alpha;
+      step(100, 2);
+      const atEnd = alpha();
+      step(100, 2);
+      const later = alpha();
+      const pending = completions();
+      step(100, 3);
+      return { atEnd, later, pending, done: completions() };
+    });
+    assert.deepEqual(seen, { atEnd: 0, later: 0.5, pending: ['r aborted'], done: ['r aborted', 'r2'] });
+    await page.close();
+  });
+
   it('draws the sequence and composite masks of the runtime data', async () => {
     const page = await pages.open();
     const result = await page.evaluate(async () => {

@@ -96,7 +96,7 @@ function addElement(context, parent, element, index) {
   const { display, deferred } = createDisplay(context, parent, element, index, context.suppressed === true);
   deferred.forEach((effect) => context.defer(effect));
   const updates = context.updatesFor(element.id);
-  if (updates.length > 0) context.defer(() => startUpdateAnimations(updates, { display, element, context }));
+  if (updates.length > 0) startUpdateAnimations(updates, { display, element, context, held: context.suppressed === true });
   return { element, display };
 }
 

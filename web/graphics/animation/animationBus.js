@@ -7,6 +7,7 @@ import { clamp } from '../values.js';
  */
 export function createAnimationBus({ mode = 'auto', requestFrame = () => {} } = {}) {
   const running = new Map();
+  const pending = new Map();
   const queue = [];
   const listeners = { started: new Set(), completed: new Set(), cancelled: new Set() };
   let playbackMode = mode;
@@ -94,8 +95,24 @@ export function createAnimationBus({ mode = 'auto', requestFrame = () => {} } = 
     },
     getMode: () => playbackMode,
     getTime: () => manualTime,
+    /** Holds an animation that may start later (its element waits inside a transition). */
+    registerPending(animation) {
+      pending.set(animation.id, animation);
+    },
+    activatePending(id) {
+      const animation = pending.get(id);
+      if (!animation) return;
+      pending.delete(id);
+      this.dispatch({ type: 'START', payload: animation });
+    },
+    removePending(id) {
+      const animation = pending.get(id);
+      pending.delete(id);
+      animation?.onCancel?.();
+    },
     cancelAll() {
       [...running.values()].forEach(cancel);
+      [...pending.keys()].forEach((id) => this.removePending(id));
       stateVersion += 1;
     },
     cancelAllExcept(keepIds) {
@@ -104,6 +121,7 @@ export function createAnimationBus({ mode = 'auto', requestFrame = () => {} } = 
         if (keep.has(animation.id)) animation.stateVersion = stateVersion + 1;
         else cancel(animation);
       }
+      [...pending.keys()].forEach((id) => this.removePending(id));
       stateVersion += 1;
     },
     getContinuableAnimations: () => [...running.values()].filter((animation) => animation.continuity === 'persistent'),
@@ -119,6 +137,7 @@ export function createAnimationBus({ mode = 'auto', requestFrame = () => {} } = 
     off: (name, listener) => listeners[name].delete(listener),
     destroy() {
       running.clear();
+      pending.clear();
       queue.length = 0;
     },
   };

@@ -26,9 +26,10 @@ function timelinesOf(animation, display, element, before) {
 /**
  * Starts the update animations of one element. `element` is its new parsed state (null when it is being
  * deleted: the display object is destroyed at the end); `before` the property values before the change.
- * An animation with nothing to move completes at once.
+ * An animation with nothing to move completes at once. `held` animations wait on the bus until the
+ * context's deferred effects run (the element is mounted inside a transition).
  */
-export function startUpdateAnimations(animations, { display, element, before, context, onDeleted }) {
+export function startUpdateAnimations(animations, { display, element, before, context, onDeleted, held = false }) {
   for (const animation of animations) {
     if (context.continuedIds.has(animation.id)) continue;
     const timelines = timelinesOf(animation, display, element, before);
@@ -40,26 +41,30 @@ export function startUpdateAnimations(animations, { display, element, before, co
       if (!persistent) context.completionTracker.complete(version);
     };
     if (!persistent) context.completionTracker.track(version);
-    context.animationBus.dispatch({
-      type: 'START',
-      payload: {
-        id: animation.id,
-        targetId: animation.targetId,
-        continuity: animation.continuity,
-        definitionKey: animation.definitionKey,
-        duration,
-        applyFrame: (time) => {
-          if (display.destroyed) return;
-          for (const { access, points } of timelines) access.set(display, sampleTimeline(points, time));
-        },
-        applyTargetState: () => {
-          if (display.destroyed || !element) return;
-          for (const { access } of timelines) access.set(display, access.target(element));
-        },
-        onComplete: done,
-        onCancel: done,
-        isValid: () => !display.destroyed,
+    const payload = {
+      id: animation.id,
+      targetId: animation.targetId,
+      continuity: animation.continuity,
+      definitionKey: animation.definitionKey,
+      duration,
+      applyFrame: (time) => {
+        if (display.destroyed) return;
+        for (const { access, points } of timelines) access.set(display, sampleTimeline(points, time));
       },
-    });
+      applyTargetState: () => {
+        if (display.destroyed || !element) return;
+        for (const { access } of timelines) access.set(display, access.target(element));
+      },
+      onComplete: done,
+      onCancel: done,
+      isValid: () => !display.destroyed,
+    };
+    if (held) {
+      payload.applyFrame(0);
+      context.animationBus.registerPending(payload);
+      context.defer(() => context.animationBus.activatePending(payload.id));
+    } else {
+      context.animationBus.dispatch({ type: 'START', payload });
+    }
   }
 }
