@@ -189,6 +189,16 @@ describe('scene deletion', () => {
     assert.equal(deleted.deleted, true, JSON.stringify(deleted));
     assert.equal(s.getRepositoryState().scenes.items.loop, undefined);
   });
+
+  test('a section stays while a line elsewhere leads into it; lines inside the deleted sections do not count', async () => {
+    const s = project.service;
+    const refused = await s.deleteSectionItem({ sectionIds: ['secC'] });
+    assert.deepEqual([refused.valid, refused.error.code, refused.error.message], [false, 'in-use', 'Cannot delete resource, it is currently in use.']);
+    assert.deepEqual(refused.error.details.lines, [{ lineId: 'jump', sectionId: 'secC' }]);
+    ok(await s.createLineItem({ sectionId: 'secB1', lineId: 'up', data: { actions: { sectionTransition: { sceneId: 'scene1', sectionId: 'secB' } } } }));
+    ok(await s.deleteSectionItem({ sectionIds: ['secB'] }));
+    assert.equal(s.getRepositoryState().scenes.items.scene1.sections.items.secB1, undefined);
+  });
 });
 
 test('opening upgrades layouts without a schema version with one command', async () => {

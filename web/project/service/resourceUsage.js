@@ -75,3 +75,20 @@ export async function findSceneDeletionUsage(context, sceneIds) {
   }
   return { isUsed: reasons.length > 0, count: reasons.length, reasons };
 }
+
+/** Lines outside the deleted sections whose actions name one of them: [{lineId, sectionId}]. */
+export async function findSectionUsage(context, sectionIds) {
+  const found = [];
+  for (const sceneId of realSceneIds(context.state)) {
+    const scene = (await context.repository.getContextState({ sceneIds: [sceneId] })).scenes.items[sceneId];
+    for (const [sectionId, section] of Object.entries(scene.sections?.items ?? {})) {
+      if (sectionIds.has(sectionId)) continue;
+      for (const [lineId, line] of Object.entries(section.lines?.items ?? {})) {
+        walkProperties(line.actions, (key, value) => {
+          if (key === 'sectionId' && sectionIds.has(value)) found.push({ lineId, sectionId: value });
+        });
+      }
+    }
+  }
+  return found;
+}

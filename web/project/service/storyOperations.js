@@ -6,6 +6,14 @@ import { getOwn, isNonEmptyString } from '../../store/model/values.js';
 import { buildPlacementPayload, resolvePlacementIndex } from './placement.js';
 import { buildSectionSnapshotCommands } from './lineSnapshot.js';
 import { emptySuccess } from './projectCommands.js';
+import { refusal } from './deletionGuard.js';
+import { findSectionUsage } from './resourceUsage.js';
+
+function subtreeIds(nodes, rootId, inside = false) {
+  return (nodes ?? []).flatMap((node) => [
+    ...(inside ? [node.id] : []), ...subtreeIds(node.children, rootId, inside || node.id === rootId),
+  ]);
+}
 
 const placementOf = ({ parentId, index, position, positionTargetId }) => ({ parentId, index, position, positionTargetId });
 
@@ -100,8 +108,15 @@ export function createStoryOperations({ run }) {
     });
   }
 
+  // Sections that lines elsewhere lead into stay; a section's own lines and those of the sections below it do not count.
   function deleteSectionItem({ sceneId, sectionIds } = {}) {
-    return run(undefined, {}, (context) => {
+    return run(undefined, {}, async (context) => {
+      const doomed = new Set(ids(sectionIds).flatMap((sectionId) => {
+        const tree = sceneOfSection(context.state, sectionId)?.sections?.tree ?? [];
+        return [sectionId, ...subtreeIds(tree, sectionId)];
+      }));
+      const usage = await findSectionUsage(context, doomed);
+      if (usage.length > 0) return refusal('in-use', { details: { lines: usage } });
       const scenes = ids(sectionIds).map((sectionId) => sceneOfSection(context.state, sectionId)?.id).filter(isNonEmptyString);
       const partitions = [...new Set([...(isNonEmptyString(sceneId) ? [sceneId] : []), ...scenes])].map((id) => structurePartition(context, id));
       return context.submitOne(context.command('section.delete', { sectionIds }, partitions.length > 0 ? mergePartitions(partitions) : MAIN_PARTITION));
