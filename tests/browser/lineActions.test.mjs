@@ -294,6 +294,39 @@ describe('actions dialog', () => {
     assert.deepEqual(result.submitted, [{ showConfirmDialog: { resourceId: 'd1', confirmActions: { nextLine: {} } } }]);
   });
 
+  test('a conditional branch takes only section transitions, resets and variable updates as its actions', async () => {
+    const p = await page();
+    const result = await p.evaluate(async (variables) => {
+      const scenes = { a: { name: 'A', sections: { items: { s1: { name: 'One' } } } } };
+      const editor = await window.mount('vlm-command-line-conditional', { variables, scenes });
+      const root = editor.shadowRoot;
+      root.querySelector('#addItem').click();
+      await window.frames2();
+      const nested = root.querySelector('#draftActions');
+      nested.shadowRoot.querySelector('#add').click();
+      await window.frames2();
+      const picker = nested.shadowRoot.querySelector('vlm-command-line-actions');
+      const offered = [...picker.shadowRoot.querySelectorAll('.pick')].map((node) => node.dataset.id);
+      picker.shadowRoot.querySelector('.pick[data-id="10"]').click();
+      await window.frames2();
+      nested.shadowRoot.querySelector('vlm-command-line-section-transition').shadowRoot.querySelector('#form').dispatchEvent(new CustomEvent('form-action', {
+        detail: { actionId: 'submit', values: { sceneId: 'a', sectionId: 's1' } }, bubbles: true, composed: true,
+      }));
+      await window.frames2();
+      const send = (selector, detail) => root.querySelector(selector).dispatchEvent(new CustomEvent('form-action', { detail, bubbles: true, composed: true }));
+      send('#itemForm', { actionId: 'save', values: { isDefault: false, variableId: 'hp', operator: 'neq', value: '3' } });
+      await window.frames2();
+      send('#form', { actionId: 'submit', values: {} });
+      await window.frames2();
+      editor.remove();
+      return { offered, submitted: window.events.filter((event) => event.type === 'submit').map((event) => event.detail) };
+    }, VARIABLES);
+    assert.deepEqual(result.offered, ['10', '24', '17']);
+    assert.deepEqual(result.submitted, [{ conditional: { branches: [
+      { when: { neq: [{ var: 'variables.hp' }, 3] }, actions: { sectionTransition: { sceneId: 'a', sectionId: 's1' } } },
+    ] } }]);
+  });
+
   test('the surface: centred 800 by 80vh, or along the left at 50vw; Escape closes', async () => {
     const p = await page();
     const sizes = await p.evaluate(async () => {

@@ -21,10 +21,16 @@ const TEMPLATE = [{
         { 'lmcr-button#addItem v=se s=sm': 'Add' },
       ] },
     ] },
-    { '$if editing': [{ 'lmcr-form#itemForm :form=${itemForm} :defaultValues=${itemValues}': [] }] },
+    { '$if editing': [
+      { '$if draftKinds': [
+        { 'lmcr-text s=sm': 'Branch Actions' },
+        { 'vlm-system-actions#draftActions actionsType=system variant=inline :ui=${ui} :allowedModes=${draftKinds} :actions=${draftActions}': [] },
+      ] },
+      { 'lmcr-form#itemForm :form=${itemForm} :defaultValues=${itemValues}': [] },
+    ] },
     { '$for slot in nested': [
       { 'lmcr-text s=sm': '${slot.label}' },
-      { 'vlm-system-actions class=nested actionsType=system variant=inline data-slot=${slot.name} :actions=${slot.actions}': [] },
+      { 'vlm-system-actions class=nested actionsType=system variant=inline data-slot=${slot.name} :ui=${ui} :actions=${slot.actions}': [] },
     ] },
     { 'lmcr-form#form :form=${form} :defaultValues=${values}': [] },
   ],
@@ -77,6 +83,7 @@ export function actionEditorDefinition(name, fixedKind) {
       addItem: { eventListeners: { click: { handler: 'handleAddItem' } } },
       '.editItem': { eventListeners: { click: { handler: 'handleEditItem' } } },
       '.deleteItem': { eventListeners: { click: { handler: 'handleDeleteItem' } } },
+      draftActions: { eventListeners: { 'actions-change': { handler: 'handleDraftActionsChange' }, 'action-delete': { handler: 'handleDraftActionDelete' } } },
       '.nested': { eventListeners: { 'actions-change': { handler: 'handleNestedChange' }, 'action-delete': { handler: 'handleNestedDelete' } } },
     },
     store: {
@@ -92,6 +99,9 @@ export function actionEditorDefinition(name, fixedKind) {
           editing,
           itemForm: editing ? { fields: spec.list.fields(current), actions: { buttons: [{ id: 'cancel', label: 'Cancel', variant: 'ol' }, { id: 'save', label: 'Save' }] } } : null,
           itemValues: state.draftValues,
+          draftKinds: editing && spec.list.actionKinds ? spec.list.actionKinds : null,
+          draftActions: state.draft?.actions ?? {},
+          ui: Object.fromEntries(COLLECTIONS.filter((name) => current[name] !== undefined).map((name) => [name, current[name]])),
           nested: Object.entries(state.nested).map(([slot, actions]) => ({ name: slot, label: NESTED_LABELS[slot] ?? slot, actions })),
           form: state.form ?? { fields: [] },
           values: state.values,
@@ -115,6 +125,7 @@ export function actionEditorDefinition(name, fixedKind) {
         state.draftValues = list.values ? list.values(item) : { ...item };
       },
       stopEditing: ({ state }) => { state.editing = null; state.draft = null; },
+      setDraftActions: ({ state }, { actions }) => { state.draft = { ...state.draft, actions }; },
       setNested: ({ state }, { slot, actions }) => { state.nested = { ...state.nested, [slot]: actions }; },
     },
     handlers: {
@@ -186,6 +197,15 @@ export function actionEditorDefinition(name, fixedKind) {
         deps.store.stopEditing();
         deps.render();
         showPresentation(fixedKind, deps);
+      },
+      handleDraftActionsChange: (deps, { _event }) => {
+        _event.stopPropagation();
+        deps.store.setDraftActions({ actions: { ...deps.store.getState().draft.actions, ..._event.detail } });
+      },
+      handleDraftActionDelete: (deps, { _event }) => {
+        _event.stopPropagation();
+        const { [_event.detail.actionType]: _removed, ...rest } = deps.store.getState().draft.actions ?? {};
+        deps.store.setDraftActions({ actions: rest });
       },
       handleNestedChange: (deps, { _event }) => {
         _event.stopPropagation();

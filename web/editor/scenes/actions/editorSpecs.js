@@ -4,7 +4,9 @@ import { runtimeSettingOf } from './actionMenus.js';
 import {
   addChoiceItem, choiceItemWithTarget, choicePayload, deleteChoiceItem, initialChoiceItems,
 } from './choices.js';
-import { branchSummary, canSaveBranch, comparison, comparisonOf, OPERATORS, placeBranch } from './conditionalBranches.js';
+import {
+  BRANCH_ACTIONS, branchSummary, canSaveBranch, comparison, comparisonOf, OPERATORS, placeBranch,
+} from './conditionalBranches.js';
 import {
   backgroundPayload, bgmPayload, charactersPayload, controlPayload, dialoguePayload, initialSlot, pushOverlayPayload,
   resetStoryAtSectionPayload, rollbackByOffsetPayload, runtimeSettingPayload, screenPayload, sectionTransitionPayload,
@@ -229,6 +231,7 @@ export const EDITOR_SPECS = {
         const parsed = comparisonOf(branch.when);
         return { isDefault: branch.when === undefined, variableId: parsed?.variableId ?? '', operator: parsed?.operator ?? 'eq', value: parsed ? String(parsed.value) : '' };
       },
+      actionKinds: BRANCH_ACTIONS,
       fresh: () => ({ when: comparison('', 'eq', ''), actions: {} }),
       save: (values, branch, props) => {
         const variable = itemsOf(props.variables)[values.variableId];
