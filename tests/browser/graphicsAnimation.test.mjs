@@ -1,4 +1,4 @@
-/* global makeRenderer, renderer, pixel, step, drawnAsset, completions, shownText -- page-side helpers of graphicsPage.mjs */
+/* global makeRenderer, renderer, pixel, step, drawnAsset, solidAsset, completions, shownText -- page-side helpers of graphicsPage.mjs */
 // Animations of the renderer in headless Chromium: manual playback at set times, completion and abort of
 // renders, persistent transitions across renders and the transition masks the runtime data carries.
 import assert from 'node:assert/strict';
@@ -233,6 +233,25 @@ describe('text reveal', () => {
       return { start, quarter, pending, end, fast: shownText('words'), done: completions() };
     }, { slow: words('abcdef'), fast: words('ghijkl', { speed: 100 }) });
     assert.deepEqual(seen, { start: 'a', quarter: 'abc', pending: [], end: 'abcdef', fast: 'ghijkl', done: ['slow', 'fast'] });
+    await page.close();
+  });
+
+  it('shows the revealing indicator after the last character and the complete one at the end', async () => {
+    const page = await pages.open();
+    const seen = await page.evaluate(async (element) => {
+      await makeRenderer();
+      await renderer.loadAssets({ dot: await solidAsset(8, 8, 'red'), done: await solidAsset(8, 8, 'blue') });
+      const find = (colour) => {
+        for (let y = 0; y < 40; y += 2) for (let x = 0; x < 120; x += 2) if (pixel(x, y).join() === colour) return x;
+        return null;
+      };
+      renderer.render({ id: 'talk', elements: [element] });
+      const revealing = { red: find('255,0,0'), blue: find('0,0,255') };
+      step(100, 10);
+      return { revealing, complete: { red: find('255,0,0'), blue: find('0,0,255') } };
+    }, words('WWWW', { indicator: { revealing: { src: 'dot', width: 8, height: 8 }, complete: { src: 'done', width: 8, height: 8 }, offset: 12 } }));
+    assert.ok(seen.revealing.red !== null && seen.revealing.blue === null, JSON.stringify(seen));
+    assert.ok(seen.complete.red === null && seen.complete.blue > seen.revealing.red, JSON.stringify(seen));
     await page.close();
   });
 

@@ -2,6 +2,7 @@
 // The renderer in headless Chromium (WebGL through swiftshader): render states drawn and read back as
 // pixels, the element diff, pointer interactions, media assets, the text input and validation failures.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 import { startGraphicsPages } from './graphicsPage.mjs';
 
@@ -244,6 +245,25 @@ describe('assets and media elements', () => {
     assert.equal(stalled, 'Timed out loading video asset "v".');
     assert.match(broken, /^Failed to load video asset "b" \(.+\)\.$/);
     assert.equal(missingMap, 'assetBufferMap is required');
+    await page.close();
+  });
+
+  it('loads a font under its key and logs a font that fails without failing the load', async () => {
+    const page = await pages.open();
+    const logged = [];
+    page.on('console', (message) => { if (message.type() === 'error') logged.push(message.text()); });
+    const font = readFileSync('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf').toString('base64');
+    const loaded = await page.evaluate(async (base64) => {
+      await makeRenderer();
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      await renderer.loadAssets({
+        'Story Face': { buffer: bytes.buffer, type: 'font/ttf' },
+        Broken: { buffer: new Uint8Array([1, 2, 3]).buffer, type: 'application/font-woff' },
+      });
+      return [...document.fonts].map((face) => `${face.family}:${face.status}`).sort();
+    }, font);
+    assert.deepEqual(loaded, ['Story Face:loaded']);
+    assert.ok(logged.some((text) => text.startsWith('Failed to load font Broken:')), logged.join('\n'));
     await page.close();
   });
 
