@@ -128,6 +128,7 @@ async function runEditor(p, tag, props, steps) {
       submitted: window.events.filter((event) => event.type === 'submit').map((event) => event.detail),
       alerts: window.alerts.map((alert) => [alert.title, alert.message]),
       labels,
+      presented: window.events.filter((event) => event.type === 'temporary-presentation-state-change').map((event) => event.detail.presentationState),
     };
   }, [tag, props, steps]);
 }
@@ -206,6 +207,14 @@ describe('editors', () => {
         submitted: [{ choice: { resourceId: 'c1', items: [{ content: 'Choice 2', events: { click: { actions: { nextLine: {} } } } }] } }],
       },
       {
+        name: 'a character with the sprite of its group, shown in the preview before saving', tag: 'vlm-command-line-characters',
+        props: { characters: { c1: { name: 'Aki', spriteGroups: [{ id: 'g1', name: 'Face', tags: ['t'] }], sprites: { items: { sp1: { type: 'image', name: 'Smile' } } } } } },
+        steps: [{ click: '#addItem' }, saveItem({ id: 'c1', 'sprite:c1:g1': 'sp1', transformId: 't1', spriteName: 'smile', animationId: 'in' }), submit({})],
+        labels: ['Aki'],
+        presented: [{ character: { items: [{ id: 'c1', transformId: 't1', sprites: [{ id: 'g1', resourceId: 'sp1' }], spriteName: 'smile', animations: { resourceId: 'in' } }] } }],
+        submitted: [{ character: { items: [{ id: 'c1', transformId: 't1', sprites: [{ id: 'g1', resourceId: 'sp1' }], spriteName: 'smile', animations: { resourceId: 'in' } }] } }],
+      },
+      {
         name: 'reset story at a section of another scene', tag: 'vlm-command-line-reset-story-at-section',
         props: { scenes: { a: { name: 'A', sections: { items: { s1: { name: 'One' } } } }, b: { name: 'B', sections: { items: { s2: {} } } } } },
         steps: [submit({ sceneId: 'a', sectionId: 's2' }), submit({ sceneId: 'b', sectionId: 's2', animationId: 'fade' })],
@@ -213,8 +222,9 @@ describe('editors', () => {
         submitted: [{ resetStoryAtSection: { sectionId: 's2', screen: { animations: { resourceId: 'fade' } } } }],
       },
     ];
-    for (const { name, tag, props = {}, steps, submitted = [], alerts = [], labels } of cases) {
+    for (const { name, tag, props = {}, steps, submitted = [], alerts = [], labels, presented } of cases) {
       const result = await runEditor(p, tag, props, steps);
+      if (presented) assert.deepEqual(result.presented, presented, name);
       assert.deepEqual(result.submitted, submitted, name);
       assert.deepEqual(result.alerts, alerts, name);
       if (labels) assert.deepEqual(result.labels, labels, name);

@@ -32,6 +32,24 @@ const sectionOptions = (props) => Object.entries(itemsOf(props.scenes)).flatMap(
 const sceneFields = (props) => [
   select('sceneId', 'Scene', options(props.scenes)), select('sectionId', 'Section', sectionOptions(props)), animationField(props),
 ];
+// One sprite choice per sprite group of each character, shown while that character is chosen.
+const spriteFieldName = (characterId, groupId) => `sprite:${characterId}:${groupId}`;
+const groupsOf = (character) => (Array.isArray(character?.spriteGroups) && character.spriteGroups.length
+  ? character.spriteGroups : [{ id: 'default', name: 'Sprite' }]);
+const spriteFields = (props) => Object.entries(itemsOf(props.characters)).flatMap(([characterId, character]) => groupsOf(character)
+  .map((group) => ({
+    ...select(spriteFieldName(characterId, group.id), String(group.name ?? group.id), options(character?.sprites, (sprite) => sprite?.type !== 'folder')),
+    $when: `id == '${characterId.replace(/[^A-Za-z0-9_-]/g, '')}'`,
+  })));
+function characterItem(values, item, props) {
+  const character = itemsOf(props.characters)[values.id];
+  const sprites = groupsOf(character)
+    .map((group) => ({ id: group.id, resourceId: values[spriteFieldName(values.id, group.id)] }))
+    .filter((sprite) => sprite.resourceId);
+  const { id, transformId = '', spriteName = '', animationId = '' } = values;
+  return { ...item, id, transformId, sprites, spriteName, animationId };
+}
+
 const ofLayoutType = (...types) => (item) => types.includes(item?.layoutType);
 const uid = () => Math.random().toString(36).slice(2, 10);
 
@@ -114,11 +132,16 @@ export const EDITOR_SPECS = {
     list: {
       read: (payload = {}) => (payload.items ?? []).map((item) => ({ ...item, animationId: item.animations?.resourceId ?? '' })),
       fields: (props) => [
-        select('id', 'Character', options(props.characters)), select('transformId', 'Transform', options(props.transforms)),
+        select('id', 'Character', options(props.characters)), ...spriteFields(props),
+        select('transformId', 'Transform', options(props.transforms)),
         textField('spriteName', 'Sprite Name'), select('animationId', 'Animation', options(props.animations)),
       ],
+      values: (item) => ({
+        ...item, animationId: item.animationId ?? '',
+        ...Object.fromEntries((item.sprites ?? []).map((sprite) => [spriteFieldName(item.id, sprite.id), sprite.resourceId])),
+      }),
       fresh: () => ({ id: '', transformId: '', sprites: [], spriteName: '' }),
-      save: (values, item) => (values.id ? { item: { ...item, ...values } } : { error: 'Please select a character' }),
+      save: (values, item, props) => (values.id ? { item: characterItem(values, item, props) } : { error: 'Please select a character' }),
       summary: (item, props) => nameOf(itemsOf(props.characters)[item.id], item.id),
     },
     build: (values, props, current, items) => charactersPayload({ items }),
