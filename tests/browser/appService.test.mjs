@@ -142,6 +142,16 @@ describe('project folders', () => {
     assert.deepEqual(result, { variableId: 'coins', state: 'Coins', current: [created.id, 'local'] });
     const drafts = sql(path.join(dir, 'project.db'), 'SELECT type FROM local_drafts ORDER BY rowid').map(([type]) => type);
     assert.deepEqual(drafts.slice(-1), ['variable.create']);
+
+    // A picked file uploaded into the project is marked with its result.
+    const image = await pngBytes(64, 64);
+    const chooserShown = page.waitForEvent('filechooser');
+    const picked = page.evaluate(() => window.__velmora.appService.pickFiles({ upload: true, multiple: true })
+      .then((files) => files.map((file) => ({ ok: file.uploadSucessful, alsoOk: file.uploadSuccessful, fileId: file.uploadResult?.fileId }))));
+    await (await chooserShown).setFiles({ name: 'pic.png', mimeType: 'image/png', buffer: image });
+    const [upload, ...more] = await picked;
+    assert.deepEqual([upload.ok, upload.alsoOk, more], [true, true, []]);
+    assert.deepEqual(fs.readFileSync(path.join(dir, 'files', upload.fileId)), image);
     await openEditor();
   });
 });
