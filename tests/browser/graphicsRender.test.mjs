@@ -170,6 +170,36 @@ describe('pointer interactions', () => {
     await page.close();
   });
 
+  it('shows hover and press visuals, handed down to descendants with inheritToChildren', async () => {
+    const page = await pages.open();
+    await page.evaluate(async () => {
+      await makeRenderer();
+      await renderer.loadAssets({ idle: await solidAsset(4, 4, 'red'), lit: await solidAsset(4, 4, 'lime'), down: await solidAsset(4, 4, 'blue') });
+      const icon = (id, x) => ({ id, type: 'sprite', x, y: 0, width: 40, height: 40, src: 'idle', hover: { src: 'lit' }, click: { src: 'down' } });
+      renderer.render({
+        id: 'r',
+        elements: [
+          { id: 'card', type: 'container', x: 0, y: 0, width: 100, height: 40, hover: { inheritToChildren: true }, children: [icon('left', 0), icon('right', 60)] },
+          icon('alone', 140),
+        ],
+      });
+      window.colours = () => { step(16); return [pixel(20, 20), pixel(80, 20), pixel(160, 20)].map((c) => c.join()); };
+    });
+    const idle = await page.evaluate(() => window.colours());
+    await page.mouse.move(20, 20);
+    const cardHovered = await page.evaluate(() => window.colours());
+    await page.mouse.move(160, 20);
+    await page.mouse.down();
+    const pressed = await page.evaluate(() => window.colours());
+    await page.mouse.up();
+    const released = await page.evaluate(() => window.colours());
+    const [red, lime, blue] = ['255,0,0', '0,255,0', '0,0,255'];
+    assert.deepEqual({ idle, cardHovered, pressed, released }, {
+      idle: [red, red, red], cardHovered: [lime, lime, red], pressed: [red, red, blue], released: [red, red, lime],
+    });
+    await page.close();
+  });
+
   it('sends drags, right clicks and one scroll event per wheel movement over nested listeners', async () => {
     const page = await pages.open();
     await page.evaluate(async () => {
