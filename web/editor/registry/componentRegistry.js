@@ -3,6 +3,28 @@
 // until its definition ({handlers, store, view, schema, methods?, constants?}) is placed here.
 import { LINE_ACTION_COMPONENTS } from '../scenes/actions/index.js';
 import { sceneDocumentEditorLexical } from '../scenes/document/sceneDocumentEditorLexical.js';
+import { versions } from '../releases/versions.js';
+import { webServer } from '../webServer/webServer.js';
+
+import { about } from '../account/about.js';
+import { appearance } from '../account/appearance.js';
+import { authenticate } from '../account/authenticate.js';
+import { register } from '../account/register.js';
+import { settingsUser } from '../account/settingsUser.js';
+import { project } from '../projects/project.js';
+import { projectCreateDialog } from '../projects/projectCreateDialog.js';
+import { projects } from '../projects/projects.js';
+import { detailView } from '../resources/views/detailView.js';
+import { fileImage } from '../resources/views/fileImage.js';
+import { app } from '../shell/app.js';
+import { mobileKeyboardToolbar } from '../shell/keyboardToolbar.js';
+import { mobileSheet } from '../shell/mobileSheet.js';
+import { mobileSidebar } from '../shell/mobileSidebar.js';
+import { resizablePanel } from '../shell/resizablePanel.js';
+import { imagesMobileResourceTypes, resourceTypes } from '../shell/resourceTypes.js';
+import { sidebar } from '../shell/sidebar.js';
+import { squareImageCropDialog } from '../shell/squareImageCropDialog.js';
+import { squareImageCropper } from '../shell/squareImageCropper.js';
 
 const COMMAND_LINE_EDITORS = [
   'commandLineBackground', 'commandLineBgm', 'commandLineCharacters', 'commandLineChoices', 'commandLineConditional',
@@ -24,14 +46,14 @@ export const componentRegistry = {
     commandLineActions: LINE_ACTION_COMPONENTS.commandLineActions,
     ...Object.fromEntries(COMMAND_LINE_EDITORS.map((name) => [name, LINE_ACTION_COMPONENTS[name] ?? null])),
     detailPanel: null,
-    detailView: null,
+    detailView,
     dragDrop: null,
     dragDropBar: null,
-    fileImage: null,
+    fileImage,
     fontPreview: null,
     groupVariablesView: null,
     imageSelector: null,
-    imagesMobileResourceTypes: null,
+    imagesMobileResourceTypes,
     keyframeTimeline: null,
     layoutEditPanel: null,
     layoutEditorCanvas: null,
@@ -39,16 +61,16 @@ export const componentRegistry = {
     layoutEditorSliderCreateDialog: null,
     layoutEditorSpriteCreateDialog: null,
     mediaResourcesView: null,
-    mobileKeyboardToolbar: null,
-    mobileSheet: null,
-    mobileSidebar: null,
-    projectCreateDialog: null,
-    resizablePanel: null,
+    mobileKeyboardToolbar,
+    mobileSheet,
+    mobileSidebar,
+    projectCreateDialog,
+    resizablePanel,
     sceneDocumentEditorLexical,
     sceneEditorPreviewCanvas: null,
     spritesheetPreview: null,
-    squareImageCropDialog: null,
-    squareImageCropper: null,
+    squareImageCropDialog,
+    squareImageCropper,
     stackedFileImages: null,
     systemActions: LINE_ACTION_COMPONENTS.systemActions,
     systemActionsDialogSurface: LINE_ACTION_COMPONENTS.systemActionsDialogSurface,
@@ -59,12 +81,12 @@ export const componentRegistry = {
     whiteboard: null,
   },
   pages: {
-    about: null,
+    about,
     animationEditor: null,
     animations: null,
-    app: null,
-    appearance: null,
-    authenticate: null,
+    app,
+    appearance,
+    authenticate,
     characterSprites: null,
     characters: null,
     colors: null,
@@ -74,22 +96,22 @@ export const componentRegistry = {
     layoutEditor: null,
     layouts: null,
     particles: null,
-    project: null,
-    projects: null,
-    register: null,
-    resourceTypes: null,
+    project,
+    projects,
+    register,
+    resourceTypes,
     resources: null,
     sceneEditorLexical: null,
     scenes: null,
-    settingsUser: null,
-    sidebar: null,
+    settingsUser,
+    sidebar,
     sounds: null,
     spritesheets: null,
     textStyles: null,
     transforms: null,
     variables: null,
-    versions: null,
+    versions,
     videos: null,
-    webServer: null,
+    webServer,
   },
 };

@@ -1,0 +1,174 @@
+// The editor's frame and first pages in headless Chromium against the test host: the start page, creating
+// and opening projects (the folder picked is the host's granted one, app.db and project.db read back with Python),
+// editing the project page, the "g" shortcuts, quick successive opens and an open that fails.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { launchBrowser, startHttpHost } from './browser.mjs';
+
+const DATABASE_TEXT = 'Failed to open the project database. Make sure the project folder still exists and Velmora can access it.';
+const FOLDER_NOT_EMPTY = 'The selected folder must be empty. Please choose an empty folder for your new project.';
+
+let root;
+let configDir;
+let served;
+let browser;
+let page;
+const folders = {};
+
+function sql(dbFile, query) {
+  const script = 'import json, sqlite3, sys\ncon = sqlite3.connect(sys.argv[1])\nprint(json.dumps(con.execute(sys.argv[2]).fetchall()))';
+  return JSON.parse(execFileSync('python3', ['-c', script, dbFile, query], { encoding: 'utf8' }));
+}
+
+const projectEntries = () => JSON.parse(sql(path.join(served.host.configDir, 'app.db'), "SELECT value FROM kv WHERE key = 'projectEntries'")[0]?.[0] ?? '[]');
+
+before(async () => {
+  root = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-shell-'));
+  for (const name of ['story', 'second', 'doomed', 'config']) folders[name] = path.join(root, name);
+  Object.values(folders).forEach((folder) => fs.mkdirSync(folder));
+  configDir = folders.config;
+  served = await startHttpHost({ configDir, grants: [folders.story] });
+  browser = await launchBrowser();
+  page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  page.on('pageerror', (error) => console.error('page error:', error.message));
+});
+after(async () => {
+  await browser?.close();
+  await served?.host.close();
+  fs.rmSync(root, { recursive: true, force: true });
+});
+
+/** The host again over the same application folder, picking `folder` in its dialogs. */
+async function pickingFolder(folder) {
+  await served.host.close();
+  served = await startHttpHost({ configDir, grants: [folder] });
+}
+
+const alertText = () => page.locator('lmcr-global-ui .message');
+const dismissAlert = () => page.locator('lmcr-global-ui lmcr-button').last().click();
+const pathName = () => new URL(page.url()).pathname;
+
+async function createProject(name) {
+  await page.getByTestId('create-project').click();
+  await page.locator('vlm-project-create-dialog [data-field="name"] input').fill(name);
+  await page.getByTestId('browse').click();
+  const location = page.locator('vlm-project-create-dialog [data-field="projectPath"] input');
+  for (let tries = 0; (await location.inputValue()) === 'No folder selected' && tries < 50; tries += 1) await page.waitForTimeout(50);
+  await page.getByTestId('create-submit').click();
+}
+
+async function openCard(name) {
+  await page.getByTestId('project-card').filter({ hasText: name }).click();
+}
+
+describe('projects and the project page', () => {
+  test('"/" shows the empty list at /projects', async () => {
+    await page.goto(`${served.origin}/`);
+    await page.getByText('No local projects yet').waitFor();
+    assert.equal(pathName(), '/projects');
+    await page.getByText('Create or open a local project to get started').waitFor();
+  });
+
+  test('a folder with files in it is refused; an empty one becomes the project', async () => {
+    fs.writeFileSync(path.join(folders.story, 'notes.txt'), 'keep me');
+    await createProject('E2E Story');
+    await alertText().filter({ hasText: FOLDER_NOT_EMPTY }).waitFor();
+    await dismissAlert();
+    assert.deepEqual(fs.readdirSync(folders.story), ['notes.txt']);
+    assert.equal(await page.getByTestId('create-dialog').count(), 1, 'the dialog stays open');
+
+    fs.rmSync(path.join(folders.story, 'notes.txt'));
+    await page.getByTestId('create-submit').click();
+    await page.getByTestId('project-card').filter({ hasText: 'E2E Story' }).waitFor();
+    assert.equal(await page.getByTestId('create-dialog').count(), 0);
+
+    assert.ok(fs.existsSync(path.join(folders.story, 'files')));
+    const drafts = sql(path.join(folders.story, 'project.db'), 'SELECT type FROM local_drafts ORDER BY rowid').map(([type]) => type);
+    assert.equal(drafts[0], 'project.create');
+    const [entry] = projectEntries();
+    assert.equal(entry.name, 'E2E Story');
+    assert.equal(entry.projectPath, folders.story);
+
+    await openCard('E2E Story');
+    await page.getByTestId('project-resolution').filter({ hasText: '1920 × 1080' }).waitFor();
+    assert.equal(pathName(), '/project');
+    assert.equal(new URL(page.url()).searchParams.get('p'), entry.id);
+  });
+
+  test('a blank name warns and keeps the edit dialog; a rename survives a reload', async () => {
+    await page.getByTestId('project-name').click();
+    const name = page.locator('[data-testid=edit-project-dialog] [data-field="name"] input');
+    await name.fill('   ');
+    await page.getByTestId('save').click();
+    await alertText().filter({ hasText: 'Project name is required.' }).waitFor();
+    await dismissAlert();
+    assert.equal(await page.getByTestId('edit-project-dialog').count(), 1);
+
+    await name.fill('Renamed Story');
+    await page.locator('[data-testid=edit-project-dialog] [data-field="description"] textarea').fill('A <b>story</b>');
+    await page.getByTestId('save').click();
+    await page.getByTestId('edit-project-dialog').waitFor({ state: 'detached' });
+    await page.reload();
+    await page.getByTestId('project-name').filter({ hasText: 'Renamed Story' }).waitFor();
+    assert.equal(await page.getByTestId('project-description').innerText(), 'A <b>story</b>');
+    assert.equal(projectEntries()[0].name, 'Renamed Story');
+
+    await page.getByTestId('back-to-projects').click();
+    await page.getByTestId('project-card').filter({ hasText: 'Renamed Story' }).waitFor();
+    await page.reload();
+    await page.getByTestId('project-card').filter({ hasText: 'Renamed Story' }).waitFor();
+  });
+
+  test('"g" then a page key moves within 1500 ms, not after it', async () => {
+    await page.clock.install();
+    await page.reload();
+    await openCard('Renamed Story');
+    await page.getByTestId('project-resolution').waitFor();
+    await page.keyboard.press('g');
+    await page.keyboard.press('l');
+    await page.waitForURL((url) => url.pathname === '/project/layouts');
+    assert.ok(new URL(page.url()).searchParams.get('p'), 'the project stays in the address');
+
+    await page.keyboard.press('g');
+    await page.clock.runFor(2000);
+    await page.keyboard.press('i');
+    await page.keyboard.press('g');
+    await page.keyboard.press('x');
+    await page.evaluate(() => new Promise((resolve) => { requestAnimationFrame(() => resolve()); }));
+    assert.equal(pathName(), '/project/layouts');
+  });
+
+  test('of two quick opens only the later one is loaded and shown', async () => {
+    await pickingFolder(folders.second);
+    await page.goto(`${served.origin}/projects`);
+    await createProject('Second Story');
+    await page.getByTestId('project-card').filter({ hasText: 'Second Story' }).waitFor();
+    const [first, second] = projectEntries();
+    // The second request comes while the first project is being opened.
+    await page.evaluate(async ([a, b]) => {
+      window.__velmora.appService.navigate('/project', { p: a });
+      await new Promise((resolve) => { requestAnimationFrame(() => resolve()); });
+      window.__velmora.appService.navigate('/project', { p: b });
+    }, [first.id, second.id]);
+    await page.getByTestId('project-name').filter({ hasText: 'Second Story' }).waitFor();
+    assert.equal(new URL(page.url()).searchParams.get('p'), second.id);
+    assert.equal(await page.getByTestId('project-loading').count(), 0);
+    assert.equal(await page.evaluate(() => window.__velmora.projectService.getEnsuredProjectId()), second.id);
+  });
+
+  test('a project whose folder is gone is not opened', async () => {
+    await pickingFolder(folders.doomed);
+    await page.goto(`${served.origin}/projects`);
+    await createProject('Doomed Story');
+    await page.getByTestId('project-card').filter({ hasText: 'Doomed Story' }).waitFor();
+    fs.rmSync(folders.doomed, { recursive: true, force: true });
+    await openCard('Doomed Story');
+    await alertText().filter({ hasText: DATABASE_TEXT }).waitFor();
+    assert.equal(pathName(), '/projects');
+    await dismissAlert();
+  });
+});

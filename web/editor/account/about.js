@@ -1,0 +1,61 @@
+// vlm-about: the application's version, the update check and the community links.
+import { composite } from '../../ui/library/composites/composite.js';
+import { SETTINGS_PANEL } from './settingsPanel.js';
+
+export const COMMUNITY_LINKS = [
+  { id: 'website', label: 'Website', url: 'https://velmora.app' },
+  { id: 'discord', label: 'Discord', url: 'https://discord.gg/velmora' },
+  { id: 'reddit', label: 'Reddit', url: 'https://www.reddit.com/r/velmora' },
+  { id: 'bluesky', label: 'BlueSky', url: 'https://bsky.app/profile/velmora.app' },
+  { id: 'x', label: 'X', url: 'https://x.com/velmoraapp' },
+];
+
+/** The link addresses: the settings' "community.links" may replace any of them by id. */
+const linkAddress = (appService, link) => appService.getUserConfig(`community.links.${link.id}`) || link.url;
+
+export const about = composite({
+  name: 'vlm-about',
+  props: ['uiConfig'],
+  template: [{
+    'lmcr-view d=h h=100vh': [
+      SETTINGS_PANEL,
+      { 'lmcr-view class=body p=lg g=lg w=1fg': [
+        { 'lmcr-text s=h3': 'About' },
+        { 'lmcr-view g=sm': [
+          { 'lmcr-text s=md': 'Version Information' },
+          { 'lmcr-text s=sm data-testid=app-version': '${versionText}' },
+          { '$if canUpdate': [{ 'lmcr-view d=h': [{ 'lmcr-button#checkUpdates v=se data-testid=check-updates': 'Check for Updates' }] }] },
+        ] },
+        { 'lmcr-view g=sm': [
+          { 'lmcr-text s=md': 'Community' },
+          { 'lmcr-view d=h g=sm': [{ '$for link in links': [{ 'lmcr-button class=link v=se data-link=${link.id} data-testid=link-${link.id}': '${link.label}' }] }] },
+        ] },
+      ] },
+    ],
+  }],
+  refs: {
+    checkUpdates: { eventListeners: { click: { handler: 'handleCheckUpdates' } } },
+    '.link': { eventListeners: { click: { handler: 'handleLink' } } },
+  },
+  store: {
+    createInitialState: () => ({ version: '', platform: 'desktop' }),
+    selectViewData: ({ state, props }) => ({
+      versionText: `Velmora Zirozed ${state.version}`,
+      canUpdate: state.platform !== 'web',
+      links: COMMUNITY_LINKS,
+      uiConfig: props.uiConfig ?? null,
+      selected: 'about',
+    }),
+    setInfo: ({ state }, { version, platform }) => Object.assign(state, { version, platform }),
+  },
+  handlers: {
+    handleBeforeMount: (deps) => {
+      deps.store.setInfo({ version: deps.appService.getAppVersion() ?? '', platform: deps.appService.getPlatform() });
+    },
+    handleCheckUpdates: (deps) => deps.updaterService?.checkForUpdates(false),
+    handleLink: (deps, { _event }) => {
+      const link = COMMUNITY_LINKS.find((candidate) => candidate.id === _event.currentTarget.dataset.link);
+      if (link) deps.appService.openUrl(linkAddress(deps.appService, link));
+    },
+  },
+});
