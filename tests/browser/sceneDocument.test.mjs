@@ -159,6 +159,16 @@ describe('text mode', () => {
     await page.close();
   });
 
+  test('a line emptied of bold text takes new typing unformatted', async () => {
+    const { page } = await openEditor([{ id: 'a', sectionId: 's', actions: { dialogue: { content: [{ text: 'ab', textStyle: { fontWeight: 'bold' } }] } } }]);
+    await page.evaluate(() => window.editor.focusLine({ lineId: 'a' }));
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type('c');
+    assert.deepEqual(await page.evaluate(() => window.texts()), [[{ text: 'c' }]]);
+    await page.close();
+  });
+
   test('undo shortcuts and Enter during an input composition change nothing', async () => {
     const { page } = await openEditor([line('a', 'Hello')]);
     await page.evaluate(() => window.editor.focusLine({ lineId: 'a', cursorPosition: 5 }));

@@ -505,6 +505,11 @@ export class SceneDocumentEditorElement extends HTMLElement {
     if (pieces.length > 1 || !start.paragraph.is(end.paragraph)) {
       return this.#$restructure(pieces.map((piece) => [{ text: piece }]));
     }
+    // An empty line starts plain: the formatting of the text it lost does not carry over.
+    if ($paragraphLength(start.paragraph) === 0) {
+      selection.setFormat(0);
+      selection.setStyle('');
+    }
     selection.insertText(pieces[0]);
     return true;
   }
