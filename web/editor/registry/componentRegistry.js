@@ -3,8 +3,6 @@
 // until its definition ({handlers, store, view, schema, methods?, constants?}) is placed here.
 import { LINE_ACTION_COMPONENTS } from '../scenes/actions/index.js';
 import { sceneDocumentEditorLexical } from '../scenes/document/sceneDocumentEditorLexical.js';
-import { versions } from '../releases/versions.js';
-import { webServer } from '../webServer/webServer.js';
 
 import { about } from '../account/about.js';
 import { appearance } from '../account/appearance.js';
@@ -110,8 +108,8 @@ export const componentRegistry = {
     textStyles: null,
     transforms: null,
     variables: null,
-    versions,
+    versions: null,
     videos: null,
-    webServer,
+    webServer: null,
   },
 };
