@@ -109,11 +109,15 @@ describe('render states drawn', () => {
       });
       const placed = ['a', 'b', 'c'].map((id) => { const d = renderer.findElementByLabel(id); return [d.x, d.y]; });
       const lines = Array.from({ length: 6 }, (_, i) => ({ id: `l${i}`, type: 'rect', width: 50, height: 30, fill: i === 5 ? 'yellow' : 'gray' }));
-      renderer.render({ id: 'r2', elements: [{ id: 'log', type: 'container', x: 0, y: 0, width: 50, height: 60, direction: 'vertical', anchorToBottom: true, children: lines }] });
-      return { placed, bottom: pixel(25, 45), clipped: pixel(25, 70) };
+      const log = (children) => ({ id: 'log', type: 'container', x: 0, y: 0, width: 50, height: 60, direction: 'vertical', anchorToBottom: true, children });
+      renderer.render({ id: 'r2', elements: [log(lines)] });
+      const bottom = pixel(25, 45);
+      renderer.render({ id: 'r3', elements: [log([...lines, { id: 'l6', type: 'rect', width: 50, height: 30, fill: 'cyan' }])] });
+      return { placed, bottom, appended: pixel(25, 45), clipped: pixel(25, 70) };
     });
     assert.deepEqual(result.placed, [[0, 0], [130, 0], [0, 25]]);
     assert.deepEqual(result.bottom, [255, 255, 0]);
+    assert.deepEqual(result.appended, [0, 255, 255], 'a log at its end stays at the end when a line is added');
     assert.deepEqual(result.clipped, [0, 0, 0]);
     await page.close();
   });
