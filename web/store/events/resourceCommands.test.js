@@ -23,7 +23,8 @@ test('refused resource payloads, by message', async (t) => {
     ['a folder with a file', cmd('image.create', { imageId: 'n', data: { type: 'folder', name: 'F', fileId: 'imgFile' } }), 'payload.data.fileId is not allowed'],
     ['a wrong item type', cmd('sound.create', { soundId: 'n', data: { type: 'image', name: 'S', fileId: 'imgFile' } }), "payload.data.type must be 'folder' or 'sound'"],
     ['a file of an image without a file', cmd('image.create', { imageId: 'n', data: { type: 'image', name: 'I' } }), 'payload.data.fileId must be a non-empty string'],
-    ['a video without a thumbnail', cmd('video.create', { videoId: 'n', data: { type: 'video', name: 'V', fileId: 'imgFile' } }), 'payload.data.thumbnailFileId must be a non-empty string'],
+    ['a video with an empty thumbnail', cmd('video.create', { videoId: 'n', data: { type: 'video', name: 'V', fileId: 'imgFile', thumbnailFileId: '' } }),
+      'payload.data.thumbnailFileId must be a non-empty string when provided'],
     ['a colour field on a font', cmd('font.create', { fontId: 'n', data: { type: 'font', name: 'F', fileId: 'fontFile', fontFamily: 'X', hex: '#000000' } }), 'payload.data.hex is not allowed'],
     ['a short hex', cmd('color.create', { colorId: 'n', data: { type: 'color', name: 'C', hex: '#fff' } }), 'payload.data.hex must be a #RRGGBB string'],
     ['an update of a hex', cmd('color.update', { colorId: 'color1', data: { hex: 'red' } }), 'payload.data.hex must be a #RRGGBB string when provided'],
@@ -134,6 +135,10 @@ test('deletes that would leave references dangling change nothing', async (t) =>
 });
 
 test('stored items', async (t) => {
+  await t.test('a video without a thumbnail is stored without the key', () => {
+    const state = applied(cmd('video.create', { videoId: 'vid', data: { type: 'video', name: 'Clip', fileId: 'imgFile', duration: 2, width: 160, height: 90 } }));
+    assert.deepEqual(state.videos.items.vid, { id: 'vid', type: 'video', name: 'Clip', fileId: 'imgFile', duration: 2, width: 160, height: 90 });
+  });
   await t.test('a sound keeps a null waveform without checking a file', () => {
     const state = applied(cmd('sound.create', { soundId: 'snd', data: { type: 'sound', name: 'Rain', fileId: 'imgFile', waveformDataFileId: null, duration: 3 } }));
     assert.deepEqual(state.sounds.items.snd, { id: 'snd', type: 'sound', name: 'Rain', fileId: 'imgFile', waveformDataFileId: null, duration: 3 });

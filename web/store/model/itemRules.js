@@ -140,7 +140,7 @@ export const ITEM_RULES = {
     label: 'video item',
     tagIds: true,
     fields: [
-      req('fileId', nonEmpty), req('thumbnailFileId', nonEmpty), field('duration', finite), field('width', finite),
+      req('fileId', nonEmpty), field('thumbnailFileId', nonEmpty), field('duration', finite), field('width', finite),
       field('height', finite),
     ],
   },

@@ -90,7 +90,8 @@ const video = {
   family: 'video', collection: 'videos', idField: 'videoId', label: 'video item', twoStepParent: true, deleteDetailKey: 'videoId',
   createKeys: ['fileId', 'thumbnailFileId', 'duration', 'width', 'height'],
   createRules: [
-    required('fileId', nonEmpty, MUST_TEXT), required('thumbnailFileId', nonEmpty, MUST_TEXT),
+    // A video whose first frames the web view could not decode has no thumbnail, and is still a video.
+    required('fileId', nonEmpty, MUST_TEXT), rule('thumbnailFileId', nonEmpty, MUST_TEXT_OPT),
     ...['duration', 'width', 'height'].map((key) => rule(key, finite, MUST_NUMBER)),
   ],
   updateKeys: ['fileId', 'thumbnailFileId', 'duration', 'width', 'height'],
