@@ -31,6 +31,16 @@ std::string decompress_asset(const EmbeddedAsset& asset) {
 
 AssetServer::AssetServer(const AppContext& context) : context_(context) {}
 
+namespace {
+// A path under a folder of embedded files, or whose last segment has an extension, names a file; page routes
+// name neither.
+bool names_a_file(std::string_view path) {
+  if (path.starts_with("/templates/") || path.starts_with("/bundle/")) return true;
+  std::string_view last = path.substr(path.rfind('/') + 1);
+  return last.find('.') != std::string_view::npos;
+}
+}  // namespace
+
 const EmbeddedAsset* AssetServer::find(std::string_view path) const {
   for (const EmbeddedAsset& asset : context_.assets)
     if (asset.path == path) return &asset;
@@ -39,8 +49,9 @@ const EmbeddedAsset* AssetServer::find(std::string_view path) const {
 
 ServedAsset AssetServer::serve(std::string_view path) const {
   const EmbeddedAsset* asset = find(path);
-  if (!asset && path.starts_with("/templates/")) return ServedAsset{"text/plain", "Not Found", 404};
-  if (!asset) asset = find("/" + context_.window.start_page);  // "/" and page paths get the start page
+  // A missing file must not pass for the start page: an export would store that page as its script.
+  if (!asset && names_a_file(path)) return ServedAsset{"text/plain", "Not Found", 404};
+  if (!asset) asset = find("/" + context_.window.start_page);  // "/" and page routes get the start page
   if (!asset) throw std::runtime_error("the start page is not embedded");
   return ServedAsset{std::string(asset->mime), decompress_asset(*asset)};
 }

@@ -14,8 +14,8 @@ struct ServedAsset {
   int status = 200;
 };
 
-// The embedded web interface: a path that is not in the table is answered with the start page, except under
-// "/templates/", where a missing file must not pass for template bytes (404).
+// The embedded web interface: a page route that is not in the table is answered with the start page; a missing
+// file (a path under "/templates/" or "/bundle/", or whose last segment has an extension) answers 404.
 class AssetServer {
  public:
   explicit AssetServer(const AppContext& context);

@@ -1,7 +1,9 @@
 #include "src/export/export_zip.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 
@@ -141,6 +143,12 @@ void write_distribution_zip(const std::string& target, const ExportRequest& requ
   step("Failed to read zip metadata " + target, [&] { stats.zip_bytes = file_size(target); });
 }
 
+// Each call writes its own temporary file, so two exports to one path never write into the same file.
+std::string unique_part_name(const std::string& output) {
+  static std::atomic<std::uint64_t> next{0};
+  return output + "." + std::to_string(::getpid()) + "-" + std::to_string(next++) + ".part";
+}
+
 }  // namespace
 
 Json to_json(const ZipExportStats& stats) {
@@ -182,7 +190,7 @@ void check_export_paths(const platform::FsScope& scope, const ExportRequest& req
 
 ZipExportStats create_distribution_zip_streamed_sync(const ExportRequest& request) {
   const std::string& output = request.output_path;
-  const std::string target = request.use_part_file ? output + ".part" : output;
+  const std::string target = request.use_part_file ? unique_part_name(output) : output;
   const fs::path parent = fs::path(output).parent_path();
   if (!parent.empty()) {
     std::error_code error;
@@ -202,7 +210,7 @@ ZipExportStats create_distribution_zip_streamed_sync(const ExportRequest& reques
     throw;
   }
   // rename() replaces an older archive atomically, so it stays intact until the new one is complete. When
-  // only this fails, the finished archive stays under its ".part" name, which the text gives.
+  // only this fails, the finished archive stays under its temporary ".part" name, which the text gives.
   if (request.use_part_file && std::rename(target.c_str(), output.c_str()) != 0)
     throw CommandError("Failed to move temporary zip " + target + " to final destination " + output + ": " +
                        os_error_text(errno));

@@ -231,13 +231,16 @@ test('bad arguments and unusable destinations are refused with their texts', asy
     (e) => e.message === `Failed to create zip file ${folder}: Is a directory (os error 21)`);
 });
 
-test('when only the final rename fails, the finished archive stays under its .part name', async () => {
+test('when only the final rename fails, the finished archive stays under the .part name the error gives', async () => {
   const folder = path.join(dir, 'taken.zip');
   await mkdir(folder);
   await writeFile(path.join(folder, 'older'), 'kept');
-  await assert.rejects(host.invoke(COMMAND, { outputPath: folder, assets: [], instructionsJson: '{}', mainJs: 'go();' }),
-    (e) => e.message.startsWith(`Failed to move temporary zip ${folder}.part to final destination ${folder}: `));
-  assert.deepEqual(inspect(`${folder}.part`).entries.map((e) => e.name), ['package.bin', 'main.js']);
+  let part;
+  await assert.rejects(host.invoke(COMMAND, { outputPath: folder, assets: [], instructionsJson: '{}', mainJs: 'go();' }), (e) => {
+    part = e.message.match(/^Failed to move temporary zip (.+\.part) to final destination (.+): /)?.[1];
+    return part?.startsWith(`${folder}.`) && e.message.includes(` to final destination ${folder}: `);
+  });
+  assert.deepEqual(inspect(part).entries.map((e) => e.name), ['package.bin', 'main.js']);
   assert.equal(await readFile(path.join(folder, 'older'), 'utf8'), 'kept');
 });
 

@@ -184,10 +184,16 @@ TEST(EmbeddedAssets, PagePathsFallBackToTheStartPage) {
   platform::AssetServer server(context);
   std::string start = server.serve("/index.html").bytes;
   ASSERT_THAT(start, testing::HasSubstr("<title>Velmora Zirozed</title>"));
-  for (const char* path : {"/", "/project/images", "/no/such/file.js", ""}) {
+  for (const char* path : {"/", "/project/images", "/project/releases/versions", ""}) {
     platform::ServedAsset asset = server.serve(path);
     EXPECT_EQ(asset.mime, "text/html") << path;
     EXPECT_EQ(asset.bytes, start) << path;
+  }
+  // A missing file is never the start page: an export would store it as the player's script.
+  for (const char* path : {"/no/such/file.js", "/bundle/missing", "/templates/x/none.json", "/favicon.ico"}) {
+    platform::ServedAsset asset = server.serve(path);
+    EXPECT_EQ(asset.status, 404) << path;
+    EXPECT_EQ(asset.mime, "text/plain") << path;
   }
   platform::ServedAsset script = server.serve("/public/main.js");
   EXPECT_EQ(script.mime, "text/javascript");
