@@ -18,13 +18,15 @@ export function createVersionList({ openStore }) {
     return queues.get(projectId)(async () => {
       const store = await openStore(projectId);
       const stored = await store.app.get('versions');
-      const next = edit(Array.isArray(stored) ? stored : []);
-      await store.app.set('versions', next);
+      const list = Array.isArray(stored) ? stored : [];
+      const next = edit(list);
+      if (next !== list) await store.app.set('versions', next);
       return next;
     });
   }
 
   return {
+    getVersionsFromProject: (projectId) => change(projectId, (list) => list),
     addVersionToProject: (projectId, version) => change(projectId, (list) => [version, ...list]),
     updateVersionInProject: (projectId, versionId, patch) => change(projectId, (list) => list.map((entry) => (entry?.id === versionId ? { ...entry, ...patch } : entry))),
     deleteVersionFromProject: (projectId, versionId) => change(projectId, (list) => list.filter((entry) => entry?.id !== versionId)),

@@ -1,0 +1,71 @@
+// The export operations behind "Export Web": the save dialog, then the export command with the resolved project
+// files, the instructions and the player's page and script.
+import { invoke as bridgeInvoke } from '../../native/invoke.js';
+import { PLAYER_INDEX_HTML } from '../../player/playerPage.js';
+import { resolveExportAssets } from './exportFiles.js';
+
+export const PLAYER_SCRIPT_URL = '/bundle/main.js';
+const PLAYER_SCRIPT_MISSING = 'the player script could not be loaded.';
+const JAVASCRIPT_TYPE = /^(text|application)\/(javascript|ecmascript|x-javascript)\b/i;
+
+export function logExportStats(stats) {
+  console.info('[export.bundle.size]', stats);
+}
+
+/**
+ * The player script as this interface serves it, fetched anew for each export. Anything but a 2xx answer of a
+ * JavaScript type fails: a page or an error text stored as main.js would leave a build that cannot start.
+ */
+export async function loadStaticBundleFiles(fetchImpl = globalThis.fetch) {
+  let response;
+  try {
+    response = await fetchImpl(PLAYER_SCRIPT_URL, { cache: 'no-store' });
+  } catch (error) {
+    console.error('Failed to fetch static bundle files:', error);
+    throw new Error(PLAYER_SCRIPT_MISSING, { cause: error });
+  }
+  if (!response.ok || !JAVASCRIPT_TYPE.test(response.headers.get('content-type') ?? '')) throw new Error(PLAYER_SCRIPT_MISSING);
+  return { indexHtml: PLAYER_INDEX_HTML, mainJs: await response.text() };
+}
+
+/**
+ * `saveFilePicker(options)`: the native save dialog (path or null); `projectFilesFolder()`: the open project's
+ * files folder.
+ */
+export function createDistributionZipExporter({ saveFilePicker, projectFilesFolder, invoke = bridgeInvoke, fetchImpl = (...args) => globalThis.fetch(...args) }) {
+  const joinPath = (...paths) => invoke('plugin:path|join', { paths });
+  const exists = (path) => invoke('plugin:fs|exists', { path });
+
+  function promptDistributionZipPath(zipName, options = {}) {
+    return saveFilePicker({
+      title: options.title ?? 'Save Distribution ZIP',
+      defaultPath: `${zipName}.zip`,
+      filters: [{ name: 'ZIP Archive', extensions: ['zip'] }],
+    });
+  }
+
+  /** Resolves with {outputPath, skippedFileIds, stats}; `skippedFileIds` names project files that were missing. */
+  async function createDistributionZipStreamedToPath(instructions, fileEntries, outputPath, options = {}) {
+    const filesFolder = await projectFilesFolder();
+    const { assets, skipped } = await resolveExportAssets(fileEntries, { filesFolder, joinPath, exists });
+    const { indexHtml, mainJs } = await loadStaticBundleFiles(fetchImpl);
+    const stats = await invoke('create_distribution_zip_streamed', {
+      outputPath, assets, instructionsJson: JSON.stringify(instructions), indexHtml, mainJs, usePartFile: options.usePartFile ?? true,
+    });
+    logExportStats(stats);
+    return { outputPath, skippedFileIds: skipped, stats };
+  }
+
+  async function createDistributionZipStreamed(instructions, fileEntries, zipName, options = {}) {
+    try {
+      const outputPath = await promptDistributionZipPath(zipName, options);
+      if (!outputPath) return null;
+      return await createDistributionZipStreamedToPath(instructions, fileEntries, outputPath, options);
+    } catch (error) {
+      console.error('Error saving streamed distribution ZIP with dialog:', error);
+      throw error;
+    }
+  }
+
+  return { promptDistributionZipPath, createDistributionZipStreamedToPath, createDistributionZipStreamed };
+}
