@@ -93,6 +93,8 @@ describe('text mode', () => {
     assert.equal(change.lines[0].id, 'a');
     assert.ok(!['a', 'b'].includes(change.lines[1].id));
     assert.equal(change.lines[1].sectionId, 's1');
+    assert.deepEqual(change.focusTarget, { lineId: change.lines[1].id, cursorPosition: 0 });
+    assert.equal(change.selectedLineId, change.lines[1].id);
     await page.keyboard.type('!');
     const last = await page.evaluate(() => window.changes().at(-1));
     assert.equal(last.reason, 'text');

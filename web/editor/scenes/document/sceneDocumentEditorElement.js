@@ -41,7 +41,6 @@ export class SceneDocumentEditorElement extends HTMLElement {
   #mode = 'block';
   #composing = false;
   #reason = 'text';
-  #focusTarget = null;
   #metas = new Map();
   #contentCache = new Map();
   #lineCache = new WeakMap();
@@ -272,7 +271,7 @@ export class SceneDocumentEditorElement extends HTMLElement {
     const current = this.#reported;
     if (!force && linesEqual(lines, current)) return;
     if (!force && (this.#hasFocus() || this.#composing) && sameIdsInOrder(lines, current)) {
-      lines.forEach((line) => this.#metas.set(line.id, withContent(line, contentOfLine(this.#findReported(line.id)))));
+      lines.forEach((line, i) => this.#metas.set(line.id, withContent(line, contentOfLine(current[i]))));
       this.#reported = this.#readLines(this.#editor.getEditorState());
       return;
     }
@@ -294,10 +293,6 @@ export class SceneDocumentEditorElement extends HTMLElement {
       if (textMode && restore) restore.selectEnd();
       else $setSelection(null);
     }, { tag: LOAD_TAG, discrete: true });
-  }
-
-  #findReported(lineId) {
-    return this.#reported.find((line) => line.id === lineId);
   }
 
   /** Gives every paragraph without a line (or with a repeated id) a new line from its neighbour's section. */
@@ -355,34 +350,31 @@ export class SceneDocumentEditorElement extends HTMLElement {
   #afterUpdate({ editorState, dirtyElements, tags }) {
     const lines = this.#readLines(editorState, dirtyElements);
     const loaded = tags.has(LOAD_TAG);
+    const position = this.#mode === 'text-editor' ? this.#selectionPosition(editorState) : null;
+    if (position) this.#selectedLineId = position.lineId;
     if (loaded) {
       this.#reported = lines;
     } else if (!linesEqual(lines, this.#reported)) {
       this.#reported = lines;
       const detail = { lines: [...lines], selectedLineId: this.#selectedLineId, reason: this.#reason };
-      if (this.#focusTarget) detail.focusTarget = this.#focusTarget;
+      // After a split, join or paste the page restores the cursor where the engine put it.
+      if (detail.reason === 'structure' && position) detail.focusTarget = { lineId: position.lineId, cursorPosition: position.offset };
       this.#reason = 'text';
-      this.#focusTarget = null;
-      this.#trackSelection(editorState);
-      detail.selectedLineId = this.#selectedLineId;
       this.#emit('scene-lines-changed', detail);
     }
-    this.#trackSelection(editorState);
+    if (position) this.#reportSelection(position.offset, position.isCollapsed);
     if (!loaded && this.#mode === 'text-editor') this.#updateReferenceMenu(editorState);
     this.#scheduleGutters();
   }
 
-  #trackSelection(editorState) {
-    if (this.#mode !== 'text-editor') return;
-    const position = editorState.read(() => {
+  /** The line and offset of the text cursor, or null without a text selection. */
+  #selectionPosition(editorState) {
+    return editorState.read(() => {
       const selection = $getSelection();
       if (!$isRangeSelection(selection)) return null;
       const { paragraph, offset } = $pointPosition(selection.focus);
       return { lineId: $getState(paragraph, lineIdState), offset, isCollapsed: selection.isCollapsed() };
     });
-    if (!position) return;
-    this.#selectedLineId = position.lineId;
-    this.#reportSelection(position.offset, position.isCollapsed);
   }
 
   #reportSelection(cursorPosition, isCollapsed) {
