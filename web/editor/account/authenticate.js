@@ -34,13 +34,13 @@ export const authenticate = composite({
       { 'lmcr-view w=f d=h': [{ 'lmcr-button#back v=gh data-testid=auth-back': 'Back' }] },
       { 'lmcr-view g=md w=400': [
         { '$if showEmail': [{ 'lmcr-text s=sm c=mu data-testid=requested-email': '${requestedEmail}' }] },
-        { 'lmcr-form#form${step} :form=${form} data-testid=auth-form data-step=${step}': [] },
+        { 'lmcr-form class=authForm :form=${form} data-testid=auth-form data-step=${step}': [] },
       ] },
     ],
   }],
   refs: {
     back: { eventListeners: { click: { handler: 'handleBack' } } },
-    'form*': { eventListeners: { 'form-action': { handler: 'handleAction' } } },
+    '.authForm': { eventListeners: { 'form-action': { handler: 'handleAction' } } },
   },
   store: {
     createInitialState: () => ({ step: 'request-otp', requestedEmail: '', registerCode: '' }),

@@ -1,0 +1,88 @@
+// Signing in against a loopback JSON-RPC stub of the account service: a new user's expired register code
+// is renewed once, the session is stored and the page returns to the projects; the tokens stay out of app.db.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import http from 'node:http';
+import path from 'node:path';
+import { launchBrowser, startHttpHost } from './browser.mjs';
+
+const ACCOUNT_ORIGIN = 'https://api.velmora.app';
+const TOKEN = 'auth-token-7f3c';
+const REFRESH = 'refresh-token-91ab';
+
+let stub;
+let stubUrl;
+let served;
+let browser;
+let page;
+const calls = [];
+
+// The service's answers: a new user, a first register code that has expired, a renewed one that works.
+const METHODS = {
+  'user.requestAuthOtp': () => ({ result: { sent: true } }),
+  'user.authenticate': () => ({ result: { isNewUser: true, registerCode: ' code-1 ' } }),
+  'user.register': ({ registerCode }) => (registerCode === 'code-2'
+    ? { result: { authToken: TOKEN, refreshToken: REFRESH, user: { id: 'u1', email: 'ann@example.com', creatorDisplayName: 'Ann' } } }
+    : { error: { code: -32000, message: 'expired', data: { code: 'REGISTER_CODE_EXPIRED' } } }),
+  'user.reissueToken': () => ({ result: { token: ' code-2 ' } }),
+};
+
+before(async () => {
+  stub = http.createServer((request, response) => {
+    let body = '';
+    request.on('data', (chunk) => { body += chunk; });
+    request.on('end', () => {
+      const { id, method, params } = JSON.parse(body);
+      calls.push({ method, params });
+      response.setHeader('content-type', 'application/json');
+      response.end(JSON.stringify({ jsonrpc: '2.0', id, ...METHODS[method](params) }));
+    });
+  });
+  await new Promise((resolve) => { stub.listen(0, '127.0.0.1', resolve); });
+  stubUrl = `http://127.0.0.1:${stub.address().port}`;
+  served = await startHttpHost();
+  browser = await launchBrowser();
+  page = await browser.newPage();
+  // The configured account address is answered by the loopback stub.
+  await page.route(`${ACCOUNT_ORIGIN}/**`, async (route) => {
+    const answer = await fetch(`${stubUrl}${new URL(route.request().url()).pathname}`, {
+      method: 'POST', headers: { 'content-type': 'application/json' }, body: route.request().postData(),
+    });
+    await route.fulfill({ status: answer.status, contentType: 'application/json', body: await answer.text(), headers: { 'access-control-allow-origin': '*' } });
+  });
+});
+after(async () => {
+  await browser?.close();
+  await served?.host.close();
+  stub?.close();
+});
+
+const appDbText = () => execFileSync('python3', ['-c', 'import sqlite3, sys\nprint(sqlite3.connect(sys.argv[1]).execute("SELECT group_concat(value) FROM kv").fetchone()[0])', path.join(served.host.configDir, 'app.db')], { encoding: 'utf8' });
+
+test('a new user registers after one renewal of an expired code and lands on the projects', async () => {
+  await page.goto(`${served.origin}/authenticate`);
+  await page.locator('[data-field="email"] input').fill('ann@example.com');
+  await page.getByTestId('request-otp').click();
+  await page.getByTestId('requested-email').filter({ hasText: 'ann@example.com' }).waitFor();
+  await page.locator('[data-field="otp"] input').fill('123456');
+  await page.getByTestId('next').click();
+  await page.getByText('Complete registration to continue.').waitFor();
+
+  await page.locator('[data-field="acceptTerms"] input').check();
+  await page.getByTestId('register').click();
+  await page.locator('lmcr-global-ui .message').filter({ hasText: 'Please accept Terms and Privacy Policy.' }).waitFor();
+  await page.locator('lmcr-global-ui lmcr-button').last().click();
+  await page.locator('[data-field="acceptPrivacy"] input').check();
+  await page.getByTestId('register').click();
+  await page.waitForURL((url) => url.pathname === '/projects');
+
+  assert.deepEqual(calls.map(({ method }) => method), ['user.requestAuthOtp', 'user.authenticate', 'user.register', 'user.reissueToken', 'user.register']);
+  assert.deepEqual(calls.slice(2).map(({ params }) => params.registerCode), ['code-1', 'code-1', 'code-2']);
+  const session = await page.evaluate(() => window.__velmora.appService.getUserConfig('auth.session'));
+  assert.deepEqual(session, { authToken: TOKEN, refreshToken: REFRESH });
+  await page.evaluate(() => window.__velmora.flushPending());
+  const stored = appDbText();
+  assert.ok(stored.includes('"email":"ann@example.com"'), 'the user is stored');
+  assert.ok(!stored.includes(TOKEN) && !stored.includes(REFRESH), 'no token in app.db');
+});
