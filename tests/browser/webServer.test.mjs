@@ -1,0 +1,92 @@
+// The web-server page in headless Chromium at the test host's origin, over the host's real preview servers;
+// the folder picker is answered at the bridge. A served folder answers its index.html at the card's URL,
+// the same folder is never served twice, a folder without index.html is refused, and a stopped card restarts
+// in place.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { launchBrowser, startHttpHost } from './browser.mjs';
+
+let browser;
+let served;
+let root;
+let page;
+
+const serverPage = () => page.locator('#under-test vlm-web-server');
+const cards = () => serverPage().locator('.serverCard');
+const toast = (text) => page.locator('lmcr-global-ui .toastMessage', { hasText: text });
+const alert = (text) => page.locator('lmcr-global-ui .message', { hasText: text });
+
+/** The next folder picker answers with `folder`. */
+const pickNext = (folder) => page.route('**/ipc/plugin%3Adialog%7Copen', (route) => route.fulfill({
+  contentType: 'application/json', body: JSON.stringify({ ok: true, value: folder }),
+}), { times: 1 });
+
+async function addFolder(folder) {
+  await pickNext(folder);
+  await serverPage().locator('#addButton').click();
+}
+
+const cardUrl = async () => (await cards().first().locator('.serverUrl').textContent()).trim();
+
+before(async () => {
+  root = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-web-server-'));
+  fs.mkdirSync(path.join(root, 'site'));
+  fs.writeFileSync(path.join(root, 'site', 'index.html'), '<!doctype html><title>served build</title>');
+  fs.mkdirSync(path.join(root, 'empty'));
+  served = await startHttpHost({ grants: [root] });
+  browser = await launchBrowser();
+  page = await browser.newPage();
+  await page.goto(`${served.origin}/`);
+  await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
+  await page.evaluate(() => {
+    const holder = document.createElement('div');
+    holder.id = 'under-test';
+    holder.style.cssText = 'position: fixed; inset: 0; z-index: 1';
+    holder.append(document.createElement('vlm-web-server'));
+    document.body.append(holder);
+  });
+});
+after(async () => {
+  await browser?.close();
+  await served?.host.close();
+  fs.rmSync(root, { recursive: true, force: true });
+});
+
+test('a served folder answers at its URL; the same folder keeps one card; a folder without index.html is refused', async () => {
+  await serverPage().getByText('No web servers').waitFor();
+  await addFolder(path.join(root, 'site'));
+  await toast('Web server started.').waitFor();
+  await cards().first().locator('.serverStatus', { hasText: 'Status: Running' }).waitFor();
+  const url = await cardUrl();
+  assert.match(url, /^http:\/\/127\.0\.0\.1:\d+/);
+  assert.equal(await (await fetch(url)).text(), '<!doctype html><title>served build</title>');
+
+  await addFolder(path.join(root, 'site'));
+  await toast('That folder is already being served.').waitFor();
+  assert.equal(await cards().count(), 1);
+
+  await addFolder(path.join(root, 'empty'));
+  await alert('Selected folder must contain an index.html file.').waitFor();
+  assert.equal(await cards().count(), 1);
+  await page.evaluate(() => window.__velmora.appService.closeAll());
+});
+
+test('"Stop" closes the port and "Start" serves the folder again on the same card', async () => {
+  const before = await cardUrl();
+  const cardId = await cards().first().getAttribute('data-server-id');
+  await cards().first().locator('.stopServer').click();
+  await toast('Web server stopped.').waitFor();
+  await cards().first().locator('.serverStatus', { hasText: 'Status: Stopped' }).waitFor();
+  await assert.rejects(fetch(before));
+
+  await cards().first().locator('.startServer').click();
+  await toast('Web server restarted.').waitFor();
+  await cards().first().locator('.serverStatus', { hasText: 'Status: Running' }).waitFor();
+  assert.equal(await cards().count(), 1);
+  const after = await cardUrl();
+  assert.equal(await (await fetch(after)).text(), '<!doctype html><title>served build</title>');
+  assert.equal(await cards().first().getAttribute('data-server-id'), cardId);
+});
