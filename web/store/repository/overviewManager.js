@@ -7,7 +7,7 @@ import { composeSceneState } from './sceneState.js';
 import { getOwn } from '../model/values.js';
 
 export const SCENE_OVERVIEW_VIEW_NAME = 'project_repository_scene_overview_state';
-const SCENE_OVERVIEW_VIEW_VERSION = '1';
+const SCENE_OVERVIEW_VIEW_VERSION = '2';
 export const SCENE_OVERVIEW_FLUSH_DELAY_MS = 1000;
 
 const partitionOf = (sceneId) => `s:${scenePartitionToken(sceneId)}`;

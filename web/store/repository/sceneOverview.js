@@ -5,42 +5,69 @@ import { sceneIdHolding } from './sceneState.js';
 
 const INTERACTIONS = ['click', 'rightClick', 'scrollUp', 'scrollDown'];
 
-// Walks actions, skipping conditions ("when"), and collects the scenes that transitions lead to.
-function gatherTargets(value, state, found) {
+// Walks actions, skipping conditions ("when"), and collects the section transitions and story resets in it.
+function gatherTransitions(value, found) {
   if (Array.isArray(value)) {
-    value.forEach((entry) => gatherTargets(entry, state, found));
+    value.forEach((entry) => gatherTransitions(entry, found));
     return;
   }
   if (!isObject(value)) return;
   for (const [key, entry] of Object.entries(value)) {
     if (key === 'when') continue;
-    if (key === 'sectionTransition' && isObject(entry) && typeof entry.sceneId === 'string') found.push(entry.sceneId);
-    if (key === 'resetStoryAtSection' && isObject(entry)) {
-      const sceneId = sceneIdHolding(state, { sectionId: entry.sectionId });
-      if (sceneId !== undefined) found.push(sceneId);
-    }
-    gatherTargets(entry, state, found);
+    if ((key === 'sectionTransition' || key === 'resetStoryAtSection') && isObject(entry)) found.push({ kind: key, ...entry });
+    gatherTransitions(entry, found);
   }
 }
 
-function interfaceResource(state, action) {
-  if (!isObject(action) || typeof action.resourceId !== 'string') return undefined;
-  if (action.resourceType === 'control') return getOwn(state.controls?.items, action.resourceId);
-  if (action.resourceType === 'layout') return getOwn(state.layouts?.items, action.resourceId);
-  return getOwn(state.layouts?.items, action.resourceId) ?? getOwn(state.controls?.items, action.resourceId);
+const CONTROL_TYPES = new Set(['control', 'controls']);
+const LAYOUT_TYPES = new Set(['layout', 'layouts']);
+
+function interfaceResource(state, { resourceId, resourceType }) {
+  if (CONTROL_TYPES.has(resourceType)) return getOwn(state.controls?.items, resourceId);
+  if (LAYOUT_TYPES.has(resourceType)) return getOwn(state.layouts?.items, resourceId);
+  if (resourceType !== undefined) return undefined;
+  return getOwn(state.layouts?.items, resourceId) ?? getOwn(state.controls?.items, resourceId);
 }
 
-function lineTargets(state, actions) {
+// Every layout and control a line's actions name (background, dialogue, choice, overlay, control, visual...).
+function gatherInterfaceResources(state, value, found) {
+  if (Array.isArray(value)) {
+    value.forEach((entry) => gatherInterfaceResources(state, entry, found));
+    return;
+  }
+  if (!isObject(value)) return;
+  if (typeof value.resourceId === 'string') {
+    const resource = interfaceResource(state, value);
+    if (isObject(resource)) found.add(resource);
+  }
+  for (const [key, entry] of Object.entries(value)) if (key !== 'when') gatherInterfaceResources(state, entry, found);
+}
+
+/**
+ * The transitions a line can take: those in its actions and those on the click, right-click and scroll
+ * events of every element of the layouts and controls it names. Each is {kind, sceneId?, sectionId?}.
+ */
+export function lineTransitions(state, actions) {
   const found = [];
-  gatherTargets(actions, state, found);
-  for (const item of actions?.choice?.items ?? []) gatherTargets(item?.events?.click?.actions, state, found);
-  for (const name of ['background', 'control']) {
-    const resource = interfaceResource(state, actions?.[name]);
+  gatherTransitions(actions, found);
+  const resources = new Set();
+  gatherInterfaceResources(state, actions, resources);
+  for (const resource of resources) {
     for (const element of Object.values(resource?.elements?.items ?? {})) {
-      for (const interaction of INTERACTIONS) gatherTargets(element?.[interaction]?.payload?.actions, state, found);
+      for (const interaction of INTERACTIONS) gatherTransitions(element?.[interaction]?.payload?.actions, found);
     }
   }
   return found;
+}
+
+/** The scene a transition leads to: its own scene id, or for a story reset the scene holding its section. */
+export function transitionSceneId(state, transition) {
+  if (transition.kind === 'sectionTransition') return typeof transition.sceneId === 'string' ? transition.sceneId : undefined;
+  return sceneIdHolding(state, { sectionId: transition.sectionId });
+}
+
+function lineTargets(state, actions) {
+  return lineTransitions(state, actions).map((transition) => transitionSceneId(state, transition)).filter((id) => id !== undefined);
 }
 
 const unique = (ids) => [...new Set(ids)];

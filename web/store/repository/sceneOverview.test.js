@@ -35,8 +35,14 @@ test('outgoing scenes come from transitions, story resets and the clickable elem
   assert.equal(buildSceneOverview(state, 'missing'), undefined);
 });
 
-test('a section that opens an overlay is not a dead end', () => {
-  const overview = buildSceneOverview(stateWith([{ id: 'l1', actions: { pushOverlay: { resourceId: 'menu' } } }]), 's1');
-  assert.equal(overview.sections[0].isDeadEnd, false);
-  assert.deepEqual(overview.sections[0].outgoingSceneIds, []);
+test('the buttons of every layout a line names lead on: overlays, choice and dialogue layouts', () => {
+  for (const actions of [
+    { pushOverlay: { resourceId: 'menu' } },
+    { choice: { resourceId: 'menu', items: [] } },
+    { dialogue: { ui: { resourceId: 'menu' }, content: [] } },
+  ]) {
+    const overview = buildSceneOverview(stateWith([{ id: 'l1', actions }]), 's1');
+    assert.equal(overview.sections[0].isDeadEnd, false, JSON.stringify(actions));
+    assert.deepEqual(overview.outgoingSceneIds, ['s3'], JSON.stringify(actions));
+  }
 });
