@@ -110,10 +110,11 @@ after(async () => {
 async function openPage({ clock = false } = {}) {
   const page = await browser.newPage();
   const start = Date.parse('2026-03-01T10:00:00Z');
-  // The fake clock stands still between steps: only runFor moves it.
+  // The fake clock stands still between steps: only runFor moves it. It runs on its own while the page
+  // loads, so the pause lies far enough ahead for a slow load.
   if (clock) await page.clock.install({ time: start });
   await page.goto(`${served.origin}/`);
-  if (clock) await page.clock.pauseAt(start + 60000);
+  if (clock) await page.clock.pauseAt(start + 600000);
   return page;
 }
 
