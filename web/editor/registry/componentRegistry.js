@@ -3,6 +3,9 @@
 // until its definition ({handlers, store, view, schema, methods?, constants?}) is placed here.
 import { LINE_ACTION_COMPONENTS } from '../scenes/actions/index.js';
 import { sceneDocumentEditorLexical } from '../scenes/document/sceneDocumentEditorLexical.js';
+import { images } from '../resources/images/images.js';
+import { baseFileExplorer } from '../resources/views/baseFileExplorer.js';
+import { mediaResourcesView } from '../resources/views/mediaResourcesView.js';
 import { versions } from '../releases/versions.js';
 import { webServer } from '../webServer/webServer.js';
 
@@ -40,7 +43,7 @@ const COMMAND_LINE_EDITORS = [
 export const componentRegistry = {
   components: {
     audioPlayer: null,
-    baseFileExplorer: null,
+    baseFileExplorer,
     catalogResourcesView: null,
     charactersResourcesView: null,
     commandLineActions: LINE_ACTION_COMPONENTS.commandLineActions,
@@ -60,7 +63,7 @@ export const componentRegistry = {
     layoutEditorPreview: null,
     layoutEditorSliderCreateDialog: null,
     layoutEditorSpriteCreateDialog: null,
-    mediaResourcesView: null,
+    mediaResourcesView,
     mobileKeyboardToolbar,
     mobileSheet,
     mobileSidebar,
@@ -92,7 +95,7 @@ export const componentRegistry = {
     colors: null,
     controls: null,
     fonts: null,
-    images: null,
+    images,
     layoutEditor: null,
     layouts: null,
     particles: null,

@@ -1,0 +1,313 @@
+// The images page in headless Chromium at the test host's origin, through the real bridge and SQLite: uploads
+// into folders (a corrupt file stops the run), thumbnails checked from the stored bytes, refused drops and moves
+// in the explorer, the folder deletion guard, progressive card drawing and a tag created from the filter.
+// Drafts are read from project.db with Python's sqlite3; stored files are hashed from disk.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { crc32, deflateSync } from 'node:zlib';
+import { launchBrowser, startHttpHost } from './browser.mjs';
+
+let browser;
+let served;
+let root;
+let page;
+let project;
+let storyPath;
+
+function chunk(type, body) {
+  const head = Buffer.alloc(4);
+  head.writeUInt32BE(body.length);
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(crc32(Buffer.concat([Buffer.from(type), body])));
+  return Buffer.concat([head, Buffer.from(type), body, crc]);
+}
+
+/** A one-colour RGB PNG, compressed. */
+function png(width, height, [r, g, b] = [200, 40, 40]) {
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 2, 0, 0, 0], 8);
+  const row = Buffer.alloc(1 + width * 3);
+  for (let x = 0; x < width; x++) row.set([r, g, b], 1 + x * 3);
+  const rows = Buffer.concat(Array.from({ length: height }, () => row));
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', header),
+    chunk('IDAT', deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
+}
+
+const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
+
+/** Drafts of project.db as {type, payload}, oldest first. */
+function drafts() {
+  const script = `
+import json, sqlite3, sys, zlib, gzip
+con = sqlite3.connect(sys.argv[1])
+out = []
+for kind, payload, compression in con.execute('SELECT type, payload, payload_compression FROM local_drafts ORDER BY draft_clock'):
+    data = bytes(payload) if not isinstance(payload, str) else payload.encode()
+    if compression == 'gzip': data = gzip.decompress(data)
+    elif compression: data = zlib.decompress(data)
+    out.append({'type': kind, 'payload': json.loads(data)})
+print(json.dumps(out))`;
+  return JSON.parse(execFileSync('python3', ['-c', script, path.join(storyPath, 'project.db')], { encoding: 'utf8', maxBuffer: 64 << 20 }));
+}
+const draftsOf = (type) => drafts().filter((draft) => draft.type === type);
+
+const imagesPage = () => page.locator('#under-test vlm-images');
+const groupView = () => imagesPage().locator('vlm-media-resources-view');
+const explorerRow = (id) => imagesPage().locator(`vlm-base-file-explorer .row[data-id="${id}"]`);
+const messages = () => page.locator('lmcr-global-ui .message');
+
+async function closeAlerts() {
+  await page.evaluate(() => window.__velmora.appService.closeAll());
+}
+
+async function mountImagesPage() {
+  await page.evaluate(() => {
+    document.querySelector('#under-test')?.remove();
+    const holder = document.createElement('div');
+    holder.id = 'under-test';
+    holder.style.cssText = 'position: fixed; inset: 0; z-index: 1';
+    holder.append(document.createElement('vlm-images'));
+    document.body.append(holder);
+  });
+  await imagesPage().locator('vlm-base-file-explorer .row').first().waitFor();
+}
+
+async function createFolder(name, parentId = null) {
+  return page.evaluate(async ({ folderName, parent }) => {
+    const { projectService } = window.__velmora;
+    const imageId = projectService.createId();
+    await projectService.createImage({ imageId, data: { type: 'folder', name: folderName }, parentId: parent, position: 'last' });
+    return imageId;
+  }, { folderName: name, parent: parentId });
+}
+
+const moveImage = (imageId, parentId) => page.evaluate((options) => window.__velmora.projectService.moveImage({ ...options, position: 'last' }), { imageId, parentId });
+const imagesState = () => page.evaluate(() => window.__velmora.projectService.getRepositoryState().images);
+const filesState = () => page.evaluate(() => window.__velmora.projectService.getRepositoryState().files.items);
+
+async function uploadThroughButton(groupId, files) {
+  const chooser = page.waitForEvent('filechooser');
+  await groupView().locator(`.uploadButton[data-group-id="${groupId}"]`).click();
+  await (await chooser).setFiles(files);
+}
+
+/** Width and height of stored image bytes, decoded by the browser. */
+const decodedSize = (bytes) => page.evaluate(async (base64) => {
+  const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+  const bitmap = await createImageBitmap(new Blob([data]));
+  return { width: bitmap.width, height: bitmap.height };
+}, bytes.toString('base64'));
+
+const sniff = (bytes) => (bytes.subarray(0, 4).toString('latin1') === 'RIFF' && bytes.subarray(8, 12).toString('latin1') === 'WEBP' ? 'image/webp'
+  : bytes[0] === 0x89 && bytes.subarray(1, 4).toString('latin1') === 'PNG' ? 'image/png' : 'unknown');
+
+async function dragRow(sourceId, targetId, fraction) {
+  const from = await explorerRow(sourceId).boundingBox();
+  const to = await explorerRow(targetId).boundingBox();
+  await page.mouse.move(from.x + 40, from.y + from.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(from.x + 40, from.y + from.height / 2 + 10, { steps: 3 });
+  await page.mouse.move(to.x + 40, to.y + to.height * fraction, { steps: 5 });
+  await page.mouse.up();
+}
+
+before(async () => {
+  root = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-images-'));
+  storyPath = path.join(root, 'story');
+  fs.mkdirSync(storyPath);
+  served = await startHttpHost({ grants: [root] });
+  browser = await launchBrowser();
+  page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+  await page.goto(`${served.origin}/`);
+  await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
+  project = await page.evaluate((projectPath) => window.__velmora.appService.createNewProject({
+    name: 'Pictures', description: '', projectPath, template: 'default',
+  }), storyPath);
+  await page.goto(`${served.origin}/project?p=${project.id}`);
+  await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
+  await page.evaluate(() => window.__velmora.projectService.ensureRepository());
+});
+after(async () => {
+  await browser?.close();
+  await served?.host.close();
+  fs.rmSync(root, { recursive: true, force: true });
+});
+
+describe('uploads', () => {
+  let folderId;
+  const wide = png(4000, 1000);
+  const small = png(100, 50, [10, 120, 240]);
+
+  test('a corrupt second file stops the run: one alert, one stored image, the third never started, no card left', async () => {
+    folderId = await createFolder('Backgrounds');
+    await mountImagesPage();
+    const createdBefore = draftsOf('image.create').length;
+    await uploadThroughButton(folderId, [
+      { name: '<b>Wide</b>.png', mimeType: 'image/png', buffer: wide },
+      { name: 'broken.png', mimeType: 'image/png', buffer: Buffer.from('not a picture at all') },
+      { name: 'small.png', mimeType: 'image/png', buffer: small },
+    ]);
+    await messages().first().waitFor();
+    assert.equal(await messages().count(), 1);
+    assert.equal(await messages().first().textContent(), 'Unable to load image');
+    await closeAlerts();
+
+    const created = draftsOf('image.create').slice(createdBefore);
+    assert.equal(created.length, 1);
+    const [{ payload }] = created;
+    assert.equal(payload.parentId, folderId);
+    assert.deepEqual([payload.data.name, payload.data.width, payload.data.height], ['<b>Wide</b>', 4000, 1000]);
+
+    const files = await filesState();
+    const hashes = fs.readdirSync(path.join(storyPath, 'files')).map((name) => sha256(fs.readFileSync(path.join(storyPath, 'files', name))));
+    assert.ok(!hashes.includes(sha256(small)), 'the third file was never stored');
+    const original = fs.readFileSync(path.join(storyPath, 'files', payload.data.fileId));
+    assert.equal(sha256(original), sha256(wide));
+    assert.equal(files[payload.data.fileId].sha256, sha256(wide));
+
+    const thumbnail = fs.readFileSync(path.join(storyPath, 'files', payload.data.thumbnailFileId));
+    assert.equal(files[payload.data.thumbnailFileId].sha256, sha256(thumbnail));
+    assert.equal(files[payload.data.thumbnailFileId].mimeType, sniff(thumbnail));
+    assert.deepEqual(await decodedSize(thumbnail), { width: 320, height: 80 });
+
+    const cards = groupView().locator(`.group[data-group-id="${folderId}"] .card`);
+    assert.equal(await cards.count(), 1);
+    assert.equal(await groupView().locator('.card[data-interactive="false"]').count(), 0);
+    assert.equal(await cards.locator('.cardName').textContent(), '<b>Wide</b>');
+    assert.equal(await groupView().locator('.cardName b').count(), 0, 'the name is text, never markup');
+  });
+
+  test('a small image keeps its size in the thumbnail', async () => {
+    await uploadThroughButton(folderId, [{ name: 'small.png', mimeType: 'image/png', buffer: small }]);
+    await groupView().locator(`.group[data-group-id="${folderId}"] .card`).nth(1).waitFor();
+    const [{ payload }] = draftsOf('image.create').slice(-1);
+    assert.deepEqual([payload.data.width, payload.data.height], [100, 50]);
+    const thumbnail = fs.readFileSync(path.join(storyPath, 'files', payload.data.thumbnailFileId));
+    assert.deepEqual(await decodedSize(thumbnail), { width: 100, height: 50 });
+  });
+
+  test('a .gif dropped with two PNGs uploads nothing and warns', async () => {
+    const before = draftsOf('image.create').length;
+    await groupView().locator(`.group[data-group-id="${folderId}"]`).evaluate((group, bytes) => {
+      const transfer = new DataTransfer();
+      const data = Uint8Array.from(atob(bytes), (c) => c.charCodeAt(0));
+      transfer.items.add(new File([data], 'one.png', { type: 'image/png' }));
+      transfer.items.add(new File([data], 'two.png', { type: 'image/png' }));
+      transfer.items.add(new File([data], 'moving.gif', { type: 'image/gif' }));
+      group.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, composed: true, cancelable: true }));
+    }, small.toString('base64'));
+    await messages().first().waitFor();
+    assert.equal(await messages().first().textContent(), 'Only JPG/JPEG, PNG, and WEBP images are supported.');
+    await closeAlerts();
+    assert.equal(draftsOf('image.create').length, before);
+  });
+
+  test('a search for "(" is plain text and a search for a missing name says so', async () => {
+    const search = groupView().locator('#search input');
+    await search.fill('(');
+    await groupView().locator('.emptyText', { hasText: 'No items found matching "("' }).waitFor();
+    await search.fill('<b>wide');
+    await groupView().locator('.card .cardName', { hasText: '<b>Wide</b>' }).waitFor();
+    await search.fill('');
+  });
+});
+
+describe('explorer moves and deletion', () => {
+  let outer;
+  let inner;
+  let usedImageId;
+
+  before(async () => {
+    usedImageId = await page.evaluate(async () => {
+      const { projectService } = window.__velmora;
+      const { items } = projectService.getRepositoryState().images;
+      for (const [id, item] of Object.entries(items)) {
+        if (item.type !== 'image') continue;
+        const usage = await projectService.checkResourceUsage({ itemId: id, checkTargets: ['scenes', 'layouts', 'controls'] });
+        if (usage.isUsed) return id;
+      }
+      return null;
+    });
+    assert.ok(usedImageId, 'the template uses at least one image');
+    outer = await createFolder('Outer');
+    inner = await createFolder('Inner', outer);
+    await moveImage(usedImageId, inner);
+    await mountImagesPage();
+    await explorerRow(inner).waitFor();
+  });
+
+  test('an image dropped above a top-level row issues no move; into a folder it moves', async () => {
+    const moves = draftsOf('image.move').length;
+    const firstTop = (await imagesState()).tree[0].id;
+    await dragRow(usedImageId, firstTop, 0.1);
+    await page.waitForTimeout(300);
+    assert.equal(draftsOf('image.move').length, moves);
+
+    await dragRow(usedImageId, outer, 0.5);
+    await page.waitForFunction(({ folder, image }) => window.__velmora.projectService.getRepositoryState().images.tree
+      .find((node) => node.id === folder)?.children?.some((child) => child.id === image), { folder: outer, image: usedImageId });
+    const [{ payload }] = draftsOf('image.move').slice(moves);
+    assert.deepEqual([payload.imageId, payload.parentId], [usedImageId, outer]);
+    await moveImage(usedImageId, inner);
+  });
+
+  test('a folder dropped onto its own subfolder does nothing', async () => {
+    const moves = draftsOf('image.move').length;
+    await dragRow(outer, inner, 0.5);
+    await page.waitForTimeout(300);
+    assert.equal(draftsOf('image.move').length, moves);
+  });
+
+  test('a folder whose subfolder holds a used image is refused and nothing is deleted', async () => {
+    await explorerRow(outer).click({ button: 'right' });
+    await imagesPage().locator('vlm-base-file-explorer .menuItem', { hasText: 'Delete' }).click();
+    await messages().first().waitFor();
+    assert.equal(await messages().first().textContent(), 'Cannot delete folder. There are items in use.');
+    await closeAlerts();
+    assert.equal(draftsOf('image.delete').length, 0);
+    assert.ok((await imagesState()).items[outer]);
+  });
+});
+
+describe('the group view and tags', () => {
+  test('100 cards are drawn 8 at first, then 24 more each frame', async () => {
+    const counts = await page.evaluate(() => new Promise((resolve) => {
+      document.querySelector('#under-test')?.remove();
+      const view = document.createElement('vlm-media-resources-view');
+      view.progressiveRender = true;
+      view.groups = [{ id: 'g', fullLabel: 'Group', children: Array.from({ length: 100 }, (_, i) => ({ id: `c${i}`, name: `Card ${i}`, cardKind: 'image' })) }];
+      const seen = [];
+      const count = () => view.shadowRoot?.querySelectorAll('.card').length ?? 0;
+      document.body.append(view);
+      seen.push(count());
+      const tick = () => {
+        if (seen.at(-1) !== count()) seen.push(count());
+        if (count() >= 100 || seen.length > 20) {
+          view.remove();
+          resolve(seen);
+        } else requestAnimationFrame(tick);
+      };
+      requestAnimationFrame(tick);
+    }));
+    assert.deepEqual(counts, [8, 32, 56, 80, 100]);
+  });
+
+  test('a tag created from the filter is stored in scope "images" and filters at once', async () => {
+    await mountImagesPage();
+    await groupView().locator('#tagFilter #trigger').click();
+    await groupView().locator('#tagFilter #add').click();
+    await imagesPage().locator('#createTagForm [data-field="name"] input').fill('Night');
+    await imagesPage().locator('#createTagForm').getByText('Create Tag', { exact: true }).last().click();
+    await groupView().locator('#tagFilter lmcr-tag', { hasText: 'Night' }).waitFor();
+    const [{ payload }] = draftsOf('tag.create').slice(-1);
+    assert.deepEqual([payload.scopeKey, payload.data], ['images', { type: 'tag', name: 'Night' }]);
+    await groupView().locator('.emptyText', { hasText: 'No items found for the selected tags' }).waitFor();
+  });
+});

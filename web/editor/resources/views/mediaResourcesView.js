@@ -1,0 +1,242 @@
+// vlm-media-resources-view: the media cards of a page grouped by folder, with search, tag filter, zoom by
+// columns, uploads by button or drop, and progressive drawing.
+import { composite, flag, list, send, textOf } from '../../../ui/library/composites/composite.js';
+import {
+  FIRST_CARDS, cardSignature, emptyTextOf, itemsPerRowOf, limitCards, nextCardLimit, sliderToColumns, splitAccepted,
+} from './mediaGrid.js';
+
+const MENU_EVENTS = { 'edit-item': 'item-edit', 'preview-item': 'item-preview', 'delete-item': 'item-delete' };
+const DEFAULT_MENU = [{ label: 'Delete', value: 'delete-item' }];
+
+const frames = new WeakMap(); // store -> pending animation frame
+
+function columnsOf(deps) {
+  const key = deps.props.itemsPerRowConfigKey;
+  const stored = key ? deps.appService?.getUserConfig?.(key) : undefined;
+  return itemsPerRowOf(stored ?? deps.props.defaultItemsPerRow);
+}
+
+function setColumns(deps, columns) {
+  const value = itemsPerRowOf(columns);
+  deps.store.setColumns({ columns: value });
+  if (deps.props.itemsPerRowConfigKey) deps.appService?.setUserConfig?.(deps.props.itemsPerRowConfigKey, value);
+  deps.render();
+}
+
+/** Adds 24 cards per animation frame until all are drawn. */
+function scheduleMore(deps) {
+  if (!flag(deps.props.progressiveRender) || frames.has(deps.store)) return;
+  const total = list(deps.props.groups).reduce((sum, group) => sum + list(group.children).length, 0);
+  if (deps.store.getState().limit >= total) return;
+  frames.set(deps.store, requestAnimationFrame(() => {
+    frames.delete(deps.store);
+    deps.store.setLimit({ limit: nextCardLimit(deps.store.getState().limit, total) });
+    deps.render();
+    scheduleMore(deps);
+  }));
+}
+
+function cardView(card, selectedItemId, index) {
+  const aspect = textOf(card.previewAspectRatio) || '16 / 9';
+  return {
+    id: textOf(card.id), name: textOf(card.name), index: String(index), processing: Boolean(card.isProcessing),
+    interactive: card.isInteractive !== false && !card.isProcessing, fileId: card.previewFileId ?? null, aspect,
+    lazy: index >= FIRST_CARDS ? 'true' : 'false',
+    borderColor: card.id === selectedItemId ? 'pr' : 'bo', selected: String(card.id === selectedItemId),
+  };
+}
+
+const CARD = {
+  'lmcr-view class=card data-id=${card.id} data-selected=${card.selected} data-interactive=${card.interactive} d=v bw=xs br=md :bc=${card.borderColor} overflow': [
+    { 'lmcr-view w=f :ar=${card.aspect} bgc=mu av=c ah=c': [
+      { '$if card.processing': [{ 'lmcr-text s=sm c=mu': 'Processing...' }],
+        '$elif card.fileId': [{ 'vlm-file-image :fileId=${card.fileId} w=f h=f :lazy=${card.lazy}': [] }] },
+    ] },
+    { 'lmcr-view ph=sm pv=xs': [{ 'lmcr-text s=sm class=cardName': '${card.name}' }] },
+  ],
+};
+
+const GROUP = {
+  'lmcr-view class=group data-group-id=${group.id} d=v g=sm': [
+    { 'lmcr-view d=h av=c g=sm': [
+      { 'lmcr-svg class=groupArrow data-group-id=${group.id} :svg=${group.arrow} wh=16 cur=pointer': [] },
+      { 'lmcr-text s=md class=groupName': '${group.label}' },
+      { 'lmcr-view w=1fg': [] },
+      { '$if canUpload': [{ 'lmcr-button class=uploadButton data-group-id=${group.id} v=se s=sm': '${uploadLabel}' }] },
+    ] },
+    { '$if group.open': [{ 'lmcr-grid class=cards g=md :cols=${columns}': [{ '$for card in group.cards': [CARD] }] }] },
+  ],
+};
+
+export const mediaResourcesView = composite({
+  name: 'vlm-media-resources-view',
+  props: ['navTitle', 'groups', 'selectedItemId', 'selectedFolderId', 'searchQuery', 'uploadText', 'uploadIcon', 'acceptedFileTypes',
+    'searchPlaceholder', 'showSearch', 'searchInFilterPopover', 'tagFilterOptions', 'selectedTagFilterValues', 'tagFilterPlaceholder',
+    'showTagFilter', 'emptyMessage', 'imageHeight', 'maxWidth', 'imageCardAspectRatio', 'showZoomControls', 'zoomInPopover',
+    'zoomControlMode', 'defaultItemsPerRow', 'itemsPerRowConfigKey', 'showBackButton', 'showMenuButton', 'canUpload',
+    'progressiveRender', 'lazyImageCards', 'showImageCardPreview', 'fullWidthImageCards', 'mobileLayout', 'itemContextMenuItems',
+    'scrollBottomPadding'],
+  methods: {
+    scrollItemIntoView({ itemId }) {
+      this.shadowRoot?.querySelector(`.card[data-id="${CSS.escape(String(itemId))}"]`)?.scrollIntoView?.({ block: 'nearest' });
+    },
+    setGroupCollapsed({ groupId, collapsed }) {
+      this.store.setGroupCollapsed({ groupId, collapsed });
+      this.render();
+    },
+    zoomIn() { this.store.zoom({ delta: -1 }); this.render(); },
+    zoomOut() { this.store.zoom({ delta: 1 }); this.render(); },
+  },
+  template: [{
+    'lmcr-view#root class=root d=v w=f h=f': [
+      { 'lmcr-view d=h av=c g=sm ph=md h=48 bwb=xs bc=bo': [
+        { '$if showMenuButton': [{ 'lmcr-svg#menuButton svg=menu wh=20 cur=pointer': [] }] },
+        { 'lmcr-text s=lg': '${navTitle}' },
+        { 'lmcr-view w=1fg': [] },
+        { '$if showSearch': [{ 'lmcr-input#search w=200 :value=${searchQuery} :placeholder=${searchPlaceholder}': [] }] },
+        { '$if showTagFilter': [{ 'lmcr-tag-select#tagFilter w=200 :options=${tagFilterOptions} :selectedValues=${selectedTagFilterValues} :placeholder=${tagFilterPlaceholder} :addOption=${tagAddOption}': [] }] },
+        { '$if showZoom': [{ 'lmcr-view d=h av=c g=xs w=180': [
+          { 'lmcr-svg#zoomOut svg=chevron-left wh=16 cur=pointer': [] },
+          { 'lmcr-slider#zoomSlider min=1 max=12 step=1 :value=${sliderValue} w=1fg': [] },
+          { 'lmcr-svg#zoomIn svg=chevron-right wh=16 cur=pointer': [] },
+        ] }] },
+      ] },
+      { 'lmcr-view#scroll class=scroll d=v g=lg p=md h=1fg sv': [
+        { '$if empty': [{ 'lmcr-view p=lg av=c ah=c': [{ 'lmcr-text c=mu class=emptyText': '${emptyText}' }] }] },
+        { '$for group in groupViews': [GROUP] },
+      ] },
+    ],
+  }, { '$if menu.open': [{ 'lmcr-dropdown-menu#cardMenu open :items=${menu.items} :x=${menu.x} :y=${menu.y}': [] }] }],
+  refs: {
+    search: { eventListeners: { 'value-input': { handler: 'handleSearchInput' } } },
+    tagFilter: { eventListeners: { 'value-change': { handler: 'handleTagFilterChange' }, 'add-option-click': { handler: 'handleTagFilterAdd' } } },
+    menuButton: { eventListeners: { click: { handler: 'handleMenuButton' } } },
+    zoomIn: { eventListeners: { click: { handler: 'handleZoomIn' } } },
+    zoomOut: { eventListeners: { click: { handler: 'handleZoomOut' } } },
+    zoomSlider: { eventListeners: { 'value-change': { handler: 'handleZoomSlider' }, 'value-input': { handler: 'handleZoomSlider' } } },
+    '.card': { eventListeners: {
+      click: { handler: 'handleCardClick' }, dblclick: { handler: 'handleCardDoubleClick' },
+      contextmenu: { handler: 'handleCardContextMenu', preventDefault: true },
+    } },
+    '.group': { eventListeners: { dragover: { handler: 'handleDragOver', preventDefault: true }, drop: { handler: 'handleDrop', preventDefault: true } } },
+    '.groupArrow': { eventListeners: { click: { handler: 'handleGroupArrow' } } },
+    '.uploadButton': { eventListeners: { click: { handler: 'handleUploadClick' } } },
+    cardMenu: { eventListeners: { close: { handler: 'handleMenuClose' }, 'item-click': { handler: 'handleMenuItemClick' } } },
+  },
+  styles: {
+    '.card[data-interactive="true"]': { cursor: 'pointer' },
+    '.card[data-interactive="true"]:hover': { 'border-color': 'var(--accent)' },
+    '.card[data-selected="true"]': { outline: '1px solid var(--primary)', 'outline-offset': '-1px' },
+    '.cardName': { 'white-space': 'nowrap', overflow: 'hidden', 'text-overflow': 'ellipsis' },
+  },
+  store: {
+    createInitialState: () => ({ limit: FIRST_CARDS, signature: '', columns: null, collapsed: [], menu: { open: false, x: 0, y: 0, itemId: undefined } }),
+    setLimit: ({ state }, { limit }) => { state.limit = limit; },
+    restartIfChanged: ({ state }, { signature }) => {
+      if (signature === state.signature) return;
+      state.signature = signature;
+      state.limit = Math.max(FIRST_CARDS, state.limit);
+    },
+    setColumns: ({ state }, { columns }) => { state.columns = columns; },
+    zoom: ({ state }, { delta }) => { state.columns = itemsPerRowOf((state.columns ?? 6) + delta); },
+    setGroupCollapsed: ({ state }, { groupId, collapsed }) => {
+      state.collapsed = collapsed ? [...new Set([...state.collapsed, groupId])] : state.collapsed.filter((id) => id !== groupId);
+    },
+    openMenu: ({ state }, menu) => { state.menu = { open: true, ...menu }; },
+    closeMenu: ({ state }) => { state.menu.open = false; },
+    selectViewData: ({ state, props }) => {
+      const groups = list(props.groups).map((group) => ({ ...group, children: list(group.children) }));
+      const progressive = flag(props.progressiveRender);
+      const shown = progressive ? limitCards(groups, state.limit) : groups;
+      const columns = state.columns ?? itemsPerRowOf(props.defaultItemsPerRow);
+      const mobile = flag(props.mobileLayout) || flag(props.fullWidthImageCards);
+      let index = 0;
+      const groupViews = shown.map((group) => ({
+        id: textOf(group.id), label: textOf(group.fullLabel ?? group.name ?? group.label),
+        open: !state.collapsed.includes(group.id), arrow: state.collapsed.includes(group.id) ? 'chevron-right' : 'chevron-down',
+        cards: group.children.map((card) => cardView(card, props.selectedItemId, index++)),
+      }));
+      const total = groups.reduce((sum, group) => sum + group.children.length, 0);
+      return {
+        navTitle: textOf(props.navTitle), groupViews, empty: total === 0,
+        emptyText: textOf(props.emptyMessage) || emptyTextOf(props.searchQuery, props.selectedTagFilterValues),
+        searchQuery: textOf(props.searchQuery), searchPlaceholder: textOf(props.searchPlaceholder ?? 'Search...'),
+        showSearch: flag(props.showSearch, true), showTagFilter: flag(props.showTagFilter),
+        tagFilterOptions: list(props.tagFilterOptions), selectedTagFilterValues: list(props.selectedTagFilterValues),
+        tagFilterPlaceholder: textOf(props.tagFilterPlaceholder ?? 'Filter tags'), tagAddOption: { label: 'Add tag' },
+        showZoom: flag(props.showZoomControls) && !mobile, sliderValue: String(13 - columns),
+        columns: `repeat(${mobile ? 1 : columns}, minmax(0, 1fr))`, canUpload: flag(props.canUpload, true),
+        uploadLabel: textOf(props.uploadText) || 'Upload Files', showMenuButton: flag(props.showMenuButton), menu: state.menu,
+      };
+    },
+  },
+  handlers: {
+    handleBeforeMount: (deps) => {
+      const columns = columnsOf(deps);
+      deps.store.setColumns({ columns });
+      return () => {
+        cancelAnimationFrame(frames.get(deps.store));
+        frames.delete(deps.store);
+      };
+    },
+    handleAfterMount: (deps) => {
+      deps.store.restartIfChanged({ signature: cardSignature(list(deps.props.groups).map((g) => ({ ...g, children: list(g.children) }))) });
+      scheduleMore(deps);
+    },
+    handleOnUpdate: (deps) => {
+      deps.store.restartIfChanged({ signature: cardSignature(list(deps.props.groups).map((g) => ({ ...g, children: list(g.children) }))) });
+      deps.render();
+      scheduleMore(deps);
+    },
+    handleSearchInput: (deps, { _event }) => send(deps, 'search-input', { value: _event.detail?.value ?? '' }),
+    handleTagFilterChange: (deps, { _event }) => send(deps, 'tag-filter-change', { values: _event.detail?.values ?? [] }),
+    handleTagFilterAdd: (deps) => send(deps, 'tag-filter-add-option-click', {}),
+    handleMenuButton: (deps) => send(deps, 'menu-click', {}),
+    handleZoomIn: (deps) => setColumns(deps, (deps.store.getState().columns ?? 6) - 1),
+    handleZoomOut: (deps) => setColumns(deps, (deps.store.getState().columns ?? 6) + 1),
+    handleZoomSlider: (deps, { _event }) => setColumns(deps, sliderToColumns(_event.detail?.value)),
+    handleCardClick: (deps, { _event }) => {
+      if (_event.currentTarget.dataset.interactive !== 'true') return;
+      send(deps, 'item-click', { itemId: _event.currentTarget.dataset.id });
+    },
+    handleCardDoubleClick: (deps, { _event }) => {
+      if (_event.currentTarget.dataset.interactive !== 'true') return;
+      send(deps, 'item-dblclick', { itemId: _event.currentTarget.dataset.id });
+    },
+    handleCardContextMenu: (deps, { _event }) => {
+      if (_event.currentTarget.dataset.interactive !== 'true') return;
+      const items = deps.props.itemContextMenuItems ?? DEFAULT_MENU;
+      deps.store.openMenu({ x: _event.clientX, y: _event.clientY, itemId: _event.currentTarget.dataset.id, items });
+      deps.render();
+    },
+    handleMenuClose: (deps) => {
+      deps.store.closeMenu();
+      deps.render();
+    },
+    handleMenuItemClick: (deps, { _event }) => {
+      const { itemId } = deps.store.getState().menu;
+      deps.store.closeMenu();
+      deps.render();
+      const type = MENU_EVENTS[_event.detail?.item?.value];
+      if (type) send(deps, type, { itemId });
+    },
+    handleGroupArrow: (deps, { _event }) => {
+      const groupId = _event.currentTarget.dataset.groupId;
+      const collapsed = !deps.store.getState().collapsed.includes(groupId);
+      deps.store.setGroupCollapsed({ groupId, collapsed });
+      deps.render();
+      send(deps, 'group-collapse-change', { groupId, collapsed });
+    },
+    handleUploadClick: (deps, { _event }) => send(deps, 'upload-click', { groupId: _event.currentTarget.dataset.groupId, accept: deps.props.acceptedFileTypes }),
+    handleDragOver: () => {},
+    handleDrop: (deps, { _event }) => {
+      const dropped = [...(_event.dataTransfer?.files ?? [])];
+      if (dropped.length === 0) return;
+      const targetGroupId = _event.currentTarget.dataset.groupId;
+      const accept = deps.props.acceptedFileTypes;
+      const { files, rejectedFiles } = splitAccepted(dropped, accept);
+      if (files.length > 0) send(deps, 'files-dropped', { files, rejectedFiles, targetGroupId });
+      else send(deps, 'files-drop-rejected', { rejectedFiles, targetGroupId, accept });
+    },
+  },
+});
