@@ -250,6 +250,7 @@ describe('actions dialog', () => {
       await window.frames2();
       const editor = root.querySelector('vlm-command-line-bgm');
       const title = editor.shadowRoot.querySelector('.title').textContent;
+      root.querySelector('#help').click();
       editor.shadowRoot.querySelector('#form').dispatchEvent(new CustomEvent('form-action', {
         detail: { actionId: 'submit', values: { resourceId: 's1', loop: true, volume: 80, startDelayMs: '' } }, bubbles: true, composed: true,
       }));
@@ -264,10 +265,11 @@ describe('actions dialog', () => {
       await window.frames2();
       const left = [...root.querySelectorAll('.actionRow')].map((row) => row.textContent);
       dialog.remove();
-      return { before, title, changes, after, deletes: window.events.filter((event) => event.type === 'action-delete').map((event) => event.detail), left };
+      return { before, title, opened: window.opened, changes, after, deletes: window.events.filter((event) => event.type === 'action-delete').map((event) => event.detail), left };
     });
     assert.deepEqual(result.before, ['BackgroundPark']);
     assert.equal(result.title, 'BGM');
+    assert.deepEqual(result.opened, ['https://docs.velmora.app/actions/#bgm']);
     assert.deepEqual(result.changes, [{ bgm: { resourceId: 's1', loop: true, volume: 80, startDelayMs: 0 } }]);
     assert.deepEqual(result.after, ['BackgroundClear', 'BGMTheme']);
     assert.deepEqual(result.deletes, [{ actionType: 'bgm' }]);

@@ -1,10 +1,15 @@
 // The actions dialog: the actions present with a summary, "+" for the picker, the editor of a clicked
 // kind, "Delete" on right click, and a help button for the current kind's documentation.
 import { composite, send } from '../../../ui/library/composites/composite.js';
+import { DOCS_BASE_URL } from '../../shell/app.js';
 import { COLLECTIONS, EDITOR_SPECS, editorTagOf } from './editorSpecs.js';
 import { actionRow } from './summaries.js';
 
-export const ACTIONS_HELP_URL = 'https://docs.velmora.app/actions/';
+/** The documentation page of an action kind under the documentation base address (a setting). */
+export function actionHelpAddress(base, kind) {
+  const slug = kind.replace(/([a-z0-9])([A-Z])/g, '$1-$2').toLowerCase();
+  return `${base.replace(/\/$/, '')}/actions/#${encodeURIComponent(slug)}`;
+}
 
 const TEMPLATE = [{
   'vlm-system-actions-dialog-surface#surface :open=${open} :variant=${variant} :width=${width} :height=${height}': [
@@ -130,8 +135,8 @@ export const systemActions = composite({
       send(deps, 'close', {});
     },
     handleHelp: (deps) => {
-      const kind = deps.store.getState().kind;
-      deps.appService?.openUrl?.(`${ACTIONS_HELP_URL}${encodeURIComponent(kind)}`);
+      const base = deps.appService.getUserConfig?.('docs.baseUrl') || DOCS_BASE_URL;
+      deps.appService.openUrl(actionHelpAddress(base, deps.store.getState().kind));
     },
     handleAdd: (deps) => show(deps, 'picker'),
     handlePick: (deps, { _event }) => {
