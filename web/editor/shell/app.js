@@ -8,6 +8,8 @@ import { createNavigator } from './navigator.js';
 import { helpAddress, isBareRoute, SHORTCUT_PAGES, SHORTCUT_WINDOW_MS } from './routes.js';
 
 export const DOCS_BASE_URL = 'https://docs.velmora.app';
+// The window opens its start page by file name; both name the projects page.
+const START_PATHS = new Set(['/', '/index.html']);
 
 const TABS = [
   { id: 'assets', label: 'Assets', icon: 'image' },
@@ -187,8 +189,8 @@ export const app = composite({
       deps.store.setTouchMode({ isTouchMode: isTouch(deps.props.uiConfig) });
       const stop = startRuntime(deps);
       const start = deps.appService.getPath();
-      const path = start === '/' ? '/projects' : start;
-      deps.subject.dispatch('app.route.request', { path, payload: deps.appService.getPayload(), shouldUpdateHistory: start === '/' });
+      const atStart = START_PATHS.has(start);
+      deps.subject.dispatch('app.route.request', { path: atStart ? '/projects' : start, payload: deps.appService.getPayload(), shouldUpdateHistory: atStart });
       return stop;
     },
     handleAfterMount: (deps) => {

@@ -3,7 +3,8 @@ import { filter } from 'rxjs';
 import { composite } from '../../ui/library/composites/composite.js';
 import { categoryOfPath } from './categories.js';
 
-export const PROJECT_LOGO_PLACEHOLDER = '/public/project_logo_placeholder.png';
+// A neutral tile drawn inline, so no asset has to ship for it.
+export const PROJECT_LOGO_PLACEHOLDER = `data:image/svg+xml,${encodeURIComponent('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 48 48"><rect width="48" height="48" rx="8" fill="#3f3f46"/><path d="M14 32l7-9 5 6 4-4 6 7z" fill="#a1a1aa"/><circle cx="31" cy="17" r="3" fill="#a1a1aa"/></svg>')}`;
 
 const ITEMS = [
   { id: 'assets', label: 'Assets', path: '/project/images', icon: 'image', category: 'assets' },

@@ -1,0 +1,85 @@
+// The editor's frame in the real window: the projects page at full width, a project's page beside the 64-pixel
+// sidebar, each answering a click (Create opens its dialog, the name its edit dialog), and the crop dialog cutting a 1000 x 500 picture to a 500 x 500 PNG.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { test } from 'node:test';
+import { runWindow } from './windowDriver.mjs';
+
+const settle = 'await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));';
+// Finds an element through open shadow roots.
+const deepFind = `const deepFind = (selector, root = document) => {
+    const found = root.querySelector(selector);
+    if (found) return found;
+    for (const host of root.querySelectorAll('*')) if (host.shadowRoot) { const inner = deepFind(selector, host.shadowRoot); if (inner) return inner; }
+    return null;
+  };
+  const until = async (find) => { for (let i = 0; i < 300; i += 1) { const value = find(); if (value) return value; await new Promise((r) => setTimeout(r, 50)); } throw new Error('not found'); };`;
+
+test('the projects page, a project page and the crop dialog in the window', async () => {
+  const projectDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-window-project-'));
+  // The folder was picked in an earlier session: its grant is remembered.
+  const prepare = (configDir) => fs.writeFileSync(path.join(configDir, 'persisted-scope.json'), JSON.stringify({ version: 1, entries: [{ path: projectDir, recursive: true }] }));
+  try {
+    const steps = (await runWindow([
+      { eval: `while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20));
+        ${deepFind}
+        const empty = await until(() => deepFind('[data-testid="projects-empty"]'));
+        ${settle}
+        const page = deepFind('vlm-projects').shadowRoot.firstElementChild.firstElementChild;
+        return { path: location.pathname, width: Math.round(page.getBoundingClientRect().width), window: window.innerWidth, sidebar: Boolean(deepFind('vlm-sidebar')), empty: empty.textContent.includes('') };` },
+      { snapshot: 'build/shell-projects.png' },
+      { eval: `${deepFind}
+        deepFind('[data-testid="create-project"]').click();
+        await until(() => deepFind('[data-testid="create-dialog"]'));
+        deepFind('[data-testid="create-cancel"]').click();
+        ${settle}
+        return deepFind('[data-testid="create-dialog"]') === null;` },
+      { eval: `${deepFind}
+        const created = await window.__velmora.appService.createNewProject({ name: 'Window Story', description: '', projectPath: ${JSON.stringify(projectDir)}, template: 'default', projectResolution: { width: 1920, height: 1080 } });
+        window.__velmora.appService.navigate('/project', { p: created.id });
+        const resolution = await until(() => deepFind('[data-testid="project-resolution"]'));
+        ${settle}
+        const content = deepFind('vlm-app').shadowRoot.querySelector('.content');
+        deepFind('[data-testid="project-name"]').click();
+        await until(() => deepFind('[data-testid="edit-project-dialog"]'));
+        return { path: location.pathname, resolution: resolution.textContent, content: Math.round(content.getBoundingClientRect().width), left: Math.round(content.getBoundingClientRect().left), window: window.innerWidth, sidebar: Boolean(deepFind('[data-testid="sidebar-assets"]')) };` },
+      { snapshot: 'build/shell-project.png' },
+      { eval: `${deepFind}
+        const canvas = Object.assign(document.createElement('canvas'), { width: 1000, height: 500 });
+        const context = canvas.getContext('2d');
+        context.fillStyle = '#204080'; context.fillRect(0, 0, 1000, 500);
+        context.fillStyle = '#e0c020'; context.fillRect(250, 0, 500, 500);
+        const file = new File([await new Promise((r) => canvas.toBlob(r, 'image/png'))], 'wide.png', { type: 'image/png' });
+        const dialog = document.createElement('vlm-square-image-crop-dialog');
+        document.body.append(dialog);
+        dialog.file = file;
+        dialog.open = true;
+        const confirmed = new Promise((resolve) => dialog.addEventListener('confirm', resolve, { once: true }));
+        const button = await until(() => { const b = deepFind('[data-testid="crop-confirm"]'); return b && !b.hasAttribute('disabled') ? b : null; });
+        button.shadowRoot.querySelector('button').click();
+        await confirmed;
+        const cropped = await dialog.getCroppedFile();
+        const picture = await createImageBitmap(cropped);
+        const probe = Object.assign(document.createElement('canvas'), { width: picture.width, height: picture.height }).getContext('2d');
+        probe.drawImage(picture, 0, 0);
+        const corner = [...probe.getImageData(2, 2, 1, 1).data].slice(0, 3);
+        return { name: cropped.name, type: cropped.type, width: picture.width, height: picture.height, corner };` },
+    ], { prepare, timeoutMs: 120000 })).filter((line) => line.step !== 'load');
+
+    const [projects, shot, created, project, projectShot, crop] = steps;
+    assert.deepEqual(projects.value, { path: '/projects', width: projects.value.window, window: projects.value.window, sidebar: false, empty: true });
+    assert.ok(shot.ok && fs.statSync(shot.path).size > 0);
+    assert.equal(created.value, true, 'the create dialog opened and closed');
+    assert.equal(project.value.path, '/project');
+    assert.equal(project.value.resolution, '1920 × 1080');
+    assert.equal(project.value.content, project.value.window - 64);
+    assert.equal(project.value.left, 64, 'the sidebar stands left of the content');
+    assert.equal(project.value.sidebar, true);
+    assert.ok(projectShot.ok);
+    assert.deepEqual(crop.value, { name: 'wide.png', type: 'image/png', width: 500, height: 500, corner: [224, 192, 32] });
+  } finally {
+    fs.rmSync(projectDir, { recursive: true, force: true });
+  }
+});
