@@ -1,0 +1,90 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { buildClips, clipFps, normaliseAtlas, storedClip, tagIndexes } from './atlas.js';
+import { classifyDroppedFiles, PAIR_REQUIRED, parseSpritesheetSources, suggestedName, UNSUPPORTED_FILES } from './spritesheetImport.js';
+
+const png = { name: ' hero.PNG', width: 256, height: 64 };
+const mapFrames = (count) => Object.fromEntries(Array.from({ length: count }, (_, i) => [`f${i}`, { frame: { x: i * 32, y: 0, w: 32, h: 48 } }]));
+const parse = (json) => parseSpritesheetSources({ jsonText: JSON.stringify(json), jsonName: 'hero.json', png });
+
+test('frame tags walk by direction, clamped to the frame list', () => {
+  for (const [tag, expected] of [
+    [{ from: 0, to: 3 }, [0, 1, 2, 3]],
+    [{ from: 0, to: 3, direction: 'pingpong' }, [0, 1, 2, 3, 2, 1]],
+    [{ from: 0, to: 3, direction: 'pingpong_reverse' }, [3, 2, 1, 0, 1, 2]],
+    [{ from: 1, to: 3, direction: 'reverse' }, [3, 2, 1]],
+    [{ from: 1, to: 2, direction: 'backward' }, [2, 1]],
+    [{ from: 2, to: 9 }, [2, 3, 4]],
+    [{ from: 0, to: 1, direction: 'pingpong' }, [0, 1]],
+  ]) assert.deepEqual(tagIndexes(tag, 5), expected, JSON.stringify(tag));
+});
+
+test('a pingpong walk becomes a looping 24 FPS clip; named animations win and drop missing frames', () => {
+  const result = parse({ frames: mapFrames(4), meta: { frameTags: [{ name: 'walk', from: 0, to: 3, direction: 'pingpong' }, { name: 'idle', from: 0, to: 0 }] }, animations: { idle: ['f2', 'nope', 'f1'] } });
+  assert.deepEqual(result.clips, { walk: { frames: [0, 1, 2, 3, 2, 1], fps: 24, loop: true }, idle: { frames: [2, 1], fps: 24, loop: true } });
+  assert.deepEqual(result.summaries[0], { name: 'walk', frameCount: 6, fps: 24, loop: true });
+  assert.deepEqual([result.defaultWidth, result.defaultHeight, result.sheetWidth, result.sheetHeight, result.frameCount], [32, 48, 256, 64, 4]);
+  assert.equal(result.suggestedName, 'hero');
+  assert.deepEqual(Object.keys(parse({ frames: mapFrames(3) }).clips), ['default']);
+});
+
+test('frame forms: packing tool entries, flat entries and listed entries', () => {
+  const atlas = normaliseAtlas({
+    frames: [
+      { filename: 'a', frame: { x: 1, y: 2, w: 3, h: 4 }, rotated: true, pivot: { x: 0.5, y: 1 }, borders: { left: 2 } },
+      { name: 'b', x: 5, y: 6, width: 7, h: 8, offsetX: 1, offsetY: 2, sourceWidth: 10 },
+      { x: 0 },
+    ],
+    scale: 2, width: 100, height: 50, meta: { app: 'packer' },
+  });
+  assert.deepEqual(atlas.frames.a, { frame: { x: 1, y: 2, w: 3, h: 4 }, rotated: true, trimmed: false, spriteSourceSize: { x: 0, y: 0, w: 3, h: 4 }, sourceSize: { w: 3, h: 4 }, anchor: { x: 0.5, y: 1 }, borders: { left: 2 } });
+  assert.deepEqual(atlas.frames.b, { frame: { x: 5, y: 6, w: 7, h: 8 }, rotated: false, trimmed: false, spriteSourceSize: { x: 1, y: 2, w: 7, h: 8 }, sourceSize: { w: 10, h: 8 } });
+  assert.deepEqual(Object.keys(atlas.frames), ['a', 'b']);
+  assert.deepEqual(atlas.meta, { app: 'packer', scale: '2', size: { w: 100, h: 50 } });
+});
+
+test('names from the file stay ordinary keys', () => {
+  const text = '{"frames":{"__proto__":{"frame":{"x":0,"y":0,"w":8,"h":8}},"constructor":{"frame":{"x":8,"y":0,"w":8,"h":8}}},"animations":{"__proto__":["constructor","__proto__"]},"meta":{"frameTags":[{"name":"toString","from":0,"to":1}]}}';
+  const result = parseSpritesheetSources({ jsonText: text, jsonName: 'x.json', png });
+  assert.deepEqual(Object.keys(result.jsonData.frames), ['__proto__', 'constructor']);
+  assert.equal(Object.getPrototypeOf(result.jsonData.frames), Object.prototype);
+  assert.deepEqual(Object.keys(result.clips), ['toString', '__proto__']);
+  assert.deepEqual(result.clips.__proto__.frames, [1, 0]);
+  assert.deepEqual(JSON.parse(JSON.stringify(result.clips)).__proto__.frames, [1, 0]);
+  assert.equal({}.polluted, undefined);
+});
+
+test('each failure names its cause', () => {
+  const frames = mapFrames(2);
+  for (const [input, message] of [
+    [{ jsonText: undefined, png }, 'A spritesheet JSON file is required.'],
+    [{ jsonText: '{"frames":', png }, 'Spritesheet JSON is invalid.'],
+    [{ jsonText: JSON.stringify({ frames: Array.from({ length: 8 }, (_, i) => ({ frame: { x: i, y: 0, w: 1, h: 1 } })) }), png }, 'Spritesheet JSON does not contain any frames.'],
+    [{ jsonText: JSON.stringify({ frames, animations: { a: ['zz'] } }), png }, 'Spritesheet JSON did not produce any usable animations.'],
+    [{ jsonText: JSON.stringify({ frames }), png: null }, 'A PNG spritesheet is required.'],
+    [{ jsonText: JSON.stringify({ frames }), png: { name: 'a.png', width: 0, height: 4 } }, 'Failed to read spritesheet dimensions.'],
+  ]) assert.throws(() => parseSpritesheetSources(input), { message });
+});
+
+test('clip FPS rule and the stored clip', () => {
+  for (const [clip, fps] of [[{ fps: 12 }, 12], [{ animationSpeed: 0.5 }, 30], [{ fps: 0, animationSpeed: 0 }, 24], [{}, 24], [{ fps: -3, animationSpeed: 0.25 }, 15]]) {
+    assert.equal(clipFps(clip), fps, JSON.stringify(clip));
+  }
+  assert.deepEqual(storedClip({ frames: [0], loop: true, animationSpeed: 0.5 }), { frames: [0], loop: true, fps: 30 });
+  assert.deepEqual(storedClip({ frames: [0], loop: true, fps: 24 }, 8), { frames: [0], loop: true, fps: 8 });
+  assert.deepEqual(buildClips(normaliseAtlas({ frames: {} })), {});
+});
+
+test('dropped files and suggested names', () => {
+  for (const [names, expected] of [
+    [['a.png', 'a.JSON'], null],
+    [['a.png'], PAIR_REQUIRED],
+    [['a.png', 'b.png'], PAIR_REQUIRED],
+    [['a.png', 'b.json', 'c.json'], PAIR_REQUIRED],
+    [['a.png', 'b.gif'], UNSUPPORTED_FILES],
+  ]) {
+    const result = classifyDroppedFiles(names.map((name) => ({ name })));
+    assert.equal(result.warning ?? null, expected, names.join());
+  }
+  assert.deepEqual(['  a b.png', '.png', 'x.y.png', undefined].map(suggestedName), ['a b', 'Spritesheet', 'x.y', 'Spritesheet']);
+});
