@@ -89,12 +89,12 @@ export const mediaResourcesView = composite({
   },
   template: [{
     'lmcr-view#root class=root d=v w=f h=f': [
-      { 'lmcr-view d=h av=c g=sm ph=md h=48 bwb=xs bc=bo': [
+      { 'lmcr-view d=h wrap av=c g=sm ph=md pv=sm bwb=xs bc=bo': [
         { '$if showMenuButton': [{ 'lmcr-svg#menuButton svg=menu wh=20 cur=pointer': [] }] },
         { 'lmcr-text s=lg': '${navTitle}' },
         { 'lmcr-view w=1fg': [] },
-        { '$if showSearch': [{ 'lmcr-input#search w=200 :value=${searchQuery} :placeholder=${searchPlaceholder}': [] }] },
-        { '$if showTagFilter': [{ 'lmcr-tag-select#tagFilter w=200 :options=${tagFilterOptions} :selectedValues=${selectedTagFilterValues} :placeholder=${tagFilterPlaceholder} :addOption=${tagAddOption}': [] }] },
+        { '$if showSearch': [{ 'lmcr-input#search w=180 :value=${searchQuery} :placeholder=${searchPlaceholder}': [] }] },
+        { '$if showTagFilter': [{ 'lmcr-tag-select#tagFilter w=180 :options=${tagFilterOptions} :selectedValues=${selectedTagFilterValues} :placeholder=${tagFilterPlaceholder} :addOption=${tagAddOption}': [] }] },
         { '$if showZoom': [{ 'lmcr-view d=h av=c g=xs w=180': [
           { 'lmcr-svg#zoomOut svg=chevron-left wh=16 cur=pointer': [] },
           { 'lmcr-slider#zoomSlider min=1 max=12 step=1 :value=${sliderValue} w=1fg': [] },
