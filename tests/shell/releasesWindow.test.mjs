@@ -1,0 +1,70 @@
+// The release pages in the real window: the versions page renders and a version is cut through its dialog by
+// clicks; the web-server page lists a running server, a card click shows its details and "Stop" stops it.
+// Screenshots are kept in build/.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { test } from 'node:test';
+import { runWindow } from './windowDriver.mjs';
+
+const helpers = `const deepFind = (selector, root = document) => {
+    const found = root.querySelector(selector);
+    if (found) return found;
+    for (const host of root.querySelectorAll('*')) if (host.shadowRoot) { const inner = deepFind(selector, host.shadowRoot); if (inner) return inner; }
+    return null;
+  };
+  const until = async (find) => { for (let i = 0; i < 300; i += 1) { const value = find(); if (value) return value; await new Promise((r) => setTimeout(r, 50)); } throw new Error('not found'); };
+  const textOf = (element) => element.shadowRoot.textContent;
+  const press = (button) => (button.shadowRoot?.querySelector('button') ?? button).click();`;
+
+test('the versions and web-server pages render and answer clicks in the window', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-releases-window-'));
+  const projectDir = path.join(dir, 'story');
+  const siteDir = path.join(dir, 'site');
+  fs.mkdirSync(projectDir);
+  fs.mkdirSync(siteDir);
+  fs.writeFileSync(path.join(siteDir, 'index.html'), '<!doctype html><title>site</title>');
+  const prepare = (configDir) => fs.writeFileSync(path.join(configDir, 'persisted-scope.json'), JSON.stringify({ version: 1, entries: [{ path: dir, recursive: true }] }));
+  try {
+    const [versions, versionsShot, servers, serversShot] = await runWindow([
+      { eval: `while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20));
+        ${helpers}
+        const { appService } = window.__velmora;
+        const created = await appService.createNewProject({ name: 'Window Story', description: '', projectPath: ${JSON.stringify(projectDir)}, template: 'default' });
+        appService.navigate('/project/releases/versions', { p: created.id });
+        const page = await until(() => deepFind('vlm-versions'));
+        const empty = await until(() => textOf(page).includes('No versions'));
+        press(await until(() => page.shadowRoot.querySelector('#addButton')));
+        const input = await until(() => deepFind('[data-field="name"]', page.shadowRoot)?.shadowRoot?.querySelector('input'));
+        input.value = 'Window cut';
+        input.dispatchEvent(new Event('input', { bubbles: true, composed: true }));
+        const form = deepFind('lmcr-form', page.shadowRoot);
+        press(await until(() => form.shadowRoot.querySelector('.action')));
+        const row = await until(() => page.shadowRoot.querySelector('.versionRow'));
+        row.click();
+        await until(() => page.shadowRoot.querySelector('#exportButton'));
+        return { empty, row: row.textContent.includes('Window cut'), detail: textOf(page).includes('Export Web') };` },
+      { snapshot: 'build/releases-versions-window.png' },
+      { eval: `${helpers}
+        const { appService } = window.__velmora;
+        await appService.startStaticWebServer({ rootPath: ${JSON.stringify(siteDir)} });
+        appService.navigate('/project/releases/web-server', { p: appService.getPayload().p });
+        const page = await until(() => deepFind('vlm-web-server'));
+        const card = await until(() => page.shadowRoot.querySelector('.serverCard'));
+        card.click();
+        const detail = await until(() => textOf(page).includes('Items live only in memory.'));
+        press(await until(() => card.querySelector('.stopServer') ?? page.shadowRoot.querySelector('.stopServer')));
+        const stopped = await until(() => textOf(page).includes('Status: Stopped'));
+        return { name: card.textContent.includes('site'), detail, stopped };` },
+      { snapshot: 'build/releases-web-server-window.png' },
+    ], { prepare, timeoutMs: 90000 });
+    assert.ok(versions.ok, versions.error);
+    assert.deepEqual(versions.value, { empty: true, row: true, detail: true });
+    assert.ok(servers.ok, servers.error);
+    assert.deepEqual(servers.value, { name: true, detail: true, stopped: true });
+    assert.ok(versionsShot.ok && serversShot.ok);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
