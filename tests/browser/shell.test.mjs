@@ -172,3 +172,49 @@ describe('projects and the project page', () => {
     await dismissAlert();
   });
 });
+
+describe('leaving a page writes what it holds first', () => {
+  // Gives the shown page a flush hook: `outcome` "ok" resolves once released, anything else rejects with it.
+  const holdFlush = (selector, outcome) => page.evaluate(([tag, result]) => {
+    const find = (root) => root.querySelector(tag) ?? [...root.querySelectorAll('*')].map((node) => node.shadowRoot && find(node.shadowRoot)).find(Boolean);
+    const element = find(document);
+    window.flushCalls = 0;
+    element.flushPending = () => {
+      window.flushCalls += 1;
+      if (result !== 'ok') return Promise.reject(new Error(result));
+      return new Promise((resolve) => { window.releaseFlush = resolve; });
+    };
+  }, [selector, outcome]);
+
+  test('the sidebar waits for the flush; a failed flush keeps the page, also after going back', async () => {
+    await page.goto(`${served.origin}/projects`);
+    await openCard('Second Story');
+    await page.getByTestId('project-resolution').waitFor();
+
+    await holdFlush('vlm-project', 'ok');
+    await page.getByTestId('sidebar-assets').click();
+    await page.waitForFunction(() => window.flushCalls === 1);
+    assert.equal(pathName(), '/project', 'nothing moves while the page writes');
+    assert.equal(await page.getByTestId('project-resolution').count(), 1);
+    await page.evaluate(() => window.releaseFlush());
+    await page.waitForURL((url) => url.pathname === '/project/images');
+
+    await page.evaluate(() => window.__velmora.appService.navigate('/project/about', window.__velmora.appService.getPayload()));
+    await page.getByTestId('app-version').waitFor();
+    await holdFlush('vlm-about', 'disk full');
+    await page.keyboard.press('g');
+    await page.keyboard.press('p');
+    await alertText().filter({ hasText: 'disk full' }).waitFor();
+    await dismissAlert();
+    assert.equal(pathName(), '/project/about');
+
+    await page.goBack();
+    await alertText().filter({ hasText: 'disk full' }).waitFor();
+    await dismissAlert();
+    await page.waitForURL((url) => url.pathname === '/project/about');
+    assert.equal(await page.getByTestId('app-version').count(), 1, 'the page stays mounted');
+
+    const closing = await page.evaluate(() => window.__velmora.flushPending().then(() => 'written', (error) => error.message));
+    assert.match(closing, /disk full/, 'the close guard waits for the same hook');
+  });
+});
