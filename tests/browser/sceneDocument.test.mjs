@@ -26,7 +26,7 @@ window.mountDocument = (lines, targets = []) => {
   const element = document.createElement('vlm-lexical-scene-document-editor');
   window.events = [];
   for (const type of ['scene-lines-changed', 'selected-line-changed', 'delete-line-shortcut', 'dialogue-character-shortcut',
-    'composition-state-changed', 'newLine', 'editor-blur']) {
+    'composition-state-changed', 'newLine', 'editor-blur', 'line-context-menu-request', 'line-context-menu-dismiss']) {
     element.addEventListener(type, (event) => window.events.push({ type, detail: JSON.parse(JSON.stringify(event.detail)) }));
   }
   element.mentionTargets = targets;
@@ -307,6 +307,29 @@ describe('block mode', () => {
     const selections = await page.evaluate(() => window.events.filter((e) => e.type === 'selected-line-changed').map((e) => [e.detail.lineId, e.detail.mode]));
     assert.deepEqual(selections, [['a', 'block']]);
     assert.deepEqual(await page.evaluate(() => window.texts()), [[{ text: 'One' }], [{ text: 'Two' }]]);
+    await page.close();
+  });
+});
+
+describe('mode changes', () => {
+  test('Escape leaves text mode; the left gutter selects a line; right clicks ask for or dismiss the line menu', async () => {
+    const { page } = await openEditor([line('a', 'One'), line('b', 'Two')]);
+    await page.evaluate(() => window.editor.focusLine({ lineId: 'a', cursorPosition: 1 }));
+    await page.keyboard.press('Escape');
+    const row = (id) => page.locator(`.vlm-doc-gutter-left .vlm-gutter-row[data-line-id="${id}"]`);
+    await row('b').click();
+    const paragraph = (i) => page.locator('.vlm-doc-editable p').nth(i);
+    await paragraph(1).click({ button: 'right' });
+    await paragraph(0).click({ button: 'right' });
+    await page.keyboard.press('Enter');
+    const events = await page.evaluate(() => window.events.filter((e) => e.type !== 'scene-lines-changed')
+      .map((e) => [e.type, e.detail.lineId ?? null, e.detail.mode ?? null]));
+    assert.deepEqual(events, [
+      ['selected-line-changed', 'a', 'block'], ['selected-line-changed', 'a', 'text-editor'], ['selected-line-changed', 'a', 'block'],
+      ['selected-line-changed', 'b', 'block'],
+      ['line-context-menu-request', 'b', null], ['line-context-menu-dismiss', null, null], ['selected-line-changed', 'b', 'text-editor'],
+    ]);
+    assert.equal(await page.evaluate(() => window.editor.dataset.mode), 'text-editor');
     await page.close();
   });
 });

@@ -255,7 +255,11 @@ export class SceneDocumentEditorElement extends HTMLElement {
     this.#listen(this.#editable, 'focusin', () => this.#setMode('text-editor'));
     this.#listen(this.#editable, 'contextmenu', (event) => this.#onTextContextMenu(event));
     this.#listen(this.#editable, 'keydown', (event) => this.#onEditableKeyDown(event), true);
-    this.#listen(this.#editable, 'mousedown', () => this.#menu.close());
+    this.#listen(this.#editable, 'mousedown', (event) => {
+      this.#menu.close();
+      // A right click in block mode is for the line's menu: it must not start editing.
+      if (event.button === 2 && this.#mode === 'block') event.preventDefault();
+    });
     this.#listen(left, 'mousedown', (event) => this.#onGutterClick(event));
     this.#listen(this.#surface, 'contextmenu', (event) => this.#onBlockContextMenu(event));
     this.#listen(document, 'keydown', (event) => this.#onBlockKeyDown(event));
@@ -807,7 +811,7 @@ export class SceneDocumentEditorElement extends HTMLElement {
   }
 
   #lineIdOfDom(paragraphDom) {
-    return this.#editor.getEditorState().read(() => {
+    return this.#editor.read(() => {
       const node = $getNearestNodeFromDOMNode(paragraphDom);
       return node ? $getState(node.getTopLevelElementOrThrow(), lineIdState) || null : null;
     });
