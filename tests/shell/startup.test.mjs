@@ -29,12 +29,21 @@ const answer = (text, button, before = '') => `
 const grace = { wait: 20000 };
 const QUIT_QUESTION = 'Are you sure you want to quit the application?';
 
-test('a light theme stored before the start leaves no "dark" on the page', async () => {
+test('a light theme stored before the start leaves no "dark" on the page; the shell and its elements are in place', async () => {
   const [, theme] = await runWindow([
     { eval: ready },
-    { eval: "return [document.documentElement.className, document.body.className, window.__velmora.appService.getTheme(), customElements.get('lmcr-global-ui') !== undefined];" },
+    {
+      eval: `return {
+        classes: [document.documentElement.className, document.body.className, window.__velmora.appService.getTheme()],
+        body: [...document.body.children].map((element) => element.localName),
+        sheets: [...document.styleSheets].map((sheet) => sheet.href).filter(Boolean),
+        defined: ['vlm-app', 'lmcr-global-ui', 'vlm-lexical-scene-document-editor'].map((name) => customElements.get(name) !== undefined),
+      };`,
+    },
   ], { prepare: (dir) => writeAppDb(dir, { userConfig: { appearance: { theme: 'light' } } }) });
-  assert.deepEqual(theme.value, ['', '', 'light', true]);
+  assert.deepEqual(theme.value, {
+    classes: ['', '', 'light'], body: ['vlm-app', 'lmcr-global-ui'], sheets: ['velmora://localhost/public/theme.css'], defined: [true, true, true],
+  });
 });
 
 test('closing twice asks once; after "Quit" the settings, dialogue lines and page flushes are written and the program ends', async () => {
