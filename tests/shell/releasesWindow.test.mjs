@@ -53,8 +53,8 @@ test('the versions and web-server pages render and answer clicks in the window',
         const page = await until(() => deepFind('vlm-web-server'));
         const card = await until(() => page.shadowRoot.querySelector('.serverCard'));
         card.click();
-        const detail = await until(() => textOf(page).includes('Items live only in memory.'));
-        press(await until(() => card.querySelector('.stopServer') ?? page.shadowRoot.querySelector('.stopServer')));
+        const detail = await until(() => deepFind('vlm-detail-view', page.shadowRoot)?.shadowRoot?.textContent.includes('Items live only in memory.'));
+        press(await until(() => card.querySelector('.stopServer')));
         const stopped = await until(() => textOf(page).includes('Status: Stopped'));
         return { name: card.textContent.includes('site'), detail, stopped };` },
       { snapshot: 'build/releases-web-server-window.png' },

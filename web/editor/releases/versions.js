@@ -11,6 +11,12 @@ const ROW = {
   ],
 };
 
+const SIDE = {
+  'vlm-resizable-panel w=300 min-w=200 max-w=500 panel-type=file-explorer resize-side=right': [
+    { 'vlm-resource-types slot=content resource-category=releases selected-resource-id=versions': [] },
+  ],
+};
+
 const LIST = {
   'lmcr-view d=v w=1fg h=f': [
     { 'lmcr-view d=h av=c ph=md h=48 bwb=xs bc=bo': [
@@ -51,7 +57,7 @@ const MENU = { '$if dropdownMenu.isOpen': [{
 export const versions = {
   schema: { componentName: 'vlm-versions', propsSchema: { type: 'object', properties: {} } },
   view: {
-    template: parse([{ 'lmcr-view d=h w=f h=f': [LIST, DETAIL, DIALOG, MENU] }]),
+    template: parse([{ 'lmcr-view d=h w=f h=f': [SIDE, LIST, DETAIL, DIALOG, MENU] }]),
     refs: {
       addButton: { eventListeners: { click: { handler: 'handleSaveVersionClick' } } },
       '.versionRow': { eventListeners: {

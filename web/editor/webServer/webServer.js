@@ -34,32 +34,29 @@ const MAIN = {
   ],
 };
 
-const DETAIL_FIELD = {
-  '$if field.type == "description"': { 'lmcr-text s=sm c=mu': '${field.value}' },
-  '$elif field.type == "text"': { 'lmcr-view g=xs': [{ 'lmcr-text s=sm c=mu': '${field.label}' }, { 'lmcr-text s=sm': '${field.value}' }] },
-  '$else': { 'lmcr-view g=xs': [
-    { 'lmcr-text s=sm c=mu': '${field.label}' },
-    { 'lmcr-view d=h g=sm wrap': [
-      { '$if canCopySelectedServerUrl': [button('copyUrl', 'Copy URL', 'selectedItemId')] },
-      { '$if canStartSelectedServer': [button('startServer', 'Start Web Server', 'selectedItemId')] },
-      { '$if canStopSelectedServer': [button('stopServer', 'Stop Web Server', 'selectedItemId')] },
-    ] },
-  ] },
+const SIDE = {
+  'vlm-resizable-panel w=300 min-w=200 max-w=500 panel-type=file-explorer resize-side=right': [
+    { 'vlm-resource-types slot=content :resourceCategory=${resourceCategory} :selectedResourceId=${selectedResourceId}': [] },
+  ],
 };
 
 const DETAIL = {
-  'lmcr-view d=v w=300 h=f bwl=xs bc=bo': [
+  'vlm-resizable-panel w=300 min-w=220 max-w=500 panel-type=detail-panel resize-side=left': [{ 'lmcr-view slot=content d=v h=f': [
     { '$if selectedItemId': [
       { 'lmcr-view d=h av=c ph=md h=48 bwb=xs bc=bo': [{ 'lmcr-text s=md': '${selectedItemName}' }] },
-      { 'lmcr-view d=v g=md p=md': [{ '$for field in detailFields': [DETAIL_FIELD] }] },
+      { 'vlm-detail-view :fields=${detailFields}': [{ 'lmcr-view slot=actions d=h g=sm wrap': [
+        { '$if canCopySelectedServerUrl': [button('copyUrl', 'Copy URL', 'selectedItemId')] },
+        { '$if canStartSelectedServer': [button('startServer', 'Start Web Server', 'selectedItemId')] },
+        { '$if canStopSelectedServer': [button('stopServer', 'Stop Web Server', 'selectedItemId')] },
+      ] }] },
     ], '$else': [{ 'lmcr-view p=md': [{ 'lmcr-text c=mu': 'No selection' }] }] },
-  ],
+  ] }],
 };
 
 export const webServer = {
   schema: { componentName: 'vlm-web-server', propsSchema: { type: 'object', properties: {} } },
   view: {
-    template: parse([{ 'lmcr-view d=h w=f h=f': [MAIN, DETAIL] }]),
+    template: parse([{ 'lmcr-view d=h w=f h=f': [SIDE, MAIN, DETAIL] }]),
     refs: {
       addButton: { eventListeners: { click: { handler: 'handleAddServerClick' } } },
       '.serverCard': { eventListeners: { click: { handler: 'handleServerItemClick' } } },
