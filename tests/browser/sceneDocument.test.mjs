@@ -211,6 +211,36 @@ describe('text mode', () => {
   });
 });
 
+describe('right-click menus', () => {
+  test('a chip offers its variables and removal; a styled run is selected and offers its removals', async () => {
+    const content = [{ text: 'Hi ' }, { reference: { resourceId: 'v1' } }, { text: ' you', textStyleId: 'ts1' }];
+    const { page } = await openEditor([{ id: 'a', sectionId: 's', actions: { dialogue: { content } } }], {
+      targets: [{ id: 'v1', label: 'gold' }, { id: 'v2', label: 'hp', variableType: 'number' }],
+    });
+    await page.evaluate(() => { window.editor.textStyles = [{ id: 'ts1', name: 'Loud' }, { id: 'ts2' }]; });
+    await page.evaluate(() => window.editor.focusLine({ lineId: 'a', cursorPosition: 0 }));
+    const menu = () => page.evaluate(() => [...window.editor.querySelectorAll('.vlm-doc-menu-item')].map((item) => item.textContent));
+    const choose = (label) => page.evaluate((text) => [...window.editor.querySelectorAll('.vlm-doc-menu-item')]
+      .find((item) => item.textContent === text).dispatchEvent(new MouseEvent('mousedown', { bubbles: true })), label);
+    await page.locator('.mention-chip').click({ button: 'right' });
+    assert.deepEqual(await menu(), ['Change variable', 'Remove variable', 'Add text style', 'Add furigana']);
+    await choose('Change variable');
+    assert.deepEqual(await menu(), ['gold', 'hp']);
+    await choose('hp');
+    assert.deepEqual(await page.evaluate(() => window.texts()[0][1]), { reference: { resourceId: 'v2' } });
+    await page.locator('[data-lexical-text]', { hasText: 'you' }).click({ button: 'right' });
+    assert.deepEqual(await menu(), ['Edit text style', 'Add furigana', 'Remove text style']);
+    await choose('Edit text style');
+    assert.deepEqual(await menu(), ['Loud', 'ts2']);
+    await choose('ts2');
+    assert.deepEqual(await page.evaluate(() => window.texts()[0].at(-1)), { text: ' you', textStyleId: 'ts2' });
+    await page.locator('.mention-chip').click({ button: 'right' });
+    await choose('Remove variable');
+    assert.deepEqual(await page.evaluate(() => window.texts()[0]), [{ text: 'Hi ' }, { text: ' you', textStyleId: 'ts2' }]);
+    await page.close();
+  });
+});
+
 describe('loading and reporting', () => {
   test('an empty list shows one empty line with a fresh id; typing reports that one line', async () => {
     const { page } = await openEditor([]);

@@ -628,16 +628,16 @@ export class SceneDocumentEditorElement extends HTMLElement {
         return;
       }
       const selection = $getSelection();
-      if (!$isRangeSelection(selection)) return;
-      if (selection.isCollapsed()) {
-        const node = selection.anchor.getNode();
-        if ($isTextNode(node) && ($getState(node, textStyleIdState) || $getState(node, furiganaState))) {
-          node.select(0, node.getTextContentSize());
-          pending = { selection: $getSelection().clone() };
-        }
+      if ($isRangeSelection(selection) && !selection.isCollapsed()) {
+        pending = { selection: selection.clone() };
         return;
       }
-      pending = { selection: selection.clone() };
+      // Without a selection, the styled run under the pointer is taken whole.
+      const node = $getNearestNodeFromDOMNode(event.target);
+      if ($isTextNode(node) && ($getState(node, textStyleIdState) || $getState(node, furiganaState))) {
+        node.select(0, node.getTextContentSize());
+        pending = { selection: $getSelection().clone() };
+      }
     }, { discrete: true });
     if (!pending) return;
     event.preventDefault();
