@@ -2,7 +2,8 @@
 // command; the host answers each save dialog with the proposed name inside its granted folder, and a cancelled
 // dialog is answered at the bridge: versions cut at two points of a project's history
 // export what each point held, pruned to what the story uses; the archives are read with Python's zipfile;
-// one export runs at a time; missing files are named; a cancelled dialog exports nothing; the served build plays.
+// one export runs at a time; missing files are named; a cancelled dialog exports nothing; a player script that is
+// not JavaScript fails the export; the served build plays; the row menu renames and deletes versions.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -188,6 +189,15 @@ describe('versions and their web exports', () => {
     assert.equal(await page.locator('lmcr-global-ui .message').count(), 0);
   });
 
+  test('a player script that is not JavaScript fails the export with a clear text and writes nothing', async () => {
+    const files = fs.readdirSync(root).sort();
+    await page.route('**/bundle/main.js', (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>start</title>' }), { times: 1 });
+    const message = await exportVersion('v1', 'Failed to save ZIP file');
+    assert.equal(message, 'Failed to save ZIP file: the player script could not be loaded.');
+    assert.deepEqual(fs.readdirSync(root).sort(), files);
+    await closeAlerts();
+  });
+
   test('the served v2 build starts on a click and draws its canvas without page errors', async () => {
     const folder = path.join(root, 'site');
     fs.mkdirSync(folder);
@@ -207,5 +217,41 @@ describe('versions and their web exports', () => {
     assert.ok(lit > 0, 'the stage shows something');
     assert.deepEqual(errors, []);
     await player.close();
+  });
+});
+
+describe('editing versions', () => {
+  const storedVersions = () => {
+    const script = "import json, sqlite3, sys\nrow = sqlite3.connect(sys.argv[1]).execute(\"SELECT value FROM app_state WHERE key = 'versions'\").fetchone()\nprint(row[0] if row else '[]')";
+    return JSON.parse(execFileSync('python3', ['-c', script, path.join(root, 'story', 'project.db')], { encoding: 'utf8' }));
+  };
+  const menuItem = (label) => versionsPage().locator('lmcr-dropdown-menu .menuItem', { hasText: label });
+
+  test('a blank name is refused; the row menu renames and deletes, and the project database follows', async () => {
+    await versionsPage().locator('#addButton').click();
+    await versionsPage().locator('[data-field="name"] input').fill('   ');
+    await versionsPage().getByText('Create Version', { exact: true }).last().click();
+    await alertText().filter({ hasText: 'Version name is required.' }).waitFor();
+    await closeAlerts();
+    await versionsPage().locator('[data-field="name"] input').fill('draft');
+    await versionsPage().getByText('Create Version', { exact: true }).last().click();
+    await versionsPage().locator('.versionName', { hasText: 'draft' }).waitFor();
+    const draft = storedVersions().find((version) => version.name === 'draft');
+    assert.equal(draft.actionIndex, await page.evaluate(() => window.__velmora.projectService.getRepositoryRevision()));
+
+    await versionsPage().locator('.versionName', { hasText: 'draft' }).click({ button: 'right' });
+    await menuItem('Edit').click();
+    assert.equal(await versionsPage().locator('[data-field="name"] input').inputValue(), 'draft');
+    await versionsPage().locator('[data-field="name"] input').fill('final');
+    await versionsPage().locator('[data-field="description"] textarea').fill('<b>notes</b>');
+    await versionsPage().getByText('Update Version', { exact: true }).click();
+    await versionsPage().locator('.versionName', { hasText: 'final' }).waitFor();
+    assert.deepEqual(storedVersions().filter((version) => version.id === draft.id).map(({ name, notes }) => ({ name, notes })), [{ name: 'final', notes: '<b>notes</b>' }]);
+    assert.equal(await versionsPage().getByText('<b>notes</b>').count(), 2);
+
+    await versionsPage().locator('.versionName', { hasText: 'final' }).click({ button: 'right' });
+    await menuItem('Delete').click();
+    await versionsPage().locator('.versionName', { hasText: 'final' }).waitFor({ state: 'detached' });
+    assert.deepEqual(storedVersions().map((version) => version.name), ['v2', 'v1']);
   });
 });
