@@ -1,7 +1,10 @@
 // Sets of code points as sorted, merged, inclusive [start, end] ranges.
 
+const isSorted = (ranges) => ranges.every((range, index) => index === 0 || ranges[index - 1][0] <= range[0]);
+
 export function mergeRanges(ranges) {
-  const sorted = ranges.filter(([start, end]) => start <= end).sort((a, b) => a[0] - b[0]);
+  const valid = ranges.filter(([start, end]) => start <= end);
+  const sorted = isSorted(valid) ? valid : valid.sort((a, b) => a[0] - b[0]);
   const merged = [];
   for (const [start, end] of sorted) {
     const last = merged[merged.length - 1];
@@ -11,20 +14,37 @@ export function mergeRanges(ranges) {
   return merged;
 }
 
-/** The parts of the merged `coverage` inside `targets` (any order, may overlap), in code point order. */
-export function intersectRanges(coverage, targets) {
-  const parts = [];
-  for (const [targetStart, targetEnd] of mergeRanges(targets.map((range) => [...range]))) {
-    for (const [start, end] of coverage) {
-      if (end < targetStart) continue;
-      if (start > targetEnd) break;
-      parts.push([Math.max(start, targetStart), Math.min(end, targetEnd)]);
-    }
+/** Index of the first range of `coverage` that ends at or after `code`. */
+function firstEndingFrom(coverage, code) {
+  let low = 0;
+  let high = coverage.length;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (coverage[middle][1] < code) low = middle + 1;
+    else high = middle;
   }
-  return parts;
+  return low;
 }
 
-export const countCodePoints = (ranges) => ranges.reduce((sum, [start, end]) => sum + end - start + 1, 0);
+/**
+ * Calls `visit(start, end)` for each part of the merged `coverage` inside `targets` (any order, may overlap),
+ * in code point order, until `visit` returns false.
+ */
+export function forEachIntersection(coverage, targets, visit) {
+  for (const [targetStart, targetEnd] of mergeRanges(targets.map((range) => [...range]))) {
+    for (let index = firstEndingFrom(coverage, targetStart); index < coverage.length; index += 1) {
+      const [start, end] = coverage[index];
+      if (start > targetEnd) break;
+      if (visit(Math.max(start, targetStart), Math.min(end, targetEnd)) === false) return;
+    }
+  }
+}
+
+export function countCovered(coverage, targets) {
+  let count = 0;
+  forEachIntersection(coverage, targets, (start, end) => { count += end - start + 1; });
+  return count;
+}
 
 export function coversCodePoint(coverage, codePoint) {
   let low = 0;

@@ -1,6 +1,6 @@
 // What the preview shows for a font: the writing systems its coverage qualifies for, sample rows and a glyph
 // selection, or a range or symbol sample when no writing system qualifies.
-import { countCodePoints, coversCodePoint, intersectRanges } from './codeRanges.js';
+import { countCovered, coversCodePoint, forEachIntersection } from './codeRanges.js';
 import { FALLBACK_PREVIEW, FALLBACK_RANGES, SCRIPTS } from './scriptTable.js';
 
 const COLLECT_LIMIT = 96;
@@ -22,12 +22,12 @@ function isPrintable(code, allowPrivateUse) {
 /** Up to `limit` printable characters of the coverage inside `targets`, spread evenly over what is there. */
 export function pickCharacters(coverage, targets, limit, { allowPrivateUse = false } = {}) {
   const collected = [];
-  for (const [start, end] of intersectRanges(coverage, targets)) {
+  forEachIntersection(coverage, targets, (start, end) => {
     for (let code = start; code <= end && collected.length < COLLECT_LIMIT; code += 1) {
       if (isPrintable(code, allowPrivateUse)) collected.push(String.fromCodePoint(code));
     }
-    if (collected.length >= COLLECT_LIMIT) break;
-  }
+    return collected.length < COLLECT_LIMIT;
+  });
   if (collected.length <= limit) return collected;
   const picked = new Set();
   for (let index = 0; index < limit; index += 1) picked.add(collected[Math.floor((index * collected.length) / limit)]);
@@ -47,7 +47,7 @@ const coveredText = (text, coverage) =>
 const visibleCharacters = (text) => [...text].filter((char) => char !== ' ');
 
 function scoreScript(entry, coverage) {
-  const count = countCodePoints(intersectRanges(coverage, entry.ranges));
+  const count = countCovered(coverage, entry.ranges);
   const sample = coveredText(entry.sample, coverage);
   const requiredMet = !entry.required
     || visibleCharacters(entry.required).every((char) => coversCodePoint(coverage, char.codePointAt(0)));
@@ -79,7 +79,7 @@ function scriptSamples(coverage, scored) {
 
 function rangeSample(coverage) {
   const ranked = FALLBACK_RANGES
-    .map((entry) => ({ entry, count: countCodePoints(intersectRanges(coverage, entry.ranges)) }))
+    .map((entry) => ({ entry, count: countCovered(coverage, entry.ranges) }))
     .filter(({ count }) => count > 0)
     .sort((a, b) => b.count - a.count);
   const letters = ranked.find(({ entry }) => !entry.symbol)?.entry;
