@@ -18,6 +18,7 @@ import { APP_DB_PATH, createKvStore } from '../kvStore.js';
 import { WebRouter } from '../router.js';
 import { createUpdaterService } from '../updaterService.js';
 import { installCloseGuard } from './closeGuard.js';
+import { warnWhenScopeUnreadable } from './scopeWarning.js';
 import { defineRegistryElements } from './defineRegistry.js';
 import { createSessionVault } from '../sessionVault.js';
 import { createEarlySessionVault } from './earlySession.js';
@@ -68,6 +69,7 @@ export async function bootstrapEditor({ doc = document, invoke = bridgeInvoke, r
 
   flushPending = createPendingWrites({ appService, settingsWrites, dialogueQueue: dialogueQueueService });
   const closeGuard = installCloseGuard({ globalUI, flush: () => flushPending(), invoke });
+  await warnWhenScopeUnreadable({ globalUI });
 
   const shared = { subject, graphicsService, appService, apiService, projectService };
   defineRegistryElements(registry, {
