@@ -139,6 +139,16 @@ test('stored items', async (t) => {
     const state = applied(cmd('video.create', { videoId: 'vid', data: { type: 'video', name: 'Clip', fileId: 'imgFile', duration: 2, width: 160, height: 90 } }));
     assert.deepEqual(state.videos.items.vid, { id: 'vid', type: 'video', name: 'Clip', fileId: 'imgFile', duration: 2, width: 160, height: 90 });
   });
+  await t.test('a null outline colour removes the outline; an empty one is refused', () => {
+    const state = applied(
+      cmd('textStyle.update', { textStyleId: 'style1', data: { strokeColorId: 'color1', strokeWidth: 2 } }),
+      cmd('textStyle.update', { textStyleId: 'style1', data: { strokeColorId: null, strokeWidth: 0 } }),
+    );
+    assert.equal(Object.hasOwn(state.textStyles.items.style1, 'strokeColorId'), false);
+    assert.equal(state.textStyles.items.style1.strokeWidth, 0);
+    const error = refusal(cmd('textStyle.update', { textStyleId: 'style1', data: { strokeColorId: '' } }));
+    assert.equal(error.message, 'payload.data.strokeColorId must be a non-empty string or null when provided');
+  });
   await t.test('a sound keeps a null waveform without checking a file', () => {
     const state = applied(cmd('sound.create', { soundId: 'snd', data: { type: 'sound', name: 'Rain', fileId: 'imgFile', waveformDataFileId: null, duration: 3 } }));
     assert.deepEqual(state.sounds.items.snd, { id: 'snd', type: 'sound', name: 'Rain', fileId: 'imgFile', waveformDataFileId: null, duration: 3 });

@@ -332,7 +332,7 @@ const alignRule = rule('align', oneOf(['left', 'center', 'right']), "must be 'le
 function textStyleReferences(state, data, details) {
   const refs = [['fontId', 'fonts', 'font', 'font'], ['colorId', 'colors', 'color', 'color'], ['strokeColorId', 'colors', 'color', 'color']];
   for (const [key, collection, type, word] of refs) {
-    if (!hasOwn(data, key)) continue;
+    if (!hasOwn(data, key) || (key === 'strokeColorId' && data[key] === null)) continue;
     ensure(isNonFolderItemOf(state[collection], data[key], type), `payload.data.${key} must reference an existing non-folder ${word}`, P,
       { ...details, field: key, [key]: data[key] });
   }
@@ -352,7 +352,8 @@ const textStyle = {
   ],
   updateKeys: TEXT_STYLE_KEYS,
   updateRules: [
-    rule('fontId', nonEmpty, MUST_TEXT_OPT), rule('colorId', nonEmpty, MUST_TEXT_OPT), rule('strokeColorId', nonEmpty, MUST_TEXT_OPT),
+    rule('fontId', nonEmpty, MUST_TEXT_OPT), rule('colorId', nonEmpty, MUST_TEXT_OPT),
+    rule('strokeColorId', (value) => value === null || nonEmpty(value), 'must be a non-empty string or null when provided'),
     ...['fontSize', 'lineHeight', 'strokeAlpha', 'strokeWidth', 'wordWrapWidth'].map((key) => rule(key, finite, MUST_NUMBER_OPT)),
     ...['fontWeight', 'previewText', 'fontStyle'].map((key) => rule(key, text, 'must be a string when provided')),
     rule('breakWords', boolean, 'must be a boolean when provided'), alignRule, rule('wordWrap', boolean, 'must be a boolean when provided'),
@@ -360,6 +361,12 @@ const textStyle = {
   references: [tags('textStyles'), textStyleReferences],
   folderUpdateMessage: 'folder text style items cannot update text style fields',
   buildItem: idThenData,
+  // A null outline colour removes the outline.
+  mergeUpdate(current, data) {
+    const merged = mergeItem(current, data);
+    if (data.strokeColorId === null) delete merged.strokeColorId;
+    return merged;
+  },
 };
 
 function spriteGroupTagChecks(state, data, characterId) {
