@@ -1,0 +1,20 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { formatSoundDuration, parseWaveform, SOUND_FILE } from './soundValues.js';
+
+test('sound durations in whole minutes and seconds', () => {
+  const cases = [[65.9, '1:05'], [187, '3:07'], [0.4, '0:00'], [1, '0:01'], [undefined, 'Unknown'], [null, 'Unknown'], ['12', 'Unknown'], [NaN, 'Unknown']];
+  for (const [seconds, text] of cases) assert.equal(formatSoundDuration(seconds), text, String(seconds));
+});
+
+test('accepted sound names, in any case', () => {
+  const cases = [['a.mp3', true], ['B.WAV', true], ['c.Ogg', true], ['d.flac', false], ['mp3', false], ['e.mp3.txt', false]];
+  for (const [name, accepted] of cases) assert.equal(SOUND_FILE.test(name), accepted, name);
+});
+
+test('waveform files: finite numbers only, clamped to 0..255', () => {
+  assert.deepEqual(parseWaveform('{"amplitudes": [0, 12.5, 255, 300, -4]}'), [0, 12.5, 255, 255, 0]);
+  for (const text of ['not json', '{}', '{"amplitudes": "abc"}', '{"amplitudes": [1, "2"]}', '{"amplitudes": [1, null]}', '{"amplitudes": {"length": 5}}', 'null']) {
+    assert.throws(() => parseWaveform(text), { message: 'Invalid waveform data.' }, text);
+  }
+});
