@@ -135,8 +135,7 @@ export const project = {
     handleAfterMount: async (deps) => {
       const { projectService, appService } = deps;
       try {
-        const repository = await projectService.ensureRepository();
-        const info = await projectService.getCurrentProjectInfo();
+        const [repository, info] = await Promise.all([projectService.ensureRepository(), projectService.getCurrentProjectInfo()]);
         const resolution = resolutionOf(repository.getState());
         deps.store.setProject({ project: { ...deps.store.getState().project, ...info, resolution } });
         deps.render();

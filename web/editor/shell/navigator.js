@@ -53,11 +53,13 @@ export function createNavigator({ appService, projectService, view }) {
 
   async function openProject(projectId, isCurrent) {
     try {
-      await appService.refreshCurrentProjectEntry();
-      if (!isCurrent()) return;
       view.setLoading({ ...idleLoading(), phase: LOADING_PHASE });
       view.render();
-      await projectService.ensureRepository({ projectId, ...progressCallbacks(isCurrent) });
+      // The entry (name, icon) and the repository are independent: both are fetched at once.
+      await Promise.all([
+        appService.refreshCurrentProjectEntry(),
+        projectService.ensureRepository({ projectId, ...progressCallbacks(isCurrent) }),
+      ]);
       if (!isCurrent()) {
         // A later request wants another project: this one is not kept open behind it.
         if (appService.getCurrentProjectId() !== projectId) await projectService.releaseProjectRuntime(projectId);
