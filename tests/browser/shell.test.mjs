@@ -218,3 +218,20 @@ describe('leaving a page writes what it holds first', () => {
     assert.match(closing, /disk full/, 'the close guard waits for the same hook');
   });
 });
+
+describe('removing a project from the list', () => {
+  test('the entry goes, its folder stays', async () => {
+    await page.goto(`${served.origin}/projects`);
+    const card = page.getByTestId('project-card').filter({ hasText: 'Renamed Story' });
+    await card.click({ button: 'right' });
+    await page.locator('lmcr-global-ui lmcr-dropdown-menu').getByText('Remove').click();
+    await alertText().filter({ hasText: 'Are you sure you want to remove "Renamed Story" from the list? The project folder will still remain on disk.' }).waitFor();
+    await page.getByTestId('confirm').click();
+    await card.waitFor({ state: 'detached' });
+    assert.deepEqual(projectEntries().map((entry) => entry.name).sort(), ['Doomed Story', 'Second Story']);
+    assert.ok(fs.existsSync(path.join(folders.story, 'project.db')));
+    await page.reload();
+    await page.getByTestId('project-card').filter({ hasText: 'Second Story' }).waitFor();
+    assert.equal(await card.count(), 0);
+  });
+});
