@@ -3,7 +3,11 @@
 // until its definition ({handlers, store, view, schema, methods?, constants?}) is placed here.
 import { LINE_ACTION_COMPONENTS } from '../scenes/actions/index.js';
 import { sceneDocumentEditorLexical } from '../scenes/document/sceneDocumentEditorLexical.js';
+import { sceneEditorLexical } from '../scenes/editor/sceneEditorLexical.js';
+import { characters } from '../resources/characters/characters.js';
 import { images } from '../resources/images/images.js';
+import { controls, layouts } from '../layouts/pages/resourcePage.js';
+import { sounds } from '../resources/sounds/sounds.js';
 import { baseFileExplorer } from '../resources/views/baseFileExplorer.js';
 import { mediaResourcesView } from '../resources/views/mediaResourcesView.js';
 import { versions } from '../releases/versions.js';
@@ -91,24 +95,24 @@ export const componentRegistry = {
     appearance,
     authenticate,
     characterSprites: null,
-    characters: null,
+    characters,
     colors: null,
-    controls: null,
+    controls,
     fonts: null,
     images,
     layoutEditor: null,
-    layouts: null,
+    layouts,
     particles: null,
     project,
     projects,
     register,
     resourceTypes,
     resources: null,
-    sceneEditorLexical: null,
+    sceneEditorLexical,
     scenes: null,
     settingsUser,
     sidebar,
-    sounds: null,
+    sounds,
     spritesheets: null,
     textStyles: null,
     transforms: null,

@@ -1,0 +1,386 @@
+// The scene editor page's events. Typing and line commands change the draft; the draft saver turns it
+// into stored events on its schedule, and before anything else is written, the section switches, the
+// preview opens or the page is left (the shell awaits `flushPending` on navigation and before quitting).
+import { createDraftSaver } from './draftSaver.js';
+import { buildRuntimeProjectData } from '../../../export/index.js';
+import { deleteLine, dialogueForShortcut, insertLine, swapLine } from './lineCommands.js';
+import { buildLineDecorations } from './lineDecorations.js';
+import { aspectRatioOf, createLiveCanvas, hasResolution, RESOLUTION_MESSAGE } from './liveCanvas.js';
+import { sectionStatistics } from './sectionStatistics.js';
+
+const runtimes = new WeakMap();
+const runtimeOf = (deps) => runtimes.get(deps.store);
+
+const alertOf = (deps, title) => (message) => deps.appService.showAlert({ title, message });
+const ordered = (collection) => (collection?.tree ?? []).map((node) => collection.items?.[node.id]).filter(Boolean);
+const nextFrame = () => new Promise((resolve) => { requestAnimationFrame(resolve); });
+
+function createRuntime(deps) {
+  const runtime = {
+    saver: createDraftSaver({
+      save: async ({ sectionId, lines }) => {
+        const result = await deps.projectService.syncSectionLinesSnapshot({ sectionId, lines });
+        if (result?.valid === false) return result;
+        return { revision: deps.projectService.getRepositoryRevision() };
+      },
+      alert: alertOf(deps, 'Error'),
+    }),
+    canvas: createLiveCanvas({ graphicsService: deps.graphicsService, warn: alertOf(deps, 'Warning') }),
+    unsubscribe: null,
+    skipBlurSave: false,
+    canvasFrame: null,
+  };
+  runtimes.set(deps.store, runtime);
+  return runtime;
+}
+
+/** Writes the draft now; the shell awaits it before leaving the page and before quitting. */
+export function flushPending(deps, options = { force: true }) {
+  const runtime = runtimeOf(deps);
+  return runtime ? runtime.saver.flush(options) : Promise.resolve();
+}
+
+function currentState(deps) {
+  return deps.projectService.getRepositoryState();
+}
+
+/** Takes the scene from the repository: sections, the selected section (repaired) and its lines. */
+function takeScene(deps, state) {
+  const { saver } = runtimeOf(deps);
+  const view = deps.store.getState();
+  const scene = state?.scenes?.items?.[view.sceneId];
+  if (!scene) return;
+  const sections = ordered(scene.sections).filter((section) => section.type !== 'folder').map(({ id, name }) => ({ id, name }));
+  const selectedSectionId = sections.some((section) => section.id === view.selectedSectionId) ? view.selectedSectionId : sections[0]?.id ?? null;
+  deps.store.setScene({
+    sceneId: view.sceneId, sceneName: scene.name ?? '', sections, selectedSectionId,
+    textStyles: ordered(state.textStyles).filter((style) => style.type !== 'folder'), aspectRatio: aspectRatioOf(state),
+  });
+  if (!selectedSectionId) return;
+  const lines = ordered(scene.sections.items[selectedSectionId]?.lines);
+  const draft = saver.takeSection({ sceneId: view.sceneId, sectionId: selectedSectionId, lines, revision: deps.projectService.getRepositoryRevision() });
+  deps.store.setLines({ lines: draft.lines });
+  refreshStatistics(deps, state);
+}
+
+function refreshStatistics(deps, state = currentState(deps)) {
+  const draft = runtimeOf(deps).saver.getDraft();
+  const overrides = draft ? { [draft.sectionId]: draft.lines } : {};
+  deps.store.setStatistics({ statistics: sectionStatistics(state, deps.store.getState().sceneId, overrides) });
+}
+
+/** Redraws the canvas on the next frame with the draft and the selected line. */
+function updateCanvas(deps) {
+  const runtime = runtimeOf(deps);
+  if (!runtime || runtime.canvasFrame !== null) return;
+  runtime.canvasFrame = requestAnimationFrame(() => {
+    runtime.canvasFrame = null;
+    drawCanvas(deps).catch((error) => console.error('[sceneEditor] canvas render failed:', error));
+  });
+}
+
+export async function drawCanvas(deps) {
+  const runtime = runtimeOf(deps);
+  const draft = runtime.saver.getDraft();
+  const view = deps.store.getState();
+  if (!draft || view.preview.visible) return;
+  const state = currentState(deps);
+  const changes = await runtime.canvas.show({
+    state, sceneId: view.sceneId, sectionId: draft.sectionId, lineId: view.selectedLineId, lines: draft.lines,
+  });
+  if (!changes) return;
+  deps.store.setDecorations({ lineDecorations: buildLineDecorations(state, draft.lines, changes) });
+  deps.render();
+}
+
+function showLines(deps, lines, { reason, selectedLineId, focus } = {}) {
+  const { saver } = runtimeOf(deps);
+  saver.edit(lines, reason);
+  deps.store.setLines({ lines, selectedLineId });
+  refreshStatistics(deps);
+  deps.render();
+  updateCanvas(deps);
+  if (focus) focusTwice(deps, focus);
+}
+
+// The editor rebuilds its paragraphs after a structure change; the cursor is placed once it has.
+async function focusTwice(deps, { lineId, cursorPosition }) {
+  for (let i = 0; i < 2; i += 1) {
+    await nextFrame();
+    await deps.refs.documentEditor?.focusLine?.({ lineId, cursorPosition });
+  }
+}
+
+const refused = (deps) => deps.store.getState().isLoading;
+const draftLines = (deps) => runtimeOf(deps).saver.getDraft()?.lines ?? [];
+
+export function handleBeforeMount(deps) {
+  createRuntime(deps);
+  return () => {
+    const runtime = runtimeOf(deps);
+    runtime.unsubscribe?.();
+    if (runtime.canvasFrame !== null) cancelAnimationFrame(runtime.canvasFrame);
+    // Leaving without the shell's flush (an element simply removed) still writes what was typed.
+    runtime.saver.flush({ force: true }).catch((error) => console.error('[sceneEditor] save on leaving failed:', error));
+  };
+}
+
+export async function handleAfterMount(deps) {
+  const runtime = runtimeOf(deps);
+  const { s: sceneId } = deps.appService.getPayload() ?? {};
+  try {
+    await deps.projectService.ensureRepository();
+    await deps.projectService.setActiveSceneId(sceneId);
+    const state = currentState(deps);
+    if (!hasResolution(state)) {
+      await deps.appService.showAlert({ title: 'Error', message: RESOLUTION_MESSAGE });
+      deps.appService.navigate('/projects');
+      return;
+    }
+    const showLineNumbers = deps.appService.getUserConfig('sceneEditor.showLineNumbers');
+    deps.store.setShowLineNumbers({ value: showLineNumbers !== false });
+    deps.store.setScene({ ...deps.store.getState(), sceneId });
+    takeScene(deps, state);
+    deps.render();
+    runtime.unsubscribe = deps.projectService.subscribeProjectState(({ repositoryState }) => {
+      takeScene(deps, repositoryState);
+      deps.render();
+      updateCanvas(deps);
+    }, { emitCurrent: false });
+    deps.refs.canvasHost.style.setProperty('--scene-aspect', aspectRatioOf(state));
+    await runtime.canvas.init(deps.refs.canvasHost, state.project.resolution);
+    updateCanvas(deps);
+  } catch (error) {
+    console.error('[sceneEditor] loading failed:', error);
+    deps.store.setLoading({ value: false });
+    deps.render();
+  }
+}
+
+export function handleSceneLinesChanged(deps, { _event }) {
+  const { lines, selectedLineId, reason, focusTarget } = _event.detail ?? {};
+  if (!Array.isArray(lines)) return;
+  showLines(deps, lines, { reason: reason === 'structure' ? 'structure' : 'text', selectedLineId, focus: focusTarget });
+}
+
+export function handleSelectedLineChanged(deps, { _event }) {
+  const lineId = _event.detail?.lineId;
+  if (!lineId || lineId === deps.store.getState().selectedLineId) return;
+  deps.store.selectLine({ lineId });
+  deps.render();
+  updateCanvas(deps);
+}
+
+export function handleCompositionStateChanged(deps, { _event }) {
+  runtimeOf(deps).saver.setComposing(_event.detail?.isComposing === true);
+}
+
+export function handleEditorBlur(deps) {
+  const runtime = runtimeOf(deps);
+  if (runtime.skipBlurSave) {
+    runtime.skipBlurSave = false;
+    return;
+  }
+  runtime.saver.flush().catch(() => undefined);
+}
+
+export function handleNewLine(deps, { _event }) {
+  if (refused(deps)) return;
+  const newId = deps.projectService.createId();
+  const { lineId, position } = _event.detail ?? {};
+  const lines = insertLine(draftLines(deps), { lineId: lineId ?? deps.store.getState().selectedLineId, position, newId });
+  showLines(deps, lines, { reason: 'structure', selectedLineId: newId, focus: { lineId: newId, cursorPosition: 0 } });
+}
+
+export function handleSwapLine(deps, { _event }) {
+  if (refused(deps)) return;
+  const lines = draftLines(deps);
+  const next = swapLine(lines, _event.detail ?? {});
+  if (next !== lines) showLines(deps, next, { reason: 'structure', focus: { lineId: _event.detail.lineId, cursorPosition: -1 } });
+}
+
+export function handleDeleteLine(deps, { _event }) {
+  if (refused(deps)) return;
+  const result = deleteLine(draftLines(deps), _event.detail?.lineId ?? deps.store.getState().selectedLineId);
+  if (result) showLines(deps, result.lines, { reason: 'structure', selectedLineId: result.selectedLineId });
+}
+
+export async function handleDialogueCharacterShortcut(deps, { _event }) {
+  if (refused(deps)) return;
+  const { lineId, shortcut } = _event.detail ?? {};
+  const line = draftLines(deps).find((entry) => entry.id === lineId);
+  const dialogue = dialogueForShortcut(line, String(shortcut), currentState(deps)?.characters?.items);
+  if (!dialogue) return;
+  await runtimeOf(deps).saver.write(() => deps.projectService.updateLineDialogueAction({ lineId, dialogue, preserve: true }))
+    .catch((error) => console.error('[sceneEditor] character shortcut failed:', error));
+}
+
+async function switchSection(deps, sectionId) {
+  if (sectionId === deps.store.getState().selectedSectionId) return;
+  await runtimeOf(deps).saver.flush({ force: true });
+  deps.store.setScene({ ...deps.store.getState(), selectedSectionId: sectionId });
+  takeScene(deps, currentState(deps));
+  deps.render();
+  updateCanvas(deps);
+}
+
+export function handleSectionTabClick(deps, { _event }) {
+  switchSection(deps, _event.currentTarget.dataset.sectionId).catch(() => undefined);
+}
+
+export function handleSectionTabWheel(deps, { _event }) {
+  if (Math.abs(_event.deltaY) <= Math.abs(_event.deltaX)) return;
+  _event.preventDefault();
+  _event.currentTarget.scrollLeft += _event.deltaY;
+}
+
+export async function handleSectionTabContextMenu(deps, { _event }) {
+  _event.preventDefault();
+  const sectionId = _event.currentTarget.dataset.sectionId;
+  const items = [{ label: 'Edit', value: 'edit' }];
+  if (deps.store.getState().sections.length > 1) items.push({ label: 'Delete', value: 'delete' });
+  const chosen = await deps.appService.showDropdownMenu({ items, x: _event.clientX, y: _event.clientY });
+  const value = chosen?.item?.value ?? chosen?.value;
+  if (value === 'edit') await editSection(deps, sectionId);
+  if (value === 'delete') await deleteSection(deps, sectionId);
+}
+
+const sectionForm = (title, name) => ({
+  form: { title, fields: [{ name: 'name', type: 'input-text', label: 'Name', required: true }], actions: { buttons: [{ id: 'submit', label: 'Save', validate: true }] } },
+  defaultValues: { name },
+});
+
+async function askName(deps, title, name) {
+  const result = await deps.appService.showFormDialog(sectionForm(title, name));
+  const value = String(result?.values?.name ?? '').trim();
+  return result?.actionId === 'submit' && value ? value : null;
+}
+
+async function editSection(deps, sectionId) {
+  const current = deps.store.getState().sections.find((section) => section.id === sectionId);
+  const name = await askName(deps, 'Edit Section', current?.name ?? '');
+  if (!name) return;
+  await runtimeOf(deps).saver.write(() => deps.projectService.renameSectionItem({ sceneId: deps.store.getState().sceneId, sectionId, name }));
+}
+
+async function deleteSection(deps, sectionId) {
+  const { saver } = runtimeOf(deps);
+  const result = await saver.write(() => deps.projectService.deleteSectionItem({ sceneId: deps.store.getState().sceneId, sectionIds: [sectionId] }));
+  if (result?.valid === false) await deps.appService.showAlert({ title: 'Error', message: result.error?.message ?? 'Failed to delete section' });
+}
+
+/** The new section's first line: a dialogue on the first ADV layout plus the first control, when there are such. */
+function firstLineActions(state) {
+  const layout = ordered(state.layouts).find((item) => item.layoutType === 'dialogue-adv');
+  const control = ordered(state.controls).find((item) => item.type !== 'folder');
+  return {
+    dialogue: { ...(layout ? { ui: { resourceId: layout.id } } : {}), mode: 'adv', content: [{ text: '' }] },
+    ...(control ? { control: { resourceId: control.id, resourceType: 'control' } } : {}),
+  };
+}
+
+export async function handleAddSectionClick(deps) {
+  if (refused(deps)) return;
+  const name = await askName(deps, 'Add Section', `Section ${deps.store.getState().sections.length + 1}`);
+  if (!name) return;
+  const { saver } = runtimeOf(deps);
+  const sceneId = deps.store.getState().sceneId;
+  const sectionId = await saver.write(async () => {
+    const created = await deps.projectService.createSectionItem({ sceneId, name, position: 'last' });
+    if (typeof created !== 'string') throw new Error(created?.error?.message ?? 'Failed to create section');
+    const presentation = deps.graphicsService.engineSelectPresentationState?.();
+    const data = presentation && Object.keys(presentation).length > 0 ? inheritedActions(presentation) : firstLineActions(currentState(deps));
+    await deps.projectService.createLineItem({ sectionId: created, data: { actions: data } });
+    return created;
+  }).catch((error) => {
+    deps.appService.showAlert({ title: 'Error', message: error.message });
+    return null;
+  });
+  if (sectionId) await switchSection(deps, sectionId);
+}
+
+// A new section starts where the selected line leaves the screen, without repeating its words.
+function inheritedActions(presentation) {
+  const actions = structuredClone(presentation);
+  if (actions.dialogue && !actions.dialogue.clear) actions.dialogue = { ...actions.dialogue, content: [{ text: '' }] };
+  if (!actions.dialogue) actions.dialogue = { content: [{ text: '' }] };
+  return actions;
+}
+
+export async function handleActionDelete(deps, { _event }) {
+  const kind = _event.currentTarget.dataset.kind;
+  const lineId = deps.store.getState().selectedLineId;
+  const line = draftLines(deps).find((entry) => entry.id === lineId);
+  if (!line || !kind) return;
+  const { [kind]: removed, ...rest } = line.actions ?? {};
+  const data = kind === 'dialogue' ? { ...rest, dialogue: { content: removed?.content ?? [{ text: '' }] } } : rest;
+  await runtimeOf(deps).saver.write(() => deps.projectService.updateLineActions({ lineId, data, replace: true }))
+    .catch(() => deps.appService.showAlert({ title: 'Error', message: 'Failed to save line actions' }));
+}
+
+export function handlePreviewPointerDown(deps) {
+  runtimeOf(deps).skipBlurSave = true;
+}
+
+export async function handlePreviewClick(deps) {
+  const runtime = runtimeOf(deps);
+  try {
+    await runtime.saver.flush({ force: true, silent: true });
+  } catch {
+    await deps.appService.showAlert({ title: 'Error', message: 'Failed to save scene changes before preview' });
+    return;
+  }
+  const view = deps.store.getState();
+  deps.store.setPreview({ visible: true });
+  deps.render();
+  try {
+    const muted = deps.appService.getUserConfig('sceneEditor.isMuted') === true;
+    deps.graphicsService.setEngineAudioMuted(muted);
+    const state = currentState(deps);
+    const projectData = buildRuntimeProjectData(state, { initialSceneId: view.sceneId });
+    deps.graphicsService.initVelmoraEngine(projectData, { persistence: false, enableGlobalKeyboardBindings: true });
+    if (view.selectedLineId) deps.graphicsService.engineHandleActions({ jumpToLine: { sectionId: view.selectedSectionId, lineId: view.selectedLineId } }, {});
+    deps.store.setPreview({ visible: true, ready: true });
+    deps.render();
+  } catch (error) {
+    console.error('[sceneEditor] preview failed:', error);
+    deps.store.setPreview({ visible: false });
+    deps.render();
+    await deps.appService.showAlert({ title: 'Error', message: 'Failed to open preview' });
+  }
+}
+
+export function handlePreviewClose(deps) {
+  deps.store.setPreview({ visible: false });
+  deps.render();
+  updateCanvas(deps);
+}
+
+export function handleOverviewToggle(deps) {
+  deps.store.toggleOverview({ open: !deps.store.getState().isOverviewOpen });
+  deps.render();
+}
+
+export function handleOverviewRowClick(deps, { _event }) {
+  switchSection(deps, _event.currentTarget.dataset.sectionId).catch(() => undefined);
+}
+
+export async function handleBackClick(deps) {
+  try {
+    await runtimeOf(deps).saver.flush({ force: true });
+  } catch {
+    return;
+  }
+  const { p } = deps.appService.getPayload() ?? {};
+  deps.appService.navigate('/project/scenes', { p });
+}
+
+export function handleFormatPointerDown(deps, { _event }) {
+  _event.preventDefault();
+  deps.refs.documentEditor?.applyTextFormat?.({ format: _event.currentTarget.dataset.format });
+}
+
+// The line the preview shows drives the page's selection.
+export function handlePreviewShortcut(deps) {
+  handlePreviewClick(deps).catch(() => undefined);
+}

@@ -1,0 +1,132 @@
+// "vlm-scene-editor-lexical": one scene's sections as tabs, the document of the selected section, the
+// game screen at the selected line, the line's actions, the sections overview and the full preview.
+import { parse } from '../../../tovaro/index.js';
+import * as handlers from './sceneEditorHandlers.js';
+import * as store from './sceneEditorStore.js';
+
+const FORMATS = [['bold', 'B'], ['italic', 'I'], ['underline', 'U']];
+
+const HEADER = {
+  'div class=header': [
+    { 'lmcr-button#backButton v=gh s=sm': 'Back' },
+    { 'div#sectionTabs class=tabs': [{ '$for tab in tabs': [
+      { 'button class=sectionTab data-section-id=${tab.id} data-selected=${tab.selected} title=${tab.warning}': [
+        { 'span': '${tab.name}' },
+        { '$if tab.warning': [{ 'span class=warning': '!' }] },
+      ] },
+    ] }] },
+    { 'lmcr-button#addSectionButton v=gh s=sm': 'Add Section' },
+    { 'lmcr-button#overviewButton v=gh s=sm': 'Sections' },
+    ...FORMATS.map(([format, label]) => ({ [`button class=formatButton data-format=${format}`]: label })),
+    { 'lmcr-button#previewButton v=pr s=sm': 'Preview' },
+  ],
+};
+
+const OVERVIEW = { '$if isOverviewOpen': [{ 'div class=overview': [{ '$for row in overviewRows': [
+  { 'div class=overviewRow data-section-id=${row.id} title=${row.warning}': [
+    { 'span': '${row.label}' },
+    { 'span class=counts': '${row.counts}' },
+  ] },
+] }] }] };
+
+const SIDE = {
+  'div class=side': [
+    { 'div class=canvasFrame data-preview=${previewAttr}': [{ 'div#canvasHost class=canvasHost data-testid=scene-canvas': [] }] },
+    { 'div class=actions': [
+      { '$if hasLineActions': [{ '$for action in lineActions': [
+        { 'div class=actionRow data-kind=${action.kind}': [
+          { 'span': '${action.label}' },
+          { 'button class=actionDelete data-kind=${action.kind} title=Delete': 'x' },
+        ] },
+      ] }], '$else': [{ 'span class=empty': 'No actions' }] },
+    ] },
+  ],
+};
+
+const PREVIEW = { '$if preview.visible': [{ 'div class=previewOverlay': [
+  { '$if previewLoading': [{ 'span class=previewLoading': 'Loading preview...' }] },
+  { 'button#previewClose class=previewClose': 'Close' },
+] }] };
+
+const EVENTS = {
+  'scene-lines-changed': 'handleSceneLinesChanged',
+  'selected-line-changed': 'handleSelectedLineChanged',
+  'composition-state-changed': 'handleCompositionStateChanged',
+  'editor-blur': 'handleEditorBlur',
+  newLine: 'handleNewLine',
+  swapLine: 'handleSwapLine',
+  'delete-line-shortcut': 'handleDeleteLine',
+  'dialogue-character-shortcut': 'handleDialogueCharacterShortcut',
+  'preview-shortcut': 'handlePreviewShortcut',
+};
+
+const listeners = (map) => Object.fromEntries(Object.entries(map).map(([type, handler]) => [type, { handler }]));
+
+export const sceneEditorLexical = {
+  schema: {
+    componentName: 'vlm-scene-editor-lexical',
+    propsSchema: { type: 'object', properties: {} },
+    methods: { type: 'object', properties: { flushPending: {} } },
+  },
+  view: {
+    template: parse([{ 'div class=page': [
+      HEADER,
+      OVERVIEW,
+      { 'div class=body': [
+        { 'div class=document': [{
+          'vlm-scene-document-editor-lexical#documentEditor :lines=${lines} :selectedLineId=${selectedLineId} :lineDecorations=${lineDecorations} :showLineNumbers=${showLineNumbers} :textStyles=${textStyles}': [],
+        }] },
+        SIDE,
+      ] },
+      PREVIEW,
+    ] }]),
+    refs: {
+      backButton: { eventListeners: listeners({ click: 'handleBackClick' }) },
+      sectionTabs: { eventListeners: listeners({ wheel: 'handleSectionTabWheel' }) },
+      '.sectionTab': { eventListeners: listeners({ click: 'handleSectionTabClick', contextmenu: 'handleSectionTabContextMenu' }) },
+      addSectionButton: { eventListeners: listeners({ click: 'handleAddSectionClick' }) },
+      overviewButton: { eventListeners: listeners({ click: 'handleOverviewToggle' }) },
+      '.overviewRow': { eventListeners: listeners({ click: 'handleOverviewRowClick' }) },
+      '.formatButton': { eventListeners: listeners({ pointerdown: 'handleFormatPointerDown' }) },
+      previewButton: { eventListeners: listeners({ pointerdown: 'handlePreviewPointerDown', click: 'handlePreviewClick' }) },
+      previewClose: { eventListeners: listeners({ click: 'handlePreviewClose' }) },
+      '.actionDelete': { eventListeners: listeners({ click: 'handleActionDelete' }) },
+      documentEditor: { eventListeners: listeners(EVENTS) },
+      canvasHost: {},
+    },
+    styles: {
+      '.page': { position: 'relative', display: 'flex', 'flex-direction': 'column', height: '100%' },
+      '.header': { display: 'flex', 'align-items': 'center', gap: '8px', padding: '8px', 'border-bottom': '1px solid var(--border)' },
+      '.tabs': { display: 'flex', gap: '4px', 'overflow-x': 'auto', flex: '1' },
+      '.sectionTab': { border: '1px solid var(--border)', background: 'transparent', color: 'inherit', padding: '4px 8px', 'border-radius': '6px', cursor: 'pointer', 'white-space': 'nowrap' },
+      '.sectionTab[data-selected="true"]': { background: 'var(--accent)' },
+      '.warning': { color: 'var(--destructive, #d33)', 'margin-left': '4px' },
+      '.formatButton': { width: '28px', height: '28px', border: '1px solid var(--border)', background: 'transparent', color: 'inherit', cursor: 'pointer' },
+      '.body': { display: 'flex', flex: '1', 'min-height': '0' },
+      '.document': { flex: '1', 'min-width': '0', overflow: 'auto' },
+      '.side': { width: '40%', display: 'flex', 'flex-direction': 'column', gap: '8px', padding: '8px', 'border-left': '1px solid var(--border)' },
+      '.canvasHost': { width: '100%', 'aspect-ratio': 'var(--scene-aspect, 16 / 9)', background: '#000' },
+      '.canvasFrame[data-preview="true"]': { position: 'fixed', inset: '48px', 'z-index': '11', display: 'flex', 'align-items': 'center' },
+      '.actions': { display: 'flex', 'flex-direction': 'column', gap: '4px' },
+      '.actionRow': { display: 'flex', 'justify-content': 'space-between', padding: '4px 8px', border: '1px solid var(--border)', 'border-radius': '6px' },
+      '.overview': { display: 'flex', 'flex-direction': 'column', gap: '2px', padding: '8px', 'border-bottom': '1px solid var(--border)' },
+      '.overviewRow': { display: 'flex', gap: '12px', cursor: 'pointer' },
+      '.counts': { color: 'var(--muted-foreground)' },
+      '.previewOverlay': { position: 'absolute', inset: '0', display: 'flex', 'align-items': 'center', 'justify-content': 'center', background: 'rgba(0,0,0,0.6)', 'z-index': '10' },
+      '.previewClose': { position: 'absolute', top: '8px', right: '8px' },
+    },
+  },
+  store: {
+    ...store,
+    selectViewData: (context) => {
+      const data = store.selectViewData(context);
+      return { ...data, previewAttr: String(data.preview.visible) };
+    },
+  },
+  handlers,
+  methods: {
+    flushPending() {
+      return handlers.flushPending(this.deps);
+    },
+  },
+};

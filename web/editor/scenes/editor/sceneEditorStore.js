@@ -1,0 +1,71 @@
+// The scene editor page's store: the scene and its sections, the selection, the draft's lines as shown,
+// the decorations and statistics, the menus and the preview.
+import { DEAD_END_MESSAGE } from './sectionStatistics.js';
+
+const ACTION_LABELS = {
+  dialogue: 'Dialogue', background: 'Background', bgm: 'BGM', sfx: 'Sound Effects', character: 'Characters', visual: 'Visual',
+  choice: 'Choices', control: 'Control', sectionTransition: 'Section Transition', conditional: 'Conditional',
+  updateVariable: 'Update Variable', screen: 'Screen', pushOverlay: 'Push Overlay', popOverlay: 'Pop Overlay',
+  setNextLineConfig: 'Next Line', resetStoryAtSection: 'Reset Story',
+};
+
+export const createInitialState = () => ({
+  sceneId: null,
+  sceneName: '',
+  sections: [],
+  statistics: [],
+  selectedSectionId: null,
+  selectedLineId: null,
+  lines: [],
+  lineDecorations: {},
+  textStyles: [],
+  showLineNumbers: true,
+  aspectRatio: '16 / 9',
+  isLoading: true,
+  isOverviewOpen: false,
+  preview: { visible: false, ready: false },
+});
+
+export const selectViewData = ({ state }) => {
+  const byId = new Map(state.statistics.map((entry) => [entry.sectionId, entry]));
+  const selectedLine = state.lines.find((line) => line.id === state.selectedLineId);
+  return {
+    ...state,
+    tabs: state.sections.map((section, index) => ({
+      id: section.id,
+      name: section.name ?? `Section ${index + 1}`,
+      selected: String(section.id === state.selectedSectionId),
+      warning: byId.get(section.id)?.isDeadEnd ? DEAD_END_MESSAGE : '',
+    })),
+    overviewRows: state.sections.map((section, index) => {
+      const entry = byId.get(section.id) ?? {};
+      return {
+        id: section.id,
+        label: `${index + 1}. ${section.name ?? `Section ${index + 1}`}`,
+        counts: `${entry.lineCount ?? 0} lines, ${entry.choiceCount ?? 0} choices, ${entry.outgoingCount ?? 0} outgoing`,
+        warning: entry.isDeadEnd ? DEAD_END_MESSAGE : '',
+      };
+    }),
+    lineActions: Object.keys(selectedLine?.actions ?? {}).map((kind) => ({ kind, label: ACTION_LABELS[kind] ?? kind })),
+    hasLineActions: Object.keys(selectedLine?.actions ?? {}).length > 0,
+    previewLoading: state.preview.visible && !state.preview.ready,
+  };
+};
+
+export const setScene = ({ state }, { sceneId, sceneName, sections, selectedSectionId, textStyles, aspectRatio }) => {
+  Object.assign(state, { sceneId, sceneName, sections, selectedSectionId, textStyles, aspectRatio, isLoading: false });
+};
+
+export const setLines = ({ state }, { lines, selectedLineId }) => {
+  state.lines = lines;
+  if (selectedLineId !== undefined) state.selectedLineId = selectedLineId;
+  if (!lines.some((line) => line.id === state.selectedLineId)) state.selectedLineId = lines[0]?.id ?? null;
+};
+
+export const selectLine = ({ state }, { lineId }) => { state.selectedLineId = lineId; };
+export const setDecorations = ({ state }, { lineDecorations }) => { state.lineDecorations = lineDecorations; };
+export const setStatistics = ({ state }, { statistics }) => { state.statistics = statistics; };
+export const setShowLineNumbers = ({ state }, { value }) => { state.showLineNumbers = value; };
+export const setLoading = ({ state }, { value }) => { state.isLoading = value; };
+export const toggleOverview = ({ state }, { open }) => { state.isOverviewOpen = open; };
+export const setPreview = ({ state }, { visible, ready = false }) => { state.preview = { visible, ready }; };
