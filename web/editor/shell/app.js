@@ -4,6 +4,7 @@ import { filter } from 'rxjs';
 import { composite } from '../../ui/library/composites/composite.js';
 import { addNavigationIcons } from './icons.js';
 import { loadingText } from './loading.js';
+import { scenesInOrder } from './mobileSidebar.js';
 import { createNavigator } from './navigator.js';
 import { helpAddress, isBareRoute, SHORTCUT_PAGES, SHORTCUT_WINDOW_MS } from './routes.js';
 
@@ -120,7 +121,7 @@ export const app = composite({
         ] },
       ] }] }] },
       { '$if showTabBar': [{ 'vlm-mobile-sheet class=sheet :open=${sheetOpen}': [
-        { 'vlm-mobile-sidebar slot=content :variant=${sheetVariant}': [] },
+        { 'vlm-mobile-sidebar slot=content :variant=${sheetVariant} :scenes=${sheetScenes}': [] },
       ] }] },
       { 'button class=help data-testid=help-button title=Help': '?' },
     ],
@@ -150,7 +151,7 @@ export const app = composite({
   },
   store: {
     createInitialState: () => ({
-      currentRoute: '/projects', pageTag: null, isTouchMode: false, isMobileSheetOpen: false, mobileSheetVariant: 'assets', loading: null,
+      currentRoute: '/projects', pageTag: null, isTouchMode: false, isMobileSheetOpen: false, mobileSheetVariant: 'assets', sheetScenes: [], loading: null,
     }),
     selectViewData: ({ state }) => {
       const framed = !isBareRoute(state.currentRoute) && state.currentRoute !== '';
@@ -168,6 +169,7 @@ export const app = composite({
         tabs: TABS,
         sheetOpen: state.isMobileSheetOpen,
         sheetVariant: state.mobileSheetVariant,
+        sheetScenes: state.sheetScenes,
       };
     },
     setTouchMode: ({ state }, { isTouchMode }) => { state.isTouchMode = isTouchMode; },
@@ -177,9 +179,10 @@ export const app = composite({
       state.isMobileSheetOpen = false;
     },
     setLoading: ({ state }, { loading }) => { state.loading = loading; },
-    openSheet: ({ state }, { variant }) => {
+    openSheet: ({ state }, { variant, scenes }) => {
       state.isMobileSheetOpen = true;
       state.mobileSheetVariant = variant;
+      state.sheetScenes = scenes;
     },
     closeSheet: ({ state }) => { state.isMobileSheetOpen = false; },
   },
@@ -197,7 +200,9 @@ export const app = composite({
       if (deps.updaterService) deps.appService.startAutomaticUpdateChecks();
     },
     handleTabClick: (deps, { _event }) => {
-      deps.store.openSheet({ variant: _event.currentTarget.dataset.tab });
+      // The scene list is read when the sheet opens: the project's scenes as they are now.
+      const scenes = scenesInOrder(deps.projectService.getRepositoryState?.()?.scenes).map(({ id, name }) => ({ id, name }));
+      deps.store.openSheet({ variant: _event.currentTarget.dataset.tab, scenes });
       deps.render();
     },
     handleSheetClose: (deps) => {

@@ -14,7 +14,8 @@ const FIXED = {
   settings: [{ label: 'Settings', items: [item('project', 'Project', '/project'), item('about', 'About', '/project/about')] }],
 };
 
-function scenesInOrder(scenes) {
+/** The scenes of the project's scene tree, folders left out, in tree order. */
+export function scenesInOrder(scenes) {
   const order = [];
   const visit = (nodes) => (nodes ?? []).forEach((node) => {
     const scene = scenes?.items?.[node.id];
@@ -31,7 +32,7 @@ function sectionsOf(variant, scenes) {
     label: 'Scenes',
     items: [
       item('sceneMap', 'Scene Map', '/project/scenes', { drop: SCENE_KEYS }),
-      ...scenesInOrder(scenes).map((scene) => item(scene.id, textOf(scene.name) || 'Scene', '/project/scene-editor', { payload: { s: scene.id }, drop: ['sceneId', 'sectionId'] })),
+      ...(scenes ?? []).map((scene) => item(scene.id, textOf(scene.name) || 'Scene', '/project/scene-editor', { payload: { s: scene.id }, drop: ['sceneId', 'sectionId'] })),
     ],
   }];
 }
@@ -49,7 +50,7 @@ function currentId(path, payload) {
 
 export const mobileSidebar = composite({
   name: 'vlm-mobile-sidebar',
-  props: ['variant'],
+  props: ['variant', 'scenes'],
   template: [{
     'lmcr-view g=md p=md': [{ '$for section in sections': [
       { 'lmcr-view g=xs': [
@@ -75,8 +76,7 @@ export const mobileSidebar = composite({
   handlers: {
     handleEntryClick: (deps, { _event }) => {
       const { section, index } = _event.currentTarget.dataset;
-      const scenes = deps.projectService.getRepositoryState?.()?.scenes;
-      const entry = sectionsOf(deps.props.variant ?? 'assets', scenes)[Number(section)]?.items[Number(index)];
+      const entry = sectionsOf(deps.props.variant ?? 'assets', deps.props.scenes)[Number(section)]?.items[Number(index)];
       if (!entry) return;
       const payload = { ...deps.appService.getPayload(), ...entry.payload };
       entry.drop.forEach((key) => delete payload[key]);
