@@ -5,6 +5,7 @@ import { LINE_ACTION_COMPONENTS } from '../scenes/actions/index.js';
 import { sceneDocumentEditorLexical } from '../scenes/document/sceneDocumentEditorLexical.js';
 import { sceneEditorLexical } from '../scenes/editor/sceneEditorLexical.js';
 import { images } from '../resources/images/images.js';
+import { sounds } from '../resources/sounds/sounds.js';
 import { baseFileExplorer } from '../resources/views/baseFileExplorer.js';
 import { mediaResourcesView } from '../resources/views/mediaResourcesView.js';
 import { versions } from '../releases/versions.js';
@@ -109,7 +110,7 @@ export const componentRegistry = {
     scenes: null,
     settingsUser,
     sidebar,
-    sounds: null,
+    sounds,
     spritesheets: null,
     textStyles: null,
     transforms: null,

@@ -41,7 +41,7 @@ function cardView(card, selectedItemId, index) {
   return {
     id: textOf(card.id), name: textOf(card.name), index: String(index), processing: Boolean(card.isProcessing),
     interactive: card.isInteractive !== false && !card.isProcessing, fileId: card.previewFileId ?? null, aspect,
-    lazy: index >= FIRST_CARDS ? 'true' : 'false',
+    lazy: index >= FIRST_CARDS ? 'true' : 'false', caption: textOf(card.caption),
     borderColor: card.id === selectedItemId ? 'pr' : 'bo', selected: String(card.id === selectedItemId),
   };
 }
@@ -52,7 +52,7 @@ const CARD = {
       { '$if card.processing': [{ 'lmcr-text s=sm c=mu': 'Processing...' }],
         '$elif card.fileId': [{ 'vlm-file-image :fileId=${card.fileId} w=f h=f :lazy=${card.lazy}': [] }] },
     ] },
-    { 'lmcr-view ph=sm pv=xs': [{ 'lmcr-text s=sm class=cardName': '${card.name}' }] },
+    { 'lmcr-view ph=sm pv=xs': [{ 'lmcr-text s=sm class=cardName': '${card.name}' }, { '$if card.caption': [{ 'lmcr-text s=xs c=mu class=cardCaption': '${card.caption}' }] }] },
   ],
 };
 
