@@ -1,5 +1,5 @@
 // The editor's frame in the real window: the projects page at full width, a project's page beside the 64-pixel
-// sidebar, each answering a click (Create opens its dialog, the name its edit dialog), and the crop dialog cutting a 1000 x 500 picture to a 500 x 500 PNG.
+// sidebar, the about and sign-in pages, each answering a click, and the crop dialog cutting a 1000 x 500 picture to a 500 x 500 PNG.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -47,6 +47,17 @@ test('the projects page, a project page and the crop dialog in the window', asyn
         return { path: location.pathname, resolution: resolution.textContent, content: Math.round(content.getBoundingClientRect().width), left: Math.round(content.getBoundingClientRect().left), window: window.innerWidth, sidebar: Boolean(deepFind('[data-testid="sidebar-assets"]')) };` },
       { snapshot: 'build/shell-project.png' },
       { eval: `${deepFind}
+        window.__velmora.appService.navigate('/project/about', window.__velmora.appService.getPayload());
+        const version = await until(() => deepFind('[data-testid="app-version"]'));
+        const asked = [];
+        window.__velmora.updaterService.checkForUpdates = (silent) => { asked.push(silent); return Promise.resolve(null); };
+        deepFind('[data-testid="check-updates"]').click();
+        window.__velmora.appService.navigate('/authenticate');
+        const request = await until(() => deepFind('[data-testid="request-otp"]'));
+        request.click();
+        const error = await until(() => deepFind('[data-testid="auth-form"]').shadowRoot.querySelector('.error'));
+        return { version: version.textContent, asked, error: error.textContent, sidebar: Boolean(deepFind('vlm-sidebar')) };` },
+      { eval: `${deepFind}
         const canvas = Object.assign(document.createElement('canvas'), { width: 1000, height: 500 });
         const context = canvas.getContext('2d');
         context.fillStyle = '#204080'; context.fillRect(0, 0, 1000, 500);
@@ -68,7 +79,7 @@ test('the projects page, a project page and the crop dialog in the window', asyn
         return { name: cropped.name, type: cropped.type, width: picture.width, height: picture.height, corner };` },
     ], { prepare, timeoutMs: 120000 })).filter((line) => line.step !== 'load');
 
-    const [projects, shot, created, project, projectShot, crop] = steps;
+    const [projects, shot, created, project, projectShot, account, crop] = steps;
     assert.deepEqual(projects.value, { path: '/projects', width: projects.value.window, window: projects.value.window, sidebar: false, empty: true });
     assert.ok(shot.ok && fs.statSync(shot.path).size > 0);
     assert.equal(created.value, true, 'the create dialog opened and closed');
@@ -78,6 +89,7 @@ test('the projects page, a project page and the crop dialog in the window', asyn
     assert.equal(project.value.left, 64, 'the sidebar stands left of the content');
     assert.equal(project.value.sidebar, true);
     assert.ok(projectShot.ok);
+    assert.deepEqual(account.value, { version: 'Velmora Zirozed 1.3.7', asked: [false], error: 'This field is required', sidebar: false });
     assert.deepEqual(crop.value, { name: 'wide.png', type: 'image/png', width: 500, height: 500, corner: [224, 192, 32] });
   } finally {
     fs.rmSync(projectDir, { recursive: true, force: true });
