@@ -5,6 +5,7 @@ import { LINE_ACTION_COMPONENTS } from '../scenes/actions/index.js';
 import { sceneDocumentEditorLexical } from '../scenes/document/sceneDocumentEditorLexical.js';
 import { sceneEditorLexical } from '../scenes/editor/sceneEditorLexical.js';
 import { images } from '../resources/images/images.js';
+import { controls, layouts } from '../layouts/pages/resourcePage.js';
 import { sounds } from '../resources/sounds/sounds.js';
 import { baseFileExplorer } from '../resources/views/baseFileExplorer.js';
 import { mediaResourcesView } from '../resources/views/mediaResourcesView.js';
@@ -95,11 +96,11 @@ export const componentRegistry = {
     characterSprites: null,
     characters: null,
     colors: null,
-    controls: null,
+    controls,
     fonts: null,
     images,
     layoutEditor: null,
-    layouts: null,
+    layouts,
     particles: null,
     project,
     projects,
