@@ -4,8 +4,8 @@
 import { LINE_ACTION_COMPONENTS } from '../scenes/actions/index.js';
 import { sceneDocumentEditorLexical } from '../scenes/document/sceneDocumentEditorLexical.js';
 import { sceneEditorLexical } from '../scenes/editor/sceneEditorLexical.js';
+import { characters } from '../resources/characters/characters.js';
 import { images } from '../resources/images/images.js';
-import { controls, layouts } from '../layouts/pages/resourcePage.js';
 import { sounds } from '../resources/sounds/sounds.js';
 import { baseFileExplorer } from '../resources/views/baseFileExplorer.js';
 import { mediaResourcesView } from '../resources/views/mediaResourcesView.js';
@@ -94,13 +94,13 @@ export const componentRegistry = {
     appearance,
     authenticate,
     characterSprites: null,
-    characters: null,
+    characters,
     colors: null,
-    controls,
+    controls: null,
     fonts: null,
     images,
     layoutEditor: null,
-    layouts,
+    layouts: null,
     particles: null,
     project,
     projects,

@@ -12,7 +12,7 @@ export function newCharacterData({ name, description, shortcut, tagIds, fileId, 
     description: description ?? '',
     shortcut: shortcut ?? '',
     tagIds: [...(tagIds ?? [])],
-    sprites: { items: { [folderId]: { type: 'folder', name: 'Default Sprites' } }, tree: [{ id: folderId, children: [] }] },
+    sprites: { items: { [folderId]: { id: folderId, type: 'folder', name: 'Default Sprites' } }, tree: [{ id: folderId, children: [] }] },
     ...(fileId ? { fileId } : {}),
     ...(spriteGroups?.length > 0 ? { spriteGroups } : {}),
   };

@@ -59,7 +59,7 @@ test('a group picked by a story line is found across scenes and named in the ref
 
 test('new characters get "Default Sprites"; the avatar must be at least 64 by 64', () => {
   const data = newCharacterData({ name: ' Ann ', tagIds: [], spriteGroups: [] }, 'f1');
-  assert.deepEqual(data, { type: 'character', name: 'Ann', description: '', shortcut: '', tagIds: [], sprites: { items: { f1: { type: 'folder', name: 'Default Sprites' } }, tree: [{ id: 'f1', children: [] }] } });
+  assert.deepEqual(data, { type: 'character', name: 'Ann', description: '', shortcut: '', tagIds: [], sprites: { items: { f1: { id: 'f1', type: 'folder', name: 'Default Sprites' } }, tree: [{ id: 'f1', children: [] }] } });
   assert.equal(newCharacterData({ name: 'B', fileId: 'av', shortcut: '3' }, 'f').fileId, 'av');
   assert.equal('fileId' in updatedCharacterData({ name: 'B' }), false);
   for (const [size, small] of [[{ width: 50, height: 80 }, true], [{ width: 64, height: 64 }, false], [{ width: 1000, height: 63 }, true], [{}, true]]) {
