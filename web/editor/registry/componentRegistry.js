@@ -6,6 +6,7 @@ import { sceneDocumentEditorLexical } from '../scenes/document/sceneDocumentEdit
 import { sceneEditorLexical } from '../scenes/editor/sceneEditorLexical.js';
 import { characters } from '../resources/characters/characters.js';
 import { images } from '../resources/images/images.js';
+import { controls, layouts } from '../layouts/pages/resourcePage.js';
 import { sounds } from '../resources/sounds/sounds.js';
 import { baseFileExplorer } from '../resources/views/baseFileExplorer.js';
 import { mediaResourcesView } from '../resources/views/mediaResourcesView.js';
@@ -96,11 +97,11 @@ export const componentRegistry = {
     characterSprites: null,
     characters,
     colors: null,
-    controls: null,
+    controls,
     fonts: null,
     images,
     layoutEditor: null,
-    layouts: null,
+    layouts,
     particles: null,
     project,
     projects,
