@@ -36,7 +36,7 @@ export const baseFileExplorer = composite({
   methods: {
     selectItem({ id }) {
       const ancestors = ancestorsOf(itemsOf(this.props), id);
-      this.store.select({ id, expand: ancestors });
+      this.store.chooseRow({ id, expand: ancestors });
       this.render();
     },
     getSelectedItem() {
@@ -57,7 +57,7 @@ export const baseFileExplorer = composite({
         next = Math.min(rows.length - 1, Math.max(0, next));
       }
       const row = rows[next];
-      this.store.select({ id: row.id, expand: [] });
+      this.store.chooseRow({ id: row.id, expand: [] });
       this.render();
       send({ dispatchEvent: (event) => this.dispatchEvent(event) }, 'item-click', clickDetail(row));
       this.shadowRoot?.querySelector(`[data-row-index="${next}"]`)?.scrollIntoView?.({ block: 'nearest' });
@@ -109,12 +109,18 @@ export const baseFileExplorer = composite({
     '.row[data-drop="below"]': { 'box-shadow': 'inset 0 -2px 0 var(--primary)' },
     '.row[data-drop="inside"]': { outline: '2px solid var(--primary)', 'outline-offset': '-2px' }, '.rowName': { 'white-space': 'nowrap', overflow: 'hidden', 'text-overflow': 'ellipsis' } },
   store: {
-    createInitialState: ({ props }) => ({
-      collapsed: flag(props.startCollapsed) ? list(props.items).filter((item) => item.hasChildren).map((item) => item.id) : [],
+    createInitialState: () => ({
+      collapsed: [], seeded: false,
       selectedId: undefined, menu: { open: false, x: 0, y: 0, items: [], itemId: undefined },
       rename: { open: false, x: 0, y: 0, itemId: undefined, values: { name: '' } }, drop: null,
     }),
-    select: ({ state }, { id, expand }) => {
+    // The first non-empty list decides the starting collapse: pages hand their items over after mounting.
+    seed: ({ state }, { items, startCollapsed }) => {
+      if (state.seeded || items.length === 0) return;
+      state.seeded = true;
+      if (startCollapsed) state.collapsed = items.filter((item) => item.hasChildren).map((item) => item.id);
+    },
+    chooseRow: ({ state }, { id, expand }) => {
       state.selectedId = id;
       state.collapsed = state.collapsed.filter((folderId) => !expand.includes(folderId));
     },
@@ -143,10 +149,15 @@ export const baseFileExplorer = composite({
     },
   },
   handlers: {
+    handleBeforeMount: (deps) => deps.store.seed({ items: itemsOf(deps.props), startCollapsed: flag(deps.props.startCollapsed) }),
+    handleOnUpdate: (deps) => {
+      deps.store.seed({ items: itemsOf(deps.props), startCollapsed: flag(deps.props.startCollapsed) });
+      deps.render();
+    },
     handleRowClick: (deps, { _event }) => {
       const row = itemsOf(deps.props).find((item) => item.id === _event.currentTarget.dataset.id);
       if (!row) return;
-      deps.store.select({ id: row.id, expand: [] });
+      deps.store.chooseRow({ id: row.id, expand: [] });
       deps.render();
       send(deps, 'item-click', clickDetail(row));
     },
