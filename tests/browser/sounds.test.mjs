@@ -113,7 +113,11 @@ describe('sound uploads', () => {
     await uploadThroughButton(folderId, [{ name: 'step.WAV', mimeType: 'audio/wav', buffer: wav() }]);
     await groupView().locator('.card .cardCaption', { hasText: '0:01' }).waitFor();
 
-    const [created] = draftsOf('sound.create').filter((payload) => payload.data.type === 'sound');
+    let created;
+    while (!created) {
+      [created] = draftsOf('sound.create').filter((payload) => payload.data.type === 'sound');
+      await page.waitForTimeout(100);
+    }
     assert.equal(created.parentId, folderId);
     assert.deepEqual([created.data.name, created.data.duration, created.data.description], ['step', 1, '']);
     const waveformText = await page.evaluate(async (fileId) => {

@@ -8,6 +8,7 @@ import { characters } from '../resources/characters/characters.js';
 import { images } from '../resources/images/images.js';
 import { controls, layouts } from '../layouts/pages/resourcePage.js';
 import { sounds } from '../resources/sounds/sounds.js';
+import { fonts } from '../resources/fonts/fonts.js';
 import { baseFileExplorer } from '../resources/views/baseFileExplorer.js';
 import { mediaResourcesView } from '../resources/views/mediaResourcesView.js';
 import { versions } from '../releases/versions.js';
@@ -98,7 +99,7 @@ export const componentRegistry = {
     characters,
     colors: null,
     controls,
-    fonts: null,
+    fonts,
     images,
     layoutEditor: null,
     layouts,
