@@ -45,7 +45,8 @@ before(async () => {
   page = await browser.newPage();
   const bundle = await bundleService();
   await page.route(`${served.origin}/graphics-service-test.js`, (route) => route.fulfill({ contentType: 'text/javascript', body: bundle }));
-  page.on('request', (request) => requests.push(request.url()));
+  // The editor's own start-up runs in the host's page too: its bridge calls are not asset loads.
+  page.on('request', (request) => { if (!request.url().includes('/ipc/')) requests.push(request.url()); });
   await page.goto(`${served.origin}/`);
   await page.evaluate(async () => {
     const { createGraphicsService, invoke } = await import('/graphics-service-test.js');
@@ -129,4 +130,25 @@ test('a story runs on the service: a drawn line completes by itself, then the ne
   assert.equal(result.firstCompleted, true);
   assert.equal(result.current, 'l2');
   assert.equal(new Set(result.renders).size, result.renders.length);
+});
+
+test('destroy releases the loaded textures and their bitmaps', async () => {
+  const released = await page.evaluate(async (url) => {
+    const service = window.service;
+    await service.init({ canvas: document.getElementById('stage'), width: 4, height: 4 });
+    await service.loadAssets({ red: { url, type: 'image/png' } });
+    const bitmaps = [];
+    const original = ImageBitmap.prototype.close;
+    ImageBitmap.prototype.close = function close() {
+      bitmaps.push(this);
+      return original.call(this);
+    };
+    try {
+      await service.destroy();
+    } finally {
+      ImageBitmap.prototype.close = original;
+    }
+    return bitmaps.length;
+  }, assetUrl('red'));
+  assert.equal(released, 1);
 });

@@ -76,5 +76,23 @@ export function createAssetStore() {
     texture: (key) => textures.get(key) ?? Texture.EMPTY,
     hasTexture: (key) => textures.has(key),
     video: (key) => videos.get(key),
+    /** Frees every texture (closing its bitmap) and empties every video element. */
+    release() {
+      for (const texture of textures.values()) {
+        const resource = texture.source?.resource;
+        texture.destroy(true);
+        resource?.close?.();
+      }
+      textures.clear();
+      for (const video of videos.values()) {
+        video.pause();
+        video.muted = true;
+        const source = video.currentSrc;
+        video.removeAttribute('src');
+        video.load();
+        if (source.startsWith('blob:')) URL.revokeObjectURL(source);
+      }
+      videos.clear();
+    },
   };
 }

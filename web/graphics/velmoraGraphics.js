@@ -250,6 +250,7 @@ export function createVelmoraGraphics() {
       keyboard.destroy();
       inputBridge.destroy();
       audioStage.destroy();
+      assets.release();
       app.destroy(true, { children: true });
     },
     get canvas() {
