@@ -4,6 +4,8 @@
 import { LINE_ACTION_COMPONENTS } from '../scenes/actions/index.js';
 import { sceneDocumentEditorLexical } from '../scenes/document/sceneDocumentEditorLexical.js';
 import { sceneEditorLexical } from '../scenes/editor/sceneEditorLexical.js';
+import { scenes } from '../scenes/map/scenes.js';
+import { whiteboard } from '../scenes/map/whiteboard.js';
 import { characters } from '../resources/characters/characters.js';
 import { images } from '../resources/images/images.js';
 import { controls, layouts } from '../layouts/pages/resourcePage.js';
@@ -86,7 +88,7 @@ export const componentRegistry = {
     transformThumbnail: null,
     vnPreview: null,
     waveformVisualizer: null,
-    whiteboard: null,
+    whiteboard,
   },
   pages: {
     about,
@@ -110,7 +112,7 @@ export const componentRegistry = {
     resourceTypes,
     resources: null,
     sceneEditorLexical,
-    scenes: null,
+    scenes,
     settingsUser,
     sidebar,
     sounds,

@@ -166,7 +166,7 @@ export function handleSceneLinesChanged(deps, { _event }) {
 export function handleSelectedLineChanged(deps, { _event }) {
   const lineId = _event.detail?.lineId;
   if (!lineId || lineId === deps.store.getState().selectedLineId) return;
-  deps.store.selectLine({ lineId });
+  deps.store.setSelectedLine({ lineId });
   deps.render();
   updateCanvas(deps);
 }

@@ -62,7 +62,7 @@ export const setLines = ({ state }, { lines, selectedLineId }) => {
   if (!lines.some((line) => line.id === state.selectedLineId)) state.selectedLineId = lines[0]?.id ?? null;
 };
 
-export const selectLine = ({ state }, { lineId }) => { state.selectedLineId = lineId; };
+export const setSelectedLine = ({ state }, { lineId }) => { state.selectedLineId = lineId; };
 export const setDecorations = ({ state }, { lineDecorations }) => { state.lineDecorations = lineDecorations; };
 export const setStatistics = ({ state }, { statistics }) => { state.statistics = statistics; };
 export const setShowLineNumbers = ({ state }, { value }) => { state.showLineNumbers = value; };

@@ -1,0 +1,163 @@
+// The scene map in headless Chromium through the real bridge and SQLite: the template's scenes and arrow,
+// wheel and button zoom, dragging with stored positions, creating a scene in one batch and the guarded
+// delete. Stored events are read back from project.db with Python's sqlite3.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { launchBrowser, startHttpHost } from './browser.mjs';
+
+const TITLE = 'iRTgNydNpCf2';
+const PROLOGUE = 'TCqgd9g8BGUq';
+
+let browser;
+let served;
+let root;
+let page;
+let project;
+
+function draftsSince(sinceClock) {
+  const script = `
+import json, sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+rows = db.execute('SELECT draft_clock, type, payload, client_ts FROM local_drafts WHERE draft_clock > ? ORDER BY draft_clock', (int(sys.argv[2]),)).fetchall()
+print(json.dumps([{'clock': c, 'type': t, 'payload': json.loads(bytes(p).decode()) if isinstance(p, (bytes, memoryview)) else json.loads(p), 'ts': ts} for c, t, p, ts in rows]))`;
+  return JSON.parse(execFileSync('python3', ['-c', script, path.join(root, 'story', 'project.db'), String(sinceClock)], { encoding: 'utf8' }));
+}
+
+const lastClock = () => draftsSince(0).at(-1)?.clock ?? 0;
+
+async function waitForDrafts(since, check) {
+  for (let i = 0; i < 100; i += 1) {
+    const rows = draftsSince(since);
+    if (check(rows)) return rows;
+    await new Promise((resolve) => { setTimeout(resolve, 50); });
+  }
+  return draftsSince(since);
+}
+
+const board = () => page.locator('vlm-scenes vlm-whiteboard');
+const box = (sceneId) => board().locator(`.item[data-item-id="${sceneId}"]`);
+const setting = (key) => page.evaluate((name) => window.__velmora.appService.getUserConfig(name), key);
+const zoomKey = () => `scenesMap.viewportByProject.${project.id}.zoomLevel`;
+
+async function openMap() {
+  await page.evaluate((p) => window.__velmora.appService.navigate('/project', { p }), project.id);
+  await page.locator('vlm-project').waitFor({ state: 'attached' });
+  await page.evaluate((p) => window.__velmora.appService.navigate('/project/scenes', { p }), project.id);
+  await box(TITLE).waitFor();
+}
+
+before(async () => {
+  root = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-scenes-'));
+  fs.mkdirSync(path.join(root, 'story'));
+  served = await startHttpHost({ grants: [root] });
+  browser = await launchBrowser();
+  page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
+  await page.goto(`${served.origin}/`);
+  await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
+  project = await page.evaluate((projectPath) => window.__velmora.appService.createNewProject({
+    name: 'Story', description: '', projectPath, template: 'default',
+  }), path.join(root, 'story'));
+  await page.goto(`${served.origin}/project?p=${project.id}`);
+  await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
+  await openMap();
+});
+after(async () => {
+  await browser?.close();
+  await served?.host.close();
+  fs.rmSync(root, { recursive: true, force: true });
+});
+
+describe('the template project on the map', () => {
+  test('"Title" sits at 200,200, marked initial, with an arrow to the next scene', async () => {
+    await board().locator(`line[data-from="${TITLE}"][data-to="${PROLOGUE}"]`).waitFor({ state: 'attached' });
+    const drawn = await box(TITLE).evaluate((element) => ({ left: element.style.left, top: element.style.top, initial: element.dataset.initial, name: element.textContent }));
+    assert.deepEqual(drawn, { left: '200px', top: '200px', initial: 'true', name: 'TitleInitial' });
+    assert.equal(await box(PROLOGUE).getAttribute('data-initial'), 'false');
+  });
+
+  test('deleting a scene another scene leads to is refused', async () => {
+    await box(PROLOGUE).click({ button: 'right' });
+    await page.locator('lmcr-global-ui lmcr-dropdown-menu').getByText('Delete', { exact: true }).click();
+    await page.locator('lmcr-global-ui .message', { hasText: 'Cannot delete resource, it is currently in use.' }).waitFor();
+    await page.evaluate(() => window.__velmora.appService.closeAll());
+    assert.equal(await box(PROLOGUE).count(), 1);
+  });
+});
+
+describe('zoom and pan', () => {
+  test('a wheel zoom keeps the point under the pointer fixed', async () => {
+    const before = await box(TITLE).boundingBox();
+    const pointer = { x: before.x + 40, y: before.y + 20 };
+    await page.mouse.move(pointer.x, pointer.y);
+    const zoomBefore = before.width / 160;
+    await page.mouse.wheel(0, -100);
+    await page.waitForFunction(([w]) => {
+      const el = document.querySelector('vlm-app').shadowRoot.querySelector('vlm-scenes').shadowRoot.querySelector('vlm-whiteboard').shadowRoot.querySelector('.item');
+      return el.getBoundingClientRect().width !== w;
+    }, [before.width]);
+    const after = await box(TITLE).boundingBox();
+    const zoomAfter = after.width / 160;
+    assert.ok(Math.abs(zoomAfter / zoomBefore - 1.1) < 1e-6);
+    assert.ok(Math.abs((pointer.x - before.x) / zoomBefore - (pointer.x - after.x) / zoomAfter) < 0.5);
+    assert.ok(Math.abs((pointer.y - before.y) / zoomBefore - (pointer.y - after.y) / zoomAfter) < 0.5);
+  });
+
+  test('the zoom buttons step through the levels, stop at the limits and are stored', async () => {
+    const zoomIn = board().locator('.tool.zoomIn');
+    const zoomOut = board().locator('.tool.zoomOut');
+    const current = await setting(zoomKey());
+    await zoomIn.click();
+    assert.equal(await setting(zoomKey()), [0.2, 0.3, 0.5, 0.75, 1, 1.25, 1.5, 2].find((step) => step > current + 0.05) ?? 2);
+    for (let i = 0; i < 9; i += 1) await zoomIn.click();
+    assert.equal(await setting(zoomKey()), 2);
+    for (let i = 0; i < 9; i += 1) await zoomOut.click();
+    assert.equal(await setting(zoomKey()), 0.2);
+    await zoomOut.click();
+    assert.equal(await setting(zoomKey()), 0.2);
+    for (let i = 0; i < 4; i += 1) await zoomIn.click();
+    assert.equal(await setting(zoomKey()), 1);
+  });
+});
+
+describe('scenes on the board', () => {
+  test('a drag stores the position; a drop in place stores nothing', async () => {
+    const since = lastClock();
+    const start = await box(PROLOGUE).boundingBox();
+    await page.mouse.move(start.x + 20, start.y + 20);
+    await page.mouse.down();
+    await page.mouse.up();
+    await page.mouse.move(start.x + 20, start.y + 20);
+    await page.mouse.down();
+    await page.mouse.move(start.x + 70, start.y + 50, { steps: 5 });
+    await page.mouse.move(start.x + 120, start.y + 80, { steps: 5 });
+    // The board is at zoom 1 here: 100 by 60 pixels are 100 by 60 board units.
+    await page.mouse.up();
+    const rows = await waitForDrafts(since, (list) => list.some((row) => row.type === 'scene.update'));
+    const updates = rows.filter((row) => row.type === 'scene.update');
+    assert.equal(updates.length, 1);
+    assert.deepEqual(updates[0].payload.data?.position ?? updates[0].payload.position, { x: 550, y: 260 });
+  });
+
+  test('creating a scene stores the scene, its section and its line in one batch', async () => {
+    const since = lastClock();
+    await page.locator('vlm-scenes #addSceneButton').click();
+    const area = await page.locator('vlm-scenes .boardArea').boundingBox();
+    await page.mouse.click(area.x + 600, area.y + 500);
+    await page.locator('lmcr-global-ui [data-field="name"] input').fill('Epilogue');
+    await page.locator('lmcr-global-ui [data-testid="submit"]').click();
+    await board().locator('.item', { hasText: 'Epilogue' }).waitFor();
+    const rows = await waitForDrafts(since, (list) => list.length >= 3);
+    assert.deepEqual(rows.map((row) => row.type), ['scene.create', 'section.create', 'line.create']);
+    assert.equal(new Set(rows.map((row) => row.ts)).size, 1);
+    const [scene, section, line] = rows.map((row) => row.payload);
+    assert.match(scene.sceneId, /^scene-.{12}$/);
+    assert.equal(scene.data.name, 'Epilogue');
+    assert.equal(section.data.name, 'Section 1');
+    assert.equal(line.lines[0].data.actions.dialogue.mode, 'adv');
+    assert.deepEqual(line.lines[0].data.actions.dialogue.content, [{ text: '' }]);
+  });
+});

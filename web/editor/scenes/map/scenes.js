@@ -1,0 +1,86 @@
+// "vlm-scenes": the scene map. The scenes as boxes on the whiteboard with arrows where transitions lead,
+// the scene list beside it, and the sections of the selected scene.
+import { parse } from '../../../tovaro/index.js';
+import * as handlers from './scenesHandlers.js';
+
+const DEAD_END = 'This section has no transition to another section.';
+
+const listeners = (map) => ({ eventListeners: Object.fromEntries(Object.entries(map).map(([type, handler]) => [type, { handler }])) });
+
+const store = {
+  createInitialState: () => ({ items: [], overviews: {}, selectedSceneId: null, isPlacing: false, hintHidden: true }),
+  selectViewData: ({ state }) => {
+    const overview = state.overviews[state.selectedSceneId];
+    return {
+      items: state.items,
+      cursor: state.isPlacing ? 'crosshair' : '',
+      showHint: !state.hintHidden,
+      sceneRows: state.items.map((item) => ({ id: item.id, name: item.name, selected: String(item.id === state.selectedSceneId) })),
+      sections: (overview?.sections ?? []).map((section) => ({ id: section.sectionId, name: section.name, warning: section.isDeadEnd ? DEAD_END : '' })),
+    };
+  },
+  setItems: ({ state }, { items, overviews }) => {
+    state.items = items;
+    state.overviews = overviews ?? state.overviews;
+  },
+  moveItem: ({ state }, { itemId, x, y }) => {
+    const item = state.items.find((entry) => entry.id === itemId);
+    if (item) Object.assign(item, { x, y });
+  },
+  setSelectedScene: ({ state }, { sceneId }) => { state.selectedSceneId = sceneId; },
+  armPlacement: ({ state }, { value }) => { state.isPlacing = value; },
+  setHintHidden: ({ state }, { value }) => { state.hintHidden = value; },
+};
+
+export const scenes = {
+  schema: { componentName: 'vlm-scenes', propsSchema: { type: 'object', properties: {} } },
+  view: {
+    template: parse([{ 'div class=page': [
+      { 'div class=explorer': [
+        { 'lmcr-button#addSceneButton v=pr s=sm': 'Add Scene' },
+        { '$if showHint': [{ 'div class=hint': [
+          { 'span': 'Click "Add Scene", then click on the board where the scene should go.' },
+          { 'button#hintClose class=hintClose': 'x' },
+        ] }] },
+        { '$for row in sceneRows': [{ 'div class=sceneRow data-scene-id=${row.id} data-selected=${row.selected}': '${row.name}' }] },
+        { 'div class=sections': [{ '$for section in sections': [
+          { 'div class=sectionRow title=${section.warning}': [
+            { 'span': '${section.name}' },
+            { '$if section.warning': [{ 'span class=deadEnd': '!' }] },
+          ] },
+        ] }] },
+      ] },
+      { 'div class=boardArea': [{ 'vlm-whiteboard#whiteboard :items=${items} :cursor=${cursor}': [] }] },
+    ] }]),
+    refs: {
+      addSceneButton: listeners({ click: 'handleAddSceneClick' }),
+      hintClose: listeners({ click: 'handleHintClose' }),
+      '.sceneRow': listeners({ click: 'handleSceneRowClick', dblclick: 'handleSceneRowDoubleClick' }),
+      whiteboard: listeners({
+        'item-selected': 'handleItemSelected', 'item-double-click': 'handleItemDoubleClick', 'item-context-menu': 'handleItemContextMenu',
+        'item-position-changed': 'handleItemPositionChanged', 'canvas-click': 'handleCanvasClick', 'canvas-context-menu': 'handleCanvasContextMenu',
+        'zoom-changed': 'handleZoomChanged', 'pan-changed': 'handlePanChanged',
+      }),
+    },
+    styles: {
+      '.page': { display: 'flex', width: '100%', height: '100%' },
+      '.explorer': { width: '240px', display: 'flex', 'flex-direction': 'column', gap: '4px', padding: '8px', 'border-right': '1px solid var(--border)', overflow: 'auto' },
+      '.hint': { display: 'flex', gap: '4px', 'font-size': '12px', color: 'var(--muted-foreground)' },
+      '.sceneRow': { padding: '4px 8px', 'border-radius': '6px', cursor: 'pointer' },
+      '.sceneRow[data-selected="true"]': { background: 'var(--accent)' },
+      '.sections': { 'margin-top': '12px', display: 'flex', 'flex-direction': 'column', gap: '2px' },
+      '.deadEnd': { color: 'var(--destructive, #d33)', 'margin-left': '4px' },
+      '.boardArea': { flex: '1', position: 'relative', 'min-width': '0' },
+    },
+  },
+  store,
+  handlers: {
+    ...handlers,
+    handleSceneRowClick: (deps, { _event }) => {
+      const itemId = _event.currentTarget.dataset.sceneId;
+      handlers.handleItemSelected(deps, { _event: { detail: { itemId } } });
+      deps.refs.whiteboard?.selectItem?.({ itemId });
+    },
+    handleSceneRowDoubleClick: (deps, { _event }) => handlers.handleItemDoubleClick(deps, { _event: { detail: { itemId: _event.currentTarget.dataset.sceneId } } }),
+  },
+};

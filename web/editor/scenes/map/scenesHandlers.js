@@ -1,0 +1,199 @@
+// The scene map's events: the board's gestures become stored positions and settings, the menus and forms
+// create, edit, mark and delete scenes, and a double click opens the scene editor.
+import { buildItems, defaultSceneName, firstLineActions, restoredView, viewKeys } from './sceneItems.js';
+
+const IN_USE = 'Cannot delete resource, it is currently in use.';
+const HIDE_HINT = 'scenesMap.hideAddSceneHint';
+const runtimes = new WeakMap();
+
+const projectIdOf = (deps) => deps.appService.getPayload()?.p ?? deps.appService.getCurrentProjectId?.();
+const alertError = (deps, message) => deps.appService.showAlert({ title: 'Error', message });
+const selectedKey = (deps) => `scenesMap.selectedSceneIdByProject.${projectIdOf(deps)}`;
+
+function windowSize() {
+  return { width: window.innerWidth || 1200, height: window.innerHeight || 800 };
+}
+
+async function loadOverviews(deps) {
+  const runtime = runtimes.get(deps.store);
+  const request = ++runtime.overviewRequest;
+  const sceneIds = deps.store.getState().items.map((item) => item.id);
+  const overviews = await deps.projectService.loadSceneOverviews({ sceneIds });
+  if (request !== runtime.overviewRequest) return;
+  runtime.overviews = overviews ?? {};
+  deps.store.setItems({ items: buildItems(deps.projectService.getDomainState(), runtime.overviews), overviews: runtime.overviews });
+  deps.render();
+}
+
+function reload(deps) {
+  const runtime = runtimes.get(deps.store);
+  deps.store.setItems({ items: buildItems(deps.projectService.getDomainState(), runtime.overviews), overviews: runtime.overviews });
+  deps.render();
+  loadOverviews(deps).catch((error) => console.error('[scenes] overviews failed:', error));
+}
+
+export function handleBeforeMount(deps) {
+  runtimes.set(deps.store, { overviewRequest: 0, overviews: {}, unsubscribe: null });
+  return () => runtimes.get(deps.store)?.unsubscribe?.();
+}
+
+export async function handleAfterMount(deps) {
+  const runtime = runtimes.get(deps.store);
+  await deps.projectService.ensureRepository();
+  const items = buildItems(deps.projectService.getDomainState());
+  const keys = viewKeys(projectIdOf(deps));
+  const stored = Object.fromEntries(Object.entries(keys).map(([name, key]) => [name, deps.appService.getUserConfig(key)]));
+  const { view, store } = restoredView(stored, items, windowSize());
+  if (store) Object.entries(keys).forEach(([name, key]) => deps.appService.setUserConfig(key, view[name]));
+  const remembered = deps.appService.getUserConfig(selectedKey(deps));
+  deps.store.setItems({ items, overviews: {} });
+  deps.store.setHintHidden({ value: deps.appService.getUserConfig(HIDE_HINT) === true });
+  if (items.some((item) => item.id === remembered)) deps.store.setSelectedScene({ sceneId: remembered });
+  deps.render();
+  deps.refs.whiteboard?.handleInitialZoomAndPanSetup?.(view);
+  if (remembered) deps.refs.whiteboard?.selectItem?.({ itemId: remembered });
+  runtime.unsubscribe = deps.projectService.subscribeProjectState(() => reload(deps), { emitCurrent: false });
+  await loadOverviews(deps);
+}
+
+function select(deps, sceneId) {
+  deps.store.setSelectedScene({ sceneId });
+  deps.appService.setUserConfig(selectedKey(deps), sceneId);
+  deps.render();
+}
+
+export const handleItemSelected = (deps, { _event }) => select(deps, _event.detail.itemId);
+
+function openScene(deps, sceneId) {
+  deps.appService.navigate('/project/scene-editor', { p: projectIdOf(deps), s: sceneId });
+}
+
+export const handleItemDoubleClick = (deps, { _event }) => openScene(deps, _event.detail.itemId);
+
+export async function handleItemPositionChanged(deps, { _event }) {
+  const { itemId, x, y } = _event.detail ?? {};
+  if (typeof itemId !== 'string' || !Number.isFinite(x) || !Number.isFinite(y)) {
+    console.warn('[scenes] invalid position payload from whiteboard');
+    return;
+  }
+  const item = deps.store.getState().items.find((entry) => entry.id === itemId);
+  if (!item || (item.x === x && item.y === y)) return;
+  deps.store.moveItem({ itemId, x, y });
+  await deps.projectService.updateSceneItem({ sceneId: itemId, data: { position: { x, y } } });
+}
+
+export function handleZoomChanged(deps, { _event }) {
+  deps.appService.setUserConfig(viewKeys(projectIdOf(deps)).zoomLevel, _event.detail.zoomLevel);
+}
+
+export function handlePanChanged(deps, { _event }) {
+  const keys = viewKeys(projectIdOf(deps));
+  deps.appService.setUserConfig(keys.panX, _event.detail.panX);
+  deps.appService.setUserConfig(keys.panY, _event.detail.panY);
+}
+
+export function handleAddSceneClick(deps) {
+  deps.store.armPlacement({ value: true });
+  deps.render();
+}
+
+export function handleCanvasClick(deps, { _event }) {
+  if (!deps.store.getState().isPlacing) return;
+  openSceneForm(deps, _event.detail);
+}
+
+export function handleCanvasContextMenu(deps, { _event }) {
+  openSceneForm(deps, _event.detail);
+}
+
+function folderOptions(domain) {
+  return Object.values(domain?.scenes ?? {}).filter((scene) => scene.type === 'folder').map((folder) => ({ value: folder.id, label: folder.name }));
+}
+
+async function openSceneForm(deps, { whiteboardX, whiteboardY }) {
+  deps.store.armPlacement({ value: false });
+  deps.render();
+  const folders = folderOptions(deps.projectService.getDomainState());
+  const fields = [{ name: 'name', type: 'input-text', label: 'Name', required: true }];
+  if (folders.length > 0) fields.push({ name: 'folderId', type: 'select', label: 'Folder', options: folders });
+  const result = await deps.appService.showFormDialog({
+    form: { title: 'Add Scene', fields, actions: { buttons: [{ id: 'submit', label: 'Add Scene', validate: true }] } },
+  });
+  if (result?.actionId !== 'submit') return;
+  await createScene(deps, {
+    name: String(result.values?.name ?? '').trim() || defaultSceneName(new Date()),
+    parentId: result.values?.folderId || null,
+    position: { x: Math.round(whiteboardX), y: Math.round(whiteboardY) },
+  });
+}
+
+export async function createScene(deps, { name, parentId, position }) {
+  const state = deps.projectService.getRepositoryState();
+  try {
+    const result = await deps.projectService.createSceneWithInitialContent({
+      sceneId: `scene-${deps.projectService.createId()}`, name, parentId, position: 'last', data: { position },
+      sectionName: 'Section 1', lineData: { actions: firstLineActions(state) },
+    });
+    if (result?.valid === false) throw new Error(result.error?.message ?? 'Failed to create scene.');
+    deps.appService.setUserConfig(HIDE_HINT, true);
+    deps.store.setHintHidden({ value: true });
+    reload(deps);
+  } catch (error) {
+    await alertError(deps, error?.message || 'Failed to create scene.');
+  }
+}
+
+export function handleHintClose(deps) {
+  deps.appService.setUserConfig(HIDE_HINT, true);
+  deps.store.setHintHidden({ value: true });
+  deps.render();
+}
+
+const MENU = [
+  { label: 'Open', value: 'open' }, { label: 'Preview', value: 'preview' }, { label: 'Edit', value: 'edit' },
+  { label: 'Set Initial Scene', value: 'initial' }, { label: 'Delete', value: 'delete' },
+];
+
+export async function handleItemContextMenu(deps, { _event }) {
+  const { itemId, x, y } = _event.detail;
+  select(deps, itemId);
+  const chosen = await deps.appService.showDropdownMenu({ items: MENU, x, y });
+  const action = chosen?.item?.value;
+  if (action === 'open' || action === 'preview') openScene(deps, itemId);
+  if (action === 'edit') await editScene(deps, itemId);
+  if (action === 'initial') await deps.projectService.setInitialScene({ sceneId: itemId });
+  if (action === 'delete') await deleteScene(deps, itemId);
+}
+
+async function editScene(deps, sceneId) {
+  const scene = deps.projectService.getDomainState()?.scenes?.[sceneId];
+  const result = await deps.appService.showFormDialog({
+    form: {
+      title: 'Edit Scene',
+      fields: [{ name: 'name', type: 'input-text', label: 'Name' }, { name: 'description', type: 'input-textarea', label: 'Description' }],
+      actions: { buttons: [{ id: 'submit', label: 'Save' }] },
+    },
+    defaultValues: { name: scene?.name ?? '', description: scene?.description ?? '' },
+  });
+  if (result?.actionId !== 'submit') return;
+  const name = String(result.values?.name ?? '').trim();
+  if (!name) {
+    await deps.appService.showAlert({ title: 'Warning', message: 'Scene name is required.' });
+    return;
+  }
+  const updated = await deps.projectService.updateSceneItem({ sceneId, data: { name, description: result.values?.description ?? '' } }).catch(() => ({ valid: false }));
+  if (updated?.valid === false) await alertError(deps, 'Failed to update scene.');
+}
+
+async function deleteScene(deps, sceneId) {
+  try {
+    const result = await deps.projectService.deleteSceneIfUnused({ sceneId });
+    if (result?.usage?.isUsed) {
+      await alertError(deps, IN_USE);
+      return;
+    }
+    if (!result?.deleted) await alertError(deps, 'Failed to delete resource.');
+  } catch {
+    await alertError(deps, 'Failed to delete resource.');
+  }
+}
