@@ -8,6 +8,7 @@ import { scenes } from '../scenes/map/scenes.js';
 import { whiteboard } from '../scenes/map/whiteboard.js';
 import { characters } from '../resources/characters/characters.js';
 import { images } from '../resources/images/images.js';
+import { spritesheets } from '../resources/spritesheets/spritesheets.js';
 import { controls, layouts } from '../layouts/pages/resourcePage.js';
 import { sounds } from '../resources/sounds/sounds.js';
 import { fonts } from '../resources/fonts/fonts.js';
@@ -116,7 +117,7 @@ export const componentRegistry = {
     settingsUser,
     sidebar,
     sounds,
-    spritesheets: null,
+    spritesheets,
     textStyles: null,
     transforms: null,
     variables: null,

@@ -88,3 +88,20 @@ test('dropped files and suggested names', () => {
   }
   assert.deepEqual(['  a b.png', '.png', 'x.y.png', undefined].map(suggestedName), ['a b', 'Spritesheet', 'x.y', 'Spritesheet']);
 });
+
+test('submitted data: overrides, upload sizes and what is left out', async () => {
+  const { spritesheetData, submitWarning } = await import('./spritesheetData.js');
+  const imported = parse({ frames: mapFrames(4), meta: { frameTags: [{ name: 'walk', from: 0, to: 3, direction: 'pingpong' }] } });
+  const data = spritesheetData({ values: { name: ' Hero ', width: '32', height: '0' }, imported, upload: { fileId: 'f', dimensions: { width: 1, height: 1 } }, fpsOverrides: { walk: 12 } });
+  assert.deepEqual(data.animations, { walk: { frames: [0, 1, 2, 3, 2, 1], fps: 12, loop: true } });
+  assert.deepEqual([data.name, data.width, 'height' in data, data.sheetWidth, data.frameCount, data.fileId], ['Hero', 32, false, 256, 4, 'f']);
+  const item = { fileId: 'old', animations: { run: { frames: [0], loop: true, animationSpeed: 0.5 } }, jsonData: { frames: {}, meta: { size: { w: 9, h: 7 } } } };
+  const edited = spritesheetData({ values: { name: 'x' }, item });
+  assert.deepEqual([edited.fileId, edited.animations.run, edited.sheetWidth, edited.sheetHeight], ['old', { frames: [0], loop: true, fps: 30 }, 9, 7]);
+  for (const [input, warning] of [
+    [{ name: ' ', mode: 'create' }, 'Spritesheet name is required.'],
+    [{ name: 'a', mode: 'create', hasJson: true }, 'Spritesheet image is required.'],
+    [{ name: 'a', mode: 'create', hasPng: true }, 'Spritesheet JSON is required.'],
+    [{ name: 'a', mode: 'edit' }, undefined],
+  ]) assert.equal(submitWarning(input), warning);
+});
