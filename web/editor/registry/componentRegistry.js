@@ -10,6 +10,7 @@ import { characters } from '../resources/characters/characters.js';
 import { images } from '../resources/images/images.js';
 import { spritesheets } from '../resources/spritesheets/spritesheets.js';
 import { controls, layouts } from '../layouts/pages/resourcePage.js';
+import { layoutEditor } from '../layouts/editor/layoutEditor.js';
 import { sounds } from '../resources/sounds/sounds.js';
 import { fonts } from '../resources/fonts/fonts.js';
 import { baseFileExplorer } from '../resources/views/baseFileExplorer.js';
@@ -104,7 +105,7 @@ export const componentRegistry = {
     controls,
     fonts,
     images,
-    layoutEditor: null,
+    layoutEditor,
     layouts,
     particles: null,
     project,
