@@ -1,6 +1,6 @@
-// The sounds page in headless Chromium at the test host's origin, through the real bridge and SQLite: a WAV
-// uploaded into a folder is stored with its waveform file and length and shown on its card; a file of another
-// format is refused before anything is stored. Drafts are read from project.db with Python's sqlite3.
+// The sounds and videos pages in headless Chromium at the test host's origin, through the real bridge and
+// SQLite: a WAV uploaded into a folder is stored with its waveform file and length and shown on its card; files
+// of other formats are refused before anything is stored. Drafts are read from project.db with Python's sqlite3.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -59,21 +59,21 @@ const groupView = () => soundsPage().locator('vlm-media-resources-view');
 const messages = () => page.locator('lmcr-global-ui .message');
 const storedFileCount = () => (fs.existsSync(path.join(storyPath, 'files')) ? fs.readdirSync(path.join(storyPath, 'files')).length : 0);
 
-async function mountSoundsPage() {
-  await page.evaluate(() => {
+async function mountPage(tag) {
+  await page.evaluate((name) => {
     document.querySelector('#under-test')?.remove();
     const holder = document.createElement('div');
     holder.id = 'under-test';
     holder.style.cssText = 'position: fixed; inset: 0; z-index: 1';
-    holder.append(document.createElement('vlm-sounds'));
+    holder.append(document.createElement(name));
     document.body.append(holder);
-  });
-  await soundsPage().locator('vlm-base-file-explorer .row').first().waitFor();
+  }, tag);
+  await page.locator(`#under-test ${tag} vlm-base-file-explorer .row`).first().waitFor();
 }
 
-async function uploadThroughButton(groupId, files) {
+async function uploadThroughButton(groupId, files, view = groupView()) {
   const chooser = page.waitForEvent('filechooser');
-  await groupView().locator(`.uploadButton[data-group-id="${groupId}"]`).click();
+  await view.locator(`.uploadButton[data-group-id="${groupId}"]`).click();
   await (await chooser).setFiles(files);
 }
 
@@ -109,7 +109,7 @@ describe('sound uploads', () => {
       await projectService.createSound({ soundId, data: { type: 'folder', name: 'Rain' }, parentId: null, position: 'last' });
       return soundId;
     });
-    await mountSoundsPage();
+    await mountPage('vlm-sounds');
     await uploadThroughButton(folderId, [{ name: 'step.WAV', mimeType: 'audio/wav', buffer: wav() }]);
     await groupView().locator('.card .cardCaption', { hasText: '0:01' }).waitFor();
 
@@ -138,6 +138,26 @@ describe('sound uploads', () => {
     assert.equal(await messages().first().textContent(), 'The audio file format is not supported. Please use MP3, WAV, or OGG (Windows only) files.');
     await page.evaluate(() => window.__velmora.appService.closeAll());
     assert.equal(draftsOf('sound.create').length, drafts);
+    assert.equal(storedFileCount(), files);
+  });
+});
+
+describe('video uploads', () => {
+  test('a file other than MP4 is refused before anything is stored', async () => {
+    const folderId = await page.evaluate(async () => {
+      const { projectService } = window.__velmora;
+      const videoId = projectService.createId();
+      await projectService.createVideo({ videoId, data: { type: 'folder', name: 'Clips' }, parentId: null, position: 'last' });
+      return videoId;
+    });
+    await mountPage('vlm-videos');
+    const files = storedFileCount();
+    await uploadThroughButton(folderId, [{ name: 'clip.mov', mimeType: 'video/quicktime', buffer: Buffer.from('not stored') }],
+      page.locator('#under-test vlm-videos vlm-media-resources-view'));
+    await messages().first().waitFor();
+    assert.equal(await messages().first().textContent(), 'Only MP4 videos are supported.');
+    await page.evaluate(() => window.__velmora.appService.closeAll());
+    assert.deepEqual(draftsOf('video.create').filter((payload) => payload.data.type === 'video'), []);
     assert.equal(storedFileCount(), files);
   });
 });

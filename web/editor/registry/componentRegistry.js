@@ -13,6 +13,7 @@ import { controls, layouts } from '../layouts/pages/resourcePage.js';
 import { layoutEditor } from '../layouts/editor/layoutEditor.js';
 import { sounds } from '../resources/sounds/sounds.js';
 import { fonts } from '../resources/fonts/fonts.js';
+import { videos } from '../resources/videos/videos.js';
 import { baseFileExplorer } from '../resources/views/baseFileExplorer.js';
 import { mediaResourcesView } from '../resources/views/mediaResourcesView.js';
 import { versions } from '../releases/versions.js';
@@ -123,7 +124,7 @@ export const componentRegistry = {
     transforms: null,
     variables: null,
     versions,
-    videos: null,
+    videos,
     webServer,
   },
 };
