@@ -1,0 +1,64 @@
+// The characters page in the real window: a character made in the window shows in its card grid with its
+// avatar, a click selects it in the detail column, and a screenshot is kept in build/.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { test } from 'node:test';
+import { runWindow } from './windowDriver.mjs';
+
+const helpers = `const deepFind = (selector, root = document) => {
+    const found = root.querySelector(selector);
+    if (found) return found;
+    for (const host of root.querySelectorAll('*')) if (host.shadowRoot) { const inner = deepFind(selector, host.shadowRoot); if (inner) return inner; }
+    return null;
+  };
+  const until = async (find) => { for (let i = 0; i < 300; i += 1) { const value = find(); if (value) return value; await new Promise((r) => setTimeout(r, 50)); } throw new Error('not found'); };
+  const settle = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));`;
+
+test('a character in the window: its card, a click on it and a screenshot', async () => {
+  const projectDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-characters-window-'));
+  const prepare = (configDir) => fs.writeFileSync(path.join(configDir, 'persisted-scope.json'), JSON.stringify({ version: 1, entries: [{ path: projectDir, recursive: true }] }));
+  try {
+    const [created, clicked, shot] = await runWindow([
+      { eval: `while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20));
+        ${helpers}
+        const { appService, projectService } = window.__velmora;
+        const project = await appService.createNewProject({ name: 'Window Cast', description: '', projectPath: ${JSON.stringify(projectDir)}, template: 'default' });
+        appService.navigate('/project', { p: project.id });
+        await until(() => deepFind('[data-testid="project-resolution"]'));
+        await projectService.ensureRepository();
+        const canvas = document.createElement('canvas');
+        canvas.width = 128;
+        canvas.height = 128;
+        const context = canvas.getContext('2d');
+        context.fillStyle = '#c04080';
+        context.fillRect(0, 0, 128, 128);
+        const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
+        const [upload] = await projectService.uploadFiles([new File([blob], 'Mina.png', { type: 'image/png' })]);
+        const characterId = projectService.createId();
+        const folderId = projectService.createId();
+        const result = await projectService.createCharacter({ characterId, fileRecords: upload.fileRecords, parentId: null, position: 'last',
+          data: { type: 'character', name: 'Mina', description: 'The lead', shortcut: '1', tagIds: [], fileId: upload.fileId,
+            sprites: { items: { [folderId]: { id: folderId, type: 'folder', name: 'Default Sprites' } }, tree: [{ id: folderId, children: [] }] } } });
+        appService.navigate('/project/characters', { p: project.id });
+        return { created: result === characterId || result?.valid !== false };` },
+      { eval: `${helpers}
+        const card = await until(() => [...(deepFind('vlm-media-resources-view')?.shadowRoot?.querySelectorAll('.card') ?? [])].find((c) => c.textContent.includes('Mina')));
+        card.click();
+        const header = await until(() => deepFind('vlm-characters').shadowRoot.querySelector('.detailName'));
+        await settle();
+        await new Promise((r) => setTimeout(r, 300));
+        return { selected: card.dataset.selected, name: header.textContent, path: location.pathname };` },
+      { snapshot: 'build/characters-window.png' },
+    ], { prepare, timeoutMs: 90000 });
+    assert.ok(created.ok, created.error);
+    assert.equal(created.value.created, true);
+    assert.ok(clicked.ok, clicked.error);
+    assert.deepEqual(clicked.value, { selected: 'true', name: 'Mina', path: '/project/characters' });
+    assert.ok(shot.ok);
+    assert.ok(fs.statSync('build/characters-window.png').size > 0);
+  } finally {
+    fs.rmSync(projectDir, { recursive: true, force: true });
+  }
+});
