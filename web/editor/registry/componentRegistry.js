@@ -9,7 +9,7 @@ import { whiteboard } from '../scenes/map/whiteboard.js';
 import { characters } from '../resources/characters/characters.js';
 import { images } from '../resources/images/images.js';
 import { spritesheets } from '../resources/spritesheets/spritesheets.js';
-import { controls, layouts } from '../layouts/pages/resourcePage.js';
+import { animations, controls, layouts } from '../layouts/pages/resourcePage.js';
 import { layoutEditor } from '../layouts/editor/layoutEditor.js';
 import { sounds } from '../resources/sounds/sounds.js';
 import { fonts } from '../resources/fonts/fonts.js';
@@ -96,7 +96,7 @@ export const componentRegistry = {
   pages: {
     about,
     animationEditor: null,
-    animations: null,
+    animations,
     app,
     appearance,
     authenticate,

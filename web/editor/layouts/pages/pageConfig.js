@@ -1,5 +1,6 @@
 // What differs between the layouts and the controls page: texts, forms, commands, cards and detail fields.
 import { TAG_FIELD } from '../../resources/tags/tagState.js';
+import { animationDuration, formatDuration, propertyCount } from '../../animations/timing.js';
 import { isFragmentValue, LAYOUT_TYPES, layoutTypeLabel, layoutTypeOf } from './layoutTypes.js';
 
 const FRAGMENT_FIELD = {
@@ -11,6 +12,11 @@ const TYPE_FIELD = {
   tooltip: { content: 'General: any screen. Save / Load: save slots. Confirm Dialog: yes or no questions. History: past lines. Dialogue ADV and NVL: the dialogue box. Choice: choice menus.' },
   options: LAYOUT_TYPES.map(([value, label]) => ({ value, label })),
 };
+const ANIMATION_TYPE_FIELD = {
+  name: 'animationType', type: 'select', label: 'Type', clearable: false,
+  options: [{ value: 'update', label: 'Update' }, { value: 'transition', label: 'Transition' }],
+};
+const animationTypeLabel = (item) => (item.animation?.type === 'transition' ? 'Transition' : 'Update');
 const text = (name, label, required = false) => ({ name, type: name === 'description' ? 'input-textarea' : 'input-text', label, ...(required ? { required: true } : {}) });
 const button = (label) => ({ buttons: [{ id: 'submit', label, validate: true }] });
 
@@ -49,6 +55,27 @@ export const PAGE_CONFIG = {
       ...(item.description ? [{ type: 'description', value: item.description }] : []),
       { type: 'slot', slot: 'item-tags', label: 'Tags' },
       { type: 'slot', slot: 'key-bindings', label: 'Key Bindings' },
+    ],
+    editValues: (item) => ({ name: item.name ?? '', description: item.description ?? '', tagIds: item.tagIds ?? [] }),
+  },
+  animation: {
+    resourceType: 'animations', title: 'Animations', resourceCategory: 'assets', idKey: 'animationId',
+    editorPath: '/project/animation-editor', editorQueryKey: 'an',
+    commands: { create: 'createAnimation', update: 'updateAnimation', move: 'moveAnimation', delete: 'deleteAnimations', duplicate: 'duplicateAnimation' },
+    addForm: { title: 'Add Animation', fields: [text('name', 'Name', true), text('description', 'Description'), TAG_FIELD, ANIMATION_TYPE_FIELD], actions: button('Continue') },
+    editForm: { title: 'Edit Animation', fields: [text('name', 'Name', true), text('description', 'Description'), TAG_FIELD], actions: button('Update Animation') },
+    addDefaults: { name: '', description: '', tagIds: [], animationType: 'update' },
+    emptyName: 'Please enter an animation name.',
+    texts: { create: 'Failed to create animation.', update: 'Failed to update animation.', duplicate: 'Failed to duplicate animation.', tags: 'Failed to update animation tags.' },
+    centerMenu: [{ label: 'Edit', value: 'edit-item' }, { label: 'Delete', value: 'delete-item' }],
+    itemMenu: [{ label: 'Edit', value: 'edit-item' }, { label: 'Rename', value: 'rename-item' }, { label: 'Duplicate', value: 'duplicate-item' }, { label: 'Delete', value: 'delete-item' }],
+    card: (item) => ({ id: item.id, name: item.name, cardKind: 'image', canPreview: false, tagIds: item.tagIds }),
+    detailFields: (item) => [
+      { type: 'text', label: 'Type', value: animationTypeLabel(item) },
+      { type: 'text', label: 'Properties', value: String(propertyCount(item.animation)) },
+      { type: 'text', label: 'Duration', value: formatDuration(animationDuration(item.animation)) },
+      { type: 'slot', slot: 'item-tags', label: 'Tags' },
+      ...(item.description ? [{ type: 'description', value: item.description }] : []),
     ],
     editValues: (item) => ({ name: item.name ?? '', description: item.description ?? '', tagIds: item.tagIds ?? [] }),
   },

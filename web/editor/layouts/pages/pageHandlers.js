@@ -14,6 +14,7 @@ import { PAGE_CONFIG } from './pageConfig.js';
 const alertError = (deps, message) => deps.appService.showAlert({ message, title: 'Error' });
 const warn = (deps, message) => deps.appService.showAlert({ message, title: 'Warning' });
 const failed = (result) => result?.valid === false || (result && typeof result === 'object' && result.error);
+const newAnimation = (type) => (type === 'transition' ? { type: 'transition' } : { type: 'update', tween: {} });
 const tagIdsOf = (values) => (Array.isArray(values.tagIds) ? values.tagIds : []);
 
 function projectResolution(deps) {
@@ -46,7 +47,7 @@ export function createPageHandlers(kind) {
     const item = itemOf(deps, itemId);
     if (!item || isFolder(item)) return;
     const { layoutId: _a, l: _b, c: _c, ...query } = deps.appService.getPayload?.() ?? {};
-    deps.appService.navigate('/project/layout-editor', { ...query, [config.editorQueryKey]: itemId });
+    deps.appService.navigate(config.editorPath ?? '/project/layout-editor', { ...query, [config.editorQueryKey]: itemId });
   }
 
   async function remove(deps, itemId, fromCard) {
@@ -67,7 +68,7 @@ export function createPageHandlers(kind) {
 
   async function createFolder(deps, parentId) {
     const id = deps.projectService.createId();
-    const result = await deps.projectService[commands.create]({ [idKey]: id, name: 'New Folder', data: { type: 'folder' }, parentId: parentId ?? undefined, position: 'last' });
+    const result = await deps.projectService[commands.create]({ [idKey]: id, name: 'New Folder', data: { type: 'folder', name: 'New Folder' }, parentId: parentId ?? undefined, position: 'last' });
     if (typeof result !== 'string') return alertError(deps, errorMessageOf(result) ?? config.texts.create);
     return refresh(deps, { selectId: id });
   }
@@ -77,12 +78,15 @@ export function createPageHandlers(kind) {
     // A new item carries tags only when some are chosen: the command refuses an empty list.
     const tags = tagIdsOf(values).length > 0 ? { tagIds: tagIdsOf(values) } : {};
     const data = { description: values.description ?? '', ...tags };
-    const result = kind === 'layout'
-      ? await deps.projectService.createLayoutItem({ ...base, layoutType: values.layoutType, data: { ...data, isFragment: isFragmentValue(values.isFragment) } })
-      : await deps.projectService.createControlItem({ ...base, data, elements: startingControlElements(projectResolution(deps), generateId) });
+    let result;
+    if (kind === 'layout') result = await deps.projectService.createLayoutItem({ ...base, layoutType: values.layoutType, data: { ...data, isFragment: isFragmentValue(values.isFragment) } });
+    else if (kind === 'control') result = await deps.projectService.createControlItem({ ...base, data, elements: startingControlElements(projectResolution(deps), generateId) });
+    else result = await deps.projectService.createAnimation({ ...base, data: { ...data, type: 'animation', name: values.name, animation: newAnimation(values.animationType) } });
     if (typeof result !== 'string') return alertError(deps, errorMessageOf(result) ?? config.texts.create);
     deps.store.closeEditDialog();
-    return refresh(deps, { selectId: result });
+    await refresh(deps, { selectId: result });
+    if (kind === 'animation') openEditor(deps, result);
+    return undefined;
   }
 
   async function updateItem(deps, itemId, values) {
@@ -119,6 +123,7 @@ export function createPageHandlers(kind) {
           return refresh(deps, { selectId: detail.itemId });
         case 'delete-item': return remove(deps, detail.itemId, false);
         case 'duplicate-item': return duplicate(deps, detail.itemId);
+        case 'edit-item': return openEditor(deps, detail.itemId);
         default: return undefined;
       }
     },

@@ -101,3 +101,4 @@ export function resourcePage(kind, componentName) {
 
 export const layouts = resourcePage('layout', 'vlm-layouts');
 export const controls = resourcePage('control', 'vlm-controls');
+export const animations = resourcePage('animation', 'vlm-animations');
