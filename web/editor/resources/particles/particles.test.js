@@ -93,8 +93,6 @@ test('the thumbnail render stops at the first failing stage with its message', a
     ['capture', ok(undefined), 'Failed to save particle thumbnail: canvas capture returned no image.'],
     ['store', { run: async () => { throw new Error('disk'); } }, 'Failed to save particle thumbnail: file storage failed.'],
   ]) {
-    const run = runThumbnailStages({ ...steps, [stage]: step });
-    if (message) await assert.rejects(run, { message, stage });
-    else await run;
+    await assert.rejects(runThumbnailStages({ ...steps, [stage]: step }), { message, stage });
   }
 });
