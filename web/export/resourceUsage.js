@@ -27,6 +27,10 @@ export function findResourceUsage({ state, itemId, checkTargets = [] }) {
     for (const name of collections) {
       walkProperties(state?.[name], (key, value) => {
         if (keys.has(key) && value === itemId) add(name, key);
+        // A character action names its characters by the `id` of each item, not by a reference key.
+        if (target === 'scenes' && key === 'character' && Array.isArray(value?.items)) {
+          for (const item of value.items) if (item?.id === itemId) add(name, 'character.items.id');
+        }
         if (key === 'animation' && typeof value === 'string') animationIds.add(value);
         if (key === 'particleId' && typeof value === 'string') particleIds.add(value);
       });

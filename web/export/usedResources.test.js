@@ -138,6 +138,7 @@ describe('resource usage', () => {
   const state = createSmallProject();
   state.scenes.items['scene-1'].sections.items['sec-a'].lines.items.l3.actions = {
     visual: { items: [{ id: 'v', animation: 'anim-fade' }, { id: 'w', particleId: 'p-snow' }] },
+    character: { items: [{ id: 'char-hero', transformId: 'tr-center' }] },
   };
   const domain = buildDomainState(state, 'p1');
   const cases = [
@@ -147,7 +148,8 @@ describe('resource usage', () => {
     ['ts-main', ['layouts', 'controls', 'unknown'], { layouts: [{ property: 'textStyleId' }] }],
     ['c-white', ['textStyles'], { textStyles: [{ property: 'colorId' }] }],
     ['img-bg', ['scenes', 'scenes'], { lines: [{ property: 'resourceId' }] }],
-    ['char-hero', ['scenes'], { lines: [{ property: 'characterId' }] }],
+    ['char-hero', ['scenes'], { lines: [{ property: 'characterId' }, { property: 'character.items.id' }] }],
+    ['char-hero', ['layouts'], {}],
     ['lay-overlay', ['controls'], { controls: [{ property: 'resourceId' }] }],
     ['lay-overlay', ['scenes'], {}],
     ['img-btn', ['layouts'], { layouts: [{ property: 'imageId' }] }],
