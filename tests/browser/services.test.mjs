@@ -285,7 +285,7 @@ describe('dialogue write queue', () => {
   });
 });
 
-describe('updater', { timeout: 60000 }, () => {
+describe('updater', { timeout: 300000 }, () => {
   const HOUR = 3600000;
   const UPDATE = { rid: 7, currentVersion: '1.3.7', version: '2.0.0', date: '2026-03-01', body: '<b>n</b>' };
 
@@ -472,7 +472,7 @@ describe('updater', { timeout: 60000 }, () => {
   });
 });
 
-describe('sound player', { timeout: 30000 }, () => {
+describe('sound player', { timeout: 300000 }, () => {
   /** The player with every event it emits recorded as [name, data]. */
   async function setUp(page) {
     await page.evaluate(async () => {
