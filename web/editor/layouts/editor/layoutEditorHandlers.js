@@ -30,7 +30,9 @@ async function drawCanvas(deps) {
     const projectData = buildRuntimeProjectData(state);
     if (!runtime.assetsLoaded) {
       runtime.assetsLoaded = true;
-      await deps.graphicsService.loadAssets(previewAssetsForLayouts(projectData, [runtime.owner.ownerId]));
+      // A file that cannot be loaded leaves its element blank; the rest of the layout is still drawn.
+      await deps.graphicsService.loadAssets(previewAssetsForLayouts(projectData, [runtime.owner.ownerId]))
+        .catch((error) => console.error('[layoutEditor] asset loading failed:', error));
     }
     if (request !== runtime.renderId) return;
     const { resources } = projectData;
