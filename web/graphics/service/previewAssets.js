@@ -134,6 +134,15 @@ export function reachableSceneIds(projectData, sceneId) {
   return [...reached];
 }
 
+/**
+ * The input of the graphics service's `loadAssets` for preview entries: each file keyed by its id (the runtime
+ * names its files by id), with the URL that `fileUrl(fileId)` resolves to.
+ */
+export async function previewAssetMap(entries, fileUrl) {
+  const resolved = await Promise.all(entries.map(async (entry) => [entry.url, { url: await fileUrl(entry.url), type: entry.type }]));
+  return Object.fromEntries(resolved);
+}
+
 export function previewAssetsForObject(projectData, value) {
   const resources = projectData?.resources ?? {};
   return assetEntriesFromResources(resources, collectReferencedResources(resources, value));

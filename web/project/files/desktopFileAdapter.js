@@ -1,10 +1,6 @@
 // Project files on the desktop: the bytes go to {project}/files/{fileId} through the native fs commands and come
 // back as asset URLs the web view can load.
-
-/** The web view's URL of a local file. */
-export function convertFileSrc(filePath, protocol = 'asset') {
-  return `${protocol}://localhost/${encodeURIComponent(filePath)}`;
-}
+import { convertFileSrc } from '../../native/convertFileSrc.js';
 
 /** `invoke` is the native-call function; `convert` turns a file path into its URL. */
 export function createDesktopFileAdapter({ invoke, convert = convertFileSrc }) {

@@ -2,6 +2,7 @@
 // selected element.
 import { parse } from '../../../tovaro/index.js';
 import { createEditorStore } from './editorState.js';
+import { OWNER_KINDS } from './elementPersistence.js';
 import * as handlers from './layoutEditorHandlers.js';
 
 const listeners = (map) => ({ eventListeners: Object.fromEntries(Object.entries(map).map(([type, handler]) => [type, { handler }])) });
@@ -59,6 +60,7 @@ export const layoutEditor = {
   },
   store: createEditorStore(),
   handlers,
+  constants: { ownerKinds: OWNER_KINDS },
   methods: {
     flushPending() {
       return handlers.flushPending(this.deps).then((saved) => {

@@ -3,7 +3,7 @@
 // element has an unsaved change; leaving waits for the saves.
 import { buildRuntimeProjectData } from '../../../export/index.js';
 import { compile, nestedNodes } from '../../layout/index.js';
-import { previewAssetsForLayouts } from '../../../graphics/service/previewAssets.js';
+import { previewAssetMap, previewAssetsForLayouts } from '../../../graphics/service/previewAssets.js';
 import { createAlertThrottle, createElementPersister, failureText, OWNER_KINDS } from './elementPersistence.js';
 import { createElementSaveQueue } from './elementSaveQueue.js';
 import { ownerOfQuery, ownerRecord } from './editorState.js';
@@ -31,7 +31,9 @@ async function drawCanvas(deps) {
     if (!runtime.assetsLoaded) {
       runtime.assetsLoaded = true;
       // A file that cannot be loaded leaves its element blank; the rest of the layout is still drawn.
-      await deps.graphicsService.loadAssets(previewAssetsForLayouts(projectData, [runtime.owner.ownerId]))
+      const fileUrl = async (fileId) => (await deps.projectService.getFileContent(fileId)).url;
+      await previewAssetMap(previewAssetsForLayouts(projectData, [runtime.owner.ownerId]), fileUrl)
+        .then((assets) => deps.graphicsService.loadAssets(assets))
         .catch((error) => console.error('[layoutEditor] asset loading failed:', error));
     }
     if (request !== runtime.renderId) return;

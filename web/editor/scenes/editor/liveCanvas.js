@@ -1,7 +1,7 @@
 // The canvas beside the document: the game screen at the selected line, drawn by the graphics service
 // from project data built with the draft's lines in place of the stored ones.
 import { buildRuntimeProjectData } from '../../../export/index.js';
-import { previewAssetsForScene } from '../../../graphics/service/previewAssets.js';
+import { previewAssetMap, previewAssetsForScene } from '../../../graphics/service/previewAssets.js';
 
 export const RESOLUTION_MESSAGE = 'Project is missing required resolution settings.';
 export const ASSETS_MESSAGE = 'Failed to load some scene assets';
@@ -32,7 +32,7 @@ export const aspectRatioOf = (state) => (hasResolution(state) ? `${state.project
  * One canvas for one page: `init(container, resolution)` once, then `show(...)` on every change; shows run
  * one after another and a show asked for while one runs replaces any other waiting one.
  */
-export function createLiveCanvas({ graphicsService, warn }) {
+export function createLiveCanvas({ graphicsService, fileUrl, warn }) {
   let ready = null;
   let running = null;
   let waiting = null;
@@ -43,7 +43,7 @@ export function createLiveCanvas({ graphicsService, warn }) {
     const projectData = buildRuntimeProjectData(withDraftLines(state, { sceneId, sectionId, lines }), { initialSceneId: sceneId });
     if (!loadedScenes.has(sceneId)) {
       loadedScenes.add(sceneId);
-      await graphicsService.loadAssets(previewAssetsForScene(projectData, sceneId)).catch((error) => {
+      await previewAssetMap(previewAssetsForScene(projectData, sceneId), fileUrl).then((assets) => graphicsService.loadAssets(assets)).catch((error) => {
         console.error('[sceneEditor] asset loading failed:', error);
         warn(ASSETS_MESSAGE);
       });

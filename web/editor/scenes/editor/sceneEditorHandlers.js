@@ -25,7 +25,11 @@ function createRuntime(deps) {
       },
       alert: alertOf(deps, 'Error'),
     }),
-    canvas: createLiveCanvas({ graphicsService: deps.graphicsService, warn: alertOf(deps, 'Warning') }),
+    canvas: createLiveCanvas({
+      graphicsService: deps.graphicsService,
+      fileUrl: async (fileId) => (await deps.projectService.getFileContent(fileId)).url,
+      warn: alertOf(deps, 'Warning'),
+    }),
     unsubscribe: null,
     skipBlurSave: false,
     canvasFrame: null,
