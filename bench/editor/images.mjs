@@ -3,8 +3,8 @@
 // from mounting "vlm-images" to its first 8 cards, and keystroke-to-render in the search box (goal under 100 ms).
 // The 10,000 images are handed to the page's project service as an opened state: filling a real project.db with
 // them through the service takes minutes, so the open time is measured on the template project.
-// Recorded (this machine, 2026-12-17): store open of the template project 1106 ms; mount to first 8 cards
-// 72,779 ms; search keystroke to render median 3,082 ms, p95 7,353 ms: far over the goal, see the lead's notes.
+// Recorded (this machine, 2026-12-17, other builds running): store open of the template project 281 ms; mount to
+// first 8 cards 1,051 ms; search keystroke to render median 339 ms, p95 554 ms: over the 100 ms goal.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';

@@ -114,11 +114,12 @@ export const baseFileExplorer = composite({
       selectedId: undefined, menu: { open: false, x: 0, y: 0, items: [], itemId: undefined },
       rename: { open: false, x: 0, y: 0, itemId: undefined, values: { name: '' } }, drop: null,
     }),
-    // The first non-empty list decides the starting collapse: pages hand their items over after mounting.
+    // Pages hand their items (and whether to start collapsed) over after mounting, in any order: the collapse
+    // is applied once, when both have arrived.
     seed: ({ state }, { items, startCollapsed }) => {
-      if (state.seeded || items.length === 0) return;
+      if (state.seeded || !startCollapsed || items.length === 0) return;
       state.seeded = true;
-      if (startCollapsed) state.collapsed = items.filter((item) => item.hasChildren).map((item) => item.id);
+      state.collapsed = items.filter((item) => item.hasChildren).map((item) => item.id);
     },
     chooseRow: ({ state }, { id, expand }) => {
       state.selectedId = id;
