@@ -1,0 +1,98 @@
+// The scene editor in the real window: the canvas draws the template's first line; text typed into a line
+// and the window quit at once ("Quit" in the close question) is in project.db and in the page after reopening.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { test } from 'node:test';
+import { runWindow } from './windowDriver.mjs';
+
+const TITLE = 'iRTgNydNpCf2';
+const PROLOGUE = 'TCqgd9g8BGUq';
+const PROLOGUE_FIRST_LINE = 'rnrHProq89m9';
+const TYPED = 'typed before quitting';
+
+const helpers = `const deepFind = (selector, root = document) => {
+    const found = root.querySelector(selector);
+    if (found) return found;
+    for (const host of root.querySelectorAll('*')) if (host.shadowRoot) { const inner = deepFind(selector, host.shadowRoot); if (inner) return inner; }
+    return null;
+  };
+  const deepAll = (selector, root = document, found = []) => {
+    found.push(...root.querySelectorAll(selector));
+    for (const host of root.querySelectorAll('*')) if (host.shadowRoot) deepAll(selector, host.shadowRoot, found);
+    return found;
+  };
+  const until = async (find, what = String(find)) => { for (let i = 0; i < 1200; i += 1) { const value = await find(); if (value) return value; await new Promise((r) => setTimeout(r, 50)); } throw new Error('not found: ' + what); };
+  // A navigation asked for while another is still running is dropped, so it is asked again until it lands.
+  const openScene = async (p, s) => {
+    for (let attempt = 0; attempt < 30; attempt += 1) {
+      window.__velmora.appService.navigate('/project/scene-editor', { p, s });
+      for (let i = 0; i < 40; i += 1) {
+        const found = deepFind('vlm-scene-editor-lexical');
+        if (found?.deps?.store.getState().sceneId === s && found.deps.store.getState().lines.length) return found;
+        await new Promise((r) => setTimeout(r, 50));
+      }
+    }
+    throw new Error('the scene editor never showed ' + s);
+  };`;
+
+function storedText(projectDir) {
+  const script = `
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+print('\\n'.join(bytes(p).decode() if isinstance(p, (bytes, memoryview)) else p for (p,) in db.execute('SELECT payload FROM local_drafts')))`;
+  return execFileSync('python3', ['-c', script, path.join(projectDir, 'project.db')], { encoding: 'utf8' });
+}
+
+test('the canvas shows the first line; typed text survives quitting and reopening', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-scene-editor-window-'));
+  const projectDir = path.join(dir, 'story');
+  fs.mkdirSync(projectDir);
+  const prepare = (configDir) => fs.writeFileSync(path.join(configDir, 'persisted-scope.json'), JSON.stringify({ version: 1, entries: [{ path: dir, recursive: true }] }));
+  try {
+    const [shown] = await runWindow([
+      { eval: `while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20));
+        ${helpers}
+        const { appService, graphicsService } = window.__velmora;
+        const created = await appService.createNewProject({ name: 'Window Story', description: '', projectPath: ${JSON.stringify(projectDir)}, template: 'default' });
+        appService.navigate('/project', { p: created.id });
+        await until(() => deepFind('vlm-project'), 'the project page');
+        const titlePage = await openScene(created.id, '${TITLE}');
+        const canvas = await until(() => titlePage.shadowRoot.querySelector('#canvasHost canvas'));
+        const background = await until(() => graphicsService.engineSelectPresentationState()?.background?.resourceId);
+        const elements = graphicsService.engineSelectRenderState()?.elements?.length ?? 0;
+        appService.navigate('/project', { p: created.id });
+        await until(() => deepFind('vlm-project'));
+        const page = await openScene(created.id, '${PROLOGUE}');
+        const editor = page.shadowRoot.querySelector('vlm-scene-document-editor-lexical');
+        await editor.focusLine({ lineId: '${PROLOGUE_FIRST_LINE}', cursorPosition: -1 });
+        document.execCommand('insertText', false, ${JSON.stringify(TYPED)});
+        const typed = await until(() => JSON.stringify(page.deps.store.getState().lines).includes(${JSON.stringify(TYPED)}));
+        return { canvas: canvas.width > 0, background, drawn: elements > 0, typed, projectId: created.id };` },
+      { close: true },
+      { eval: `${helpers}
+        const quit = await until(() => deepAll('lmcr-button').find((button) => button.textContent.trim() === 'Quit'));
+        (quit.shadowRoot?.querySelector('button') ?? quit).click();
+        return 'quitting';` },
+      { wait: 30000 },
+      { eval: "return 'still open';" },
+    ], { prepare, timeoutMs: 200000 });
+    assert.ok(shown.ok, shown.error);
+    assert.deepEqual(shown.value, { ...shown.value, canvas: true, background: 'kvab7Hp7f9ph', drawn: true, typed: true });
+    assert.ok(storedText(projectDir).includes(TYPED), 'the typed text is stored before the window closes');
+
+    const [reopened] = await runWindow([
+      { eval: `while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20));
+        ${helpers}
+        const entry = await window.__velmora.appService.openExistingProject(${JSON.stringify(projectDir)});
+        const page = await openScene(entry?.id ?? ${JSON.stringify(shown.value.projectId)}, '${PROLOGUE}');
+        return JSON.stringify(page.deps.store.getState().lines).includes(${JSON.stringify(TYPED)});` },
+    ], { prepare, timeoutMs: 150000 });
+    assert.ok(reopened.ok, reopened.error);
+    assert.equal(reopened.value, true);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
