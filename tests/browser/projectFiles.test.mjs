@@ -193,6 +193,7 @@ test('a stored file is read back by id; an id that leaves the files folder is re
   const answers = await page.evaluate(async () => Promise.all(['abc_DEF-1', 'a/b', ' ', 'x'.repeat(129)].map(
     (id) => window.fileService.getFileContent(id).then(({ url }) => url, (error) => error.message),
   )));
-  assert.equal(answers[0], `asset://localhost/${encodeURIComponent(path.join(folder, 'files', 'abc_DEF-1'))}`);
+  // At the host's origin the file-serving scheme is the host's own "/asset/" path.
+  assert.equal(answers[0], `${served.origin}/asset/${encodeURIComponent(path.join(folder, 'files', 'abc_DEF-1'))}`);
   assert.deepEqual(answers.slice(1), new Array(3).fill('Project file id is invalid.'));
 });

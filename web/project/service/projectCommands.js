@@ -68,11 +68,13 @@ export function createProjectCommands({ openProject, sessions, getCurrentProject
 
   function contextFor(project, state) {
     const { projectId, actor } = project;
+    // The commands of one operation are one batch made at one moment.
+    const clientTs = now();
     const context = {
       projectId, currentProjectId: projectId, repository: project.repository, session: project.session, actor, state, newId,
       command(type, payload, partition, extraPartitions = []) {
         const chosen = isNonEmptyString(partition) ? partition : mergePartitions(MAIN_PARTITION, extraPartitions);
-        return createCommandEnvelope({ id: newId(), projectId, partition: chosen, type, payload: deepCopy(payload), actor: deepCopy(actor), clientTs: now() });
+        return createCommandEnvelope({ id: newId(), projectId, partition: chosen, type, payload: deepCopy(payload), actor: deepCopy(actor), clientTs });
       },
       async submit(commands) {
         const present = commands.filter(Boolean);
