@@ -13,55 +13,19 @@ import os from 'node:os';
 import path from 'node:path';
 import { performance } from 'node:perf_hooks';
 import { startHost } from '../../tests/host/hostProcess.mjs';
-import { createProject } from '../../tests/host/storeProject.mjs';
+import { fillStoryProject } from '../store/storyProject.mjs';
 import { createTestRepositoryManager } from '../../tests/host/projectServiceHost.mjs';
 import { createDesktopProjectService } from '../../web/project/service/projectService.js';
 import { createCommandEnvelope } from '../../web/store/events/eventEnvelope.js';
 import { draftFromCommand } from '../../web/store/database/localCommandSession.js';
-import { scenePartitionFor, storyScenePartitionFor } from '../../web/store/events/partitions.js';
-import { closeProjectStore, openProjectStore } from '../../web/store/database/projectStore.js';
+import { scenePartitionFor } from '../../web/store/events/partitions.js';
 
 const TOTAL_EVENTS = Number(process.env.STORE_BENCH_EVENTS ?? 100_000);
-const SCENES = 10;
-const SECTIONS_PER_SCENE = 10;
 const EDITS = 200;
 const SNAPSHOTS = 40;
 const projectId = 'benchProject';
 const say = (text) => ({ dialogue: { content: [{ text }] } });
 
-function* storyCommands(total) {
-  let clientTs = 1;
-  const make = (type, payload, partition) => createCommandEnvelope({ projectId, partition, type, payload, actor: { userId: 'local-bench' }, clientTs: clientTs++ });
-  let count = 1;
-  for (let s = 0; s < SCENES; s += 1) {
-    const sceneId = `scene-${s}`;
-    yield make('scene.create', { sceneId, data: { name: `Scene ${s}` } }, storyScenePartitionFor(projectId, sceneId));
-    for (let k = 0; k < SECTIONS_PER_SCENE; k += 1) {
-      yield make('section.create', { sceneId, sectionId: `section-${s}-${k}`, data: { name: `Section ${k}` } }, storyScenePartitionFor(projectId, sceneId));
-    }
-    count += 1 + SECTIONS_PER_SCENE;
-  }
-  for (let n = 0; count < total; n += 1, count += 1) {
-    const s = n % SCENES;
-    const section = `section-${s}-${Math.floor(n / SCENES) % SECTIONS_PER_SCENE}`;
-    yield make('line.create', { sectionId: section, lines: [{ lineId: `line-${n}`, data: { actions: say(`Line ${n}`) } }] }, scenePartitionFor(projectId, `scene-${s}`));
-  }
-}
-
-async function fillProject(invoke, folder) {
-  await createProject({ invoke, folder, projectId });
-  const store = await openProjectStore({ projectPath: folder, projectId, invoke });
-  let batch = [];
-  for (const command of storyCommands(TOTAL_EVENTS)) {
-    batch.push(draftFromCommand(command));
-    if (batch.length === 2000) {
-      await store.insertDrafts(batch);
-      batch = [];
-    }
-  }
-  if (batch.length > 0) await store.insertDrafts(batch);
-  await closeProjectStore({ projectPath: folder });
-}
 
 const p95 = (samples) => [...samples].sort((a, b) => a - b)[Math.ceil(samples.length * 0.95) - 1];
 
@@ -99,7 +63,7 @@ const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-bench-service-'));
 const host = await startHost({ grants: [folder] });
 const metered = meteredInvoke(host);
 try {
-  await fillProject(metered.invoke, folder);
+  await fillStoryProject({ invoke: metered.invoke, folder, projectId, total: TOTAL_EVENTS });
   const manager = createTestRepositoryManager({ invoke: metered.invoke, folders: new Map([[projectId, folder]]) });
   const service = createDesktopProjectService({ navigation: { getPayload: () => ({ p: projectId }) }, repositoryManager: manager });
   await service.ensureRepository();

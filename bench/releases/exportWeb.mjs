@@ -8,57 +8,14 @@ import os from 'node:os';
 import path from 'node:path';
 import { performance } from 'node:perf_hooks';
 import { startHost } from '../../tests/host/hostProcess.mjs';
-import { createProject, openProject } from '../../tests/host/storeProject.mjs';
+import { openProject } from '../../tests/host/storeProject.mjs';
+import { SCENES, fillStoryProject } from '../store/storyProject.mjs';
 import { buildVersionBundle } from '../../web/editor/releases/exportVersion.js';
-import { createCommandEnvelope } from '../../web/store/events/eventEnvelope.js';
-import { scenePartitionFor, storyScenePartitionFor } from '../../web/store/events/partitions.js';
-import { draftFromCommand } from '../../web/store/database/localCommandSession.js';
-import { closeProjectStore, openProjectStore } from '../../web/store/database/projectStore.js';
 
 const TOTAL_EVENTS = Number(process.env.RELEASES_BENCH_EVENTS ?? 100_000);
-const SCENES = 10;
-const SECTIONS_PER_SCENE = 10;
-const INSERT_BATCH = 2000;
 const RUNS = 7;
 const projectId = 'benchProject';
 
-// The story starts in scene 0, so an export keeps a tenth of the lines and prunes the other scenes.
-function* storyCommands(total) {
-  let clientTs = 1;
-  const make = (type, payload, partition) => createCommandEnvelope({ projectId, partition, type, payload, actor: { userId: 'local-bench' }, clientTs: clientTs++ });
-  let count = 1;
-  for (let s = 0; s < SCENES; s += 1) {
-    const sceneId = `scene-${s}`;
-    yield make('scene.create', { sceneId, data: { name: `Scene ${s}` } }, 'm');
-    for (let k = 0; k < SECTIONS_PER_SCENE; k += 1) {
-      yield make('section.create', { sceneId, sectionId: `section-${s}-${k}`, data: { name: `Section ${k}` } }, storyScenePartitionFor(projectId, sceneId));
-    }
-    count += 1 + SECTIONS_PER_SCENE;
-  }
-  yield make('story.update', { data: { initialSceneId: 'scene-0' } }, 'm');
-  count += 1;
-  for (let n = 0; count < total; n += 1, count += 1) {
-    const s = n % SCENES;
-    const section = `section-${s}-${Math.floor(n / SCENES) % SECTIONS_PER_SCENE}`;
-    const lines = [{ lineId: `line-${n}`, data: { actions: { dialogue: { content: [{ text: `Line ${n}` }] } } } }];
-    yield make('line.create', { sectionId: section, lines }, scenePartitionFor(projectId, `scene-${s}`));
-  }
-}
-
-async function fillProject(invoke, folder) {
-  await createProject({ invoke, folder, projectId });
-  const store = await openProjectStore({ projectPath: folder, projectId, invoke });
-  let batch = [];
-  for (const command of storyCommands(TOTAL_EVENTS)) {
-    batch.push(draftFromCommand(command));
-    if (batch.length === INSERT_BATCH) {
-      await store.insertDrafts(batch);
-      batch = [];
-    }
-  }
-  if (batch.length > 0) await store.insertDrafts(batch);
-  await closeProjectStore({ projectPath: folder });
-}
 
 // The two are timed in turns, so that load from other work on the machine falls on both alike.
 async function medians(first, second) {
@@ -82,7 +39,8 @@ const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-bench-releases-'));
 const host = await startHost({ grants: [folder] });
 const invoke = (cmd, args) => host.invoke(cmd, args);
 try {
-  await fillProject(invoke, folder);
+  // The story starts in scene 0, so an export keeps a tenth of the lines and prunes the other scenes.
+  await fillStoryProject({ invoke, folder, projectId, total: TOTAL_EVENTS, initialSceneId: 'scene-0' });
   const project = await openProject({ invoke, folder, projectId });
   const half = Math.floor(project.repository.getRevision() / 2);
   await project.repository.loadEvents();

@@ -11,53 +11,13 @@ import os from 'node:os';
 import path from 'node:path';
 import { performance } from 'node:perf_hooks';
 import { startHost } from '../../tests/host/hostProcess.mjs';
-import { createProject, openProject } from '../../tests/host/storeProject.mjs';
-import { createCommandEnvelope } from '../../web/store/events/eventEnvelope.js';
-import { draftFromCommand } from '../../web/store/database/localCommandSession.js';
-import { scenePartitionFor, storyScenePartitionFor } from '../../web/store/events/partitions.js';
+import { openProject } from '../../tests/host/storeProject.mjs';
+import { fillStoryProject } from './storyProject.mjs';
 import { SCENE_VIEW_NAME } from '../../web/store/repository/sceneProjection.js';
-import { closeProjectStore, openProjectStore } from '../../web/store/database/projectStore.js';
 
 const TOTAL_EVENTS = Number(process.env.STORE_BENCH_EVENTS ?? 100_000);
-const SCENES = 10;
-const SECTIONS_PER_SCENE = 10;
-const INSERT_BATCH = 2000;
 const projectId = 'benchProject';
 
-function* storyCommands(total) {
-  let clientTs = 1;
-  const make = (type, payload, partition) => createCommandEnvelope({ projectId, partition, type, payload, actor: { userId: 'local-bench' }, clientTs: clientTs++ });
-  let count = 1;
-  for (let s = 0; s < SCENES; s += 1) {
-    const sceneId = `scene-${s}`;
-    yield make('scene.create', { sceneId, data: { name: `Scene ${s}` } }, 'm');
-    for (let k = 0; k < SECTIONS_PER_SCENE; k += 1) {
-      yield make('section.create', { sceneId, sectionId: `section-${s}-${k}`, data: { name: `Section ${k}` } }, storyScenePartitionFor(projectId, sceneId));
-    }
-    count += 1 + SECTIONS_PER_SCENE;
-  }
-  for (let n = 0; count < total; n += 1, count += 1) {
-    const s = n % SCENES;
-    const section = `section-${s}-${Math.floor(n / SCENES) % SECTIONS_PER_SCENE}`;
-    const lines = [{ lineId: `line-${n}`, data: { actions: { dialogue: { content: [{ text: `Line ${n}` }] } } } }];
-    yield make('line.create', { sectionId: section, lines }, scenePartitionFor(projectId, `scene-${s}`));
-  }
-}
-
-async function fillProject(invoke, folder, total) {
-  await createProject({ invoke, folder, projectId });
-  const store = await openProjectStore({ projectPath: folder, projectId, invoke });
-  let batch = [];
-  for (const command of storyCommands(total)) {
-    batch.push(draftFromCommand(command));
-    if (batch.length === INSERT_BATCH) {
-      await store.insertDrafts(batch);
-      batch = [];
-    }
-  }
-  if (batch.length > 0) await store.insertDrafts(batch);
-  await closeProjectStore({ projectPath: folder });
-}
 
 async function timed(work) {
   const start = performance.now();
@@ -122,8 +82,8 @@ const small = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-bench-small-'));
 const host = await startHost({ grants: [large, small] });
 const invoke = (cmd, args) => host.invoke(cmd, args);
 try {
-  await fillProject(invoke, large, TOTAL_EVENTS);
-  await fillProject(invoke, small, TOTAL_EVENTS / 10);
+  await fillStoryProject({ invoke, folder: large, projectId, total: TOTAL_EVENTS });
+  await fillStoryProject({ invoke, folder: small, projectId, total: TOTAL_EVENTS / 10 });
   const clearCheckpoints = (folder) => sql(invoke, folder, 'DELETE FROM materialized_view_state');
   await clearCheckpoints(large);
   const cold = await openAndClose(invoke, large);
