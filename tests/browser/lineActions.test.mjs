@@ -106,6 +106,11 @@ const VARIABLES = {
   mood: { type: 'variable', name: 'Mood', variableType: 'string', isEnum: true, enumValues: ['calm', 'angry'] },
 };
 
+const SPEAKERS = {
+  c1: { name: 'Aki', spriteGroups: [{ id: 'g1', name: 'Face' }], sprites: { items: { sp1: { type: 'image', name: 'Calm' }, sp2: { type: 'image', name: 'Smile' } } } },
+  c2: { name: 'Ren', sprites: { items: { x1: { type: 'image', name: 'Plain' } } } },
+};
+
 /** Mounts an editor, sends its forms' actions in turn, returns what it emitted and the warnings shown. */
 async function runEditor(p, tag, props, steps) {
   return p.evaluate(async ([name, given, actions]) => {
@@ -123,11 +128,13 @@ async function runEditor(p, tag, props, steps) {
     }
     await Promise.resolve();
     const labels = [...editor.shadowRoot.querySelectorAll('.itemLabel')].map((node) => node.textContent);
+    const fields = [...(editor.shadowRoot.querySelector('#form')?.shadowRoot ?? editor.shadowRoot).querySelectorAll('[data-field]')].map((node) => node.dataset.field);
     editor.remove();
     return {
       submitted: window.events.filter((event) => event.type === 'submit').map((event) => event.detail),
       alerts: window.alerts.map((alert) => [alert.title, alert.message]),
       labels,
+      fields,
       presented: window.events.filter((event) => event.type === 'temporary-presentation-state-change').map((event) => event.detail.presentationState),
     };
   }, [tag, props, steps]);
@@ -215,6 +222,39 @@ describe('editors', () => {
         submitted: [{ character: { items: [{ id: 'c1', transformId: 't1', sprites: [{ id: 'g1', resourceId: 'sp1' }], spriteName: 'smile', animations: { resourceId: 'in' } }] } }],
       },
       {
+        name: "the speaker's sprite, picked from that character's sprites; another speaker drops it", tag: 'vlm-command-line-dialogue-box',
+        props: {
+          characters: SPEAKERS, layouts: { d1: { name: 'ADV', layoutType: 'dialogue-adv' } },
+          dialogue: { mode: 'adv', ui: { resourceId: 'd1' }, characterId: 'c1', character: { sprite: { transformId: 't0', items: [{ id: 'g1', resourceId: 'sp1' }] } }, content: [{ text: 'Hi' }] },
+        },
+        steps: [
+          submit({ resourceId: 'd1', characterId: 'c1', 'sprite:c1:g1': 'sp2', 'sprite:c2:default': 'x1', spriteTransformId: 't1', spriteAnimationId: 'in', persistCharacter: true }),
+          submit({ resourceId: 'd1', characterId: 'c2', 'sprite:c1:g1': 'sp2', customName: ' Boss ' }),
+        ],
+        shown: ['sprite:c1:g1', 'spriteTransformId', 'spriteAnimationId'], hidden: ['sprite:c2:default'],
+        submitted: [
+          { dialogue: { mode: 'adv', ui: { resourceId: 'd1' }, characterId: 'c1', character: { sprite: { transformId: 't1', items: [{ id: 'g1', resourceId: 'sp2' }], animations: { resourceId: 'in' } } }, persistCharacter: true, content: [{ text: 'Hi' }] } },
+          { dialogue: { mode: 'adv', ui: { resourceId: 'd1' }, characterId: 'c2', character: { name: 'Boss' }, persistCharacter: false, content: [{ text: 'Hi' }] } },
+        ],
+      },
+      {
+        name: 'choices: an item going to a section with its transition animation', tag: 'vlm-command-line-choices',
+        props: {
+          layouts: { c1: { name: 'Choice', layoutType: 'choice' } }, scenes: { a: { name: 'A', sections: { items: { s1: { name: 'One' } } } } },
+          choice: { resourceId: 'c1', items: [{ content: 'Stay', events: { click: { actions: { nextLine: {} } } } }] },
+        },
+        steps: [
+          { click: '#addItem' }, { click: '.editItem', index: 1 }, saveItem({ content: 'Leave', target: 'section', sceneId: 'a', sectionId: '' }),
+          saveItem({ content: 'Leave', target: 'section', sceneId: 'a', sectionId: 's1', animationId: 'fade' }), submit({ resourceId: 'c1' }),
+        ],
+        alerts: [['Warning', 'Please select a section']],
+        labels: ['Stay', 'Leave'],
+        submitted: [{ choice: { resourceId: 'c1', items: [
+          { content: 'Stay', events: { click: { actions: { nextLine: {} } } } },
+          { content: 'Leave', events: { click: { actions: { sectionTransition: { sceneId: 'a', sectionId: 's1', screen: { animations: { resourceId: 'fade' } } } } } } },
+        ] } }],
+      },
+      {
         name: 'reset story at a section of another scene', tag: 'vlm-command-line-reset-story-at-section',
         props: { scenes: { a: { name: 'A', sections: { items: { s1: { name: 'One' } } } }, b: { name: 'B', sections: { items: { s2: {} } } } } },
         steps: [submit({ sceneId: 'a', sectionId: 's2' }), submit({ sceneId: 'b', sectionId: 's2', animationId: 'fade' })],
@@ -222,8 +262,10 @@ describe('editors', () => {
         submitted: [{ resetStoryAtSection: { sectionId: 's2', screen: { animations: { resourceId: 'fade' } } } }],
       },
     ];
-    for (const { name, tag, props = {}, steps, submitted = [], alerts = [], labels, presented } of cases) {
+    for (const { name, tag, props = {}, steps, submitted = [], alerts = [], labels, presented, shown, hidden = [] } of cases) {
       const result = await runEditor(p, tag, props, steps);
+      if (shown) assert.deepEqual(shown.filter((field) => !result.fields.includes(field)), [], name);
+      assert.deepEqual(hidden.filter((field) => result.fields.includes(field)), [], name);
       if (presented) assert.deepEqual(result.presented, presented, name);
       assert.deepEqual(result.submitted, submitted, name);
       assert.deepEqual(result.alerts, alerts, name);

@@ -33,21 +33,31 @@ const sceneFields = (props) => [
   select('sceneId', 'Scene', options(props.scenes)), select('sectionId', 'Section', sectionOptions(props)), animationField(props),
 ];
 // One sprite choice per sprite group of each character, shown while that character is chosen.
+// The field that names the character decides which character's choices show (`id` in the characters
+// list, `characterId` in the dialogue form).
 const spriteFieldName = (characterId, groupId) => `sprite:${characterId}:${groupId}`;
 const groupsOf = (character) => (Array.isArray(character?.spriteGroups) && character.spriteGroups.length
   ? character.spriteGroups : [{ id: 'default', name: 'Sprite' }]);
-const spriteFields = (props) => Object.entries(itemsOf(props.characters)).flatMap(([characterId, character]) => groupsOf(character)
+const spriteFields = (props, characterField) => Object.entries(itemsOf(props.characters)).flatMap(([characterId, character]) => groupsOf(character)
   .map((group) => ({
     ...select(spriteFieldName(characterId, group.id), String(group.name ?? group.id), options(character?.sprites, (sprite) => sprite?.type !== 'folder')),
-    $when: `id == '${characterId.replace(/[^A-Za-z0-9_-]/g, '')}'`,
+    $when: `${characterField} == '${characterId.replace(/[^A-Za-z0-9_-]/g, '')}'`,
   })));
+/** The chosen sprite of each group of a character, as [{id (group), resourceId}]. */
+const chosenSprites = (values, characterId, props) => groupsOf(itemsOf(props.characters)[characterId])
+  .map((group) => ({ id: group.id, resourceId: values[spriteFieldName(characterId, group.id)] }))
+  .filter((sprite) => sprite.resourceId);
+const spriteValues = (characterId, sprites = []) => Object.fromEntries(sprites.map((sprite) => [spriteFieldName(characterId, sprite.id), sprite.resourceId]));
 function characterItem(values, item, props) {
-  const character = itemsOf(props.characters)[values.id];
-  const sprites = groupsOf(character)
-    .map((group) => ({ id: group.id, resourceId: values[spriteFieldName(values.id, group.id)] }))
-    .filter((sprite) => sprite.resourceId);
   const { id, transformId = '', spriteName = '', animationId = '' } = values;
-  return { ...item, id, transformId, sprites, spriteName, animationId };
+  return { ...item, id, transformId, sprites: chosenSprites(values, id, props), spriteName, animationId };
+}
+/** The speaker's sprite of a dialogue: written only when a sprite of the speaking character is chosen. */
+function speakerSprite(values, props) {
+  const items = values.characterId ? chosenSprites(values, values.characterId, props) : [];
+  if (!items.length) return undefined;
+  const sprite = { transformId: values.spriteTransformId ?? '', items };
+  return values.spriteAnimationId ? { ...sprite, animations: { resourceId: values.spriteAnimationId } } : sprite;
 }
 
 const ofLayoutType = (...types) => (item) => types.includes(item?.layoutType);
@@ -100,14 +110,19 @@ export const EDITOR_SPECS = {
     title: 'Dialogue Box', presentation: true,
     fields: (props) => [
       select('resourceId', 'Dialogue Layout', options(props.layouts, ofLayoutType('dialogue-adv', 'dialogue-nvl'))),
-      select('characterId', 'Character', options(props.characters)), textField('customName', 'Custom Name'),
+      select('characterId', 'Character', options(props.characters)), ...spriteFields(props, 'characterId'),
+      { ...select('spriteTransformId', 'Sprite Transform', options(props.transforms)), $when: 'characterId' },
+      { ...select('spriteAnimationId', 'Sprite Animation', options(props.animations)), $when: 'characterId' },
+      textField('customName', 'Custom Name'),
       check('append', 'Append'), check('persistCharacter', 'Persist Character'), check('clearPage', 'Clear Page'),
     ],
     values: (payload = {}) => ({
       resourceId: payload.ui?.resourceId ?? '', characterId: payload.characterId ?? '', customName: payload.character?.name ?? '',
+      ...spriteValues(payload.characterId, payload.character?.sprite?.items),
+      spriteTransformId: payload.character?.sprite?.transformId ?? '', spriteAnimationId: payload.character?.sprite?.animations?.resourceId ?? '',
       append: payload.append === true, persistCharacter: payload.persistCharacter === true, clearPage: payload.clearPage === true,
     }),
-    build: (values, props, current = {}) => dialoguePayload({ ...values, sprite: current.character?.sprite }, { layouts: itemsOf(props.layouts), content: current.content }),
+    build: (values, props, current = {}) => dialoguePayload({ ...values, sprite: speakerSprite(values, props) }, { layouts: itemsOf(props.layouts), content: current.content }),
   },
   screen: {
     title: 'Screen', presentation: true, fields: (props) => [animationField(props)],
@@ -132,14 +147,11 @@ export const EDITOR_SPECS = {
     list: {
       read: (payload = {}) => (payload.items ?? []).map((item) => ({ ...item, animationId: item.animations?.resourceId ?? '' })),
       fields: (props) => [
-        select('id', 'Character', options(props.characters)), ...spriteFields(props),
+        select('id', 'Character', options(props.characters)), ...spriteFields(props, 'id'),
         select('transformId', 'Transform', options(props.transforms)),
         textField('spriteName', 'Sprite Name'), select('animationId', 'Animation', options(props.animations)),
       ],
-      values: (item) => ({
-        ...item, animationId: item.animationId ?? '',
-        ...Object.fromEntries((item.sprites ?? []).map((sprite) => [spriteFieldName(item.id, sprite.id), sprite.resourceId])),
-      }),
+      values: (item) => ({ ...item, animationId: item.animationId ?? '', ...spriteValues(item.id, item.sprites) }),
       fresh: () => ({ id: '', transformId: '', sprites: [], spriteName: '' }),
       save: (values, item, props) => (values.id ? { item: characterItem(values, item, props) } : { error: 'Please select a character' }),
       summary: (item, props) => nameOf(itemsOf(props.characters)[item.id], item.id),

@@ -23,7 +23,7 @@ export function dialoguePayload(values, { layouts = {}, content }) {
   if (given(values.characterId)) payload.characterId = values.characterId;
   const character = {};
   if (given(trimmed(values.customName))) character.name = trimmed(values.customName);
-  if (given(values.sprite)) character.sprite = values.sprite;
+  if (values.sprite) character.sprite = values.sprite;
   if (Object.keys(character).length) payload.character = character;
   if (mode === 'adv' && values.append === true) payload.append = true;
   payload.persistCharacter = values.persistCharacter === true;
