@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { launchBrowser } from './browser.mjs';
-import { startUiServer } from './uiServer.mjs';
+import { openKitPage, startUiServer } from './uiServer.mjs';
 
 let browser;
 let served;
@@ -16,33 +16,7 @@ after(async () => {
   served?.server.close();
 });
 
-/** A blank page with the kit defined and `window.put(html-free builder)` helpers. */
-async function openKit({ clock = false, viewport = { width: 1000, height: 700 } } = {}) {
-  const page = await browser.newPage({ viewport });
-  page.setDefaultTimeout(5000);
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  if (clock) await page.clock.install();
-  await page.goto(`${served.origin}/`);
-  if (clock) await page.clock.pauseAt(new Date('2030-01-01T00:00:00Z'));
-  await page.evaluate(async () => {
-    const kit = await import('/web/ui/index.js');
-    kit.applyTheme();
-    kit.defineComponentLibrary();
-    window.kit = kit;
-    /** Builds an element from a tag, attributes, properties and children, appended to `parent`. */
-    window.put = (parent, tag, attributes = {}, properties = {}, text) => {
-      const node = document.createElement(tag);
-      Object.entries(attributes).forEach(([name, value]) => node.setAttribute(name, value));
-      Object.assign(node, properties);
-      if (text !== undefined) node.textContent = text;
-      parent.append(node);
-      return node;
-    };
-    window.settle = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-  });
-  return { page, errors };
-}
+const openKit = (options) => openKitPage(browser, served.origin, options);
 
 test('dimensions and style attributes: fixed widths, shares of a row, screen and hover prefixes', async () => {
   const { page } = await openKit({ viewport: { width: 700, height: 500 } });

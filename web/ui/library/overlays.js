@@ -6,6 +6,25 @@ import { StyledElement, emit } from './styledElement.js';
 
 const isOpen = (host) => host.hasAttribute('open') && host.getAttribute('open') !== 'false';
 
+// Open overlays in the order they opened: Escape closes only the last one, so a popover opened from a
+// dialog goes first and the dialog stays. Popovers without a backdrop (tooltips) take no part.
+const openOverlays = [];
+let listening = false;
+
+function onEscape(event) {
+  const top = openOverlays.at(-1);
+  if (event.key === 'Escape' && top) emit(top, 'close', {});
+}
+
+function track(overlay) {
+  const at = openOverlays.indexOf(overlay);
+  const open = overlay.isConnected && isOpen(overlay) && !overlay.hasAttribute('no-overlay');
+  if (open && at < 0) openOverlays.push(overlay);
+  if (!open && at >= 0) openOverlays.splice(at, 1);
+  if (!listening) document.addEventListener('keydown', onEscape);
+  listening = true;
+}
+
 class OverlayElement extends StyledElement {
   static styleNames = [];
   static layout = false;
@@ -31,24 +50,22 @@ class OverlayElement extends StyledElement {
       event.preventDefault();
       emit(this, 'close', {});
     });
-    this.onKey = (event) => {
-      if (event.key === 'Escape' && isOpen(this)) emit(this, 'close', {});
-    };
     return this.panel;
   }
 
   connectedCallback() {
     super.connectedCallback();
-    document.addEventListener('keydown', this.onKey);
     this.update();
+    track(this);
   }
 
   disconnectedCallback() {
-    document.removeEventListener('keydown', this.onKey);
+    track(this);
   }
 
   ownAttributeChanged() {
     this.update();
+    track(this);
   }
 }
 
