@@ -10,6 +10,8 @@ namespace platform::gtk {
 // Where tests may look at the running window; release builds pass none.
 struct RunHooks {
   std::function<void(App&, WebKitWebView*)> page_loaded;
+  // Answers a file dialog in place of the user when it returns true (`done` then runs later on the main loop).
+  std::function<bool(const DialogRequest&, DialogDone&)> answer_dialog;
 };
 
 // Opens the window of `context` on the embedded start page and runs the event loop until the user quits.

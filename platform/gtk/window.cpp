@@ -54,6 +54,7 @@ void Window::emit(std::string_view event, const Json& payload) {
 }
 
 void Window::show_dialog(const DialogRequest& request, DialogDone done) {
+  if (hooks_.answer_dialog && hooks_.answer_dialog(request, done)) return;
   show_file_dialog(window_, request, std::move(done));
 }
 

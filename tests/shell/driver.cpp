@@ -2,16 +2,20 @@
 // window and web view and prints one JSON line per step. Built for tests only.
 //   velmora-shell-test --script FILE
 // Steps: {"eval": "<async function body>"}, {"window": true}, {"snapshot": "out.png"}, {"close": true},
-//        {"wait": milliseconds}, {"load": "<url>"} (goes on when that page has loaded).
+//        {"wait": milliseconds}, {"load": "<url>"} (goes on when that page has loaded),
+//        {"answer": <path | [paths] | null>} (queues the pick for the next native file dialog or the page's
+//        file chooser; null cancels it).
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <memory>
 
 #include "platform/gtk/run.hpp"
+#include "platform/main_loop.hpp"
 #include "src/lib.hpp"
 
 namespace {
@@ -24,7 +28,31 @@ struct Driver {
   WebKitWebView* view = nullptr;
   bool started = false;
   bool loading = false;
+  std::deque<Json> answers;
 };
+
+std::vector<std::string> next_answer(Driver* driver) {
+  std::vector<std::string> picked;
+  if (driver->answers.empty()) return picked;
+  Json answer = driver->answers.front();
+  driver->answers.pop_front();
+  if (answer.is_string()) picked.push_back(answer);
+  if (answer.is_array()) picked = answer.get<std::vector<std::string>>();
+  return picked;
+}
+
+gboolean on_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer data) {
+  std::vector<std::string> picked = next_answer(static_cast<Driver*>(data));
+  if (picked.empty()) {
+    webkit_file_chooser_request_cancel(request);
+    return TRUE;
+  }
+  std::vector<const char*> files;
+  for (const std::string& path : picked) files.push_back(path.c_str());
+  files.push_back(nullptr);
+  webkit_file_chooser_request_select_files(request, files.data());
+  return TRUE;
+}
 
 void run_next(Driver* driver);
 
@@ -91,6 +119,10 @@ void run_next(Driver* driver) {
   } else if (step.contains("load")) {
     driver->loading = true;
     webkit_web_view_load_uri(driver->view, step["load"].get<std::string>().c_str());
+  } else if (step.contains("answer")) {
+    driver->answers.push_back(step["answer"]);
+    print(Json{{"step", "answer"}});
+    run_next(driver);
   } else if (step.contains("wait")) {
     g_timeout_add(step["wait"].get<unsigned>(), [](gpointer data) -> gboolean {
       run_next(static_cast<Driver*>(data));
@@ -111,10 +143,15 @@ int main(int argc, char** argv) {
   platform::gtk::RunHooks hooks;
   hooks.page_loaded = [driver = driver.get()](platform::App&, WebKitWebView* view) {
     if (driver->started && !driver->loading) return;
+    if (!driver->started) g_signal_connect(view, "run-file-chooser", G_CALLBACK(on_file_chooser), driver);
     driver->started = true;
     driver->loading = false;
     driver->view = view;
     run_next(driver);
+  };
+  hooks.answer_dialog = [driver = driver.get()](const platform::DialogRequest&, platform::DialogDone& done) {
+    platform::post_to_main_loop([done, picked = next_answer(driver)] { done(picked); });
+    return true;
   };
   platform::Builder builder = app_lib::configure();
   platform::AppContext context = app_lib::build_context_on_thread();

@@ -10,9 +10,11 @@ const binary = process.env.VLM_SHELL_TEST ?? 'build/velmora-shell-test';
 /**
  * `prepare(configDir)` may write into the application's configuration folder before the window starts;
  * `inspect(configDir)` reads it after the program has ended; `env` adds variables for the program.
+ * `keepIn` names a folder the caller owns: the configuration lives there and outlives the run, so a second
+ * run starts where the first one ended.
  */
-export async function runWindow(steps, { timeoutMs = 60000, prepare, inspect, env: extraEnv = {} } = {}) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-shell-'));
+export async function runWindow(steps, { timeoutMs = 60000, prepare, inspect, env: extraEnv = {}, keepIn } = {}) {
+  const dir = keepIn ?? fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-shell-'));
   const configDir = path.join(dir, 'config', 'app.velmora.zirozed');
   if (prepare) {
     fs.mkdirSync(configDir, { recursive: true });
@@ -39,7 +41,7 @@ export async function runWindow(steps, { timeoutMs = 60000, prepare, inspect, en
   try {
     if (status === 0) inspect?.(configDir);
   } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
+    if (!keepIn) fs.rmSync(dir, { recursive: true, force: true });
   }
   if (status !== 0) throw new Error(`window exited with ${status}: ${stderr}`);
   return stdout.split('\n').filter((line) => line.startsWith('{')).map((line) => JSON.parse(line));
