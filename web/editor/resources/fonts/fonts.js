@@ -1,90 +1,13 @@
 // "vlm-fonts": the project's font files by folder, with uploads, the detail column with each font's analysis,
 // the edit dialog and tags.
-import { parse } from '../../../tovaro/index.js';
-import * as handlers from './fontsHandlers.js';
+import { mediaResourcePage } from '../engine/mediaResourcePage.js';
+import { fontsHandlers } from './fontsHandlers.js';
 import { fontsStore } from './fontsStore.js';
 
-const EXPLORER = {
-  'lmcr-view#keyboardScope class=scope d=v w=260 h=f bwr=xs bc=bo tabindex=0': [
-    { 'lmcr-view d=h av=c ph=md h=48 bwb=xs bc=bo': [{ 'lmcr-text s=lg': '${title}' }] },
-    { 'lmcr-view h=1fg': [{ 'vlm-base-file-explorer#fileExplorer allowDrag=true :items=${explorerItems} :startCollapsed=${startCollapsed} :folderContextMenuItems=${folderContextMenuItems} :itemContextMenuItems=${itemContextMenuItems} :emptyContextMenuItems=${emptyContextMenuItems}': [] }] },
-  ],
-};
-
-const GROUPS = {
-  'lmcr-view w=1fg h=f': [{
-    'vlm-media-resources-view#groupview :navTitle=${title} :groups=${groups} :selectedItemId=${selectedItemId} :searchQuery=${searchQuery} :uploadText=${uploadText} :acceptedFileTypes=${acceptedFileTypes} :searchPlaceholder=${searchPlaceholder} showTagFilter=true :tagFilterOptions=${tagFilterOptions} :selectedTagFilterValues=${selectedTagFilterValues} :tagFilterPlaceholder=${tagFilterPlaceholder} :showZoomControls=${showZoomControls} zoomControlMode=columns defaultItemsPerRow=6 itemsPerRowConfigKey=groupFontsView.itemsPerRow progressiveRender=true :showSearch=${isDesktop} :showMenuButton=${isTouchMode} :itemContextMenuItems=${centerItemContextMenuItems}': [],
-  }],
-};
-
-const DETAIL = {
-  '$if isDesktop': [{ 'lmcr-view class=detail d=v w=300 h=f bwl=xs bc=bo': [
-    { '$if hasSelection': [
-      { 'lmcr-view#detailHeader d=h av=c ph=md h=48 bwb=xs bc=bo cur=pointer': [{ 'lmcr-text s=lg class=detailName': '${selectedName}' }] },
-      { 'vlm-detail-view :fields=${detailFields}': [
-        { 'lmcr-tag-select#detailTags slot=font-tags :options=${tagFilterOptions} :selectedValues=${selectedItemTagIds} :draftSelectedValues=${detailTagDraftValues} :open=${isDetailTagSelectOpen} :addOption=${detailTagAddOption} placeholder="Select tags"': [] },
-      ] },
-    ], '$else': [{ 'lmcr-view p=md': [{ 'lmcr-text c=mu': 'No selection' }] }] },
-  ] }],
-};
-
-const DIALOGS = [
-  { '$if isEditDialogOpen': [{ 'lmcr-dialog#editDialog open': [{ 'lmcr-view slot=content g=md w=420': [
-    { 'lmcr-form#editForm :form=${editForm} :defaultValues=${editDefaultValues}': [
-      { 'lmcr-view#editFont slot=font-slot cur=pointer wh=120 bw=xs bc=bo br=md av=c ah=c': [{ 'lmcr-text s=sm c=mu': 'Click to Upload' }] },
-    ] },
-  ] }] }] },
-  { '$if isFolderNameDialogOpen': [{ 'lmcr-dialog#folderDialog open': [{ 'lmcr-view slot=content g=md w=360': [
-    { 'lmcr-form#folderNameForm :form=${folderNameForm} :defaultValues=${folderNameDialogDefaultValues}': [] },
-  ] }] }] },
-  { '$if isCreateTagDialogOpen': [{ 'lmcr-dialog#createTagDialog open': [{ 'lmcr-view slot=content g=md w=360': [
-    { 'lmcr-form#createTagForm :form=${createTagForm} :defaultValues=${createTagDefaultValues}': [] },
-  ] }] }] },
-];
-
-export const fonts = {
-  schema: { componentName: 'vlm-fonts', propsSchema: { type: 'object', properties: {} } },
-  view: {
-    template: parse([{ 'lmcr-view d=h w=f h=f': [{ '$if isDesktop': [EXPLORER] }, GROUPS, DETAIL] }, ...DIALOGS]),
-    refs: {
-      keyboardScope: { eventListeners: { keydown: { handler: 'handleFileExplorerKeyboardScopeKeyDown' }, click: { handler: 'handleFileExplorerKeyboardScopeClick' } } },
-      fileExplorer: { eventListeners: {
-        'item-click': { handler: 'handleFileExplorerSelectionChanged' },
-        'dblclick-item': { handler: 'handleFileExplorerDoubleClick' },
-        'file-action': { handler: 'handleFileExplorerAction' },
-        'target-changed': { handler: 'handleFileExplorerTargetChanged' },
-        'folder-collapse-change': { handler: 'handleFileExplorerFolderCollapseChange' },
-      } },
-      groupview: { eventListeners: {
-        'item-click': { handler: 'handleFontItemClick' },
-        'item-edit': { handler: 'handleFontItemEdit' },
-        'item-delete': { handler: 'handleItemDelete' },
-        'upload-click': { handler: 'handleUploadClick' },
-        'files-dropped': { handler: 'handleFilesDropped' },
-        'files-drop-rejected': { handler: 'handleFilesDropRejected' },
-        'search-input': { handler: 'handleSearchInput' },
-        'tag-filter-change': { handler: 'handleTagFilterChange' },
-        'tag-filter-add-option-click': { handler: 'handleTagFilterAddOptionClick' },
-        'group-collapse-change': { handler: 'handleCenterGroupCollapseChange' },
-        'menu-click': { handler: 'handleMobileFileExplorerOpen' },
-      } },
-      detailHeader: { eventListeners: { click: { handler: 'handleDetailHeaderClick' } } },
-      detailTags: { eventListeners: {
-        'value-change': { handler: 'handleDetailTagValueChange' },
-        'draft-value-change': { handler: 'handleDetailTagDraftValueChange' },
-        'open-change': { handler: 'handleDetailTagOpenChange' },
-        'add-option-click': { handler: 'handleDetailTagAddOptionClick' },
-      } },
-      editDialog: { eventListeners: { close: { handler: 'handleEditDialogClose' } } },
-      editForm: { eventListeners: { 'form-action': { handler: 'handleEditFormAction' }, 'add-option-click': { handler: 'handleEditFormAddOptionClick' } } },
-      editFont: { eventListeners: { click: { handler: 'handleEditDialogFontClick' } } },
-      folderDialog: { eventListeners: { close: { handler: 'handleFolderNameDialogClose' } } },
-      folderNameForm: { eventListeners: { 'form-action': { handler: 'handleFolderNameFormAction' } } },
-      createTagDialog: { eventListeners: { close: { handler: 'handleCreateTagDialogClose' } } },
-      createTagForm: { eventListeners: { 'form-action': { handler: 'handleCreateTagFormAction' } } },
-    },
-    styles: { '.scope:focus': { outline: 'none' } },
-  },
+export const fonts = mediaResourcePage({
+  componentName: 'vlm-fonts',
+  slotPrefix: 'font',
+  itemsPerRowConfigKey: 'groupFontsView.itemsPerRow',
   store: fontsStore,
-  handlers,
-};
+  handlers: fontsHandlers,
+});

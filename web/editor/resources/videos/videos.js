@@ -1,93 +1,18 @@
 // "vlm-videos": the project's videos by folder, with uploads, the detail column with the thumbnail, the edit
 // dialog and tags.
-import { parse } from '../../../tovaro/index.js';
-import * as handlers from './videosHandlers.js';
+import { mediaResourcePage } from '../engine/mediaResourcePage.js';
+import { videosHandlers } from './videosHandlers.js';
 import { videosStore } from './videosStore.js';
 
-const EXPLORER = {
-  'lmcr-view#keyboardScope class=scope d=v w=260 h=f bwr=xs bc=bo tabindex=0': [
-    { 'lmcr-view d=h av=c ph=md h=48 bwb=xs bc=bo': [{ 'lmcr-text s=lg': '${title}' }] },
-    { 'lmcr-view h=1fg': [{ 'vlm-base-file-explorer#fileExplorer allowDrag=true :items=${explorerItems} :startCollapsed=${startCollapsed} :folderContextMenuItems=${folderContextMenuItems} :itemContextMenuItems=${itemContextMenuItems} :emptyContextMenuItems=${emptyContextMenuItems}': [] }] },
-  ],
-};
+const DETAIL_THUMBNAIL = { '$if selectedThumbnailFileId': [{ 'lmcr-view slot=video-thumbnail-file-id h=135': [
+  { 'vlm-file-image :fileId=${selectedThumbnailFileId} w=f h=f': [] },
+] }] };
 
-const GROUPS = {
-  'lmcr-view w=1fg h=f': [{
-    'vlm-media-resources-view#groupview :navTitle=${title} :groups=${groups} :selectedItemId=${selectedItemId} :searchQuery=${searchQuery} :uploadText=${uploadText} :acceptedFileTypes=${acceptedFileTypes} :searchPlaceholder=${searchPlaceholder} showTagFilter=true :tagFilterOptions=${tagFilterOptions} :selectedTagFilterValues=${selectedTagFilterValues} :tagFilterPlaceholder=${tagFilterPlaceholder} :showZoomControls=${showZoomControls} zoomControlMode=columns defaultItemsPerRow=6 itemsPerRowConfigKey=groupVideosView.itemsPerRow progressiveRender=true :showSearch=${isDesktop} :showMenuButton=${isTouchMode} :itemContextMenuItems=${centerItemContextMenuItems}': [],
-  }],
-};
-
-const DETAIL = {
-  '$if isDesktop': [{ 'lmcr-view class=detail d=v w=300 h=f bwl=xs bc=bo': [
-    { '$if hasSelection': [
-      { 'lmcr-view#detailHeader d=h av=c ph=md h=48 bwb=xs bc=bo cur=pointer': [{ 'lmcr-text s=lg class=detailName': '${selectedName}' }] },
-      { 'vlm-detail-view :fields=${detailFields}': [
-        { '$if selectedThumbnailFileId': [{ 'lmcr-view slot=video-thumbnail-file-id h=135': [
-          { 'vlm-file-image :fileId=${selectedThumbnailFileId} w=f h=f': [] },
-        ] }] },
-        { 'lmcr-tag-select#detailTags slot=video-tags :options=${tagFilterOptions} :selectedValues=${selectedItemTagIds} :draftSelectedValues=${detailTagDraftValues} :open=${isDetailTagSelectOpen} :addOption=${detailTagAddOption} placeholder="Select tags"': [] },
-      ] },
-    ], '$else': [{ 'lmcr-view p=md': [{ 'lmcr-text c=mu': 'No selection' }] }] },
-  ] }],
-};
-
-const DIALOGS = [
-  { '$if isEditDialogOpen': [{ 'lmcr-dialog#editDialog open': [{ 'lmcr-view slot=content g=md w=420': [
-    { 'lmcr-form#editForm :form=${editForm} :defaultValues=${editDefaultValues}': [
-      { 'lmcr-view#editVideo slot=video-slot cur=pointer wh=120 bw=xs bc=bo br=md av=c ah=c': [{ 'lmcr-text s=sm c=mu': 'Click to Upload' }] },
-    ] },
-  ] }] }] },
-  { '$if isFolderNameDialogOpen': [{ 'lmcr-dialog#folderDialog open': [{ 'lmcr-view slot=content g=md w=360': [
-    { 'lmcr-form#folderNameForm :form=${folderNameForm} :defaultValues=${folderNameDialogDefaultValues}': [] },
-  ] }] }] },
-  { '$if isCreateTagDialogOpen': [{ 'lmcr-dialog#createTagDialog open': [{ 'lmcr-view slot=content g=md w=360': [
-    { 'lmcr-form#createTagForm :form=${createTagForm} :defaultValues=${createTagDefaultValues}': [] },
-  ] }] }] },
-];
-
-export const videos = {
-  schema: { componentName: 'vlm-videos', propsSchema: { type: 'object', properties: {} } },
-  view: {
-    template: parse([{ 'lmcr-view d=h w=f h=f': [{ '$if isDesktop': [EXPLORER] }, GROUPS, DETAIL] }, ...DIALOGS]),
-    refs: {
-      keyboardScope: { eventListeners: { keydown: { handler: 'handleFileExplorerKeyboardScopeKeyDown' }, click: { handler: 'handleFileExplorerKeyboardScopeClick' } } },
-      fileExplorer: { eventListeners: {
-        'item-click': { handler: 'handleFileExplorerSelectionChanged' },
-        'dblclick-item': { handler: 'handleFileExplorerDoubleClick' },
-        'file-action': { handler: 'handleFileExplorerAction' },
-        'target-changed': { handler: 'handleFileExplorerTargetChanged' },
-        'folder-collapse-change': { handler: 'handleFileExplorerFolderCollapseChange' },
-      } },
-      groupview: { eventListeners: {
-        'item-click': { handler: 'handleVideoItemClick' },
-        'item-edit': { handler: 'handleVideoItemEdit' },
-        'item-delete': { handler: 'handleItemDelete' },
-        'upload-click': { handler: 'handleUploadClick' },
-        'files-dropped': { handler: 'handleFilesDropped' },
-        'files-drop-rejected': { handler: 'handleFilesDropRejected' },
-        'search-input': { handler: 'handleSearchInput' },
-        'tag-filter-change': { handler: 'handleTagFilterChange' },
-        'tag-filter-add-option-click': { handler: 'handleTagFilterAddOptionClick' },
-        'group-collapse-change': { handler: 'handleCenterGroupCollapseChange' },
-        'menu-click': { handler: 'handleMobileFileExplorerOpen' },
-      } },
-      detailHeader: { eventListeners: { click: { handler: 'handleDetailHeaderClick' } } },
-      detailTags: { eventListeners: {
-        'value-change': { handler: 'handleDetailTagValueChange' },
-        'draft-value-change': { handler: 'handleDetailTagDraftValueChange' },
-        'open-change': { handler: 'handleDetailTagOpenChange' },
-        'add-option-click': { handler: 'handleDetailTagAddOptionClick' },
-      } },
-      editDialog: { eventListeners: { close: { handler: 'handleEditDialogClose' } } },
-      editForm: { eventListeners: { 'form-action': { handler: 'handleEditFormAction' }, 'add-option-click': { handler: 'handleEditFormAddOptionClick' } } },
-      editVideo: { eventListeners: { click: { handler: 'handleEditDialogVideoClick' } } },
-      folderDialog: { eventListeners: { close: { handler: 'handleFolderNameDialogClose' } } },
-      folderNameForm: { eventListeners: { 'form-action': { handler: 'handleFolderNameFormAction' } } },
-      createTagDialog: { eventListeners: { close: { handler: 'handleCreateTagDialogClose' } } },
-      createTagForm: { eventListeners: { 'form-action': { handler: 'handleCreateTagFormAction' } } },
-    },
-    styles: { '.scope:focus': { outline: 'none' } },
-  },
+export const videos = mediaResourcePage({
+  componentName: 'vlm-videos',
+  slotPrefix: 'video',
+  itemsPerRowConfigKey: 'groupVideosView.itemsPerRow',
+  detailSlots: [DETAIL_THUMBNAIL],
   store: videosStore,
-  handlers,
-};
+  handlers: videosHandlers,
+});

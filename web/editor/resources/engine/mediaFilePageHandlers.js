@@ -1,0 +1,158 @@
+// The events of a file-backed resource page: uploads into folders one file at a time, replacing the file in the
+// edit dialog, the edit submit, guarded delete, the detail header, the explorer and card groups collapsing
+// together, and the engine's shared handlers.
+import { createMediaResourcePageHandlers } from './mediaPageHandlers.js';
+import { runPendingUploads } from './pendingUploads.js';
+import { errorMessageOf } from './projectState.js';
+
+const capitalised = (word) => word.charAt(0).toUpperCase() + word.slice(1);
+const tagIdsOf = (values) => (Array.isArray(values?.tagIds) ? values.tagIds : []);
+
+/**
+ * `noun` ("image") names the messages; `createItem(deps, {file, parentId, itemId})` stores one uploaded file
+ * (false stops the run quietly, a thrown error's message is shown); `updateItem(deps, itemId, {fileRecords, data})`
+ * and `deleteItem(deps, itemId)` (resolving like the project service's delete-if-unused) reach the project;
+ * `fileFieldsOf(upload)` gives the fields a replaced file sets; `wrongType` is the alert for refused names;
+ * `messages.uploadFailed` (and `messages.replaceFailed` for the edit dialog, when it differs) name a failed upload.
+ */
+export function createMediaFilePageHandlers(config) {
+  const { resourceType, noun, accept, isAcceptedName, wrongType, messages } = config;
+  const Noun = capitalised(noun);
+  const alertError = (deps, message) => deps.appService.showAlert({ message, title: 'Error' });
+  const warn = (deps, message) => deps.appService.showAlert({ message, title: 'Warning' });
+  const alertUploadError = config.onUploadError ?? ((deps, error) => alertError(deps, error?.message || messages.uploadFailed));
+
+  const engine = createMediaResourcePageHandlers({
+    ...config.engine,
+    resourceType,
+    getEditValues: (item) => ({ name: item.name ?? '', description: item.description ?? '', tagIds: tagIdsOf(item) }),
+    tagging: {
+      scopeKey: resourceType,
+      updateItemTagFallbackMessage: `Failed to update ${noun} tags.`,
+      updateItemTagIds: (deps, { itemId, tagIds }) => config.updateItem(deps, itemId, { data: { tagIds } }),
+      appendCreatedTagByMode: (deps, { tagId }) => {
+        const form = deps.refs.editForm;
+        form?.setValues?.({ values: { tagIds: [...new Set([...tagIdsOf(form?.getValues?.()), tagId])] } });
+      },
+    },
+  });
+  const { refreshData } = engine;
+
+  function checkNames(deps, files) {
+    if (files.every((file) => isAcceptedName(file.name))) return true;
+    deps.appService.showAlert(wrongType);
+    return false;
+  }
+
+  async function pick(deps, multiple) {
+    try {
+      return await deps.appService.pickFiles({ multiple, accept });
+    } catch {
+      alertError(deps, multiple ? 'Failed to select files.' : 'Failed to select file.');
+      return undefined;
+    }
+  }
+
+  async function uploadInto(deps, files, groupId) {
+    const { projectService, store, render } = deps;
+    await runPendingUploads({
+      files, parentId: groupId, idPrefix: `pending-${noun}`, newId: () => projectService.createId(), store, render,
+      refresh: () => refreshData(deps),
+      processFile: async ({ file, parentId, pendingId, removePending }) => {
+        const itemId = projectService.createId();
+        store.resolvePendingUpload({ id: pendingId, itemId });
+        const result = await config.createItem(deps, { file, parentId: parentId ?? null, itemId });
+        if (result === false) return false;
+        if (result?.valid === false) throw new Error(errorMessageOf(result) ?? `Failed to create ${noun}.`);
+        await refreshData(deps, { selectId: itemId });
+        removePending();
+        return true;
+      },
+      onUploadError: (error) => alertUploadError(deps, error),
+      onNoSuccessfulUploads: () => alertError(deps, messages.uploadFailed),
+    });
+  }
+
+  function openDetailEditor(deps) {
+    const { selectedItemId, selectedFolderId } = deps.store.getState();
+    if (selectedItemId) engine.openEditDialogWithValues(deps, selectedItemId);
+    else if (selectedFolderId) engine.openFolderNameDialogWithValues(deps, selectedFolderId);
+  }
+
+  return {
+    ...engine,
+    async handleUploadClick(deps, { _event }) {
+      const files = await pick(deps, true);
+      if (!files?.length || !checkNames(deps, files)) return;
+      await uploadInto(deps, files, _event.detail?.groupId);
+    },
+    async handleFilesDropped(deps, { _event }) {
+      const { files = [], rejectedFiles = [], targetGroupId } = _event.detail ?? {};
+      if (!checkNames(deps, [...files, ...rejectedFiles])) return;
+      await uploadInto(deps, files, targetGroupId);
+    },
+    handleFilesDropRejected: (deps) => deps.appService.showAlert(wrongType),
+    /** Replaces the item's file from the edit dialog: uploaded at once, stored with the item only on submit. */
+    async handleEditDialogFileClick(deps) {
+      const file = await pick(deps, false);
+      if (!file || !checkNames(deps, [file])) return;
+      let upload;
+      try {
+        [upload] = (await deps.projectService.uploadFiles([file])) ?? [];
+      } catch (error) {
+        alertUploadError(deps, error);
+        return;
+      }
+      if (!upload) {
+        alertError(deps, messages.replaceFailed ?? messages.uploadFailed);
+        return;
+      }
+      deps.store.setEditUploadResult({ uploadResult: upload });
+      deps.render();
+    },
+    async handleEditFormAction(deps, { _event }) {
+      if (_event.detail?.actionId !== 'submit') return;
+      const values = _event.detail?.values ?? {};
+      const name = String(values.name ?? '').trim();
+      if (!name) {
+        warn(deps, `${Noun} name is required.`);
+        return;
+      }
+      const { editItemId, editUploadResult } = deps.store.getState();
+      const result = await config.updateItem(deps, editItemId, {
+        fileRecords: editUploadResult?.fileRecords,
+        data: { ...(editUploadResult ? config.fileFieldsOf(editUploadResult) : {}), name, description: values.description ?? '', tagIds: tagIdsOf(values) },
+      });
+      if (result?.valid === false) {
+        alertError(deps, errorMessageOf(result) ?? `Failed to update ${noun}.`);
+        return;
+      }
+      deps.store.closeEditDialog();
+      await refreshData(deps, { selectId: editItemId });
+    },
+    handleEditDialogClose(deps) {
+      deps.store.closeEditDialog();
+      deps.render();
+    },
+    handleEditFormAddOptionClick: (deps) => engine.openCreateTagDialogForMode(deps, { mode: 'edit-form', itemId: deps.store.getState().editItemId }),
+    async handleItemDelete(deps, { _event }) {
+      const itemId = _event.detail?.itemId;
+      const result = await config.deleteItem(deps, itemId);
+      if (!result?.deleted) {
+        alertError(deps, result?.usage?.isUsed ? 'Cannot delete resource, it is currently in use.' : errorMessageOf(result) ?? 'Failed to delete resource.');
+        return;
+      }
+      await refreshData(deps, { deletedId: itemId });
+    },
+    handleDetailHeaderClick: openDetailEditor,
+    handleFileExplorerFolderCollapseChange(deps, { _event }) {
+      const { folderId, collapsed } = _event.detail ?? {};
+      deps.refs.groupview?.setGroupCollapsed?.({ groupId: folderId, collapsed });
+    },
+    handleCenterGroupCollapseChange(deps, { _event }) {
+      const { groupId, collapsed } = _event.detail ?? {};
+      deps.refs.fileExplorer?.setFolderCollapsed?.({ folderId: groupId, collapsed });
+    },
+    handleDataChanged: (deps) => refreshData(deps),
+  };
+}
