@@ -3,7 +3,10 @@
 // does, each page starting from the state the previous one returned, and reports events per
 // second and peak memory. The reference on the same machine runs the same events through
 // the reducers alone, without any validation.
+// Run: node bench/model/run.mjs [--section-lines N] (N: about how many lines each section ends with; the
+// default spreads the lines over 1,000 sections, about 90 each). MODEL_BENCH_EVENTS sets the history's length.
 import { performance } from 'node:perf_hooks';
+import { parseArgs } from 'node:util';
 import { applyCommands } from '../../web/store/events/commandPipeline.js';
 import { COMMAND_DEFINITIONS } from '../../web/store/events/commandDefinitions.js';
 import { createEmptyRepositoryState } from '../../web/store/model/projectState.js';
@@ -11,8 +14,12 @@ import { deepCopy } from '../../web/store/model/values.js';
 
 const TOTAL_EVENTS = Number(process.env.MODEL_BENCH_EVENTS ?? 100_000);
 const PAGE_SIZE = 256;
-const SCENES = 100;
 const SECTIONS_PER_SCENE = 10;
+const { values: options } = parseArgs({ options: { 'section-lines': { type: 'string' } } });
+// Nine events in ten create a line; the rest update one.
+const lineCount = TOTAL_EVENTS * 0.9;
+const SCENES = options['section-lines'] === undefined ? 100
+  : Math.max(1, Math.round(lineCount / Number(options['section-lines']) / SECTIONS_PER_SCENE));
 
 function* storyEvents() {
   let count = 0;
@@ -87,8 +94,10 @@ function measure(label, run, events) {
 
 const events = [...storyEvents()];
 const results = [measure('validated pipeline (pages of 256)', runValidated, events), measure('reducers only (reference)', runReducersOnly, events)];
-console.log(`model benchmark: ${events.length} story events (${SCENES} scenes, ${SCENES * SECTIONS_PER_SCENE} sections, line creates and updates)`);
+const sections = SCENES * SECTIONS_PER_SCENE;
+console.log(`model benchmark: ${events.length} story events (${SCENES} scenes, ${sections} sections of about ${Math.round(results[0].lines / sections)} lines, line creates and updates)`);
 for (const { label, seconds, rate, peakHeapMiB, lines } of results) {
   console.log(`${label.padEnd(36)} ${Math.round(rate).toLocaleString('en-US').padStart(10)} events/s  ${seconds.toFixed(2).padStart(7)} s  peak heap ${peakHeapMiB.toFixed(1)} MiB  lines ${lines}`);
 }
+console.log(`validated / reducers only: ${(results[1].rate / results[0].rate).toFixed(2)}x the time`);
 console.log(`peak resident memory of the process: ${(process.resourceUsage().maxRSS / 1024).toFixed(1)} MiB`);

@@ -4,6 +4,7 @@ import { getCommandDefinition } from './commandDefinitions.js';
 import { claimCommandTargets } from '../model/copyOnWrite.js';
 import { normalizeRepositoryState } from '../model/projectState.js';
 import { isSealedState, sealedCopy, sealState } from '../model/sealedStates.js';
+import { carryIndex } from '../model/storyLookups.js';
 import { validateChangedState, validateRepositoryState } from '../model/stateCheck.js';
 import { CreatorModelAdapterError, invalid, runCheck, VALID } from './validationErrors.js';
 import { deepCopy, isNonEmptyString, isObject } from '../model/values.js';
@@ -89,7 +90,9 @@ export function applyCommands({ state, commands } = {}) {
     working = applied.state;
   }
   const after = checkResult(working, start);
-  return after.valid ? { valid: true, state: sealState(working) } : after;
+  if (!after.valid) return after;
+  carryIndex(start, working);
+  return { valid: true, state: sealState(working) };
 }
 
 function adapterFailure(error) {

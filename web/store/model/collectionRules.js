@@ -26,10 +26,12 @@ export function validateCollection(collection, path, ErrorClass, options) {
   const itemCount = keys.length;
   for (const key of keys) {
     const item = items[key];
+    // A sealed item passed these checks in the starting state; it only has to sit under its own id.
+    if (isTrustedSealed(item) && item.id === key) continue;
     if (!isObject(item)) fail(`${path}.items.${key} must be an object`);
     if (!isNonEmptyString(item.id)) fail(`${path}.items.${key}.id must be a non-empty string`);
     if (item.id !== key) fail(`${path}.items.${key}.id must match item key '${key}'`);
-    if (!isTrustedSealed(item) && !options.isPlainItem?.(item)) options.validateItem(item, `${path}.items.${key}`, key);
+    if (!options.isPlainItem?.(item)) options.validateItem(item, `${path}.items.${key}`, key);
   }
   if (!Array.isArray(tree)) fail(`${path}.tree must be an array`);
   const seen = new Set();
@@ -45,16 +47,20 @@ function pathAt(listPath, i) {
   return `${listPath}[${i}]`;
 }
 
+function checkEntryShape(entry, entryPath, fail) {
+  if (!isObject(entry)) fail(`${entryPath} must be an object`);
+  for (const key in entry) {
+    if (key !== 'id' && key !== 'children' && hasOwn(entry, key)) fail(`${entryPath}.${key} is not allowed`);
+  }
+  if (!isNonEmptyString(entry.id)) fail(`${entryPath}.id must be a non-empty string`);
+}
+
 function validateTreeEntries(entries, listPath, context) {
   const { items, seen, fail, options } = context;
   for (let i = 0; i < entries.length; i += 1) {
     const entry = entries[i];
-    if (!isObject(entry)) fail(`${pathAt(listPath, i)} must be an object`);
-    for (const key in entry) {
-      if (key !== 'id' && key !== 'children' && hasOwn(entry, key)) fail(`${pathAt(listPath, i)}.${key} is not allowed`);
-    }
+    if (!isTrustedSealed(entry)) checkEntryShape(entry, pathAt(listPath, i), fail);
     const { id, children } = entry;
-    if (!isNonEmptyString(id)) fail(`${pathAt(listPath, i)}.id must be a non-empty string`);
     if (!hasOwn(items, id)) fail(`${pathAt(listPath, i)}.id must reference an existing item`);
     if (seen.has(id)) fail(`${pathAt(listPath, i)}.id is duplicated in tree`);
     seen.add(id);

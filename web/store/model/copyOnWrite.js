@@ -3,6 +3,7 @@
 // every object on the way to it from the root. Reducers then change their state in place as
 // always, and everything they leave alone stays shared.
 import { isSealedPart } from './sealedStates.js';
+import { notePlace, rememberBase } from './storyIndex.js';
 import { findLine, findSection } from './storyLookups.js';
 import { deepCopy, getOwn, isObject, setOwn, shallowCopy } from './values.js';
 
@@ -55,7 +56,8 @@ const ownScenes = (tree) => (state) => ownCollection(state, 'scenes', { tree });
 const ownSectionsOf = sectionsOf(true);
 const ownLinesOf = linesOf(true);
 
-// What each story command changes. The bootstrap event builds a new state of its own.
+// What each story command changes, and where it puts new or moved sections and lines (the story
+// index reads those places). The bootstrap event builds a new state of its own.
 const STORY_TARGETS = {
   'project.create': () => {},
   'story.update': (state) => own(state, 'story'),
@@ -66,16 +68,23 @@ const STORY_TARGETS = {
     ownScenes(true)(state);
     own(state, 'story');
   },
-  'section.create': (state, payload) => ownSections(state, payload.sceneId, true),
+  'section.create': (state, payload) => {
+    ownSections(state, payload.sceneId, true);
+    notePlace(state, 'sections', payload.sectionId, payload.sceneId);
+  },
   'section.update': (state, payload) => sectionsOf(false)(state, [payload.sectionId]),
   'section.delete': (state, payload) => ownSectionsOf(state, payload.sectionIds),
   'section.move': (state, payload) => ownSectionsOf(state, [payload.sectionId]),
-  'line.create': (state, payload) => ownLines(state, findSection(state, payload.sectionId), true),
+  'line.create': (state, payload) => {
+    ownLines(state, findSection(state, payload.sectionId), true);
+    for (const { lineId } of payload.lines) notePlace(state, 'lines', lineId, payload.sectionId);
+  },
   'line.update_actions': (state, payload) => linesOf(false)(state, [payload.lineId]),
   'line.delete': (state, payload) => ownLinesOf(state, payload.lineIds),
   'line.move': (state, payload) => {
     ownLinesOf(state, [payload.lineId]);
     ownLines(state, findSection(state, payload.toSectionId), true);
+    notePlace(state, 'lines', payload.lineId, payload.toSectionId);
   },
 };
 
@@ -90,7 +99,11 @@ function ownResources(state) {
 
 /** Returns the state to hand to the reducer of a checked command: `state` itself or its copy. */
 export function claimCommandTargets(state, type, payload) {
-  const root = isSealedPart(state) ? shallowCopy(state) : state;
+  let root = state;
+  if (isSealedPart(state)) {
+    root = shallowCopy(state);
+    rememberBase(root, state);
+  }
   (getOwn(STORY_TARGETS, type) ?? ownResources)(root, payload);
   return root;
 }

@@ -25,19 +25,21 @@ export function sealedCopy(state) {
   return copy;
 }
 
+const isNewPart = (value) => value !== null && typeof value === 'object' && !Object.isFrozen(value);
+
+// Only new parts are walked: a copied collection of many lines mostly holds sealed ones.
 function freezeNewParts(value) {
-  if (value === null || typeof value !== 'object' || Object.isFrozen(value)) return;
   if (Array.isArray(value)) {
-    for (let i = 0; i < value.length; i += 1) freezeNewParts(value[i]);
+    for (let i = 0; i < value.length; i += 1) if (isNewPart(value[i])) freezeNewParts(value[i]);
   } else {
-    for (const key in value) if (Object.hasOwn(value, key)) freezeNewParts(value[key]);
+    for (const key in value) if (isNewPart(value[key]) && Object.hasOwn(value, key)) freezeNewParts(value[key]);
   }
   Object.freeze(value);
 }
 
 // Seals a checked state made from a sealed one: its new parts are frozen, its old ones already are.
 export function sealState(state) {
-  freezeNewParts(state);
+  if (isNewPart(state)) freezeNewParts(state);
   sealedStates.add(state);
   return state;
 }

@@ -1,39 +1,62 @@
-// Lookups across the story: section and line ids are unique in the whole project, so these
-// search every non-folder scene (in item order) and every section.
-import { getOwn, hasOwn, isNonEmptyString, isObject } from './values.js';
+// Lookups across the story: section and line ids are unique in the whole project. A state the command
+// pipeline works on has a story index that names where each sits; any other state is searched scene by scene.
+import { carryStoryIndex, eachStoryScene, placesOf } from './storyIndex.js';
+import { getOwn, isNonEmptyString, isObject } from './values.js';
 
-function eachScene(state, visit) {
-  const { items } = state.scenes;
-  for (const sceneId in items) {
-    if (!hasOwn(items, sceneId)) continue;
-    const scene = items[sceneId];
-    if (scene.type === 'folder' || !isObject(scene.sections)) continue;
-    const found = visit(scene);
-    if (found) return found;
-  }
-  return undefined;
+function sectionIn(scene, sectionId) {
+  const section = getOwn(scene.sections.items, sectionId);
+  return section === undefined ? undefined : { scene, section };
+}
+
+function lineIn(found, lineId) {
+  const { lines } = found.section;
+  const line = isObject(lines) ? getOwn(lines.items, lineId) : undefined;
+  return line === undefined ? undefined : { ...found, line };
+}
+
+function storyScene(state, sceneId) {
+  const scene = getOwn(state.scenes.items, sceneId);
+  return scene === undefined || scene.type === 'folder' || !isObject(scene.sections) ? undefined : scene;
+}
+
+function searchLine(state, lineId) {
+  return eachStoryScene(state, (scene) => {
+    const { items } = scene.sections;
+    for (const sectionId in items) {
+      const found = getOwn(items, sectionId) === undefined ? undefined : lineIn({ scene, section: items[sectionId] }, lineId);
+      if (found !== undefined) return found;
+    }
+    return undefined;
+  });
 }
 
 export function findSection(state, sectionId) {
   if (!isNonEmptyString(sectionId)) return undefined;
-  return eachScene(state, (scene) => {
-    const section = getOwn(scene.sections.items, sectionId);
-    return section === undefined ? undefined : { scene, section };
-  });
+  const places = placesOf(state, 'sections', sectionId);
+  if (places === undefined) return eachStoryScene(state, (scene) => sectionIn(scene, sectionId));
+  for (const sceneId of places) {
+    const scene = storyScene(state, sceneId);
+    const found = scene === undefined ? undefined : sectionIn(scene, sectionId);
+    if (found !== undefined) return found;
+  }
+  return undefined;
 }
 
 export function findLine(state, lineId) {
   if (!isNonEmptyString(lineId)) return undefined;
-  return eachScene(state, (scene) => {
-    const { items } = scene.sections;
-    for (const sectionId in items) {
-      if (!hasOwn(items, sectionId)) continue;
-      const section = items[sectionId];
-      const line = isObject(section.lines) ? getOwn(section.lines.items, lineId) : undefined;
-      if (line !== undefined) return { scene, section, line };
-    }
-    return undefined;
-  });
+  const places = placesOf(state, 'lines', lineId);
+  if (places === undefined) return searchLine(state, lineId);
+  for (const sectionId of places) {
+    const section = findSection(state, sectionId);
+    const found = section === undefined ? undefined : lineIn(section, lineId);
+    if (found !== undefined) return found;
+  }
+  return undefined;
+}
+
+/** Hands the story index of `base` to `state`, a checked batch result made from it. */
+export function carryIndex(base, state) {
+  carryStoryIndex(base, state, (kind, id) => (kind === 'sections' ? findSection(state, id)?.scene.id : findLine(state, id)?.section.id));
 }
 
 // The first non-folder scene of the scenes tree, depth first, parent before children.

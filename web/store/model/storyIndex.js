@@ -1,0 +1,94 @@
+// Where every section and line of a sealed state sits, so that look-ups across the story need not search
+// every scene. An index belongs to one sealed state and is exact for it. A batch's working state, a copy of a
+// sealed base, reads its base's index, after the places its own commands gave to new or moved sections and
+// lines (a section is only ever added by its create, a line by its create or move). Every place read is
+// checked against the state itself, so a stale one only falls through. When the batch succeeds, the base's
+// index moves to the new state with those places added; the base builds a new one if looked into again.
+import { isSealedState } from './sealedStates.js';
+import { hasOwn, isObject } from './values.js';
+
+const indexes = new WeakMap(); // sealed state → places: { sections: Map id → sceneId, lines: Map id → sectionId }
+const bases = new WeakMap(); // working root → the sealed state it was copied from
+// working root → the places its commands gave, per id newest last: a place is noted before the command
+// runs, so a line being moved is still looked up where it was
+const batchPlaces = new WeakMap();
+
+const newPlaces = () => ({ sections: new Map(), lines: new Map() });
+
+/** The scenes that hold sections: every non-folder scene, in item order. */
+export function eachStoryScene(state, visit) {
+  const { items } = state.scenes;
+  for (const sceneId in items) {
+    if (!hasOwn(items, sceneId)) continue;
+    const scene = items[sceneId];
+    if (scene.type === 'folder' || !isObject(scene.sections)) continue;
+    const found = visit(scene);
+    if (found) return found;
+  }
+  return undefined;
+}
+
+function buildIndex(state) {
+  const index = newPlaces();
+  const place = (map, id, parentId) => {
+    if (!map.has(id)) map.set(id, parentId);
+  };
+  eachStoryScene(state, (scene) => {
+    const { items } = scene.sections;
+    for (const sectionId in items) {
+      if (!hasOwn(items, sectionId)) continue;
+      place(index.sections, sectionId, scene.id);
+      const lines = isObject(items[sectionId].lines) ? items[sectionId].lines.items : undefined;
+      if (isObject(lines)) for (const lineId in lines) if (hasOwn(lines, lineId)) place(index.lines, lineId, sectionId);
+    }
+  });
+  return index;
+}
+
+function indexOf(base) {
+  let index = indexes.get(base);
+  if (index === undefined) {
+    index = buildIndex(base);
+    indexes.set(base, index);
+  }
+  return index;
+}
+
+/** Marks `copy` as a working root made from the sealed state `base`. */
+export function rememberBase(copy, base) {
+  if (isSealedState(base)) bases.set(copy, base);
+}
+
+/** Notes that a command of the batch on `root` puts a section (kind 'sections') or line ('lines') under `parentId`. */
+export function notePlace(root, kind, id, parentId) {
+  if (!bases.has(root)) return;
+  let places = batchPlaces.get(root);
+  if (places === undefined) batchPlaces.set(root, (places = newPlaces()));
+  const noted = places[kind].get(id);
+  if (noted === undefined) places[kind].set(id, [parentId]);
+  else if (!noted.includes(parentId)) noted.push(parentId);
+}
+
+/** The places to try for `id` in `state`, newest first; undefined when `state` has no index to use. */
+export function placesOf(state, kind, id) {
+  const base = isSealedState(state) ? state : bases.get(state);
+  if (base === undefined) return undefined;
+  const noted = batchPlaces.get(state)?.[kind].get(id);
+  const indexed = indexOf(base)[kind].get(id);
+  if (noted === undefined) return indexed === undefined ? [] : [indexed];
+  return indexed === undefined ? noted.toReversed() : [...noted.toReversed(), indexed];
+}
+
+/**
+ * Hands the index of `base` to `state`, a checked batch result made from it, with the places where the
+ * batch's new and moved sections and lines ended; `placeOf(kind, id)` finds one in `state`.
+ */
+export function carryStoryIndex(base, state, placeOf) {
+  const index = indexes.get(base);
+  if (index === undefined || bases.get(state) !== base) return;
+  const places = batchPlaces.get(state);
+  const ended = ['sections', 'lines'].flatMap((kind) => [...(places?.[kind].keys() ?? [])].map((id) => [kind, id, placeOf(kind, id)]));
+  indexes.delete(base);
+  for (const [kind, id, parentId] of ended) if (parentId !== undefined) index[kind].set(id, parentId);
+  indexes.set(state, index);
+}
