@@ -58,6 +58,10 @@ class FieldElement extends StyledElement {
     return this.readValue();
   }
 
+  focus(options) {
+    this.field.focus(options);
+  }
+
   set value(value) {
     this.field.value = value ?? '';
   }

@@ -60,7 +60,12 @@ export const popoverInput = composite({
   refs: {
     trigger: { eventListeners: { click: { handler: 'handleOpen' } } },
     popover: { eventListeners: { close: { action: 'close', stopPropagation: true } } },
-    editor: { eventListeners: { 'value-input': { action: 'setDraft', payload: { value: '${_event.detail.value}' } } } },
+    editor: {
+      eventListeners: {
+        'value-input': { action: 'setDraft', payload: { value: '${_event.detail.value}' } },
+        keydown: { handler: 'handleEditorKey' },
+      },
+    },
     save: { eventListeners: { click: { handler: 'handleSave' } } },
   },
   store: {
@@ -80,6 +85,10 @@ export const popoverInput = composite({
       const rect = _event.currentTarget.getBoundingClientRect();
       deps.store.openAt({ x: rect.left, y: rect.bottom, draft: textOf(deps.props.value) });
       deps.render();
+      if (flag(deps.props.autoFocus)) requestAnimationFrame(() => deps.refs.editor?.focus());
+    },
+    handleEditorKey: (deps, { _event }) => {
+      if (_event.key === 'Enter' && !_event.isComposing) deps.handlers.handleSave({});
     },
     handleSave: (deps) => {
       const { draft } = deps.store.getState();
@@ -110,7 +119,7 @@ export const tagSelect = composite({
   template: [{
     'lmcr-view :w=${w}': [
       { 'lmcr-view#trigger d=h wrap g=xs av=c ph=sm pv=xs bw=xs bc=bo br=md cur=pointer': [
-        { '$for tag in tags': [{ 'lmcr-tag :value=${tag.value}': '${tag.label}' }] },
+        { '$for tag in tags': [{ 'lmcr-tag class=tag data-index=${tag.index} ?removable=removable': '${tag.label}' }] },
         { '$if empty': [{ 'lmcr-text s=sm c=mu': '${placeholder}' }] },
       ] },
       { 'lmcr-popover#popover ?open=open :x=${x} :y=${y} place=bs content-pv=xs': [
@@ -127,6 +136,7 @@ export const tagSelect = composite({
   }],
   refs: {
     trigger: { eventListeners: { click: { handler: 'handleOpen' } } },
+    '.tag': { eventListeners: { 'remove-click': { handler: 'handleRemove', stopPropagation: true } } },
     popover: { eventListeners: { close: { handler: 'handleClose', stopPropagation: true } } },
     '.option': { eventListeners: { click: { handler: 'handleToggle', preventDefault: true } } },
     add: { eventListeners: { click: { handler: 'handleAdd' } } },
@@ -140,7 +150,8 @@ export const tagSelect = composite({
       const labelOf = (value) => textOf(options.find((option) => option.value === value)?.label ?? value);
       return {
         w: props.w ?? 'f', open: state.open || flag(props.open), x: String(state.x), y: String(state.y),
-        tags: selected.map((value) => ({ value: textOf(value), label: labelOf(value) })),
+        tags: selected.map((value, index) => ({ index, label: labelOf(value) })),
+        removable: !flag(props.disabled),
         empty: selected.length === 0,
         placeholder: textOf(props.placeholder),
         entries: options.map((option, index) => ({ index, label: textOf(option.label), checked: state.draft.includes(option.value) })),
@@ -176,11 +187,15 @@ export const tagSelect = composite({
       deps.render();
       send(deps, 'draft-value-change', { values });
     },
+    handleRemove: (deps, { _event }) => {
+      const index = Number(_event.currentTarget.dataset.index);
+      const values = list(deps.props.selectedValues).filter((_, i) => i !== index);
+      send(deps, 'value-change', { values, value: values });
+    },
     handleAdd: (deps) => send(deps, 'add-option-click', {}),
     handleApply: (deps) => {
       const values = deps.store.getState().draft;
-      deps.store.setOpen({ open: false });
-      deps.render();
+      deps.handlers.handleClose({});
       send(deps, 'value-change', { values, value: values });
     },
   },

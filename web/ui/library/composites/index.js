@@ -4,7 +4,8 @@ import { dropdownMenu, segmentedControl, select } from './choices.js';
 import { popoverInput, sliderInput, tagSelect } from './fields.js';
 import { form } from './form.js';
 import { globalUi } from './globalUi.js';
-import { pageOutline, waveform } from './outline.js';
+import { pageOutline } from './outline.js';
+import { waveform } from './waveform.js';
 import { sidebar } from './sidebar.js';
 import { table } from './table.js';
 
