@@ -3,71 +3,19 @@
 // groups checked in the edit dialog, and deletion refused while a story line names the character.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { crc32, deflateSync } from 'node:zlib';
-import { launchBrowser, startHttpHost } from './browser.mjs';
+import { openResourcePageHost, png } from './resourcePageHost.mjs';
 
-let browser;
-let served;
-let root;
+let host;
 let page;
-let storyPath;
+let root;
 
-function chunk(type, body) {
-  const head = Buffer.alloc(4);
-  head.writeUInt32BE(body.length);
-  const crc = Buffer.alloc(4);
-  crc.writeUInt32BE(crc32(Buffer.concat([Buffer.from(type), body])));
-  return Buffer.concat([head, Buffer.from(type), body, crc]);
-}
-
-function png(width, height) {
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header.set([8, 2, 0, 0, 0], 8);
-  const row = Buffer.alloc(1 + width * 3);
-  for (let x = 0; x < width; x++) row.set([30, 120, 200], 1 + x * 3);
-  const rows = Buffer.concat(Array.from({ length: height }, () => row));
-  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', header),
-    chunk('IDAT', deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
-}
-
-/** Drafts of project.db as {type, payload}, oldest first. */
-function drafts() {
-  const script = `
-import json, sqlite3, sys, zlib, gzip
-con = sqlite3.connect(sys.argv[1])
-out = []
-for kind, payload, compression in con.execute('SELECT type, payload, payload_compression FROM local_drafts ORDER BY draft_clock'):
-    data = bytes(payload) if not isinstance(payload, str) else payload.encode()
-    if compression == 'gzip': data = gzip.decompress(data)
-    elif compression: data = zlib.decompress(data)
-    out.append({'type': kind, 'payload': json.loads(data)})
-print(json.dumps(out))`;
-  return JSON.parse(execFileSync('python3', ['-c', script, path.join(storyPath, 'project.db')], { encoding: 'utf8', maxBuffer: 64 << 20 }));
-}
-const draftsOf = (type) => drafts().filter((draft) => draft.type === type);
-
+const draftsOf = (type) => host.draftsOf(type);
+const messages = () => host.messages();
+const closeAlerts = () => host.closeAlerts();
 const charactersPage = () => page.locator('#under-test vlm-characters');
-const messages = () => page.locator('lmcr-global-ui .message');
-const closeAlerts = () => page.evaluate(() => window.__velmora.appService.closeAll());
 const repositoryState = () => page.evaluate(() => window.__velmora.projectService.getRepositoryState());
-
-async function mountCharactersPage() {
-  await page.evaluate(() => {
-    document.querySelector('#under-test')?.remove();
-    const holder = document.createElement('div');
-    holder.id = 'under-test';
-    holder.style.cssText = 'position: fixed; inset: 0; z-index: 1';
-    holder.append(document.createElement('vlm-characters'));
-    document.body.append(holder);
-  });
-  await charactersPage().locator('vlm-media-resources-view .uploadButton').first().waitFor();
-}
+const mountCharactersPage = () => host.mount('vlm-characters', 'vlm-media-resources-view .uploadButton');
 
 async function pickAvatar(avatarPath) {
   const chooser = page.waitForEvent('filechooser');
@@ -76,28 +24,10 @@ async function pickAvatar(avatarPath) {
 }
 
 before(async () => {
-  root = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-characters-'));
-  storyPath = path.join(root, 'story');
-  fs.mkdirSync(storyPath);
-  fs.writeFileSync(path.join(root, 'wide.png'), png(1000, 500));
-  fs.writeFileSync(path.join(root, 'small.png'), png(50, 80));
-  served = await startHttpHost({ grants: [root] });
-  browser = await launchBrowser();
-  page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
-  await page.goto(`${served.origin}/`);
-  await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
-  const project = await page.evaluate((projectPath) => window.__velmora.appService.createNewProject({
-    name: 'Cast', description: '', projectPath, template: 'default',
-  }), storyPath);
-  await page.goto(`${served.origin}/project?p=${project.id}`);
-  await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
-  await page.evaluate(() => window.__velmora.projectService.ensureRepository());
+  host = await openResourcePageHost({ prefix: 'characters', projectName: 'Cast', files: { 'wide.png': png(1000, 500), 'small.png': png(50, 80) } });
+  ({ page, root } = host);
 });
-after(async () => {
-  await browser?.close();
-  await served?.host.close();
-  fs.rmSync(root, { recursive: true, force: true });
-});
+after(() => host?.close());
 
 describe('characters page', () => {
   test('an avatar of 50 by 80 is refused before cropping', async () => {

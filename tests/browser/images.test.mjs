@@ -5,79 +5,26 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { crc32, deflateSync } from 'node:zlib';
-import { launchBrowser, startHttpHost } from './browser.mjs';
+import { openResourcePageHost, png as bluePng } from './resourcePageHost.mjs';
 
-let browser;
-let served;
-let root;
+let host;
 let page;
-let project;
 let storyPath;
 
-function chunk(type, body) {
-  const head = Buffer.alloc(4);
-  head.writeUInt32BE(body.length);
-  const crc = Buffer.alloc(4);
-  crc.writeUInt32BE(crc32(Buffer.concat([Buffer.from(type), body])));
-  return Buffer.concat([head, Buffer.from(type), body, crc]);
-}
-
-/** A one-colour RGB PNG, compressed. */
-function png(width, height, [r, g, b] = [200, 40, 40]) {
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header.set([8, 2, 0, 0, 0], 8);
-  const row = Buffer.alloc(1 + width * 3);
-  for (let x = 0; x < width; x++) row.set([r, g, b], 1 + x * 3);
-  const rows = Buffer.concat(Array.from({ length: height }, () => row));
-  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', header),
-    chunk('IDAT', deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
-}
-
+const png = (width, height, colour = [200, 40, 40]) => bluePng(width, height, colour);
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
 
-/** Drafts of project.db as {type, payload}, oldest first. */
-function drafts() {
-  const script = `
-import json, sqlite3, sys, zlib, gzip
-con = sqlite3.connect(sys.argv[1])
-out = []
-for kind, payload, compression in con.execute('SELECT type, payload, payload_compression FROM local_drafts ORDER BY draft_clock'):
-    data = bytes(payload) if not isinstance(payload, str) else payload.encode()
-    if compression == 'gzip': data = gzip.decompress(data)
-    elif compression: data = zlib.decompress(data)
-    out.append({'type': kind, 'payload': json.loads(data)})
-print(json.dumps(out))`;
-  return JSON.parse(execFileSync('python3', ['-c', script, path.join(storyPath, 'project.db')], { encoding: 'utf8', maxBuffer: 64 << 20 }));
-}
-const draftsOf = (type) => drafts().filter((draft) => draft.type === type);
+const draftsOf = (type) => host.draftsOf(type);
 
 const imagesPage = () => page.locator('#under-test vlm-images');
 const groupView = () => imagesPage().locator('vlm-media-resources-view');
 const explorerRow = (id) => imagesPage().locator(`vlm-base-file-explorer .row[data-id="${id}"]`);
-const messages = () => page.locator('lmcr-global-ui .message');
+const messages = () => host.messages();
+const closeAlerts = () => host.closeAlerts();
 
-async function closeAlerts() {
-  await page.evaluate(() => window.__velmora.appService.closeAll());
-}
-
-async function mountImagesPage() {
-  await page.evaluate(() => {
-    document.querySelector('#under-test')?.remove();
-    const holder = document.createElement('div');
-    holder.id = 'under-test';
-    holder.style.cssText = 'position: fixed; inset: 0; z-index: 1';
-    holder.append(document.createElement('vlm-images'));
-    document.body.append(holder);
-  });
-  await imagesPage().locator('vlm-base-file-explorer .row').first().waitFor();
-}
+const mountImagesPage = () => host.mount('vlm-images', 'vlm-base-file-explorer .row');
 
 async function createFolder(name, parentId = null) {
   return page.evaluate(async ({ folderName, parent }) => {
@@ -119,26 +66,10 @@ async function dragRow(sourceId, targetId, fraction) {
 }
 
 before(async () => {
-  root = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-images-'));
-  storyPath = path.join(root, 'story');
-  fs.mkdirSync(storyPath);
-  served = await startHttpHost({ grants: [root] });
-  browser = await launchBrowser();
-  page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
-  await page.goto(`${served.origin}/`);
-  await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
-  project = await page.evaluate((projectPath) => window.__velmora.appService.createNewProject({
-    name: 'Pictures', description: '', projectPath, template: 'default',
-  }), storyPath);
-  await page.goto(`${served.origin}/project?p=${project.id}`);
-  await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
-  await page.evaluate(() => window.__velmora.projectService.ensureRepository());
+  host = await openResourcePageHost({ prefix: 'images', projectName: 'Pictures' });
+  ({ page, storyPath } = host);
 });
-after(async () => {
-  await browser?.close();
-  await served?.host.close();
-  fs.rmSync(root, { recursive: true, force: true });
-});
+after(() => host?.close());
 
 describe('uploads', () => {
   let folderId;
