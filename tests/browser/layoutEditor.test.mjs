@@ -1,6 +1,7 @@
 // The layout editor in headless Chromium through the real bridge and SQLite: quick edits of two elements both
-// survive a reload, a nested field is sent as a replace and a position as a patch. Drafts are read from
-// project.db with Python's sqlite3.
+// survive a reload, a nested field is sent as a replace and a position as a patch, a canvas drag stores one
+// update, the explorer's menus create elements and the preview is stored. Drafts are read from project.db
+// with Python's sqlite3.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -17,6 +18,7 @@ let storyPath;
 let projectId;
 let layoutId;
 let textIds;
+let boxId;
 
 function draftsOf(type) {
   const script = `
@@ -51,8 +53,10 @@ async function openEditor() {
   await editor().locator('[data-testid=layout-editor-explorer-empty]').waitFor({ state: 'attached' });
 }
 
+const row = (elementId) => editor().locator(`vlm-base-file-explorer .row[data-id="${elementId}"]`);
+
 async function setField(elementId, field, value) {
-  await editor().locator(`.elementRow[data-id="${elementId}"]`).click();
+  await row(elementId).click();
   const input = editor().locator(`.field[data-field="${field}"]`);
   if (field === 'textStyle.align') await input.selectOption(value);
   else await input.fill(String(value));
@@ -74,14 +78,17 @@ before(async () => {
   await page.goto(`${served.origin}/project?p=${projectId}`);
   await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
   await page.evaluate(() => window.__velmora.projectService.ensureRepository());
-  ({ layoutId, textIds } = await page.evaluate(async () => {
+  ({ layoutId, textIds, boxId } = await page.evaluate(async () => {
     const { projectService } = window.__velmora;
     const id = await projectService.createLayoutItem({ name: 'Two Texts', layoutType: 'general' });
     const ids = [];
     for (const name of ['First', 'Second']) {
       ids.push(await projectService.createLayoutElement({ layoutId: id, data: { type: 'text', name, x: 0, y: 0, text: name, textStyle: { align: 'left' } }, parentId: null, position: 'last' }));
     }
-    return { layoutId: id, textIds: ids };
+    const box = await projectService.createLayoutElement({
+      layoutId: id, data: { type: 'sprite', name: 'Box', x: 100, y: 100, anchorX: 0, anchorY: 0, width: 400, height: 200 }, parentId: null, position: 'last',
+    });
+    return { layoutId: id, textIds: ids, boxId: box };
   }));
 });
 after(async () => {
@@ -100,7 +107,7 @@ describe('layout editor saves', () => {
     await openEditor();
     assert.equal((await storedElement(first)).x, 120);
     assert.equal((await storedElement(second)).y, 340);
-    assert.equal(await editor().locator(`.elementRow[data-id="${second}"]`).count(), 1);
+    assert.equal(await row(second).count(), 1);
   });
 
   test('a nested field is sent whole with replace, a position as a patch', async () => {
@@ -117,5 +124,97 @@ describe('layout editor saves', () => {
     assert.deepEqual(sent[0].data.textStyle, { align: 'center' });
     assert.equal(sent[0].data.name, 'First');
     assert.deepEqual([sent[1].replace, sent[1].data], [false, { x: 64 }]);
+  });
+});
+
+// Drags the selected element's frame (or one of its edges) by (dx, dy) screen pixels in a few steps.
+async function dragFrame(target, dx, dy) {
+  const box = await target.boundingBox();
+  const x = box.x + box.width / 2;
+  const y = box.y + box.height / 2;
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  for (let step = 1; step <= 4; step += 1) await page.mouse.move(x + (dx * step) / 4, y + (dy * step) / 4);
+  await page.mouse.up();
+}
+
+async function canvasScale() {
+  const box = await editor().locator('[data-testid=layout-editor-canvas]').boundingBox();
+  return 1920 / box.width;
+}
+
+describe('layout editor canvas', () => {
+  test('a drag released within 500 ms stores one update with the new position', async () => {
+    await openEditor();
+    await row(boxId).click();
+    const before = draftsOf('layout.element.update').length;
+    const scale = await canvasScale();
+    await dragFrame(editor().locator('[data-testid=layout-editor-frame]'), 50, 25);
+    await page.waitForTimeout(1500);
+    const sent = draftsOf('layout.element.update').slice(before);
+    assert.equal(sent.length, 1);
+    assert.equal(sent[0].replace, false);
+    assert.ok(Math.abs(sent[0].data.x - (100 + 50 * scale)) <= scale + 1, JSON.stringify(sent[0].data));
+    assert.ok(Math.abs(sent[0].data.y - (100 + 25 * scale)) <= scale + 1, JSON.stringify(sent[0].data));
+  });
+
+  test('the left edge widens the box and keeps its right edge; Shift+Right moves it by 10', async () => {
+    await openEditor();
+    await row(boxId).click();
+    const start = await storedElement(boxId);
+    await dragFrame(editor().locator('.selected-border-resize-left'), -40, 0);
+    await page.waitForTimeout(800);
+    const resized = await storedElement(boxId);
+    assert.ok(resized.width > start.width);
+    assert.equal(resized.x + resized.width, start.x + start.width);
+    assert.equal(resized.height, start.height);
+    await editor().locator('[data-testid=layout-editor-canvas]').click({ position: { x: 2, y: 2 } });
+    await page.keyboard.press('Shift+ArrowRight');
+    await page.waitForTimeout(1200);
+    assert.equal((await storedElement(boxId)).x, resized.x + 10);
+  });
+});
+
+describe('layout editor explorer', () => {
+  const menuItem = (label) => page.locator('lmcr-global-ui .menuItem').filter({ has: page.getByText(label, { exact: true }) });
+
+  test('the empty area offers the add entries; a container is created at the top level and selected', async () => {
+    await openEditor();
+    const before = draftsOf('layout.element.create').length;
+    await editor().locator('[data-testid=layout-editor-explorer-empty]').click({ button: 'right' });
+    await menuItem('Container').click();
+    await page.waitForTimeout(500);
+    const created = draftsOf('layout.element.create').slice(before);
+    assert.equal(created.length, 1);
+    assert.equal(created[0].data.type, 'container');
+    assert.equal(await row(created[0].elementId).getAttribute('data-selected'), 'true');
+  });
+
+  test('a fragment is inserted through its form with the chosen fragment layout', async () => {
+    await openEditor();
+    const before = draftsOf('layout.element.create').length;
+    await editor().locator('[data-testid=layout-editor-explorer-empty]').click({ button: 'right' });
+    await menuItem('Fragment').click();
+    await page.getByText('Choose which fragment layout to insert into this layout').waitFor();
+    await page.locator('lmcr-global-ui').getByText('Insert Fragment', { exact: true }).last().click();
+    await page.waitForTimeout(500);
+    const created = draftsOf('layout.element.create').slice(before);
+    assert.equal(created.length, 1);
+    const fragments = await page.evaluate(() => Object.values(window.__velmora.projectService.getRepositoryState().layouts.items)
+      .filter((item) => item.isFragment === true).map((item) => item.name).sort());
+    assert.equal(created[0].data.type, 'fragment-ref');
+    assert.equal(created[0].data.name, fragments[0]);
+    assert.ok(created[0].data.fragmentLayoutId);
+  });
+
+  test('saving the preview stores the canvas capture as the thumbnail with the preview data', async () => {
+    await openEditor();
+    await editor().locator('.previewField[data-preview-field=characterName]').fill('Aoi');
+    await editor().locator('.previewField[data-preview-field=characterName]').dispatchEvent('change');
+    await editor().locator('#savePreview').click();
+    await page.getByText('Layout preview saved.').waitFor();
+    const layout = await page.evaluate((id) => window.__velmora.projectService.getRepositoryState().layouts.items[id], layoutId);
+    assert.ok(layout.thumbnailFileId);
+    assert.equal(layout.preview.dialogue.character.name, 'Aoi');
   });
 });

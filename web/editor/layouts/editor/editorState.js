@@ -1,7 +1,11 @@
 // The layout editor's page state: the owner (layout or control) read from the page query and the repository,
-// its elements in tree order with their depth, and the selection.
+// its elements in tree order with their parents, the selection and the preview data.
 import { nestedNodes } from '../../layout/index.js';
+import { getCatalogueEntryForItemType } from '../../layout/index.js';
+import { layoutTypeOf } from '../pages/layoutTypes.js';
 import { OWNER_KINDS } from './elementPersistence.js';
+import { explorerMenu } from './explorerMenus.js';
+import { previewOf } from './previewData.js';
 
 /** {kind, ownerId} from the page query: `c` a control, else `l` (or `layoutId`) a layout. */
 export function ownerOfQuery(query = {}) {
@@ -13,8 +17,8 @@ export function ownerOfQuery(query = {}) {
 export function flatElements(elements) {
   const rows = [];
   const visit = (nodes) => nodes.forEach((node) => {
-    const { children, depth, parentId: _parent, ...element } = node;
-    rows.push({ element, depth });
+    const { children, depth, parentId, ...element } = node;
+    rows.push({ element, depth, parentId: parentId ?? undefined, hasChildren: (children ?? []).length > 0 });
     visit(children ?? []);
   });
   visit(nestedNodes(elements));
@@ -25,30 +29,53 @@ export function ownerRecord(repositoryState, { kind, ownerId }) {
   return repositoryState?.[OWNER_KINDS[kind].collection]?.items?.[ownerId];
 }
 
+const GEOMETRY_FIELDS = ['x', 'y', 'width', 'height', 'opacity'];
+const valueAt = (element, field) => String(field.split('.').reduce((node, key) => node?.[key], element) ?? '');
+const holdsChildren = (element) => getCatalogueEntryForItemType(element?.type)?.isContainer === true;
+
 export const createEditorStore = () => ({
-  createInitialState: () => ({ kind: 'layout', ownerId: undefined, owner: undefined, elements: {}, order: [], selectedId: undefined, missing: false }),
+  createInitialState: () => ({
+    kind: 'layout', ownerId: undefined, owner: undefined, layoutType: 'general', elements: {}, order: [], parentOf: {},
+    selectedId: undefined, missing: false, preview: undefined,
+  }),
   setOwner({ state }, { kind, ownerId, owner }) {
     Object.assign(state, { kind, ownerId, owner, missing: !owner });
+    state.layoutType = kind === 'layout' ? layoutTypeOf(owner) : owner?.layoutType;
     const rows = owner ? flatElements(owner.elements) : [];
     state.elements = Object.fromEntries(rows.map(({ element }) => [element.id, element]));
-    state.order = rows.map(({ element, depth }) => ({ id: element.id, depth }));
+    state.order = rows.map(({ element, depth, parentId, hasChildren }) => ({ id: element.id, depth, parentId, hasChildren }));
+    state.parentOf = Object.fromEntries(rows.filter((row) => row.parentId).map((row) => [row.element.id, row.parentId]));
+    state.preview ??= previewOf(owner, state.layoutType);
     if (!state.elements[state.selectedId]) state.selectedId = state.order[0]?.id;
   },
   replaceElement({ state }, { element }) { state.elements = { ...state.elements, [element.id]: element }; },
   setSelectedElement({ state }, { elementId }) { state.selectedId = elementId; },
+  setPreview({ state }, { preview }) { state.preview = preview; },
   selectViewData({ state }) {
     const selected = state.elements[state.selectedId];
-    const value = (field) => String(field.split('.').reduce((node, key) => node?.[key], selected) ?? '');
+    const isText = typeof selected?.type === 'string' && selected.type.startsWith('text');
     return {
       missing: state.missing,
       title: state.owner?.name ?? '',
-      rows: state.order.map(({ id, depth }) => ({
-        id, name: state.elements[id]?.name ?? id, depth: String(Math.min(depth, 3)), selected: String(id === state.selectedId),
-      })),
+      explorerItems: state.order.map(({ id, depth, parentId, hasChildren }) => {
+        const element = state.elements[id];
+        const canHoldChildren = holdsChildren(element);
+        return {
+          id, name: element?.name ?? id, level: depth, parentId, hasChildren, type: element?.type,
+          contextMenuItems: explorerMenu({ kind: state.kind, layoutType: state.layoutType, row: { canHoldChildren } }),
+          dragOptions: { canReceiveChildren: canHoldChildren },
+        };
+      }),
+      emptyMenuItems: explorerMenu({ kind: state.kind, layoutType: state.layoutType }),
       hasSelection: Boolean(selected),
-      fields: ['x', 'y', 'width', 'height'].map((field) => ({ field, value: value(field) })),
-      isText: typeof selected?.type === 'string' && selected.type.startsWith('text'),
-      align: value('textStyle.align'),
+      selectedName: selected?.name ?? '',
+      fields: GEOMETRY_FIELDS.map((field) => ({ field, value: valueAt(selected, field) })),
+      isText,
+      text: valueAt(selected, 'text'),
+      align: valueAt(selected, 'textStyle.align'),
+      isLayout: state.kind === 'layout',
+      characterName: state.preview?.dialogue?.character?.name ?? '',
+      dialogueText: state.preview?.dialogue?.content?.[0]?.text ?? '',
     };
   },
 });

@@ -3,8 +3,14 @@ import { isBusyError } from '../../../native/sqlConnection.js';
 import { diffElement } from './elementDiff.js';
 
 export const OWNER_KINDS = Object.freeze({
-  layout: { idKey: 'layoutId', collection: 'layouts', update: 'updateLayoutElement', label: 'Layout' },
-  control: { idKey: 'controlId', collection: 'controls', update: 'updateControlElement', label: 'Control' },
+  layout: {
+    idKey: 'layoutId', collection: 'layouts', label: 'Layout', update: 'updateLayoutElement', create: 'createLayoutElement',
+    move: 'moveLayoutElement', remove: 'deleteLayoutElement', updateItem: 'updateLayoutItem', leaveTo: '/project/layouts',
+  },
+  control: {
+    idKey: 'controlId', collection: 'controls', label: 'Control', update: 'updateControlElement', create: 'createControlElement',
+    move: 'moveControlElement', remove: 'deleteControlElement', updateItem: 'updateControlItem', leaveTo: '/project/controls',
+  },
 });
 
 const BUSY_SAVE = "The project database is busy. Velmora couldn't save the latest layout changes. Please wait a moment and try again.";
@@ -18,9 +24,10 @@ export class CommandError extends Error {
 }
 
 /** The alert text of a failed save or creation. */
-export function failureText(error, action = 'save') {
+export function failureText(error, action = 'save', fallback = undefined) {
   if (isBusyError(error) || isBusyError(error?.cause)) return action === 'save' ? BUSY_SAVE : BUSY_CREATE;
-  return error?.message || (action === 'save' ? 'Failed to save layout changes.' : 'Failed to create layout item.');
+  const message = typeof error === 'string' ? error : error?.message;
+  return message || fallback || (action === 'save' ? 'Failed to save layout changes.' : 'Failed to create layout item.');
 }
 
 /**

@@ -1,5 +1,5 @@
-// "vlm-layout-editor": the element explorer, the canvas at the project resolution and the edit panel of the
-// selected element.
+// "vlm-layout-editor": the element explorer, the canvas at the project resolution with the selection's frame,
+// the edit panel of the selected element and the preview panel.
 import { parse } from '../../../tovaro/index.js';
 import { createEditorStore } from './editorState.js';
 import { OWNER_KINDS } from './elementPersistence.js';
@@ -9,25 +9,40 @@ const listeners = (map) => ({ eventListeners: Object.fromEntries(Object.entries(
 
 const EXPLORER = { 'div class=explorer': [
   { 'div class=title': '${title}' },
-  { '$for row in rows': [{ 'div class=elementRow data-id=${row.id} data-selected=${row.selected} data-depth=${row.depth}': '${row.name}' }] },
-  { 'div class=explorerEmpty data-testid=layout-editor-explorer-empty': [] },
+  { 'div class=tree': [{ 'vlm-base-file-explorer#explorer allowDrag=true noEmptyMessage=true :items=${explorerItems} :emptyContextMenuItems=${emptyMenuItems}': [] }] },
+  { 'div#explorerEmpty class=explorerEmpty data-testid=layout-editor-explorer-empty': [] },
 ] };
 
-const PANEL = { 'div class=panel': [
-  { 'button#backButton': 'Back' },
-  { '$if hasSelection': [
-    { '$for item in fields': [{ 'label class=fieldRow': [
-      { 'span': '${item.field}' },
-      { 'input class=field type=number data-field=${item.field} :value=${item.value}': [] },
-    ] }] },
-    { '$if isText': [{ 'label class=fieldRow': [
-      { 'span': 'textStyle.align' },
-      { 'select class=field data-field=textStyle.align :value=${align}': [
-        { 'option value=left': 'left' }, { 'option value=center': 'center' }, { 'option value=right': 'right' },
-      ] },
-    ] }] },
+const EDGES = ['left', 'right', 'top', 'bottom'].map((edge) => ({ [`div class="edge selected-border-resize-${edge}" data-edge=${edge}`]: [] }));
+
+const STAGE = { 'div class=stage': [{ 'div#viewport class=viewport': [
+  { 'div#canvas class=canvas data-testid=layout-editor-canvas': [] },
+  { 'div#frame class=frame data-testid=layout-editor-frame': EDGES },
+] }] };
+
+const field = (label, control) => ({ 'label class=fieldRow': [{ 'span': label }, control] });
+
+const EDIT_PANEL = { '$if hasSelection': [
+  { 'div class=sectionTitle': '${selectedName}' },
+  { '$for item in fields': [field('${item.field}', { 'input class=field type=number step=any data-field=${item.field} :value=${item.value}': [] })] },
+  { '$if isText': [
+    field('text', { 'input class=field data-field=text :value=${text}': [] }),
+    field('textStyle.align', { 'select class=field data-field=textStyle.align :value=${align}': [
+      { 'option value=left': 'left' }, { 'option value=center': 'center' }, { 'option value=right': 'right' },
+    ] }),
   ] },
 ] };
+
+const PREVIEW_PANEL = [
+  { 'div class=sectionTitle': 'Preview' },
+  { '$if isLayout': [
+    field('Character Name', { 'input class=previewField data-preview-field=characterName :value=${characterName}': [] }),
+    field('Dialogue', { 'input class=previewField data-preview-field=dialogueText :value=${dialogueText}': [] }),
+  ] },
+  { 'button#savePreview': 'Save Preview' },
+];
+
+const PANEL = { 'div class=panel': [{ 'button#backButton': 'Back' }, EDIT_PANEL, ...PREVIEW_PANEL] };
 
 export const layoutEditor = {
   schema: {
@@ -36,24 +51,36 @@ export const layoutEditor = {
     methods: { type: 'object', properties: { flushPending: {} } },
   },
   view: {
-    template: parse([{ 'div class=page': [EXPLORER, { 'div class=stage': [{ 'div#canvas class=canvas data-testid=layout-editor-canvas': [] }] }, PANEL] }]),
+    template: parse([{ 'div class=page': [EXPLORER, STAGE, PANEL] }]),
     refs: {
-      '.elementRow': listeners({ click: 'handleRowClick' }),
+      window: listeners({ keydown: 'handleWindowKeyDown' }),
+      explorer: listeners({ 'item-click': 'handleExplorerItemClick', 'file-action': 'handleExplorerAction', 'target-changed': 'handleExplorerMove' }),
+      explorerEmpty: listeners({ contextmenu: 'handleEmptyAreaContextMenu' }),
+      frame: listeners({ pointerdown: 'handleFramePointerDown' }),
       '.field': listeners({ change: 'handleFieldChange' }),
+      '.previewField': listeners({ change: 'handlePreviewFieldChange' }),
+      savePreview: listeners({ click: 'handleSavePreviewClick' }),
       backButton: listeners({ click: 'handleBackClick' }),
+      viewport: {},
       canvas: {},
     },
     styles: {
       '.page': { display: 'flex', height: '100%', gap: '8px' },
       '.explorer': { width: '240px', display: 'flex', 'flex-direction': 'column', 'border-right': '1px solid var(--border)' },
-      '.elementRow': { padding: '4px 8px', cursor: 'pointer' },
-      '.elementRow[data-depth="1"]': { 'padding-left': '20px' },
-      '.elementRow[data-depth="2"]': { 'padding-left': '32px' },
-      '.elementRow[data-depth="3"]': { 'padding-left': '44px' },
-      '.elementRow[data-selected="true"]': { background: 'var(--accent)' },
+      '.title, .sectionTitle': { padding: '8px', 'font-weight': '600' },
+      '.tree': { 'max-height': '70%', overflow: 'auto' },
       '.explorerEmpty': { flex: '1', 'min-height': '40px' },
       '.stage': { flex: '1', 'min-width': '0', display: 'flex', 'align-items': 'center', 'justify-content': 'center' },
-      '.canvas': { width: '100%', 'aspect-ratio': '16 / 9', background: '#000' },
+      '.viewport': { position: 'relative', width: '100%', 'aspect-ratio': '16 / 9', background: '#000' },
+      '.canvas': { position: 'absolute', inset: '0' },
+      '.frame': { position: 'absolute', display: 'none', 'min-width': '8px', 'min-height': '8px', outline: '2px solid #3b82f6', cursor: 'move', 'touch-action': 'none' },
+      '.edge': { position: 'absolute', background: 'transparent' },
+      '.selected-border-resize-left, .selected-border-resize-right': { top: '0', bottom: '0', width: '8px', cursor: 'ew-resize' },
+      '.selected-border-resize-top, .selected-border-resize-bottom': { left: '0', right: '0', height: '8px', cursor: 'ns-resize' },
+      '.selected-border-resize-left': { left: '-4px' },
+      '.selected-border-resize-right': { right: '-4px' },
+      '.selected-border-resize-top': { top: '-4px' },
+      '.selected-border-resize-bottom': { bottom: '-4px' },
       '.panel': { width: '260px', display: 'flex', 'flex-direction': 'column', gap: '6px', padding: '8px', 'border-left': '1px solid var(--border)' },
       '.fieldRow': { display: 'flex', 'justify-content': 'space-between', gap: '8px' },
     },

@@ -1,50 +1,20 @@
 // The layout editor's events: the page is read from the repository, every field change updates the page and
 // the canvas at once and queues the element's save; the page is rebuilt from the repository only once no
 // element has an unsaved change; leaving waits for the saves.
-import { buildRuntimeProjectData } from '../../../export/index.js';
-import { compile, nestedNodes } from '../../layout/index.js';
-import { previewAssetMap, previewAssetsForLayouts } from '../../../graphics/service/previewAssets.js';
 import { createAlertThrottle, createElementPersister, failureText, OWNER_KINDS } from './elementPersistence.js';
 import { createElementSaveQueue } from './elementSaveQueue.js';
 import { ownerOfQuery, ownerRecord } from './editorState.js';
+import { projectResolution, readOwner, runtimeOf, setRuntime } from './editorRuntime.js';
+import { createElements, deleteElement, moveElement, renameElement, savePreview } from './elementCommands.js';
+import { ADD_PREFIX, moveOfDrop } from './explorerMenus.js';
 import { applyFieldChange } from './fieldChange.js';
 import { isImmediateField } from './immediateFields.js';
+import { drawCanvas, handleArrowKey, placeFrame, showElement, startCanvasDrag } from './layoutCanvas.js';
+import { withPreviewField } from './previewData.js';
 
-const runtimes = new WeakMap();
-
-function readOwner(deps) {
-  const { kind, ownerId } = runtimes.get(deps.store).owner;
-  deps.store.setOwner({ kind, ownerId, owner: ownerRecord(deps.projectService.getRepositoryState(), { kind, ownerId }) });
-}
-
-async function drawCanvas(deps) {
-  const runtime = runtimes.get(deps.store);
-  const request = ++runtime.renderId;
-  try {
-    await runtime.graphicsReady;
-    const state = deps.projectService.getRepositoryState();
-    const { elements } = deps.store.getState();
-    const owner = ownerRecord(state, runtime.owner);
-    if (!owner || request !== runtime.renderId) return;
-    const nodes = nestedNodes({ items: elements, tree: owner.elements?.tree ?? [] });
-    const projectData = buildRuntimeProjectData(state);
-    if (!runtime.assetsLoaded) {
-      runtime.assetsLoaded = true;
-      // A file that cannot be loaded leaves its element blank; the rest of the layout is still drawn.
-      const fileUrl = async (fileId) => (await deps.projectService.getFileContent(fileId)).url;
-      await previewAssetMap(previewAssetsForLayouts(projectData, [runtime.owner.ownerId]), fileUrl)
-        .then((assets) => deps.graphicsService.loadAssets(assets))
-        .catch((error) => console.error('[layoutEditor] asset loading failed:', error));
-    }
-    if (request !== runtime.renderId) return;
-    const { resources } = projectData;
-    const compiled = compile(nodes, resources.images, resources.textStyles, resources.colors, resources.fonts, {
-      layoutId: runtime.owner.ownerId, filesData: resources.files, layoutsData: resources.layouts, layoutSchemaVersion: owner.layoutSchemaVersion,
-    });
-    deps.graphicsService.render({ id: `layout-editor-${request}`, elements: compiled.elements });
-  } catch (error) {
-    console.error('[layoutEditor] render failed:', error);
-  }
+function show(deps) {
+  deps.render();
+  placeFrame(deps);
 }
 
 export function handleBeforeMount(deps) {
@@ -63,49 +33,96 @@ export function handleBeforeMount(deps) {
     },
     onIdle: () => {
       readOwner(deps);
-      deps.render();
+      show(deps);
     },
   });
-  runtimes.set(deps.store, { owner, queue, renderId: 0, graphicsReady: null, assetsLoaded: false });
+  setRuntime(deps, { owner, queue, renderId: 0, graphicsReady: null, assetsLoaded: false, projectData: undefined });
   readOwner(deps);
   if (!owner.ownerId) deps.appService.showAlert({ message: `${ownerKind.label} is missing.`, title: 'Error' });
   return () => queue.dispose();
 }
 
 export function handleAfterMount(deps) {
-  const runtime = runtimes.get(deps.store);
-  const resolution = deps.projectService.getRepositoryState()?.project?.resolution;
+  const runtime = runtimeOf(deps);
+  const resolution = projectResolution(deps);
+  placeFrame(deps);
   if (!deps.graphicsService || !deps.refs.canvas || !(resolution?.width > 0)) return;
+  deps.refs.viewport?.style.setProperty('aspect-ratio', `${resolution.width} / ${resolution.height}`);
   runtime.graphicsReady = deps.graphicsService.init({ canvas: deps.refs.canvas, width: resolution.width, height: resolution.height });
   drawCanvas(deps);
 }
 
 export function flushPending(deps) {
-  return runtimes.get(deps.store)?.queue.flush() ?? Promise.resolve(true);
+  return runtimeOf(deps)?.queue.flush() ?? Promise.resolve(true);
 }
 
-export function handleRowClick(deps, { _event }) {
-  deps.store.setSelectedElement({ elementId: _event.currentTarget.dataset.id });
-  deps.render();
+function select(deps, elementId) {
+  if (!elementId) return;
+  deps.store.setSelectedElement({ elementId });
+  show(deps);
+  deps.refs.explorer?.selectItem?.({ id: elementId });
 }
+
+export const handleExplorerItemClick = (deps, { _event }) => select(deps, _event.detail?.itemId);
+
+async function runMenuAction(deps, value, itemId, detail = {}) {
+  if (typeof value !== 'string') return;
+  if (value.startsWith(ADD_PREFIX)) {
+    const createdId = await createElements(deps, value.slice(ADD_PREFIX.length), itemId);
+    drawCanvas(deps);
+    select(deps, createdId ?? deps.store.getState().selectedId);
+    return;
+  }
+  if (value === 'rename-item-confirmed') await renameElement(deps, itemId, detail.newName);
+  if (value === 'delete-item') await deleteElement(deps, itemId);
+  show(deps);
+  drawCanvas(deps);
+}
+
+export const handleExplorerAction = (deps, { _event }) => {
+  const detail = _event.detail ?? {};
+  return runMenuAction(deps, detail.value ?? detail.item?.value, detail.itemId, detail);
+};
+
+export async function handleEmptyAreaContextMenu(deps, { _event }) {
+  _event.preventDefault();
+  const items = deps.store.selectViewData().emptyMenuItems;
+  const chosen = await deps.appService.showDropdownMenu({ items, x: _event.clientX, y: _event.clientY });
+  await runMenuAction(deps, chosen?.item?.value ?? chosen?.value, undefined);
+}
+
+export async function handleExplorerMove(deps, { _event }) {
+  const { source, target, position } = _event.detail ?? {};
+  if (!source || !target) return;
+  await moveElement(deps, source.id, moveOfDrop({ target, position }));
+  show(deps);
+  drawCanvas(deps);
+}
+
+export const handleFramePointerDown = (deps, { _event }) => startCanvasDrag(deps, _event);
+export const handleWindowKeyDown = (deps, { _event }) => handleArrowKey(deps, _event);
 
 function changeField(deps, field, value) {
   const { elements, selectedId } = deps.store.getState();
   const element = elements[selectedId];
   if (!element) return;
   const images = deps.projectService.getRepositoryState()?.images;
-  const next = applyFieldChange(element, field, value, { images });
-  deps.store.replaceElement({ element: next });
-  deps.render();
-  drawCanvas(deps);
-  runtimes.get(deps.store).queue.request({ elementId: selectedId, element: next }, { immediate: isImmediateField(element.type, field) });
+  showElement(deps, applyFieldChange(element, field, value, { images }), { immediate: isImmediateField(element.type, field) });
 }
 
 export const handleFieldChange = (deps, { _event }) => changeField(deps, _event.currentTarget.dataset.field, _event.currentTarget.value);
 
+export function handlePreviewFieldChange(deps, { _event }) {
+  const { preview } = deps.store.getState();
+  deps.store.setPreview({ preview: withPreviewField(preview, _event.currentTarget.dataset.previewField, _event.currentTarget.value) });
+  deps.render();
+}
+
+export const handleSavePreviewClick = (deps) => savePreview(deps);
+
 export async function handleBackClick(deps) {
-  const runtime = runtimes.get(deps.store);
+  const runtime = runtimeOf(deps);
   if (!(await runtime.queue.flush())) return;
   const { p } = deps.appService.getPayload?.() ?? {};
-  deps.appService.navigate(runtime.owner.kind === 'control' ? '/project/controls' : '/project/layouts', p ? { p } : {});
+  deps.appService.navigate(OWNER_KINDS[runtime.owner.kind].leaveTo, p ? { p } : {});
 }
