@@ -28,7 +28,8 @@ export function toByteArray(value) {
   return digitKeyedBytes(value);
 }
 
-export function encodePayload(payload) {
+/** The JSON text of a payload; stored as its UTF-8 bytes. */
+export function payloadText(payload) {
   let text;
   try {
     text = JSON.stringify(payload);
@@ -36,7 +37,7 @@ export function encodePayload(payload) {
     text = undefined;
   }
   if (typeof text !== 'string') throw new Error('payload must be JSON-serializable');
-  return new TextEncoder().encode(text);
+  return text;
 }
 
 export function decodePayload(stored) {

@@ -1,6 +1,6 @@
 // The client store over one project.db: schema, drafts, committed events, the cursor and the view
 // checkpoints of its own view runtime. It talks to a client with one `execute({ sql, args })`.
-import { encodePayload, parseIntegerOr } from './byteValues.js';
+import { parseIntegerOr, payloadText } from './byteValues.js';
 import { applyPragmas, checkedPragmas, prepareSchema } from './clientSchema.js';
 import { createMaterializedViewRuntime, normalizeViewDefinitions } from '../repository/materializedViews.js';
 import { createLibsqlAdapter, withImmediateTransaction } from './sqlAdapter.js';
@@ -8,11 +8,15 @@ import { closedError, StoreError } from './storeErrors.js';
 import { committedEventKey, storedClientTs, toCommittedRecord, toDraftRecord } from './storedRecords.js';
 import { deepCopy } from '../model/values.js';
 
-const DRAFT_COLUMNS = 'draft_clock, id, partition, type, schema_version, payload, payload_compression, client_ts, created_at';
-const COMMITTED_COLUMNS = 'committed_id, id, project_id, user_id, partition, type, schema_version, payload, payload_compression, client_ts, server_ts, created_at';
+// Payloads are stored as the UTF-8 bytes of their JSON text (a BLOB) but cross the bridge as text both ways:
+// the bridge carries bytes as one number per byte, several times the size of the text.
+const PAYLOAD_TEXT = 'CAST(payload AS TEXT) AS payload';
+const DRAFT_COLUMNS = `draft_clock, id, partition, type, schema_version, ${PAYLOAD_TEXT}, payload_compression, client_ts, created_at`;
+const COMMITTED_COLUMNS = `committed_id, id, project_id, user_id, partition, type, schema_version, ${PAYLOAD_TEXT}, payload_compression, client_ts, server_ts, created_at`;
 const DRAFT_PAGE_SIZE = 500;
-const INSERT_DRAFT = 'INSERT INTO local_drafts (id, partition, type, schema_version, payload, payload_compression, client_ts, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)';
-const INSERT_COMMITTED = `INSERT OR IGNORE INTO committed_events (${COMMITTED_COLUMNS}) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`;
+const INSERT_DRAFT = 'INSERT INTO local_drafts (id, partition, type, schema_version, payload, payload_compression, client_ts, created_at) VALUES (?, ?, ?, ?, CAST(? AS BLOB), ?, ?, ?)';
+const INSERT_COMMITTED = `INSERT OR IGNORE INTO committed_events (committed_id, id, project_id, user_id, partition, type, schema_version, payload, payload_compression, client_ts, server_ts, created_at)
+  VALUES (?, ?, ?, ?, ?, ?, ?, CAST(? AS BLOB), ?, ?, ?, ?)`;
 const RAISE_CURSOR = `INSERT INTO app_state (key, value) VALUES ('cursor_committed_id', ?)
   ON CONFLICT(key) DO UPDATE SET value = CAST(MAX(CAST(value AS INTEGER), CAST(excluded.value AS INTEGER)) AS TEXT)`;
 const SAVE_CHECKPOINT = `INSERT INTO materialized_view_state (view_name, partition, view_version, last_committed_id, value, updated_at)
@@ -21,7 +25,7 @@ const SAVE_CHECKPOINT = `INSERT INTO materialized_view_state (view_name, partiti
 
 function draftArgs(draft) {
   return [
-    draft.id, draft.partition, draft.type, draft.schemaVersion, encodePayload(draft.payload),
+    draft.id, draft.partition, draft.type, draft.schemaVersion, payloadText(draft.payload),
     draft.payloadCompression ?? null, storedClientTs(draft), draft.createdAt,
   ];
 }
@@ -120,7 +124,7 @@ export function createClientStore(client, options = {}) {
     const event = { ...source, payload: deepCopy(source.payload), clientTs: storedClientTs(source) };
     const result = await adapter.execute(INSERT_COMMITTED, [
       event.committedId, event.id, event.projectId ?? null, event.userId ?? null, event.partition, event.type,
-      event.schemaVersion, encodePayload(event.payload), event.payloadCompression ?? null, event.clientTs,
+      event.schemaVersion, payloadText(event.payload), event.payloadCompression ?? null, event.clientTs,
       event.serverTs, event.createdAt ?? Date.now(),
     ]);
     if (adapter.rowsAffected(result) > 0) return event;
