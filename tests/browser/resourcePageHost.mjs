@@ -42,9 +42,9 @@ print(json.dumps(out))`;
 
 /**
  * Opens a new project named `projectName` in a fresh temporary folder holding `files` ({name: bytes or text})
- * and returns the page, the folder (`root`, the project in `storyPath`) and helpers; `close()` removes it all.
+ * (at `projectResolution` when given) and returns the page, the folder (`root`, the project in `storyPath`) and helpers; `close()` removes it all.
  */
-export async function openResourcePageHost({ prefix, projectName, files = {}, viewport = { width: 1400, height: 900 } }) {
+export async function openResourcePageHost({ prefix, projectName, files = {}, viewport = { width: 1400, height: 900 }, projectResolution }) {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), `vlm-${prefix}-`));
   const storyPath = path.join(root, 'story');
   fs.mkdirSync(storyPath);
@@ -54,9 +54,9 @@ export async function openResourcePageHost({ prefix, projectName, files = {}, vi
   const page = await browser.newPage({ viewport });
   await page.goto(`${served.origin}/`);
   await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
-  const project = await page.evaluate(({ name, projectPath }) => window.__velmora.appService.createNewProject({
-    name, description: '', projectPath, template: 'default',
-  }), { name: projectName, projectPath: storyPath });
+  const project = await page.evaluate(({ name, projectPath, resolution }) => window.__velmora.appService.createNewProject({
+    name, description: '', projectPath, template: 'default', ...(resolution ? { projectResolution: resolution } : {}),
+  }), { name: projectName, projectPath: storyPath, resolution: projectResolution });
   await page.goto(`${served.origin}/project?p=${project.id}`);
   await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
   await page.evaluate(() => window.__velmora.projectService.ensureRepository());

@@ -2,13 +2,10 @@
 // a 1280 by 720 project drawn on the real graphics service, captured, stored with the transform and read back
 // with the expected pixels; a transform saved without images has no preview key.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import * as esbuild from 'esbuild';
-import { launchBrowser, startHttpHost } from './browser.mjs';
+import { openResourcePageHost } from './resourcePageHost.mjs';
 
 const ROOT = fileURLToPath(new URL('../..', import.meta.url));
 
@@ -26,40 +23,22 @@ async function bundle() {
   return result.outputFiles[0].text;
 }
 
-let browser;
-let served;
-let root;
+let host;
 let page;
 
 before(async () => {
-  root = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-transforms-'));
-  const storyPath = path.join(root, 'story');
-  fs.mkdirSync(storyPath);
-  served = await startHttpHost({ grants: [root] });
-  browser = await launchBrowser();
-  page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+  host = await openResourcePageHost({ prefix: 'transforms', projectName: 'Places', projectResolution: { width: 1280, height: 720 } });
+  ({ page } = host);
   const code = await bundle();
-  await page.route(`${served.origin}/transforms-test.js`, (route) => route.fulfill({ contentType: 'text/javascript', body: code }));
-  await page.goto(`${served.origin}/`);
-  await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
-  const project = await page.evaluate((projectPath) => window.__velmora.appService.createNewProject({
-    name: 'Places', description: '', projectPath, template: 'default', projectResolution: { width: 1280, height: 720 },
-  }), storyPath);
-  await page.goto(`${served.origin}/project?p=${project.id}`);
-  await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
+  await page.route(`${host.origin}/transforms-test.js`, (route) => route.fulfill({ contentType: 'text/javascript', body: code }));
   await page.evaluate(async () => {
-    await window.__velmora.projectService.ensureRepository();
     const modules = await import('/transforms-test.js');
     window.transformsTest = modules;
     const origin = await modules.invoke('get_project_media_server_origin');
     window.service = modules.createGraphicsService({ subject: { dispatch() {} }, projectMediaOrigin: origin });
   });
 });
-after(async () => {
-  await browser?.close();
-  await served?.host.close();
-  fs.rmSync(root, { recursive: true, force: true });
-});
+after(() => host?.close());
 
 test('at 1280 by 720: Position X runs to 1280, the saved preview reads back its pixels and has no preview key', async () => {
   const result = await page.evaluate(async () => {
@@ -99,4 +78,54 @@ test('at 1280 by 720: Position X runs to 1280, the saved preview reads back its 
   assert.equal(result.hasPreviewKey, false);
   assert.deepEqual(result.full, { size: [1280, 720], bg: [0x4a, 0x4a, 0x4a], marker: [255, 0, 0], target: [255, 255, 255] });
   assert.deepEqual(result.thumbSize, [400, 225]);
+});
+
+const mountTransformsPage = () => host.mount('vlm-transforms', 'vlm-media-resources-view .uploadButton');
+
+/** The transforms collection as stored in project.db: the page is reloaded and the repository read afresh. */
+async function storedTransforms() {
+  await page.evaluate(() => window.__velmora.flushPending());
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
+  return page.evaluate(async () => {
+    await window.__velmora.projectService.ensureRepository();
+    return window.__velmora.projectService.getRepositoryState().transforms;
+  });
+}
+
+test('the page: Add opens the preview at 1280 by 720, a save stores the captures, Duplicate lands right after its source', async () => {
+  const transformsPage = await mountTransformsPage();
+  const formOf = () => transformsPage.locator('#transformForm');
+  await transformsPage.locator('vlm-media-resources-view .uploadButton').first().click();
+  await transformsPage.locator('[data-testid=transform-preview-canvas] canvas').waitFor({ state: 'attached' });
+  assert.equal(await formOf().locator('[data-field="x"]').evaluate((field) => field.max), 1280);
+  assert.equal(await formOf().locator('[data-field="y"]').evaluate((field) => field.max), 720);
+  assert.equal(await transformsPage.locator('[data-testid=transform-preview-canvas]').evaluate((canvas) => canvas.style.getPropertyValue('aspect-ratio')), '1280 / 720');
+
+  await formOf().getByText('Add Transform', { exact: true }).last().click();
+  await host.messages().first().waitFor();
+  assert.equal(await host.messages().first().textContent(), 'Transform name is required.');
+  await host.closeAlerts();
+
+  await formOf().locator('[data-field="name"] input').fill(' Stage Left ');
+  await formOf().getByText('Add Transform', { exact: true }).last().click();
+  await transformsPage.locator('.detailName', { hasText: 'Stage Left' }).waitFor();
+  await transformsPage.locator('[data-testid=transform-duplicate]').click();
+  await page.waitForFunction(() => Object.values(window.__velmora.projectService.getRepositoryState().transforms.items)
+    .filter((item) => item.name === 'Stage Left').length === 2);
+
+  const stored = await storedTransforms();
+  const order = [];
+  const visit = (nodes) => nodes.forEach((node) => {
+    order.push(node.id);
+    visit(node.children ?? []);
+  });
+  visit(stored.tree);
+  const named = order.filter((id) => stored.items[id].name === 'Stage Left');
+  assert.equal(named.length, 2);
+  assert.equal(order.indexOf(named[1]), order.indexOf(named[0]) + 1);
+  const [source, copy] = named.map((id) => stored.items[id]);
+  assert.equal(Object.hasOwn(source, 'preview'), false);
+  assert.ok(source.previewFileId && source.thumbnailFileId);
+  assert.deepEqual([copy.previewFileId, copy.thumbnailFileId, copy.x, copy.scaleX], [source.previewFileId, source.thumbnailFileId, 0, 1]);
 });

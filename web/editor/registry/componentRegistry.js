@@ -9,6 +9,7 @@ import { whiteboard } from '../scenes/map/whiteboard.js';
 import { characters } from '../resources/characters/characters.js';
 import { images } from '../resources/images/images.js';
 import { spritesheets } from '../resources/spritesheets/spritesheets.js';
+import { transforms } from '../resources/transforms/transforms.js';
 import { animations, controls, layouts } from '../layouts/pages/resourcePage.js';
 import { layoutEditor } from '../layouts/editor/layoutEditor.js';
 import { sounds } from '../resources/sounds/sounds.js';
@@ -121,7 +122,7 @@ export const componentRegistry = {
     sounds,
     spritesheets,
     textStyles: null,
-    transforms: null,
+    transforms,
     variables: null,
     versions,
     videos,

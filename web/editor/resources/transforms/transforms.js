@@ -1,0 +1,68 @@
+// "vlm-transforms": named placements by folder; adding or editing one shows a live preview at the project's
+// resolution over chosen background and target images, captured on save as the preview and thumbnail.
+import { mediaResourcePage, on } from '../engine/mediaResourcePage.js';
+import * as handlers from './transformsHandlers.js';
+import { transformsStore } from './transformsStore.js';
+
+const DETAIL_SLOTS = [
+  { '$if selectedTransformPreviewFileId': [{ 'lmcr-view slot=transform-preview': [{ 'vlm-file-image :fileId=${selectedTransformPreviewFileId} w=f h=160': [] }] }] },
+  { 'lmcr-view slot=transform-actions d=h g=sm': [{ 'lmcr-button#duplicate v=ol s=sm data-testid=transform-duplicate': 'Duplicate' }] },
+];
+
+const PREVIEW_ENTRIES = { 'lmcr-view d=h g=md': [{ '$for entry in previewEntries': [
+  { 'lmcr-view class=previewImage data-target=${entry.target} d=v g=xs w=1fg p=sm bw=xs bc=bo br=md cur=pointer': [
+    { 'lmcr-text s=sm c=mu': '${entry.label}' },
+    { '$if entry.fileId': [{ 'vlm-file-image :fileId=${entry.fileId} w=f h=90': [] }] },
+    { 'lmcr-text s=sm class=previewImageName': '${entry.name}' },
+  ] },
+] }] };
+
+const TRANSFORM_DIALOG = { '$if transformDialogOpen': [{ 'lmcr-dialog#transformDialog open w=1100': [{ 'lmcr-view slot=content d=h g=lg': [
+  { 'lmcr-view d=v g=md w=1fg': [{ 'div#previewCanvas class=previewCanvas data-testid=transform-preview-canvas': [] }, PREVIEW_ENTRIES] },
+  { '$if transformDialogIsForm': [{ 'lmcr-view w=340': [{ 'lmcr-form#transformForm :form=${transformForm} :defaultValues=${transformDefaults}': [] }] }] },
+] }] }] };
+
+const IMAGE_SELECTOR = { '$if selectorOpen': [{ 'lmcr-dialog#imageSelectorDialog open w=760': [{ 'lmcr-view slot=content d=v g=md': [
+  { 'lmcr-text s=lg': '${selectorTitle}' },
+  { 'lmcr-view class=selectorGrid': [{ '$for image in selectorImages': [
+    { 'lmcr-view class=selectorImage data-id=${image.id} data-selected=${image.selected} d=v g=xs p=sm bw=xs br=md cur=pointer': [
+      { 'vlm-file-image :fileId=${image.fileId} w=200 h=120': [] },
+      { 'lmcr-text s=sm': '${image.name}' },
+    ] },
+  ] }] },
+  { 'lmcr-view d=h g=sm ah=e': [
+    { 'lmcr-button#selectorCancel v=ol': 'Cancel' },
+    { 'lmcr-button#selectorSubmit': 'Select' },
+  ] },
+] }] }] };
+
+export const transforms = mediaResourcePage({
+  componentName: 'vlm-transforms',
+  slotPrefix: 'transform',
+  itemsPerRowConfigKey: 'groupTransformsView.itemsPerRow',
+  store: transformsStore,
+  handlers,
+  detailSlots: DETAIL_SLOTS,
+  overlays: [TRANSFORM_DIALOG, IMAGE_SELECTOR],
+  cardEvents: {
+    'item-click': 'handleTransformItemClick', 'item-dblclick': 'handleTransformItemDoubleClick', 'item-edit': 'handleTransformItemEdit',
+    'upload-click': 'handleAddTransformClick',
+  },
+  refs: {
+    previewCanvas: {},
+    duplicate: on({ click: 'handleItemDuplicate' }),
+    transformDialog: on({ close: 'handleTransformDialogClose' }),
+    transformForm: on({ 'form-change': 'handleTransformFormChange', 'form-action': 'handleTransformFormActionClick', 'add-option-click': 'handleTransformFormAddOptionClick' }),
+    '.previewImage': on({ click: 'handleTransformPreviewImageClick' }),
+    imageSelectorDialog: on({ close: 'handleTransformPreviewImageSelectorCancel' }),
+    '.selectorImage': on({ click: 'handleTransformPreviewImageSelected' }),
+    selectorCancel: on({ click: 'handleTransformPreviewImageSelectorCancel' }),
+    selectorSubmit: on({ click: 'handleTransformPreviewImageSelectorSubmit' }),
+  },
+  styles: {
+    '.previewCanvas': { width: '100%', background: '#000' },
+    '.selectorGrid': { display: 'grid', 'grid-template-columns': 'repeat(auto-fill, minmax(216px, 1fr))', gap: '8px', 'max-height': '60vh', 'overflow-y': 'auto' },
+    '.selectorImage': { 'border-color': 'var(--border)' },
+    '.selectorImage[data-selected="true"]': { 'border-color': 'var(--primary)' },
+  },
+});

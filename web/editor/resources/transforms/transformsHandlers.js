@@ -1,0 +1,233 @@
+// The transforms page's events: the add, edit and preview dialog with its live preview on the graphics service,
+// the preview images and their selector, the captured preview and thumbnail on save, duplicate placed after its
+// source, guarded delete, and the engine's shared handlers.
+import { flattenCollection, isFolder } from '../engine/collection.js';
+import { checkCanDeleteResourceItem } from '../engine/deletionGuard.js';
+import { createMediaResourcePageHandlers } from '../engine/mediaPageHandlers.js';
+import { errorMessageOf } from '../engine/projectState.js';
+import { captureTransformPreview, drawTransformPreview, transformSaveFields } from './transformCapture.js';
+import { formValuesToTransform, previewAspectRatio, projectResolution } from './transformValues.js';
+import { chosenPreviewImages } from './transformsStore.js';
+
+const warn = (deps, message) => deps.appService.showAlert({ message, title: 'Warning' });
+const alertError = (deps, message) => deps.appService.showAlert({ message, title: 'Error' });
+
+function readResolution(project) {
+  try {
+    return projectResolution(project);
+  } catch (error) {
+    console.error('[transforms]', error.message);
+    return { width: 1920, height: 1080 };
+  }
+}
+
+const engine = createMediaResourcePageHandlers({
+  resourceType: 'transforms',
+  syncData(deps, repositoryState) {
+    deps.store.setTagsData({ tagsData: repositoryState?.tags?.transforms });
+    deps.store.setProjectContext({ resolution: readResolution(repositoryState?.project), imagesData: repositoryState?.images });
+    deps.store.setData({ data: repositoryState?.transforms ?? { items: {}, tree: [] } });
+  },
+  onItemDoubleClick: (deps, itemId) => openDialog(deps, { mode: 'preview', itemId }),
+  onEnterKey: (deps, item) => openDialog(deps, { mode: 'form', itemId: item.id }),
+  tagging: {
+    scopeKey: 'transforms',
+    updateItemTagFallbackMessage: 'Failed to update transform.',
+    updateItemTagIds: (deps, { itemId, tagIds }) => deps.projectService.updateTransform({ transformId: itemId, data: { tagIds } }),
+    appendCreatedTagByMode: (deps, { tagId }) => {
+      const current = deps.refs.transformForm?.getValues?.()?.tagIds;
+      deps.refs.transformForm?.setValues?.({ values: { tagIds: [...new Set([...(Array.isArray(current) ? current : []), tagId])] } });
+    },
+  },
+});
+
+export const {
+  refreshData, handleAfterMount, handleFileExplorerSelectionChanged, handleFileExplorerDoubleClick, handleFileExplorerAction,
+  handleFileExplorerTargetChanged, handleFileExplorerKeyboardScopeClick, handleFileExplorerKeyboardScopeKeyDown, handleItemClick,
+  handleFolderNameDialogClose, handleFolderNameFormAction, handleSearchInput, handleMobileFileExplorerOpen, handleMobileFileExplorerClose,
+  handleMobileDetailSheetClose, handleCreateTagDialogClose, handleTagFilterChange, handleTagFilterAddOptionClick,
+  handleDetailTagAddOptionClick, handleDetailTagDraftValueChange, handleDetailTagOpenChange, handleDetailTagValueChange,
+  handleCreateTagFormAction,
+} = engine;
+
+export const handleBeforeMount = (deps) => engine.handleBeforeMount(deps);
+
+const previewRuns = new WeakMap();
+
+/** The dialog's preview at the project's resolution; a newer draw supersedes an older one still loading. */
+async function drawPreview(deps) {
+  const { graphicsService, refs, projectService } = deps;
+  const state = deps.store.getState();
+  if (!graphicsService || !refs.previewCanvas || !state.dialog.open) return;
+  const run = (previewRuns.get(deps.store)?.run ?? 0) + 1;
+  const entry = previewRuns.get(deps.store);
+  previewRuns.set(deps.store, { ...entry, run });
+  try {
+    await previewRuns.get(deps.store).ready;
+    const images = chosenPreviewImages(state);
+    const assetUrls = {};
+    for (const image of [images.background, images.target].filter((candidate) => candidate?.fileId)) {
+      assetUrls[image.fileId] = { url: (await projectService.getFileContent(image.fileId)).url, type: image.fileType ?? 'image/png' };
+    }
+    if (previewRuns.get(deps.store).run !== run) return;
+    await drawTransformPreview({
+      graphicsService, canvas: refs.previewCanvas, transform: formValuesToTransform(state.dialog.values), resolution: state.resolution, images, assetUrls,
+    });
+  } catch (error) {
+    console.error('[transforms] Failed to draw the preview', error);
+  }
+}
+
+function openDialog(deps, { mode, itemId, targetGroupId }) {
+  const item = itemId ? deps.store.getState().data.items?.[itemId] : undefined;
+  if (itemId && (!item || isFolder(item))) return;
+  deps.store.openTransformDialog({ mode, item: item ? { ...item, id: itemId } : undefined, targetGroupId });
+  deps.render();
+  deps.refs.transformForm?.reset?.();
+  const { resolution } = deps.store.getState();
+  deps.refs.previewCanvas?.style.setProperty('aspect-ratio', previewAspectRatio(resolution));
+  const ready = deps.graphicsService && deps.refs.previewCanvas
+    ? deps.graphicsService.init({ canvas: deps.refs.previewCanvas, width: resolution.width, height: resolution.height })
+    : Promise.resolve();
+  previewRuns.set(deps.store, { run: 0, ready });
+  return drawPreview(deps);
+}
+
+export const handleAddTransformClick = (deps, { _event }) => openDialog(deps, { mode: 'form', targetGroupId: _event.detail?.groupId });
+export const handleTransformItemClick = (deps, payload) => handleItemClick(deps, payload);
+export const handleTransformItemDoubleClick = (deps, { _event }) => openDialog(deps, { mode: 'preview', itemId: _event.detail?.itemId });
+export const handleTransformItemEdit = (deps, { _event }) => openDialog(deps, { mode: 'form', itemId: _event.detail?.itemId });
+
+export function handleDetailHeaderClick(deps) {
+  const { selectedItemId, selectedFolderId } = deps.store.getState();
+  if (selectedItemId) return openDialog(deps, { mode: 'form', itemId: selectedItemId });
+  if (selectedFolderId) engine.openFolderNameDialogWithValues(deps, selectedFolderId);
+  return undefined;
+}
+
+export function handleTransformFormChange(deps, { _event }) {
+  deps.store.setDialogValues({ values: { ...deps.store.getState().dialog.values, ...(_event.detail?.values ?? {}) } });
+  return drawPreview(deps);
+}
+
+export function handleTransformDialogClose(deps) {
+  deps.store.closeTransformDialog();
+  deps.render();
+}
+
+export const handleTransformFormAddOptionClick = (deps) => engine.openCreateTagDialogForMode(deps, { mode: 'form', itemId: deps.store.getState().dialog.editItemId });
+
+async function storeCaptures(deps, resolution) {
+  const { preview, thumbnail } = await captureTransformPreview({ graphicsService: deps.graphicsService, canvas: deps.refs.previewCanvas, resolution });
+  const store = (file, name) => deps.projectService.storeFile({ file: new File([file.bytes], name, { type: file.mimeType }) });
+  try {
+    return { full: await store(preview, 'transform-preview.png'), small: await store(thumbnail, 'transform-thumbnail.png') };
+  } catch (error) {
+    console.error('[transforms] Failed to capture transform preview', error);
+    throw new Error('Failed to save transform thumbnail.', { cause: error });
+  }
+}
+
+export async function handleTransformFormActionClick(deps, { _event }) {
+  if (_event.detail?.actionId !== 'submit') return;
+  const values = { ...deps.store.getState().dialog.values, ...(_event.detail?.values ?? {}) };
+  const fields = formValuesToTransform(values);
+  if (!fields.name) {
+    warn(deps, 'Transform name is required.');
+    return;
+  }
+  deps.store.setDialogValues({ values });
+  await drawPreview(deps);
+  const { dialog, resolution, previewImages } = deps.store.getState();
+  let captures;
+  try {
+    captures = await storeCaptures(deps, resolution);
+  } catch (error) {
+    alertError(deps, error.message);
+    return;
+  }
+  const data = {
+    ...fields,
+    ...transformSaveFields({ previewFileId: captures.full.fileId, thumbnailFileId: captures.small.fileId, ...previewImages }),
+  };
+  const fileRecords = [...(captures.full.fileRecords ?? []), ...(captures.small.fileRecords ?? [])];
+  const transformId = dialog.editItemId ?? deps.projectService.createId();
+  const result = dialog.editItemId
+    ? await deps.projectService.updateTransform({ transformId, data, fileRecords })
+    : await deps.projectService.createTransform({ transformId, data: { type: 'transform', ...data }, fileRecords, parentId: dialog.targetGroupId ?? null, position: 'last' });
+  if (result?.valid === false) {
+    alertError(deps, errorMessageOf(result) ?? (dialog.editItemId ? 'Failed to update transform.' : 'Failed to create transform.'));
+    return;
+  }
+  deps.store.closeTransformDialog();
+  await refreshData(deps, { selectId: transformId });
+}
+
+export function handleTransformPreviewImageClick(deps, { _event }) {
+  if (deps.store.getState().dialog.mode !== 'form') return;
+  deps.store.openImageSelector({ target: _event.currentTarget?.dataset?.target });
+  deps.render();
+}
+
+export function handleTransformPreviewImageSelected(deps, { _event }) {
+  deps.store.chooseSelectorImage({ imageId: _event.currentTarget?.dataset?.id });
+  deps.render();
+  return drawPreview(deps);
+}
+
+export function handleTransformPreviewImageSelectorSubmit(deps) {
+  deps.store.confirmImageSelector();
+  deps.render();
+}
+
+export function handleTransformPreviewImageSelectorCancel(deps) {
+  deps.store.cancelImageSelector();
+  deps.render();
+  return drawPreview(deps);
+}
+
+/** Guarded like every other delete path: refused while a scene or layout uses the transform. */
+export async function handleItemDelete(deps, { _event }) {
+  const transformId = _event.detail?.itemId;
+  const state = deps.projectService.getRepositoryState();
+  const guard = await checkCanDeleteResourceItem({ projectService: deps.projectService, state, resourceType: 'transforms', itemId: transformId });
+  if (!guard.canDelete) {
+    alertError(deps, guard.message);
+    return;
+  }
+  const result = await deps.projectService.deleteTransforms({ transformIds: [transformId] });
+  if (result?.valid === false) {
+    alertError(deps, errorMessageOf(result) ?? 'Failed to delete resource.');
+    return;
+  }
+  await refreshData(deps, { deletedId: transformId });
+}
+
+/** A copy with the same values and captures, placed directly after its source in the same folder. */
+export async function handleItemDuplicate(deps) {
+  const sourceId = deps.store.getState().selectedItemId;
+  const collection = deps.projectService.getRepositoryState()?.transforms;
+  const source = collection?.items?.[sourceId];
+  if (!source || isFolder(source)) return;
+  const { id: _id, parentId: _parent, ...data } = structuredClone(source);
+  const parentId = flattenCollection(collection).find((entry) => entry.id === sourceId)?.parentId ?? null;
+  const transformId = deps.projectService.createId();
+  const result = await deps.projectService.createTransform({ transformId, data, parentId, position: 'after', positionTargetId: sourceId });
+  if (typeof result !== 'string') {
+    alertError(deps, errorMessageOf(result) ?? 'Failed to duplicate transform.');
+    return;
+  }
+  await refreshData(deps, { selectId: transformId });
+}
+
+export function handleFileExplorerFolderCollapseChange(deps, { _event }) {
+  const { folderId, collapsed } = _event.detail ?? {};
+  deps.refs.groupview?.setGroupCollapsed?.({ groupId: folderId, collapsed });
+}
+
+export function handleCenterGroupCollapseChange(deps, { _event }) {
+  const { groupId, collapsed } = _event.detail ?? {};
+  deps.refs.fileExplorer?.setFolderCollapsed?.({ folderId: groupId, collapsed });
+}
+
+export const handleDataChanged = (deps) => refreshData(deps);
