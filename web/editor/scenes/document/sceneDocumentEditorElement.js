@@ -6,7 +6,7 @@ import {
   COPY_COMMAND, CUT_COMMAND, DELETE_CHARACTER_COMMAND, DELETE_LINE_COMMAND, DELETE_WORD_COMMAND, DRAGOVER_COMMAND,
   DRAGSTART_COMMAND, DROP_COMMAND, FORMAT_TEXT_COMMAND, INSERT_LINE_BREAK_COMMAND, INSERT_PARAGRAPH_COMMAND,
   KEY_ARROW_DOWN_COMMAND, KEY_ARROW_UP_COMMAND, KEY_BACKSPACE_COMMAND, KEY_DELETE_COMMAND, KEY_ENTER_COMMAND,
-  KEY_ESCAPE_COMMAND, KEY_TAB_COMMAND, PASTE_COMMAND, REDO_COMMAND, REMOVE_TEXT_COMMAND, RootNode, TextNode,
+  KEY_ESCAPE_COMMAND, KEY_TAB_COMMAND, PASTE_COMMAND, REDO_COMMAND, REMOVE_TEXT_COMMAND, ParagraphNode, TextNode,
   UNDO_COMMAND, createEditor,
 } from 'lexical';
 import { createBlockKeyReader } from './blockKeys.js';
@@ -28,6 +28,26 @@ const MENU_SIZE = { width: 260, height: 240 };
 const NO_DECORATION = Object.freeze({});
 const REFERENCE_QUERY = /(?:^|\s)\/([A-Za-z0-9._-]*)$/;
 const NO_BLANK_NEEDED = /^[\s,.!?;:]/;
+/**
+ * Whether the paragraphs are still the `keys` read before, in that order. Any change to the list rewrites the paragraphs it
+ * moves, adds or removes and their neighbours, and a rewritten paragraph is dirty: so the list is unchanged
+ * when its length is and every dirty paragraph is a known one, attached between the same neighbours.
+ */
+function sameParagraphs(editorState, dirtyElements, { keys, indexByKey }) {
+  return editorState.read(() => {
+    if ($getRoot().getChildrenSize() !== keys.length) return false;
+    for (const key of dirtyElements.keys()) {
+      if (key === 'root') continue;
+      const node = $getNodeByKey(key);
+      if (!node?.isAttached()) return false;
+      const index = indexByKey.get(key);
+      if (index === undefined) return false;
+      if ((node.getPreviousSibling()?.getKey() ?? null) !== (keys[index - 1] ?? null)) return false;
+      if ((node.getNextSibling()?.getKey() ?? null) !== (keys[index + 1] ?? null)) return false;
+    }
+    return true;
+  });
+}
 const sameIdsInOrder = (a, b) => a.length === b.length && a.every((line, i) => line.id === b[i].id);
 
 export class SceneDocumentEditorElement extends HTMLElement {
@@ -47,6 +67,8 @@ export class SceneDocumentEditorElement extends HTMLElement {
   #reported = [];
   #lastSelection = { lineId: null, mode: null };
   #keyByLine = new Map();
+  #read = null;
+  #claimed = new Map();
   #markedKey = null;
   #editor = null;
   #surface = null;
@@ -244,7 +266,9 @@ export class SceneDocumentEditorElement extends HTMLElement {
     this.#editor = editor;
     editor.setRootElement(this.#editable);
     this.#cleanups.push(
-      editor.registerNodeTransform(RootNode, () => this.#$assignLineIds()),
+      // Only paragraphs written in this update (new, moved, or next to one that was) can lack an id or
+      // repeat one: typing into a line leaves the others unvisited.
+      editor.registerNodeTransform(ParagraphNode, (paragraph) => this.#$assignLineId(paragraph)),
       editor.registerUpdateListener((update) => this.#afterUpdate(update)),
       editor.registerMutationListener(TextNode, (mutations) => this.#styleRuns(mutations), { skipInitialization: true }),
       editor.registerMutationListener(MentionNode, (mutations) => this.#styleRuns(mutations), { skipInitialization: true }),
@@ -299,21 +323,36 @@ export class SceneDocumentEditorElement extends HTMLElement {
     }, { tag: LOAD_TAG, discrete: true });
   }
 
-  /** Gives every paragraph without a line (or with a repeated id) a new line from its neighbour's section. */
-  #$assignLineIds() {
-    const seen = new Set();
-    let previousId = null;
-    const children = $getRoot().getChildren();
-    children.forEach((paragraph, i) => {
-      let id = $getState(paragraph, lineIdState);
-      if (!id || seen.has(id) || !this.#metas.has(id)) {
-        const neighbourId = previousId ?? (children[i + 1] ? $getState(children[i + 1], lineIdState) : null);
-        id = this.#createLine(neighbourId);
-        $setState(paragraph, lineIdState, id);
-      }
-      seen.add(id);
-      previousId = id;
+  /** Gives a paragraph without a line (or with one another paragraph holds) a new line from its neighbour's section. */
+  #$assignLineId(paragraph) {
+    const key = paragraph.getKey();
+    const id = $getState(paragraph, lineIdState);
+    if (id && this.#metas.has(id) && !this.#$heldElsewhere(id, key)) {
+      this.#claimed.set(id, key);
+      return;
+    }
+    const line = this.#createLine(this.#$neighbourLineId(paragraph));
+    $setState(paragraph, lineIdState, line);
+    this.#claimed.set(line, key);
+  }
+
+  /** Whether another attached paragraph holds the line: the one read last, or one checked in this update. */
+  #$heldElsewhere(id, key) {
+    return [this.#claimed.get(id), this.#keyByLine.get(id)].some((otherKey) => {
+      if (!otherKey || otherKey === key) return false;
+      const other = $getNodeByKey(otherKey);
+      return Boolean(other?.isAttached()) && $getState(other, lineIdState) === id;
     });
+  }
+
+  #$neighbourLineId(paragraph) {
+    for (const step of ['getPreviousSibling', 'getNextSibling']) {
+      for (let node = paragraph[step](); node; node = node[step]()) {
+        const id = $getState(node, lineIdState);
+        if (id && this.#metas.has(id)) return id;
+      }
+    }
+    return null;
   }
 
   #createLine(neighbourId) {
@@ -324,22 +363,55 @@ export class SceneDocumentEditorElement extends HTMLElement {
 
   // ---- reading and reporting ----
 
-  #readLines(editorState, dirtyElements = null) {
+  #readLines(editorState, dirtyElements = null, prevEditorState = null) {
     if (dirtyElements) for (const key of dirtyElements.keys()) this.#contentCache.delete(key);
+    const previous = this.#read;
+    const lines = dirtyElements && previous?.state === prevEditorState && sameParagraphs(editorState, dirtyElements, previous)
+      ? this.#rereadLines(editorState, dirtyElements, previous)
+      : this.#readAllLines(editorState);
+    this.#read = { ...this.#read, state: editorState, lines };
+    return lines;
+  }
+
+  /** Every paragraph in order: after loading, splitting, joining, pasting or moving lines. */
+  #readAllLines(editorState) {
     const keyByLine = new Map();
-    const lines = editorState.read(() => $getRoot().getChildren().map((paragraph) => {
+    const indexByKey = new Map();
+    const keys = [];
+    const lines = editorState.read(() => $getRoot().getChildren().map((paragraph, index) => {
       const key = paragraph.getKey();
       const lineId = $getState(paragraph, lineIdState);
       if (!keyByLine.has(lineId)) keyByLine.set(lineId, key);
-      let content = this.#contentCache.get(key);
-      if (!content) {
-        content = $readParagraph(paragraph);
-        this.#contentCache.set(key, content);
-      }
-      return this.#lineFor(lineId, content);
+      indexByKey.set(key, index);
+      keys.push(key);
+      return this.#lineFor(lineId, this.#contentOf(paragraph));
     }));
+    this.#read = { indexByKey, keys };
     if (editorState === this.#editor?.getEditorState()) this.#keyByLine = keyByLine;
     return lines;
+  }
+
+  /** The same paragraphs as before: only the ones typed into are read again. */
+  #rereadLines(editorState, dirtyElements, previous) {
+    const lines = [...previous.lines];
+    editorState.read(() => {
+      for (const key of dirtyElements.keys()) {
+        const index = previous.indexByKey.get(key);
+        const paragraph = index === undefined ? null : $getNodeByKey(key);
+        if (paragraph) lines[index] = this.#lineFor($getState(paragraph, lineIdState), this.#contentOf(paragraph));
+      }
+    });
+    return lines;
+  }
+
+  #contentOf(paragraph) {
+    const key = paragraph.getKey();
+    let content = this.#contentCache.get(key);
+    if (!content) {
+      content = $readParagraph(paragraph);
+      this.#contentCache.set(key, content);
+    }
+    return content;
   }
 
   #lineFor(lineId, content) {
@@ -351,8 +423,9 @@ export class SceneDocumentEditorElement extends HTMLElement {
     return line;
   }
 
-  #afterUpdate({ editorState, dirtyElements, tags }) {
-    const lines = this.#readLines(editorState, dirtyElements);
+  #afterUpdate({ editorState, prevEditorState, dirtyElements, tags }) {
+    this.#claimed.clear();
+    const lines = this.#readLines(editorState, dirtyElements, prevEditorState);
     const loaded = tags.has(LOAD_TAG);
     const position = this.#mode === 'text-editor' ? this.#selectionPosition(editorState) : null;
     if (position) this.#selectedLineId = position.lineId;
@@ -912,11 +985,11 @@ export class SceneDocumentEditorElement extends HTMLElement {
   #drawGutters() {
     if (!this.#editor) return;
     const lines = this.#reported;
-    const keys = lines.map((line) => this.#keyByLine.get(line.id));
+    // The paragraph keys in order: a new array only when paragraphs were added, removed or moved.
+    const keys = this.#read?.keys?.length === lines.length ? this.#read.keys : lines.map((line) => this.#keyByLine.get(line.id));
     const signature = [keys, this.#decorations, this.#showLineNumbers, this.resolveFileUrl];
     const previous = this.#gutterLines;
-    const unchanged = previous && previous.slice(1).every((value, i) => value === signature[i + 1])
-      && previous[0].length === keys.length && previous[0].every((key, i) => key === keys[i]);
+    const unchanged = previous && previous.every((value, i) => value === signature[i]);
     this.#gutterLines = signature;
     if (!unchanged) {
       this.#gutters.draw(lines.map((line, i) => {
