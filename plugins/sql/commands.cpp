@@ -43,6 +43,15 @@ platform::Json execute(DbInstances& instances, const std::string& db, const std:
   return platform::Json::array({result.rows_affected, result.last_insert_id});
 }
 
+platform::Json execute_batch(DbInstances& instances, const std::string& db, const std::string& query,
+                             const platform::Json& rows) {
+  std::shared_lock lock(instances.lock);
+  platform::Json results = platform::Json::array();
+  for (const ExecuteResult& result : pool_of(instances, db).execute_batch(query, rows))
+    results.push_back(platform::Json::array({result.rows_affected, result.last_insert_id}));
+  return results;
+}
+
 platform::Json select(DbInstances& instances, const std::string& db, const std::string& query,
                       const platform::Json& values) {
   std::shared_lock lock(instances.lock);

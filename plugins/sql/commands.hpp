@@ -14,6 +14,9 @@ std::string load(platform::App& app, DbInstances& instances, Migrations& migrati
 // [rows affected, last insert row id]
 platform::Json execute(DbInstances& instances, const std::string& db, const std::string& query,
                        const platform::Json& values);
+// [rows affected, last insert row id] of `query` run once per list of values in `rows`, in one transaction.
+platform::Json execute_batch(DbInstances& instances, const std::string& db, const std::string& query,
+                             const platform::Json& rows);
 // The rows as objects, in the order the statement yields them.
 platform::Json select(DbInstances& instances, const std::string& db, const std::string& query,
                       const platform::Json& values);

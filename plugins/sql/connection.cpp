@@ -172,17 +172,37 @@ void Connection::each_statement(const std::string& query, const platform::Json& 
   }
 }
 
+ExecuteResult Connection::execute_once(const std::string& query, const platform::Json& values) {
+  ExecuteResult result;
+  // A statement that changed nothing reports 0, not the count left over from an earlier one.
+  each_statement(
+      query, values, [](sqlite3_stmt*) {},
+      [&](bool changed) {
+        if (changed) result.rows_affected += sqlite3_changes64(db_);
+      });
+  result.last_insert_id = sqlite3_last_insert_rowid(db_);
+  return result;
+}
+
 ExecuteResult Connection::execute(const std::string& query, const platform::Json& values) {
-  return run<ExecuteResult>([&] {
-    ExecuteResult result;
-    // A statement that changed nothing reports 0, not the count left over from an earlier one.
-    each_statement(
-        query, values, [](sqlite3_stmt*) {},
-        [&](bool changed) {
-          if (changed) result.rows_affected += sqlite3_changes64(db_);
-        });
-    result.last_insert_id = sqlite3_last_insert_rowid(db_);
-    return result;
+  return run<ExecuteResult>([&] { return execute_once(query, values); });
+}
+
+std::vector<ExecuteResult> Connection::execute_batch(const std::string& query, const platform::Json& rows) {
+  return run<std::vector<ExecuteResult>>([&] {
+    bool own_transaction = sqlite3_get_autocommit(db_) != 0;
+    if (own_transaction && sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+      throw error::from_database(db_);
+    std::vector<ExecuteResult> results;
+    try {
+      for (const platform::Json& values : rows) results.push_back(execute_once(query, values));
+      if (own_transaction && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw error::from_database(db_);
+    } catch (...) {
+      if (own_transaction && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+    return results;
   });
 }
 

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/fs_scope.hpp"
 #include "platform/json.hpp"
@@ -41,6 +42,9 @@ class Connection {
   ExecuteResult execute(const std::string& query, const platform::Json& values);
   // Runs every statement of `query` and returns the rows they yield as objects.
   platform::Json select(const std::string& query, const platform::Json& values);
+  // Runs `query` once for each list of values in `rows`, all in one transaction: its own (begun and committed
+  // here, rolled back on the first failure) unless one is already open. One result per row.
+  std::vector<ExecuteResult> execute_batch(const std::string& query, const platform::Json& rows);
   // Ends an open transaction by rolling it back.
   void rollback();
 
@@ -55,6 +59,8 @@ class Connection {
   template <class Result>
   Result run(std::function<Result()> job);
   void open_database(const std::string& path);
+  // `execute` on the worker thread.
+  ExecuteResult execute_once(const std::string& query, const platform::Json& values);
   // Prepares, binds and steps each statement of `query` in turn, handing every row to `on_row`.
   void each_statement(const std::string& query, const platform::Json& values,
                       const std::function<void(sqlite3_stmt*)>& on_row,

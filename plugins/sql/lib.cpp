@@ -12,14 +12,25 @@ namespace plugins::sql {
 
 namespace {
 
+void require_sequence(const platform::Invoke& invoke, const char* name, const platform::Json& value) {
+  if (!value.is_array()) {
+    throw platform::CommandError(platform::invalid_args_text(
+        name, invoke.command(), "invalid type: " + std::string(value.type_name()) + ", expected a sequence"));
+  }
+}
+
 platform::Json values_arg(const platform::Invoke& invoke) {
   platform::Json values = platform::required_arg<platform::Json>(invoke, "values");
-  if (!values.is_array()) {
-    throw platform::CommandError(platform::invalid_args_text(
-        "values", invoke.command(),
-        "invalid type: " + std::string(values.type_name()) + ", expected a sequence"));
-  }
+  require_sequence(invoke, "values", values);
   return values;
+}
+
+// A list of value lists, one per run of the statement.
+platform::Json rows_arg(const platform::Invoke& invoke) {
+  platform::Json rows = platform::required_arg<platform::Json>(invoke, "rows");
+  require_sequence(invoke, "rows", rows);
+  for (const platform::Json& values : rows) require_sequence(invoke, "rows", values);
+  return rows;
 }
 
 // Runs `command` as its own task on the async runtime; its result or failure text answers the page.
@@ -55,6 +66,12 @@ bool sql_invoke_handler(platform::App& app, std::string_view command, const plat
       return selecting ? commands::select(*instances, db, query, values)
                        : commands::execute(*instances, db, query, values);
     });
+  } else if (command == "execute_batch") {
+    auto db = platform::required_arg<std::string>(invoke, "db");
+    auto query = platform::required_arg<std::string>(invoke, "query");
+    auto rows = rows_arg(invoke);
+    auto instances = app.state<DbInstances>(invoke);
+    spawn_command(app, invoke, [instances, db, query, rows] { return commands::execute_batch(*instances, db, query, rows); });
   } else if (command == "close") {
     auto db = platform::optional_arg<std::string>(invoke, "db");
     auto instances = app.state<DbInstances>(invoke);

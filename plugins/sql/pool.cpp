@@ -37,6 +37,11 @@ platform::Json DbPool::select(const std::string& query, const platform::Json& va
       [&](Connection& connection) { return connection.select(query, values); });
 }
 
+std::vector<ExecuteResult> DbPool::execute_batch(const std::string& query, const platform::Json& rows) {
+  return with_connection<std::vector<ExecuteResult>>(
+      [&](Connection& connection) { return connection.execute_batch(query, rows); });
+}
+
 template <class Result>
 Result DbPool::with_connection(const std::function<Result(Connection&)>& call) {
   Slot& slot = acquire();

@@ -32,6 +32,7 @@ class DbPool {
 
   ExecuteResult execute(const std::string& query, const platform::Json& values);
   platform::Json select(const std::string& query, const platform::Json& values);
+  std::vector<ExecuteResult> execute_batch(const std::string& query, const platform::Json& rows);
   // Refuses new callers, waits until every connection is free and closes them all. Never fails.
   void close();
   // Rolls back the pinned transaction and unpins it; false when there is none. A statement still running

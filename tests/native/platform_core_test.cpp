@@ -117,6 +117,7 @@ TEST(Grants, EveryWebCommandIsGrantedAndExitIsNot) {
       {"dialog", "save"},
       {"sql", "load"},
       {"sql", "execute"},
+      {"sql", "execute_batch"},
       {"sql", "select"},
       {"sql", "close"},
       {"updater", "check"},
@@ -132,8 +133,8 @@ TEST(Grants, EveryWebCommandIsGrantedAndExitIsNot) {
     EXPECT_TRUE(acl.allows("main", plugin, command)) << plugin << command;
   EXPECT_FALSE(acl.allows("main", "process", "exit"));
   EXPECT_FALSE(acl.allows("other", "sql", "load"));
-  // The platform's 122 grants and the three commands of the account session's credential store.
-  EXPECT_EQ(app_lib::build_app_context().grants.size(), 125u);
+  // The platform's 123 grants and the three commands of the account session's credential store.
+  EXPECT_EQ(app_lib::build_app_context().grants.size(), 126u);
   for (const char* command : {"get_session", "set_session", "delete_session"})
     EXPECT_TRUE(acl.allows("main", "credentials", command)) << command;
 }

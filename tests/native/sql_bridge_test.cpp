@@ -106,6 +106,42 @@ TEST_F(SqlBridge, ExitClosesEveryPoolKeepsTheNamesAndCheckpointsTheLog) {
   }
 }
 
+Json batch_args(const std::string& db, Json rows) {
+  return {{"db", db}, {"query", "INSERT INTO t (v) VALUES (?)"}, {"rows", std::move(rows)}};
+}
+
+// A batch runs its statement once per row in one transaction: its own, undone whole by a failing row, or
+// the one the page already began, which it leaves open.
+TEST_F(SqlBridge, BatchesRunInOneTransaction) {
+  const std::string db = "sqlite:batch.db";
+  ASSERT_TRUE(call(*app_, "load", {{"db", db}}).ok);
+  const char* create = "CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT NOT NULL)";
+  ASSERT_TRUE(call(*app_, "execute", {{"db", db}, {"query", create}, {"values", Json::array()}}).ok);
+
+  platform::InvokeReply stored = call(*app_, "execute_batch", batch_args(db, Json::parse(R"([["a"], ["b"]])")));
+  ASSERT_TRUE(stored.ok) << stored.error;
+  EXPECT_EQ(stored.value, Json::parse("[[1, 1], [1, 2]]"));
+
+  platform::InvokeReply failed = call(*app_, "execute_batch", batch_args(db, Json::parse(R"([["c"], [null]])")));
+  EXPECT_FALSE(failed.ok);
+  EXPECT_NE(failed.error.find("NOT NULL"), std::string::npos) << failed.error;
+  EXPECT_EQ(select_rows(*app_, db, "SELECT v FROM t ORDER BY id"), Json::parse(R"([{"v":"a"},{"v":"b"}])"));
+
+  auto execute = [&](const char* query) {
+    return call(*app_, "execute", {{"db", db}, {"query", query}, {"values", Json::array()}}).ok;
+  };
+  ASSERT_TRUE(execute("BEGIN IMMEDIATE"));
+  ASSERT_TRUE(call(*app_, "execute_batch", batch_args(db, Json::parse(R"([["d"]])"))).ok);
+  ASSERT_TRUE(execute("ROLLBACK"));
+  EXPECT_EQ(select_rows(*app_, db, "SELECT COUNT(*) AS n FROM t"), Json::parse(R"([{"n":2}])"));
+
+  for (const char* rows : {R"("x")", R"([["a"], "b"])"}) {
+    platform::InvokeReply refused = call(*app_, "execute_batch", batch_args(db, Json::parse(rows)));
+    EXPECT_FALSE(refused.ok) << rows;
+    EXPECT_NE(refused.error.find("expected a sequence"), std::string::npos) << refused.error;
+  }
+}
+
 TEST_F(SqlBridge, QueriesOfSeveralStatementsRunEveryOne) {
   const std::string db = "sqlite:app.db";
   commands::load(*app_, *instances_, *migrations_, db);

@@ -85,6 +85,12 @@ export class Database {
     return this.invoke('plugin:sql|select', { db: this.path, query, values });
   }
 
+  /** Runs `query` once per list of values in `rows`, in one transaction (its own unless one is open). */
+  async executeBatch(query, rows) {
+    const results = await this.invoke('plugin:sql|execute_batch', { db: this.path, query, rows });
+    return results.map(([rowsAffected, lastInsertId]) => ({ lastInsertId, rowsAffected }));
+  }
+
   close(db = this.path) {
     return this.invoke('plugin:sql|close', { db });
   }
@@ -156,6 +162,7 @@ export function createSqlConnection({ dbPath, busyTimeoutMs = SQL_BUSY_TIMEOUT_M
     init: () => connect(),
     execute: (query, params) => run('execute', query, params),
     select: (query, params) => run('select', query, params),
+    executeBatch: (query, rows) => run('executeBatch', query, rows),
     close,
   };
   return connection;

@@ -91,9 +91,7 @@ export function createClientStore(client, options = {}) {
   }
 
   async function insertDrafts(drafts) {
-    await withImmediateTransaction(adapter, async () => {
-      for (const draft of drafts) await insertDraft(draft);
-    });
+    await adapter.executeBatch(INSERT_DRAFT, drafts.map(draftArgs));
   }
 
   // Read in pages: one reply holding a whole long history costs the bridge far more than many short ones.

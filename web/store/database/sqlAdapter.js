@@ -23,7 +23,12 @@ export function createLibsqlAdapter(client) {
 
   const rowsAffected = (result) => parseIntegerOr(result?.rowsAffected ?? result?.changes ?? 0);
 
-  return { execute, queryAll, queryOne, rowsAffected };
+  // One statement run once per list of values, in one transaction.
+  function executeBatch(sql, rows) {
+    return rows.length === 0 ? Promise.resolve([]) : client.executeBatch({ sql, rows });
+  }
+
+  return { execute, executeBatch, queryAll, queryOne, rowsAffected };
 }
 
 export async function withImmediateTransaction(adapter, body) {

@@ -37,5 +37,10 @@ export function createSqlPluginClient(connection) {
       const result = await executeWithCommitRecovery(connection, sql, values);
       return { rows: [], columns: [], rowsAffected: result.rowsAffected ?? result.changes ?? 0 };
     },
+    // One bridge call for many rows; a batch that begins its own transaction is undone whole, so a retry is safe.
+    executeBatch({ sql, rows }) {
+      const encoded = rows.map((args) => args.map(encodeSqlBytes));
+      return withBusyRetry(() => connection.executeBatch(sql, encoded));
+    },
   };
 }
