@@ -199,7 +199,8 @@ std::vector<ExecuteResult> Connection::execute_batch(const std::string& query, c
       if (own_transaction && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         throw error::from_database(db_);
     } catch (...) {
-      if (own_transaction && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      if (own_transaction && !sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
       throw;
     }
     return results;

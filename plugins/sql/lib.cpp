@@ -71,7 +71,9 @@ bool sql_invoke_handler(platform::App& app, std::string_view command, const plat
     auto query = platform::required_arg<std::string>(invoke, "query");
     auto rows = rows_arg(invoke);
     auto instances = app.state<DbInstances>(invoke);
-    spawn_command(app, invoke, [instances, db, query, rows] { return commands::execute_batch(*instances, db, query, rows); });
+    spawn_command(app, invoke, [instances, db, query, rows] {
+      return commands::execute_batch(*instances, db, query, rows);
+    });
   } else if (command == "close") {
     auto db = platform::optional_arg<std::string>(invoke, "db");
     auto instances = app.state<DbInstances>(invoke);
