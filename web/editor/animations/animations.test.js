@@ -4,6 +4,10 @@ import { createAnimationWriter } from './animationWrites.js';
 import { createAnimationAutosave, UNSAVED_MESSAGE } from './autosave.js';
 import { serialiseAnimation } from './serialise.js';
 import { animationDuration, formatDuration, propertyCount, rulerTicks } from './timing.js';
+import { previewFileIds, previewStates, TARGET_ID } from './animationPreview.js';
+import {
+  addKeyframe, addTrack, availableProperties, disableMask, easingLabel, editedFromItem, MASK_DEFAULTS, moveKeyframe, NEW_KEYFRAME, setMask,
+} from './editorModel.js';
 
 const keyframes = (...durations) => ({ keyframes: durations.map((duration) => ({ duration, value: 1 })) });
 
@@ -11,6 +15,7 @@ describe('durations', () => {
   const transition = { type: 'transition', prev: { tween: { alpha: keyframes(200, 300) } }, next: { tween: { alpha: keyframes(800), scaleX: keyframes(100) } } };
   const cases = [
     ['a transition with a longer mask lasts the mask', { ...transition, mask: { progress: { duration: 900 } } }, 900],
+    ['a stored mask lasts its progress duration', { ...transition, mask: { kind: 'single', progressDuration: 900 } }, 900],
     ['without the mask, the longest section', transition, 800],
     ['an update lasts its longest track, auto included', { type: 'update', tween: { x: keyframes(400), alpha: { auto: { duration: 1200 } } } }, 1200],
     ['an empty update lasts nothing', { type: 'update', tween: {} }, 0],
@@ -123,5 +128,60 @@ describe('autosave', () => {
     assert.equal(answer.message, `${UNSAVED_MESSAGE} disk I/O error`);
     assert.equal(autosave.isBehind(), true);
     assert.deepEqual(failures, ['disk I/O error', 'disk I/O error']);
+  });
+});
+
+describe('editing', () => {
+  const base = editedFromItem(undefined, { at: 'update', anm: 'Fade' });
+
+  it('an auto track has no keyframes; a keyframe track keeps an initial value only when asked', () => {
+    const auto = addTrack(base, 'update', 'alpha', { mode: 'auto' });
+    assert.deepEqual(serialiseAnimation(auto).animation.tween, { alpha: { auto: { duration: 1000, easing: 'linear' } } });
+    const keyed = addTrack(base, 'update', 'x', { useInitial: true, initialValue: '12' });
+    assert.deepEqual(keyed.tracks.update.x, { keyframes: [], initialValue: 12 });
+    assert.deepEqual(availableProperties(keyed, 'update'), ['alpha', 'y', 'scaleX', 'scaleY']);
+  });
+
+  it('keyframes are added at a place, moved within the track and deleted', () => {
+    let edited = addTrack(base, 'update', 'x');
+    for (const value of [1, 2]) edited = addKeyframe(edited, 'update', 'x', { ...NEW_KEYFRAME, value });
+    edited = addKeyframe(edited, 'update', 'x', { duration: 5, value: 9, relative: 'true' }, 1);
+    assert.deepEqual(edited.tracks.update.x.keyframes.map((frame) => frame.value), [1, 9, 2]);
+    assert.equal(edited.tracks.update.x.keyframes[1].relative, true);
+    assert.deepEqual(moveKeyframe(edited, 'update', 'x', 2, 1).tracks.update.x.keyframes.map((frame) => frame.value), [1, 9, 2]);
+    assert.deepEqual(moveKeyframe(edited, 'update', 'x', 0, 1).tracks.update.x.keyframes.map((frame) => frame.value), [9, 1, 2]);
+    assert.equal(base.tracks.update.x, undefined);
+  });
+
+  it('a mask starts from the defaults and is dropped from the stored animation when disabled', () => {
+    const transition = editedFromItem(undefined, { at: 'transition' });
+    const masked = setMask(transition, { imageId: 'wipe', softness: '0.2' });
+    assert.deepEqual(masked.mask, { ...MASK_DEFAULTS, imageId: 'wipe', softness: 0.2 });
+    assert.equal(animationDuration(serialiseAnimation(masked).animation), 900);
+    assert.equal(serialiseAnimation(disableMask(masked)).animation.mask, undefined);
+  });
+
+  it('easings read as words', () => assert.deepEqual(['easeInOutQuad', 'linear'].map(easingLabel), ['Ease In Out Quad', 'Linear']));
+});
+
+describe('preview', () => {
+  const resolution = { width: 1920, height: 1080 };
+
+  it('a transition shows the outgoing state first, then the incoming one with the animation', () => {
+    const edited = addKeyframe(addTrack(editedFromItem(undefined, { at: 'transition' }), 'next', 'alpha'), 'next', 'alpha', NEW_KEYFRAME);
+    const states = previewStates(edited, { items: {} }, resolution, 1);
+    assert.equal(states.length, 2);
+    assert.deepEqual(states[0].animations, []);
+    assert.equal(states[1].animations[0].targetId, TARGET_ID);
+    assert.deepEqual(states[1].elements.map((element) => [element.type, element.fill]), [['rect', '#4a4a4a'], ['rect', '#ffffff']]);
+  });
+
+  it('the chosen images are drawn by file, centred and sized to the image', () => {
+    const images = { items: { bg: { type: 'image', fileId: 'f-bg', width: 1920, height: 1080 }, hero: { type: 'image', fileId: 'f-hero', width: 300, height: 600 } } };
+    const edited = { ...editedFromItem(undefined, {}), preview: { background: { imageId: 'bg' }, target: { imageId: 'hero' } } };
+    const [state] = previewStates(edited, images, resolution, 1);
+    assert.deepEqual(state.elements.map((element) => element.src), ['f-bg', 'f-hero']);
+    assert.deepEqual([state.elements[1].x, state.elements[1].width, state.elements[1].anchorX], [960, 300, 0.5]);
+    assert.deepEqual(previewFileIds(edited, images), ['f-bg', 'f-hero']);
   });
 });

@@ -14,7 +14,7 @@ export const sectionDuration = (tween) => Math.max(0, ...tracksOf(tween).map(tra
 /** A transition lasts as long as the longest of its out section, its in section and its mask's progress. */
 export function animationDuration(animation) {
   if (animation?.type !== 'transition') return sectionDuration(animation?.tween);
-  const mask = Number(animation.mask?.progress?.duration) || 0;
+  const mask = Number(animation.mask?.progressDuration ?? animation.mask?.progress?.duration) || 0;
   return Math.max(sectionDuration(animation.prev?.tween), sectionDuration(animation.next?.tween), mask);
 }
 

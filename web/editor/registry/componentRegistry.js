@@ -12,6 +12,7 @@ import { spritesheets } from '../resources/spritesheets/spritesheets.js';
 import { transforms } from '../resources/transforms/transforms.js';
 import { animations, controls, layouts } from '../layouts/pages/resourcePage.js';
 import { layoutEditor } from '../layouts/editor/layoutEditor.js';
+import { animationEditor } from '../animations/animationEditor.js';
 import { sounds } from '../resources/sounds/sounds.js';
 import { fonts } from '../resources/fonts/fonts.js';
 import { videos } from '../resources/videos/videos.js';
@@ -96,7 +97,7 @@ export const componentRegistry = {
   },
   pages: {
     about,
-    animationEditor: null,
+    animationEditor,
     animations,
     app,
     appearance,

@@ -1,0 +1,48 @@
+// The animation editor's page state and what its view shows: sections of tracks with their keyframes as
+// shares of the section's duration, the ruler of the whole animation and the mask's state.
+import { editedFromItem, propertyInfo, SECTION_LABELS, sectionsOf, easingLabel } from './editorModel.js';
+import { animationDuration, formatDuration, rulerTicks, sectionDuration } from './timing.js';
+import { serialiseAnimation } from './serialise.js';
+
+// Inside the timeline a keyframe without a usable duration counts as 1000 ms.
+const shownDuration = (frame) => (Number(frame?.duration) > 0 ? Number(frame.duration) : 1000);
+const percent = (part, whole) => String(whole > 0 ? (part / whole) * 100 : 0);
+
+function trackRows(tracks, section, resolution) {
+  const total = Math.max(1, sectionDuration(Object.fromEntries(Object.entries(tracks).map(([property, track]) => [property, track.auto
+    ? track : { keyframes: (track.keyframes ?? []).map((frame) => ({ duration: shownDuration(frame) })) }]))));
+  return Object.entries(tracks).map(([property, track]) => ({
+    section, property, label: propertyInfo(property, resolution)?.label ?? property,
+    initial: track.auto ? '' : track.initialValue === undefined ? 'D' : String(track.initialValue),
+    isAuto: Boolean(track.auto),
+    autoText: track.auto ? `${formatDuration(track.auto.duration)} · ${easingLabel(track.auto.easing ?? 'linear')}` : '',
+    frames: (track.keyframes ?? []).map((frame, index) => ({
+      index: String(index), width: percent(shownDuration(frame), total), label: `${frame.relative ? '+' : ''}${frame.value}`,
+    })),
+  }));
+}
+
+export const createAnimationEditorStore = () => ({
+  createInitialState: () => ({ animationId: undefined, edited: editedFromItem(undefined), resolution: { width: 1920, height: 1080 }, missing: false, status: '' }),
+  load({ state }, { animationId, item, query, resolution }) {
+    Object.assign(state, { animationId, edited: editedFromItem(item, query), resolution, missing: Boolean(animationId) && !item });
+  },
+  setEdited({ state }, { edited }) { state.edited = edited; },
+  setAnimationId({ state }, { animationId }) { state.animationId = animationId; },
+  setStatus({ state }, { status }) { state.status = status; },
+  selectViewData({ state }) {
+    const { edited, resolution } = state;
+    const duration = animationDuration(serialiseAnimation(edited).animation);
+    return {
+      name: edited.name,
+      status: state.status,
+      isTransition: edited.type === 'transition',
+      sections: sectionsOf(edited.type).map((section) => ({
+        section, label: SECTION_LABELS[section], tracks: trackRows(edited.tracks[section] ?? {}, section, resolution),
+      })),
+      ticks: rulerTicks(duration).map((tick) => ({ left: percent(tick.time, duration), major: String(tick.major), label: tick.label ?? '' })),
+      durationText: formatDuration(duration),
+      maskEnabled: edited.maskEnabled === true,
+    };
+  },
+});

@@ -1,0 +1,49 @@
+// The animation editor's live preview: the preview images (or stand-in rectangles) drawn on the graphics
+// service with the edited animation on the target, and a playhead from 0 to the animation's duration.
+import { toRuntimeAnimation } from '../../export/animations.js';
+import { itemsOf } from '../../export/values.js';
+import { previewAnimation } from './editorModel.js';
+
+export const TARGET_ID = 'animation-preview-target';
+
+const state = (id, elements, animations = []) => ({ id, elements, animations, audio: [], audioEffects: [], global: {} });
+
+function imageOf(images, slot) {
+  const image = itemsOf(images)[slot?.imageId];
+  return image?.type === 'image' && image.fileId ? image : undefined;
+}
+
+function background(images, preview, resolution) {
+  const image = imageOf(images, preview.background);
+  const box = { id: 'animation-preview-bg', x: 0, y: 0, width: resolution.width, height: resolution.height };
+  return image ? { ...box, type: 'sprite', src: image.fileId } : { ...box, type: 'rect', fill: '#4a4a4a' };
+}
+
+// Centred at the middle of the screen, sized to the image, else to a quarter of the screen.
+function target(image, resolution) {
+  const size = image?.width > 0 && image?.height > 0 ? { width: image.width, height: image.height } : { width: resolution.width / 4, height: resolution.height / 4 };
+  const base = { id: TARGET_ID, x: resolution.width / 2, y: resolution.height / 2, anchorX: 0.5, anchorY: 0.5, ...size };
+  return image ? { ...base, type: 'sprite', src: image.fileId } : { ...base, type: 'rect', fill: '#ffffff' };
+}
+
+/** The file ids the preview draws (images and mask textures), for loading before the first render. */
+export function previewFileIds(edited, images) {
+  const { preview } = edited;
+  const slots = ['background', 'target', 'outgoing', 'incoming'].map((slot) => imageOf(images, preview?.[slot])?.fileId);
+  const mask = edited.maskEnabled ? itemsOf(images)[edited.mask?.imageId]?.fileId : undefined;
+  return [...new Set([...slots, mask].filter(Boolean))];
+}
+
+/** The render states that play the animation: a transition first shows the outgoing image, then the incoming. */
+export function previewStates(edited, images, resolution, run) {
+  const preview = edited.preview ?? {};
+  const bg = background(images, preview, resolution);
+  const animation = toRuntimeAnimation(previewAnimation(edited), images);
+  const playable = animation.type === 'update' || animation.prev || animation.next || animation.mask;
+  const animations = playable ? [{ id: `animation-preview-${run}`, targetId: TARGET_ID, ...animation }] : [];
+  if (edited.type !== 'transition') return [state(`animation-preview-${run}`, [bg, target(imageOf(images, preview.target), resolution)], animations)];
+  return [
+    state(`animation-preview-${run}-out`, [bg, target(imageOf(images, preview.outgoing), resolution)]),
+    state(`animation-preview-${run}`, [bg, target(imageOf(images, preview.incoming), resolution)], animations),
+  ];
+}
