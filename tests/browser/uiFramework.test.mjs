@@ -249,3 +249,38 @@ test('render failures keep the old tree; missing handlers warn; children re-rend
   assert.ok(warnings.some((w) => w.startsWith('warning: [Parser] Handler \'handleMissing\' for refKey \'box\' (matching \'box\') is referenced but not found in available handlers.')), warnings.join('\n'));
   assert.ok(warnings.some((w) => w.startsWith('error: Error during render:')), warnings.join('\n'));
 });
+
+test('re-rendering a list: a changed item, an outer bound value, a boolean and a reorder all reach the page', async () => {
+  const { page, errors } = await openPage();
+  const steps = await page.evaluate(async () => {
+    window.define('t-rows', {
+      template: [{ ul: [{ '$for item in items': [{ 'li.row data-name=${item.name} :title=${heading} ?hidden=hideAll': [{ span: '${item.name}' }] }] }] }],
+      refs: { '.row': { eventListeners: { click: { handler: 'handleClick' } } } },
+      handlers: { handleClick: (deps, { _event }) => { window.clicked = _event.currentTarget.dataset.name; } },
+      store: {
+        createInitialState: () => ({ items: [{ name: 'a' }, { name: 'b' }, { name: 'c' }], heading: 'H1', hideAll: false }),
+        selectViewData: ({ state }) => state,
+        rename: ({ state }, { index, name }) => { state.items[index].name = name; },
+        set: ({ state }, values) => { Object.assign(state, values); },
+        reverse: ({ state }) => { state.items.reverse(); },
+      },
+    });
+    const rows = window.mount('t-rows');
+    const seen = () => [...rows.shadowRoot.querySelectorAll('li')].map((li) => [li.textContent, li.title, li.hidden]);
+    const out = [seen()];
+    for (const [action, payload] of [['rename', { index: 1, name: 'B' }], ['set', { heading: 'H2' }], ['set', { hideAll: true }], ['set', { hideAll: false }], ['reverse', {}]]) {
+      rows.store[action](payload);
+      rows.render();
+      out.push(seen());
+    }
+    rows.shadowRoot.querySelector('li').click();
+    return { out, clicked: window.clicked };
+  });
+  const rows = (names, heading, hidden) => names.map((name) => [name, heading, hidden]);
+  assert.deepEqual(steps.out, [
+    rows(['a', 'b', 'c'], 'H1', false), rows(['a', 'B', 'c'], 'H1', false), rows(['a', 'B', 'c'], 'H2', false),
+    rows(['a', 'B', 'c'], 'H2', true), rows(['a', 'B', 'c'], 'H2', false), rows(['c', 'B', 'a'], 'H2', false),
+  ]);
+  assert.equal(steps.clicked, 'c');
+  assert.deepEqual(errors, []);
+});

@@ -3,6 +3,7 @@ import { parse } from './parser.js';
 import { render } from './renderer.js';
 
 export { TovaroParseError, TovaroRenderError } from './errors.js';
+export { RenderMemo } from './memo.js';
 export { NodeType, BinaryOp, UnaryOp } from './nodes.js';
 export { parse, render };
 

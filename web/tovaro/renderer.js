@@ -1,6 +1,7 @@
 import { TovaroRenderError } from './errors.js';
 import { BinaryOp, NodeType } from './nodes.js';
 import { assignSafe, isForbiddenKey, lookupPath } from './path.js';
+import { isItemLocal } from './memo.js';
 import { isPlainObject } from './plain.js';
 import { EMPTY_SCOPE } from './scope.js';
 
@@ -15,9 +16,13 @@ const fail = (reason) => {
   throw new TovaroRenderError(reason);
 };
 
-/** Renders a parsed template with data; functions and partials (parsed nodes) by name. */
-export function render(node, data, { functions = {}, partials = {} } = {}) {
-  const context = { functions, partials, partialStack: [] };
+/**
+ * Renders a parsed template with data; functions and partials (parsed nodes) by name. A `memo` (RenderMemo)
+ * kept by a caller that renders the same template repeatedly lets unchanged loop iterations be taken over.
+ */
+export function render(node, data, { functions = {}, partials = {}, memo = null } = {}) {
+  memo?.begin();
+  const context = { functions, partials, partialStack: [], memo };
   const result = evaluate(node, data, EMPTY_SCOPE, context);
   return isAbsent(result) ? {} : result;
 }
@@ -155,12 +160,20 @@ function evaluateLoop(node, data, scope, context) {
   if (!Array.isArray(iterable)) refuseIterable(node, iterable);
   const basePath = iterablePath(node.iterable, scope);
   const keepList = keepsListShape(node.body);
+  const { memo } = context;
+  const slots = memo && isItemLocal(node) ? memo.slots(node, basePath) : null;
   const results = [];
   iterable.forEach((element, i) => {
-    let inner = scope.with(node.itemVar, element, { path: `${basePath}[${i}]` });
-    if (node.indexVar) inner = inner.with(node.indexVar, i, { index: i });
-    let result = evaluate(node.body, data, inner, context);
-    if (Array.isArray(result) && result.length === 1 && !keepList) [result] = result;
+    const kept = slots?.before[i];
+    let result;
+    if (kept && kept.item === element) result = kept.result;
+    else {
+      let inner = scope.with(node.itemVar, element, { path: `${basePath}[${i}]` });
+      if (node.indexVar) inner = inner.with(node.indexVar, i, { index: i });
+      result = evaluate(node.body, data, inner, context);
+      if (Array.isArray(result) && result.length === 1 && !keepList) [result] = result;
+    }
+    if (slots) memo.keep(slots, i, element, result);
     if (result === EMPTY || result === DROPPED) return;
     results.push(result === undefined ? {} : result);
   });

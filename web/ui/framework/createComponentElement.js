@@ -1,7 +1,7 @@
 // Turns a component definition ({schema, view, store, handlers, methods, constants}) and the services of
 // its kind into a custom element class whose open shadow root is patched with snabbdom.
 import { h } from 'snabbdom';
-import { parse, render as renderTemplate } from '../../tovaro/index.js';
+import { RenderMemo, parse, render as renderTemplate } from '../../tovaro/index.js';
 import { checkDefinition } from './definition.js';
 import { eventView } from './eventView.js';
 import { compileListeners, createListenerRuntime, renderPayload } from './listeners.js';
@@ -105,6 +105,9 @@ export function createComponentElement(definition, services = {}) {
     #listeners = createListenerRuntime();
     #warned = new Set();
     #scheduleRender = frameScheduler(() => this.render());
+    // Unchanged loop items from the last render: their template results and their virtual nodes.
+    #memo = new RenderMemo();
+    #built = new WeakMap();
 
     constructor() {
       super();
@@ -313,10 +316,12 @@ export function createComponentElement(definition, services = {}) {
       if (!this.#target) return;
       try {
         const viewData = this.store.selectViewData ? this.store.selectViewData() : {};
-        const items = renderTemplate(prepareTemplate(view.template), viewData, {});
+        const items = renderTemplate(prepareTemplate(view.template), viewData, { memo: this.#memo });
         const children = createVirtualDom(items, {
           viewData,
           element: (parsed, data, nodeKey) => this.#elementData(parsed, data, nodeKey),
+          reusable: (entry) => this.#memo.kept(entry),
+          built: this.#built,
         });
         const next = h('div', { attrs: { [RENDER_TARGET]: '' }, style: { display: 'contents' } }, children);
         this.#vnode = patch(this.#vnode ?? this.#target, next);

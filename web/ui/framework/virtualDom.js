@@ -25,6 +25,15 @@ function booleanValue(binding, viewData) {
   return value === NOT_FOUND ? false : Boolean(value);
 }
 
+/** A binding's value, noted in `context.reads` while a subtree that may be reused is being built. */
+function readBinding(read, binding, context) {
+  const value = read(binding, context.viewData);
+  context.reads?.push({ read, binding, value });
+  return value;
+}
+
+const readsHold = (reads, viewData) => reads.every(({ read, binding, value }) => read(binding, viewData) === value);
+
 /** The parts of a parsed key that do not depend on the view data, worked out once per key. */
 function staticParts(parsed) {
   if (parsed.staticParts) return parsed.staticParts;
@@ -46,14 +55,14 @@ function staticParts(parsed) {
 }
 
 /** snabbdom data for one parsed key: attributes, properties, classes (shared when nothing is bound). */
-function nodeData(parsed, viewData) {
+function nodeData(parsed, context) {
   const parts = staticParts(parsed);
   if (!parts.dynamic) return { attrs: parts.attrs, props: parts.props, class: parts.classes, id: parts.id, classNames: parts.classNames };
   const attrs = { ...parts.attrs };
   const props = { ...parts.props };
-  for (const binding of parsed.props) props[binding.name] = propertyValue(binding, viewData);
+  for (const binding of parsed.props) props[binding.name] = readBinding(propertyValue, binding, context);
   for (const binding of parts.booleans) {
-    const on = booleanValue(binding, viewData);
+    const on = readBinding(booleanValue, binding, context);
     attrs[binding.name] = on;
     if (binding.prop) props[binding.prop] = on;
   }
@@ -61,23 +70,50 @@ function nodeData(parsed, viewData) {
 }
 
 /**
- * Builds the children of a list of entries. `context`: {viewData, element(parsed, data, key) -> extra data or null}.
+ * Builds the children of a list of entries. `context`: {viewData, element(parsed, data, key) -> extra data or
+ * null, and optionally reusable(entry) with a WeakMap `built`: entries that may come back unchanged}.
  */
 function buildChildren(items, position, context, children = []) {
   for (let index = 0; index < items.length; index += 1) {
     const item = items[index];
     const here = position === '' ? String(index) : `${position}.${index}`;
-    if (typeof item === 'string' || typeof item === 'number') {
-      children.push(String(item));
-    } else if (Array.isArray(item)) {
-      buildChildren(item, here, context, children);
-    } else if (item === null || typeof item !== 'object') {
-      console.warn('Skipping invalid item in DOM structure:', item);
-    } else {
-      buildEntry(item, here, context, children);
-    }
+    if (context.reusable?.(item)) buildReusable(item, here, context, children);
+    else buildItem(item, here, context, children);
   }
   return children;
+}
+
+function buildItem(item, position, context, children) {
+  if (typeof item === 'string' || typeof item === 'number') {
+    children.push(String(item));
+  } else if (Array.isArray(item)) {
+    buildChildren(item, position, context, children);
+  } else if (item === null || typeof item !== 'object') {
+    console.warn('Skipping invalid item in DOM structure:', item);
+  } else {
+    buildEntry(item, position, context, children);
+  }
+}
+
+/**
+ * An entry that came back as the same object at the same place, whose bound values still read the same,
+ * gets its previous virtual nodes again; snabbdom skips identical nodes.
+ */
+function buildReusable(item, position, context, children) {
+  const outer = context.reads;
+  const built = context.built.get(item);
+  if (built && built.position === position && readsHold(built.reads, context.viewData)) {
+    children.push(...built.nodes);
+    outer?.push(...built.reads);
+    return;
+  }
+  const reads = [];
+  context.reads = reads;
+  const start = children.length;
+  buildItem(item, position, context, children);
+  context.built.set(item, { position, nodes: children.slice(start), reads });
+  context.reads = outer;
+  outer?.push(...reads);
 }
 
 function buildEntry(item, position, context, children) {
@@ -105,7 +141,7 @@ function buildElement(key, content, position, context) {
   const parsed = parseEntryKey(key);
   let vnodeData;
   try {
-    const data = nodeData(parsed, context.viewData);
+    const data = nodeData(parsed, context);
     const nodeKey = data.id ?? `${parsed.selector}-${position}`;
     const extra = context.element(parsed, data, nodeKey);
     vnodeData = extra
