@@ -5,10 +5,11 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import * as esbuild from 'esbuild';
 import { launchBrowser, startHttpHost } from './browser.mjs';
+import { openResourcePageHost, png } from './resourcePageHost.mjs';
 
 const ROOT = fileURLToPath(new URL('../..', import.meta.url));
 const RED_PNG = Buffer.from(
@@ -91,4 +92,80 @@ test('the thumbnail renders at the effect size and is stored as a PNG; no canvas
   assert.equal(result.mimeType, 'image/png');
   assert.deepEqual(result.size, [64, 36]);
   assert.deepEqual(result.failure, { message: 'Failed to save particle thumbnail: preview canvas unavailable.', stage: 'canvas' });
+});
+
+describe('the particles page', () => {
+  let host;
+  let particlesPage;
+  const form = () => particlesPage.locator('#particleForm');
+  async function choose(field, label) {
+    await form().locator(`lmcr-select[data-field="${field}"] #trigger`).click();
+    await form().locator(`lmcr-select[data-field="${field}"] .option`, { hasText: label }).first().click();
+  }
+  async function alertText() {
+    await host.messages().first().waitFor();
+    const text = await host.messages().first().textContent();
+    await host.closeAlerts();
+    return text;
+  }
+
+  before(async () => {
+    host = await openResourcePageHost({ prefix: 'particles-page', projectName: 'Weather', projectResolution: { width: 1280, height: 720 } });
+    await host.page.evaluate(async (bytes) => {
+      const file = new File([new Uint8Array(bytes)], 'Drop.png', { type: 'image/png' });
+      await window.__velmora.projectService.importImageFile({ file, parentId: null, imageId: 'dropImage' });
+    }, [...png(8, 8, [255, 0, 0])]);
+    particlesPage = await host.mount('vlm-particles', 'vlm-media-resources-view .uploadButton');
+  });
+  after(() => host?.close());
+
+  test('Rain with a texture: step 1 checks the texture, step 2 stores the effect with its thumbnail in project.db', async () => {
+    await particlesPage.locator('vlm-media-resources-view .uploadButton').first().click();
+    await choose('presetId', 'Rain');
+    await form().getByText('Next', { exact: true }).click();
+    assert.equal(await alertText(), 'Particle texture image is required.');
+    await choose('textureImageId', 'Drop');
+    await form().getByText('Next', { exact: true }).click();
+    await particlesPage.locator('[data-testid=particle-tab-basics]').waitFor();
+    assert.equal(await form().locator('[data-field="name"] input').inputValue(), 'Rain');
+    await form().locator('[data-field="seed"] input').fill('');
+    await particlesPage.locator('[data-testid=particle-tab-emission]').click();
+    await choose('emissionMode', 'Burst');
+    assert.equal(await form().locator('[data-field="maxActive"]').count(), 0);
+    await form().getByText('Add Particle', { exact: true }).last().click();
+    await particlesPage.locator('.detailName', { hasText: 'Rain' }).waitFor();
+
+    const [{ payload }] = host.draftsOf('particle.create');
+    const { data } = payload;
+    assert.deepEqual([data.type, data.width, data.height, data.seed], ['particle', 1280, 720, null]);
+    assert.deepEqual(data.modules.appearance.texture, 'dropImage');
+    assert.equal(data.modules.emission.mode, 'burst');
+    assert.deepEqual(['rate', 'maxActive', 'duration'].filter((key) => Object.hasOwn(data.modules.emission, key)), []);
+    assert.deepEqual(data.modules.emission.source, { kind: 'rect', data: { x: -120, y: -80, width: 1520, height: 48 } });
+    const thumbnail = await host.page.evaluate(async (fileId) => {
+      const { url } = await window.__velmora.projectService.getFileContent(fileId);
+      const bitmap = await createImageBitmap(await (await fetch(url)).blob());
+      return [bitmap.width, bitmap.height];
+    }, data.thumbnailFileId);
+    assert.deepEqual(thumbnail, [1280, 720]);
+  });
+
+  test('a particle a story line names cannot be deleted from its card', async () => {
+    const [particleId] = await host.page.evaluate(async () => {
+      const { projectService } = window.__velmora;
+      const state = projectService.getRepositoryState();
+      const id = Object.keys(state.particles.items).find((key) => state.particles.items[key].type === 'particle');
+      const sceneId = state.story.initialSceneId;
+      const scene = (await projectService.getRepository().getContextState({ sceneIds: [sceneId] })).scenes.items[sceneId];
+      const [sectionId] = Object.keys(scene.sections.items);
+      await projectService.createLineItem({ sectionId, position: 'last', lines: [{ data: { actions: { visual: { items: [{ id: 'fx', resourceId: id }] } } } }] });
+      return [id];
+    });
+    particlesPage = await host.mount('vlm-particles', 'vlm-media-resources-view .uploadButton');
+    await particlesPage.locator('vlm-media-resources-view .card', { hasText: 'Rain' }).click({ button: 'right' });
+    await particlesPage.locator('vlm-media-resources-view lmcr-dropdown-menu').getByText('Delete', { exact: true }).click();
+    assert.equal(await alertText(), 'Cannot delete resource, it is currently in use.');
+    assert.ok((await host.page.evaluate(() => window.__velmora.projectService.getRepositoryState().particles.items))[particleId]);
+    assert.equal(host.draftsOf('particle.delete').length, 0);
+  });
 });

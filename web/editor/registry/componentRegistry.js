@@ -10,6 +10,7 @@ import { characters } from '../resources/characters/characters.js';
 import { images } from '../resources/images/images.js';
 import { spritesheets } from '../resources/spritesheets/spritesheets.js';
 import { transforms } from '../resources/transforms/transforms.js';
+import { particles } from '../resources/particles/particles.js';
 import { animations, controls, layouts } from '../layouts/pages/resourcePage.js';
 import { layoutEditor } from '../layouts/editor/layoutEditor.js';
 import { animationEditor } from '../animations/animationEditor.js';
@@ -110,7 +111,7 @@ export const componentRegistry = {
     images,
     layoutEditor,
     layouts,
-    particles: null,
+    particles,
     project,
     projects,
     register,

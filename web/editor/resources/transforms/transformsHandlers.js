@@ -2,30 +2,21 @@
 // the preview images and their selector, the captured preview and thumbnail on save, duplicate placed after its
 // source, guarded delete, and the engine's shared handlers.
 import { flattenCollection, isFolder } from '../engine/collection.js';
-import { checkCanDeleteResourceItem } from '../engine/deletionGuard.js';
 import { createMediaResourcePageHandlers } from '../engine/mediaPageHandlers.js';
 import { errorMessageOf } from '../engine/projectState.js';
+import { guardedDelete, handleCenterGroupCollapseChange, handleFileExplorerFolderCollapseChange, readResolution } from './previewPageEvents.js';
 import { captureTransformPreview, drawTransformPreview, transformSaveFields } from './transformCapture.js';
-import { formValuesToTransform, previewAspectRatio, projectResolution } from './transformValues.js';
+import { formValuesToTransform, previewAspectRatio } from './transformValues.js';
 import { chosenPreviewImages } from './transformsStore.js';
 
 const warn = (deps, message) => deps.appService.showAlert({ message, title: 'Warning' });
 const alertError = (deps, message) => deps.appService.showAlert({ message, title: 'Error' });
 
-function readResolution(project) {
-  try {
-    return projectResolution(project);
-  } catch (error) {
-    console.error('[transforms]', error.message);
-    return { width: 1920, height: 1080 };
-  }
-}
-
 const engine = createMediaResourcePageHandlers({
   resourceType: 'transforms',
   syncData(deps, repositoryState) {
     deps.store.setTagsData({ tagsData: repositoryState?.tags?.transforms });
-    deps.store.setProjectContext({ resolution: readResolution(repositoryState?.project), imagesData: repositoryState?.images });
+    deps.store.setProjectContext({ resolution: readResolution(repositoryState?.project, '[transforms]'), imagesData: repositoryState?.images });
     deps.store.setData({ data: repositoryState?.transforms ?? { items: {}, tree: [] } });
   },
   onItemDoubleClick: (deps, itemId) => openDialog(deps, { mode: 'preview', itemId }),
@@ -186,22 +177,7 @@ export function handleTransformPreviewImageSelectorCancel(deps) {
   return drawPreview(deps);
 }
 
-/** Guarded like every other delete path: refused while a scene or layout uses the transform. */
-export async function handleItemDelete(deps, { _event }) {
-  const transformId = _event.detail?.itemId;
-  const state = deps.projectService.getRepositoryState();
-  const guard = await checkCanDeleteResourceItem({ projectService: deps.projectService, state, resourceType: 'transforms', itemId: transformId });
-  if (!guard.canDelete) {
-    alertError(deps, guard.message);
-    return;
-  }
-  const result = await deps.projectService.deleteTransforms({ transformIds: [transformId] });
-  if (result?.valid === false) {
-    alertError(deps, errorMessageOf(result) ?? 'Failed to delete resource.');
-    return;
-  }
-  await refreshData(deps, { deletedId: transformId });
-}
+export const handleItemDelete = (deps, { _event }) => guardedDelete(deps, { resourceType: 'transforms', itemId: _event.detail?.itemId, refresh: refreshData });
 
 /** A copy with the same values and captures, placed directly after its source in the same folder. */
 export async function handleItemDuplicate(deps) {
@@ -220,14 +196,6 @@ export async function handleItemDuplicate(deps) {
   await refreshData(deps, { selectId: transformId });
 }
 
-export function handleFileExplorerFolderCollapseChange(deps, { _event }) {
-  const { folderId, collapsed } = _event.detail ?? {};
-  deps.refs.groupview?.setGroupCollapsed?.({ groupId: folderId, collapsed });
-}
-
-export function handleCenterGroupCollapseChange(deps, { _event }) {
-  const { groupId, collapsed } = _event.detail ?? {};
-  deps.refs.fileExplorer?.setFolderCollapsed?.({ folderId: groupId, collapsed });
-}
+export { handleCenterGroupCollapseChange, handleFileExplorerFolderCollapseChange };
 
 export const handleDataChanged = (deps) => refreshData(deps);

@@ -2,6 +2,7 @@
 // with its preview images and the image selector.
 import { createMediaResourcePageStore } from '../engine/mediaPageStore.js';
 import { tagOptions } from '../tags/tagState.js';
+import { stableValue } from './stableValue.js';
 import { ANCHOR_OPTIONS, buildTransformForm, previewAspectRatio, transformToFormValues } from './transformValues.js';
 
 const DEFAULT_RESOLUTION = { width: 1920, height: 1080 };
@@ -76,6 +77,15 @@ export function chosenPreviewImages(state) {
   return { background: image(state.previewImages.backgroundImageId), target: image(state.previewImages.targetImageId) };
 }
 
+const dialogForm = stableValue((editMode, resolution, options) => {
+  const form = buildTransformForm({ editMode, resolution });
+  return { ...form, fields: form.fields.map((field) => (field.type === 'tag-select' ? { ...field, options } : field)) };
+});
+
+const dialogDefaults = stableValue((defaults) => ({
+  ...defaults, anchor: ANCHOR_OPTIONS.find(({ value }) => value.anchorX === defaults.anchor.anchorX && value.anchorY === defaults.anchor.anchorY)?.value ?? null,
+}));
+
 function extendViewData(state) {
   const selected = state.selectedItemId ? state.data.items?.[state.selectedItemId] : undefined;
   const chosen = chosenPreviewImages(state);
@@ -83,12 +93,11 @@ function extendViewData(state) {
     const image = target === 'preview-background' ? chosen.background : chosen.target;
     return { target, label: PREVIEW_TARGETS[target], name: image?.name ?? 'None', fileId: image ? image.thumbnailFileId ?? image.fileId : null };
   };
-  const form = buildTransformForm({ editMode: Boolean(state.dialog.editItemId), resolution: state.resolution });
   return {
     selectedTransformPreviewFileId: selected?.previewFileId ?? selected?.thumbnailFileId ?? null,
     transformDialogOpen: state.dialog.open, transformDialogIsForm: state.dialog.mode === 'form',
-    transformForm: { ...form, fields: form.fields.map((field) => (field.type === 'tag-select' ? { ...field, options: tagOptions(state.tagsData) } : field)) },
-    transformDefaults: { ...state.dialog.defaults, anchor: ANCHOR_OPTIONS.find(({ value }) => value.anchorX === state.dialog.defaults.anchor.anchorX && value.anchorY === state.dialog.defaults.anchor.anchorY)?.value ?? null },
+    transformForm: dialogForm(Boolean(state.dialog.editItemId), state.resolution, tagOptions(state.tagsData)),
+    transformDefaults: dialogDefaults(state.dialog.defaults),
     previewAspect: previewAspectRatio(state.resolution),
     previewEntries: Object.keys(PREVIEW_TARGETS).map(entryOf),
     selectorOpen: state.selector.open, selectorTitle: SELECTOR_TITLES[state.selector.target] ?? '',

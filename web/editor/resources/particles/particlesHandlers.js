@@ -1,0 +1,225 @@
+// The particles page's events: the two-step dialog (preset and texture, then the tabbed editor) with its live
+// preview on the graphics service, the thumbnail rendered in named stages on save, guarded delete, and the
+// engine's shared handlers.
+import { BUILT_IN_SHAPES, withResolvedTexture } from '../../../export/particles.js';
+import { isFolder } from '../engine/collection.js';
+import { createMediaResourcePageHandlers } from '../engine/mediaPageHandlers.js';
+import { errorMessageOf } from '../engine/projectState.js';
+import { guardedDelete, handleCenterGroupCollapseChange, handleFileExplorerFolderCollapseChange, readResolution } from '../transforms/previewPageEvents.js';
+import { particleFormWarning, textureChoiceWarning } from './particleChecks.js';
+import { formValuesToParticle, particleToFormValues } from './particleForm.js';
+import { particlePreviewElements, renderParticleThumbnail } from './particleThumbnail.js';
+import { DEFAULT_PARTICLE_VALUES } from './particlesStore.js';
+import { buildPreset } from './presets.js';
+
+const warn = (deps, message) => deps.appService.showAlert({ message, title: 'Warning' });
+const alertError = (deps, message) => deps.appService.showAlert({ message, title: 'Error' });
+
+const engine = createMediaResourcePageHandlers({
+  resourceType: 'particles',
+  syncData(deps, repositoryState) {
+    deps.store.setTagsData({ tagsData: repositoryState?.tags?.particles });
+    deps.store.setProjectContext({ resolution: readResolution(repositoryState?.project, '[particles]'), imagesData: repositoryState?.images });
+    deps.store.setData({ data: repositoryState?.particles ?? { items: {}, tree: [] } });
+  },
+  onItemDoubleClick: (deps, itemId) => openExisting(deps, itemId, 'preview'),
+  onEnterKey: (deps, item) => openExisting(deps, item.id, 'editor'),
+  tagging: {
+    scopeKey: 'particles',
+    updateItemTagFallbackMessage: 'Failed to update particle.',
+    updateItemTagIds: (deps, { itemId, tagIds }) => deps.projectService.updateParticle({ particleId: itemId, data: { tagIds } }),
+    appendCreatedTagByMode: (deps, { tagId }) => {
+      const current = deps.refs.particleForm?.getValues?.()?.tagIds;
+      deps.refs.particleForm?.setValues?.({ values: { tagIds: [...new Set([...(Array.isArray(current) ? current : []), tagId])] } });
+    },
+  },
+});
+
+export const {
+  refreshData, handleAfterMount, handleFileExplorerSelectionChanged, handleFileExplorerDoubleClick, handleFileExplorerAction,
+  handleFileExplorerTargetChanged, handleFileExplorerKeyboardScopeClick, handleFileExplorerKeyboardScopeKeyDown, handleItemClick,
+  handleFolderNameDialogClose, handleFolderNameFormAction, handleSearchInput, handleMobileFileExplorerOpen, handleMobileFileExplorerClose,
+  handleMobileDetailSheetClose, handleCreateTagDialogClose, handleTagFilterChange, handleTagFilterAddOptionClick,
+  handleDetailTagAddOptionClick, handleDetailTagDraftValueChange, handleDetailTagOpenChange, handleDetailTagValueChange,
+  handleCreateTagFormAction,
+} = engine;
+
+export const handleBeforeMount = (deps) => engine.handleBeforeMount(deps);
+
+/** The texture files a resolved particle draws with, as the graphics service's asset map. */
+async function textureAssets(deps, resolved) {
+  const texture = resolved.modules?.appearance?.texture;
+  const sources = typeof texture === 'string' ? [texture] : (Array.isArray(texture?.items) ? texture.items.map((entry) => entry?.src) : []);
+  const files = deps.projectService.getRepositoryState()?.files?.items ?? {};
+  const assets = {};
+  for (const fileId of new Set(sources.filter((source) => typeof source === 'string' && !BUILT_IN_SHAPES.has(source)))) {
+    assets[fileId] = { url: (await deps.projectService.getFileContent(fileId)).url, type: files[fileId]?.mimeType ?? 'image/png' };
+  }
+  return assets;
+}
+
+const dialogParticle = (dialog) => formValuesToParticle(dialog.values, dialog.base ?? {}, dialog.initial);
+
+const previews = new WeakMap();
+
+/** Redraws the dialog's preview at the particle's size; a newer draw supersedes one still loading. */
+async function drawPreview(deps) {
+  const { graphicsService, refs } = deps;
+  const state = deps.store.getState();
+  if (!graphicsService || !refs.particleCanvas || !state.dialog.open) return;
+  const run = (previews.get(deps.store)?.run ?? 0) + 1;
+  const previous = previews.get(deps.store);
+  const resolved = withResolvedTexture(dialogParticle(state.dialog), state.imagesData);
+  const size = `${resolved.width}x${resolved.height}`;
+  const ready = previous?.size === size && previous.canvas === refs.particleCanvas
+    ? previous.ready
+    : graphicsService.init({ canvas: refs.particleCanvas, width: resolved.width, height: resolved.height });
+  previews.set(deps.store, { run, size, ready, canvas: refs.particleCanvas });
+  refs.particleCanvas.style.setProperty('aspect-ratio', `${resolved.width} / ${resolved.height}`);
+  try {
+    await ready;
+    const assets = await textureAssets(deps, resolved);
+    if (previews.get(deps.store).run !== run) return;
+    await graphicsService.loadAssets(assets);
+    graphicsService.render({ id: `particle-preview-${run}`, elements: particlePreviewElements(resolved), animations: [], audio: [], audioEffects: [], global: {} });
+  } catch (error) {
+    console.error('[particles] Failed to draw the preview', error);
+  }
+}
+
+function openDialog(deps, dialog) {
+  previews.delete(deps.store);
+  deps.store.openParticleDialog(dialog);
+  deps.render();
+  deps.refs.particleForm?.reset?.();
+  return drawPreview(deps);
+}
+
+function openExisting(deps, itemId, step) {
+  const item = deps.store.getState().data.items?.[itemId];
+  if (!item || isFolder(item)) return undefined;
+  const { resolution, imagesData } = deps.store.getState();
+  const { id: _id, parentId: _parent, ...base } = structuredClone(item);
+  return openDialog(deps, { step, editItemId: itemId, base, values: particleToFormValues({ item: base, resolution, images: imagesData }) });
+}
+
+function presetValues(deps, presetId, textureImageId) {
+  const { resolution, imagesData } = deps.store.getState();
+  return {
+    base: buildPreset(presetId, resolution),
+    values: { ...particleToFormValues({ presetId, resolution, images: imagesData }), presetId, textureImageId },
+  };
+}
+
+export function handleAddParticleClick(deps, { _event }) {
+  const { base, values } = presetValues(deps, DEFAULT_PARTICLE_VALUES.presetId, DEFAULT_PARTICLE_VALUES.textureImageId);
+  return openDialog(deps, { step: 'preset', targetGroupId: _event.detail?.groupId, base, values });
+}
+
+export const handleParticleItemClick = (deps, payload) => handleItemClick(deps, payload);
+export const handleParticleItemDoubleClick = (deps, { _event }) => openExisting(deps, _event.detail?.itemId, 'preview');
+export const handleParticleItemEdit = (deps, { _event }) => openExisting(deps, _event.detail?.itemId, 'editor');
+
+export function handleDetailHeaderClick(deps) {
+  const { selectedItemId, selectedFolderId } = deps.store.getState();
+  if (selectedItemId) return openExisting(deps, selectedItemId, 'editor');
+  if (selectedFolderId) engine.openFolderNameDialogWithValues(deps, selectedFolderId);
+  return undefined;
+}
+
+/** Form changes re-derive the particle and redraw; a new preset replaces the values but keeps the texture. */
+export function handleParticleFormChange(deps, { _event }) {
+  const { dialog } = deps.store.getState();
+  const values = { ...dialog.values, ...(_event.detail?.values ?? {}) };
+  if (dialog.step === 'preset' && _event.detail?.name === 'presetId' && buildPreset(values.presetId)) {
+    deps.store.setParticleValues(presetValues(deps, values.presetId, values.textureImageId));
+  } else {
+    deps.store.setParticleValues({ values });
+  }
+  return drawPreview(deps);
+}
+
+export function handleParticleTabClick(deps, { _event }) {
+  const { dialog } = deps.store.getState();
+  deps.store.setParticleValues({ values: { ...dialog.values, ...(deps.refs.particleForm?.getValues?.() ?? {}) } });
+  deps.store.setParticleTab({ tab: _event.currentTarget?.dataset?.tab });
+  deps.render();
+}
+
+export function handleParticleDialogClose(deps) {
+  deps.store.closeParticleDialog();
+  deps.render();
+}
+
+export const handleParticleFormAddOptionClick = (deps) => engine.openCreateTagDialogForMode(deps, { mode: 'form', itemId: deps.store.getState().dialog.editItemId });
+
+function nextStep(deps, values) {
+  const { imagesData } = deps.store.getState();
+  const warning = textureChoiceWarning(values, imagesData);
+  if (warning) {
+    warn(deps, warning);
+    return;
+  }
+  const { dialog } = deps.store.getState();
+  deps.store.showParticleEditor({ base: dialog.base, values });
+  deps.render();
+  deps.refs.particleForm?.reset?.();
+}
+
+async function renderThumbnail(deps, particle) {
+  const { imagesData } = deps.store.getState();
+  try {
+    const { store } = await renderParticleThumbnail({
+      graphicsService: deps.graphicsService, canvas: deps.refs.particleCanvas, particle, images: imagesData,
+      textureUrls: (resolved) => textureAssets(deps, resolved),
+      storeFile: (file) => deps.projectService.storeFile({ file: new File([file.bytes], 'particle-thumbnail.png', { type: file.mimeType }) }),
+    });
+    return store;
+  } catch (error) {
+    console.error(`[particles] ${error.message}`, error.cause ?? error);
+    alertError(deps, error.message);
+    return undefined;
+  } finally {
+    previews.delete(deps.store);
+  }
+}
+
+async function save(deps, values) {
+  const { dialog, imagesData } = deps.store.getState();
+  const warning = particleFormWarning(values, imagesData);
+  if (warning) {
+    warn(deps, warning);
+    return;
+  }
+  const { type: _type, thumbnailFileId: _old, ...particle } = formValuesToParticle(values, dialog.base ?? {}, dialog.initial);
+  const thumbnail = await renderThumbnail(deps, particle);
+  if (!thumbnail) return;
+  const data = { ...particle, thumbnailFileId: thumbnail.fileId };
+  const particleId = dialog.editItemId ?? deps.projectService.createId();
+  const result = dialog.editItemId
+    ? await deps.projectService.updateParticle({ particleId, data, fileRecords: thumbnail.fileRecords })
+    : await deps.projectService.createParticle({ particleId, data: { type: 'particle', ...data }, fileRecords: thumbnail.fileRecords, parentId: dialog.targetGroupId ?? null, position: 'last' });
+  if (result?.valid === false) {
+    alertError(deps, errorMessageOf(result) ?? (dialog.editItemId ? 'Failed to update particle.' : 'Failed to create particle.'));
+    return;
+  }
+  deps.store.closeParticleDialog();
+  await refreshData(deps, { selectId: particleId });
+}
+
+export async function handleParticleFormActionClick(deps, { _event }) {
+  const { dialog } = deps.store.getState();
+  const values = { ...dialog.values, ...(_event.detail?.values ?? {}) };
+  deps.store.setParticleValues({ values });
+  const action = _event.detail?.actionId;
+  if (action === 'cancel') return handleParticleDialogClose(deps);
+  if (action === 'next') return nextStep(deps, values);
+  if (action === 'submit') return save(deps, values);
+  return undefined;
+}
+
+export const handleItemDelete = (deps, { _event }) => guardedDelete(deps, { resourceType: 'particles', itemId: _event.detail?.itemId, refresh: refreshData });
+
+export { handleCenterGroupCollapseChange, handleFileExplorerFolderCollapseChange };
+
+export const handleDataChanged = (deps) => refreshData(deps);
