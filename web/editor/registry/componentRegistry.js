@@ -18,6 +18,10 @@ import { sounds } from '../resources/sounds/sounds.js';
 import { fonts } from '../resources/fonts/fonts.js';
 import { videos } from '../resources/videos/videos.js';
 import { baseFileExplorer } from '../resources/views/baseFileExplorer.js';
+import { colors } from '../resources/colors/colors.js';
+import { textStyles } from '../resources/textStyles/textStyles.js';
+import { groupVariablesView } from '../resources/variables/groupVariablesView.js';
+import { variables } from '../resources/variables/variables.js';
 import { mediaResourcesView } from '../resources/views/mediaResourcesView.js';
 import { versions } from '../releases/versions.js';
 import { webServer } from '../webServer/webServer.js';
@@ -67,7 +71,7 @@ export const componentRegistry = {
     dragDropBar: null,
     fileImage,
     fontPreview: null,
-    groupVariablesView: null,
+    groupVariablesView,
     imageSelector: null,
     imagesMobileResourceTypes,
     keyframeTimeline: null,
@@ -105,7 +109,7 @@ export const componentRegistry = {
     authenticate,
     characterSprites: null,
     characters,
-    colors: null,
+    colors,
     controls,
     fonts,
     images,
@@ -123,9 +127,9 @@ export const componentRegistry = {
     sidebar,
     sounds,
     spritesheets,
-    textStyles: null,
+    textStyles,
     transforms,
-    variables: null,
+    variables,
     versions,
     videos,
     webServer,

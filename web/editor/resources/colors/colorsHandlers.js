@@ -1,0 +1,103 @@
+// The colors page's events: add and edit dialogs, the swatch preview, tags and the guarded delete.
+import { createMediaResourcePageHandlers } from '../engine/mediaPageHandlers.js';
+import { errorMessageOf } from '../engine/projectState.js';
+import { alertError, cardHandlers, groupIdOf, guardedDelete, refused, warn, withChosenTags } from './catalogPage.js';
+
+const FORMS = { 'add-form': 'addForm', 'edit-form': 'editForm' };
+
+/** Adds a tag made in the "Create Tag" dialog to the form that asked for it. */
+export function appendTagToForm(deps, { mode, tagId }) {
+  const form = deps.refs[FORMS[mode]];
+  const current = form?.getValues?.()?.tagIds;
+  form?.setValues?.({ values: { tagIds: [...new Set([...(Array.isArray(current) ? current : []), tagId])] } });
+}
+
+const engine = createMediaResourcePageHandlers({
+  resourceType: 'colors',
+  getEditValues: (item) => ({ name: item.name ?? '', hex: item.hex ?? '#ffffff', description: item.description ?? '', tagIds: item.tagIds ?? [] }),
+  tagging: {
+    scopeKey: 'colors',
+    updateItemTagFallbackMessage: 'Failed to update color tags.',
+    updateItemTagIds: (deps, { itemId, tagIds }) => deps.projectService.updateColor({ colorId: itemId, data: { tagIds } }),
+    appendCreatedTagByMode: appendTagToForm,
+  },
+});
+
+const refresh = (deps, options) => engine.refreshData(deps, options);
+const removeColor = (deps, itemId) => guardedDelete(deps, { resourceType: 'colors', itemId, refresh });
+
+function openEdit(deps) {
+  const { selectedItemId, selectedFolderId } = deps.store.getState();
+  if (selectedItemId) engine.openEditDialogWithValues(deps, selectedItemId);
+  else if (selectedFolderId) engine.openFolderNameDialogWithValues(deps, selectedFolderId);
+}
+
+const cards = cardHandlers({
+  engine,
+  menuItems: [{ label: 'Edit', value: 'edit-item' }, { label: 'Delete', value: 'delete-item' }],
+  onMenu: (deps, value, itemId) => (value === 'delete-item' ? removeColor(deps, itemId) : value === 'edit-item' ? engine.openEditDialogWithValues(deps, itemId) : undefined),
+});
+
+const fromTagSelect = (event) => event.composedPath?.().some((node) => node.localName === 'lmcr-tag-select');
+
+export const colorsHandlers = {
+  ...engine,
+  ...cards,
+  handleColorItemClick: cards.handleCardClick,
+  handleColorItemDoubleClick(deps, { _event }) {
+    cards.handleCardClick(deps, { _event });
+    deps.store.openPreviewDialog();
+    deps.render();
+  },
+  handlePreviewDialogClose(deps) {
+    deps.store.closePreviewDialog();
+    deps.render();
+  },
+  handleAddClick(deps, { _event }) {
+    deps.store.openAddDialog({ groupId: groupIdOf(_event.currentTarget.dataset.groupId) });
+    deps.render();
+    deps.refs.addForm?.reset?.();
+  },
+  handleAddDialogClose(deps) {
+    deps.store.closeAddDialog();
+    deps.render();
+  },
+  async handleAddFormAction(deps, { _event }) {
+    if (_event.detail?.actionId !== 'submit') return undefined;
+    const values = _event.detail.values ?? {};
+    const name = String(values.name ?? '').trim();
+    if (!name) return warn(deps, 'Color name cannot be empty.');
+    const colorId = deps.projectService.createId();
+    const result = await deps.projectService.createColor({
+      colorId, parentId: deps.store.getState().targetGroupId, position: 'last',
+      data: withChosenTags({ type: 'color', name, description: values.description ?? '', hex: values.hex || '#ffffff' }, values),
+    });
+    if (typeof result !== 'string') return alertError(deps, errorMessageOf(result) ?? 'Failed to create color.');
+    deps.store.closeAddDialog();
+    return refresh(deps, { selectId: colorId });
+  },
+  handleAddFormAddOptionClick: (deps) => engine.openCreateTagDialogForMode(deps, { mode: 'add-form' }),
+  async handleEditFormAction(deps, { _event }) {
+    if (_event.detail?.actionId !== 'submit') return undefined;
+    const values = _event.detail.values ?? {};
+    const name = String(values.name ?? '').trim();
+    if (!name) return warn(deps, 'Color name is required.');
+    const colorId = deps.store.getState().editItemId;
+    const result = await deps.projectService.updateColor({
+      colorId, data: withChosenTags({ name, hex: values.hex || '#ffffff', description: values.description ?? '' }, values),
+    });
+    if (refused(result)) return alertError(deps, errorMessageOf(result) ?? 'Failed to update color.');
+    deps.store.closeEditDialog();
+    return refresh(deps, { selectId: colorId });
+  },
+  handleEditFormAddOptionClick: (deps) => engine.openCreateTagDialogForMode(deps, { mode: 'edit-form', itemId: deps.store.getState().editItemId }),
+  handleEditDialogClose(deps) {
+    deps.store.closeEditDialog();
+    deps.render();
+  },
+  handleDetailHeaderClick: openEdit,
+  handleFormFieldClick(deps, { _event }) {
+    if (!fromTagSelect(_event)) openEdit(deps);
+  },
+  handleItemDelete: (deps, { _event }) => removeColor(deps, _event.detail?.itemId),
+};

@@ -1,0 +1,67 @@
+// The colors page store: the resource page store configured for colors, the add dialog's target folder and the
+// swatch preview dialog.
+import { createMediaResourcePageStore } from '../engine/mediaPageStore.js';
+import { TAG_FIELD } from '../tags/tagState.js';
+import { cardMenuActions, cardMenuState, catalogViewData } from './catalogPage.js';
+import { colorMatches, rgbText } from './colorValues.js';
+
+const HEX = /^#[0-9a-f]{6}$/i;
+/** The stored hex when it is one, else white: only a checked hex reaches the swatch's gradient. */
+export const swatchHexOf = (hex) => (HEX.test(String(hex ?? '')) ? hex : '#ffffff');
+export const swatchImage = (hex) => `linear-gradient(${swatchHexOf(hex)}, ${swatchHexOf(hex)})`;
+
+const field = (name, type, label, required) => ({ name, type, label, ...(required ? { required: true } : {}) });
+const button = (label) => ({ buttons: [{ id: 'submit', label, validate: true }] });
+
+export const ADD_COLOR_FORM = {
+  title: 'Add Color',
+  fields: [field('name', 'input-text', 'Color Name', true), field('description', 'input-textarea', 'Description'), TAG_FIELD, field('hex', 'color-picker', 'Color', true)],
+  actions: button('Add Color'),
+};
+
+export const EDIT_COLOR_FORM = {
+  title: 'Edit Color',
+  fields: [field('name', 'input-text', 'Name', true), field('description', 'input-textarea', 'Description'), TAG_FIELD, field('hex', 'color-picker', 'Color', true)],
+  actions: button('Update Color'),
+};
+
+export const colorCard = (item) => ({
+  id: item.id, name: item.name, cardKind: 'color', swatchHex: item.hex || '#ffffff', swatch: swatchImage(item.hex), hex: item.hex ?? '', tagIds: item.tagIds,
+});
+
+const colorDetailFields = (item) => [
+  { type: 'slot', slot: 'color-preview', label: '' },
+  { type: 'description', value: item.description ?? '' },
+  { type: 'slot', slot: 'color-tags', label: 'Tags' },
+  { type: 'text', label: 'Hex Value', value: item.hex ?? '' },
+  { type: 'text', label: 'RGB Value', value: rgbText(item.hex) },
+];
+
+export const colorsStore = createMediaResourcePageStore({
+  itemType: 'color', resourceType: 'colors', title: 'Colors', selectedResourceId: 'colors', resourceCategory: 'userInterface',
+  uploadText: 'Add', acceptedFileTypes: [], previewMenuLabel: null,
+  matchesSearch: (item, query, { tagNames }) => colorMatches(item, query, tagNames),
+  buildMediaItem: colorCard, buildDetailFields: colorDetailFields, createEditForm: () => EDIT_COLOR_FORM,
+  hiddenMobileDetailSlots: ['color-preview'],
+  tagging: { scopeKey: 'colors', tagFilterPlaceholder: 'Filter tags' },
+  extraState: () => ({
+    ...cardMenuState(), isPreviewDialogOpen: false, isAddDialogOpen: false, targetGroupId: null,
+    addDefaultValues: { name: '', description: '', tagIds: [], hex: '#ffffff' },
+  }),
+  extraActions: {
+    ...cardMenuActions,
+    openAddDialog({ state }, { groupId }) { Object.assign(state, { isAddDialogOpen: true, targetGroupId: groupId ?? null }); },
+    closeAddDialog({ state }) { state.isAddDialogOpen = false; },
+    openPreviewDialog({ state }) { state.isPreviewDialogOpen = true; },
+    closePreviewDialog({ state }) { state.isPreviewDialogOpen = false; },
+  },
+  extendViewData: (state, view) => {
+    const selected = state.selectedItemId ? state.data.items?.[state.selectedItemId] : undefined;
+    return {
+      ...catalogViewData(state, view),
+      selectedSwatch: swatchImage(selected?.hex),
+      isAddDialogOpen: state.isAddDialogOpen, addForm: ADD_COLOR_FORM, addDefaultValues: state.addDefaultValues,
+      isPreviewDialogOpen: state.isPreviewDialogOpen,
+    };
+  },
+});

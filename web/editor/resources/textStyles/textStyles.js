@@ -1,0 +1,67 @@
+// "vlm-text-styles": the project's text styles by folder, each card showing its preview text in its own font,
+// color, outline, size, line height and weight; the dialog previews the style live as it is edited.
+import { cardEvents, catalogPage, dialog, groupedCentre, on } from '../colors/catalogPageView.js';
+import { textStylesHandlers } from './textStylesHandlers.js';
+import { textStylesStore } from './textStylesStore.js';
+
+/** A painted preview of the look at `path` (see stylePainter.js). */
+const painted = (classes, path, text) => ({
+  [`div class=${classes} data-paint=1 data-font-file-id=\${${path}.fontFileId} data-color=\${${path}.color} data-stroke=\${${path}.stroke} data-stroke-width=\${${path}.strokeWidth} data-size=\${${path}.size} data-line-height=\${${path}.lineHeight} data-weight=\${${path}.weight}`]: text,
+});
+
+const CARD = {
+  'lmcr-view class=card data-id=${card.id} data-selected=${card.selected} d=v g=sm bw=xs br=md bc=bo p=md cur=pointer': [
+    painted('stylePreview', 'card.look', '${card.previewText}'),
+    { 'lmcr-text s=xs c=mu class=cardName': '${card.name}' },
+  ],
+};
+
+const GROUP_BODY = { 'lmcr-grid class=cards g=md cols="repeat(auto-fill, minmax(200px, 1fr))"': [{ '$for card in group.cards': [CARD] }] };
+
+const STYLE_DIALOG = dialog('isDialogOpen', 'styleDialog', 480, [
+  { 'lmcr-form#editForm :form=${styleForm} :defaultValues=${defaultValues}': [] },
+  { 'lmcr-view g=xs': [
+    { 'lmcr-text s=sm': 'Preview Text' },
+    { 'lmcr-input#previewTextInput :value=${dialogPreviewInput} placeholder="Preview text"': [] },
+  ] },
+  { 'lmcr-view class=dialogPreview p=md bw=xs bc=bo br=md bgc=mu': [painted('stylePreview', 'dialogLook', '${dialogPreviewText}')] },
+]);
+
+const ADD_COLOR_DIALOG = dialog('isAddColorDialogOpen', 'addColorDialog', 400, [
+  { 'lmcr-form#addColorForm :form=${addColorForm} :defaultValues=${newColorData}': [] },
+]);
+
+const ADD_FONT_DIALOG = dialog('isAddFontDialogOpen', 'addFontDialog', 400, [
+  { 'lmcr-form#addFontForm :form=${addFontForm} :defaultValues=${newFontData}': [
+    { 'lmcr-view#fontDrop slot=font-upload h=80 bw=xs bc=bo br=md av=c ah=c cur=pointer': [{ 'lmcr-text s=sm c=mu class=fontFileText': '${fontFileText}' }] },
+  ] },
+]);
+
+export const textStyles = catalogPage({
+  componentName: 'vlm-text-styles',
+  centre: groupedCentre(GROUP_BODY),
+  tagSlot: 'text-style-tags',
+  detailSlots: [{ '$if selectedCard': [{ 'lmcr-view slot=text-style-preview p=md bw=xs bc=bo br=md': [painted('stylePreview', 'selectedCard.look', '${selectedCard.previewText}')] }] }],
+  dialogs: [STYLE_DIALOG, ADD_COLOR_DIALOG, ADD_FONT_DIALOG],
+  refs: {
+    '.card': cardEvents('handleTextStyleItemClick', 'handleTextStyleItemDoubleClick'),
+    '.addButton': on({ click: 'handleAddTextStyleClick' }),
+    styleDialog: on({ close: 'handleCloseDialog' }),
+    editForm: on({ 'form-change': 'handleDialogFormChange', 'form-action': 'handleFormActionClick', 'add-option-click': 'handleTextStyleFormAddOptionClick' }),
+    previewTextInput: on({ 'value-input': 'handlePreviewTextInput' }),
+    addColorDialog: on({ close: 'handleAddColorDialogClose' }),
+    addColorForm: on({ 'form-action': 'handleAddColorFormAction' }),
+    addFontDialog: on({ close: 'handleAddFontDialogClose' }),
+    addFontForm: on({ 'form-action': 'handleAddFontFormAction' }),
+    fontDrop: { eventListeners: {
+      click: { handler: 'handleFontFileSelected' }, dragover: { handler: 'handleFontFileDragOver', preventDefault: true },
+      drop: { handler: 'handleFontFileDropped', preventDefault: true },
+    } },
+  },
+  styles: {
+    '.card[data-selected="true"]': { outline: '2px solid var(--primary)', 'outline-offset': '2px' },
+    '.stylePreview': { 'white-space': 'pre-wrap', 'overflow-wrap': 'anywhere' },
+  },
+  store: textStylesStore,
+  handlers: textStylesHandlers,
+});

@@ -1,0 +1,16 @@
+// The variables page store: the resource page store configured for variables, with each group's rows.
+import { createMediaResourcePageStore } from '../engine/mediaPageStore.js';
+import { variableDetailFields, variableRow } from './variableForm.js';
+
+const ITEM_MENU = [{ label: 'Edit', value: 'edit-item' }, { label: 'Rename', value: 'rename-item' }, { label: 'Delete', value: 'delete-item' }];
+
+export const variablesStore = createMediaResourcePageStore({
+  itemType: 'variable', resourceType: 'variables', title: 'Variables', selectedResourceId: 'variables', resourceCategory: 'systemConfig',
+  uploadText: 'Add', acceptedFileTypes: [], previewMenuLabel: null, buildMediaItem: variableRow,
+  buildDetailFields: variableDetailFields, tagging: { scopeKey: 'variables', tagFilterPlaceholder: 'Filter tags' },
+  extendViewData: (state, view) => ({
+    itemContextMenuItems: ITEM_MENU,
+    variableGroups: view.groups.map((group) => ({ ...group, rows: group.children })),
+    variableItems: state.data.items ?? {},
+  }),
+});
