@@ -1,4 +1,5 @@
-// A page of the interface kit for tests and the real window: a sidebar beside a form and a table, with the
+// A page of the interface kit for tests and the real window: a sidebar beside a form, a table, a tag select
+// and a waveform, with the
 // global UI element and its manager on `window.kit`.
 import { applyTheme, createGlobalUIManager, defineComponentLibrary } from '../../../web/ui/index.js';
 
@@ -31,6 +32,9 @@ const TABLE = {
   ],
 };
 
+const CAST = [{ label: 'Hero', value: 'hero' }, { label: 'Guide "G"', value: 'guide' }, { label: 'Villain', value: 'villain' }];
+const AMPLITUDES = Array.from({ length: 60 }, (_, i) => Math.round(127 + 120 * Math.sin(i / 4)));
+
 function element(tag, attributes = {}, properties = {}) {
   const node = document.createElement(tag);
   Object.entries(attributes).forEach(([name, value]) => node.setAttribute(name, value));
@@ -44,13 +48,16 @@ defineComponentLibrary();
 const sidebar = element('lmcr-sidebar', {}, { items: SIDEBAR_ITEMS, selectedItemId: 'images', header: { label: 'Velmora' } });
 const form = element('lmcr-form', { id: 'form' }, { form: FORM, defaultValues: { count: 2 } });
 const table = element('lmcr-table', { id: 'table' }, { data: TABLE });
+const tags = element('lmcr-tag-select', { id: 'tags' }, { options: CAST, selectedValues: ['hero'], placeholder: 'Characters', w: '300' });
+tags.addEventListener('value-change', (event) => { tags.selectedValues = event.detail.values; });
+const waveform = element('lmcr-waveform', { id: 'waveform' }, { w: '300', h: '80', waveformData: AMPLITUDES });
 const main = element('lmcr-view', { p: 'lg', g: 'lg', w: '1fg', sv: '' });
-main.append(element('lmcr-text', { s: 'h3' }), form, table);
+main.append(element('lmcr-text', { s: 'h3' }), form, table, tags, waveform);
 main.firstChild.textContent = 'Interface kit';
 const layout = element('lmcr-view', { d: 'h', h: '100vh' });
 layout.append(sidebar, main);
 const globalUi = element('lmcr-global-ui');
 document.body.append(layout, globalUi);
 
-window.kit = { globalUi: createGlobalUIManager(globalUi), form, table, sidebar };
+window.kit = { globalUi: createGlobalUIManager(globalUi), form, table, sidebar, tags, waveform };
 document.body.dataset.ready = 'true';
