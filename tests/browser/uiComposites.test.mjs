@@ -1,22 +1,10 @@
 // Overlays and the richer composites of the interface kit in headless Chromium: Escape and stacked overlays,
 // carousel, page outline, tag select, popover input and waveform.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launchBrowser } from './browser.mjs';
-import { openKitPage, startUiServer } from './uiServer.mjs';
+import { test } from 'node:test';
+import { uiSession } from './uiSession.mjs';
 
-let browser;
-let served;
-before(async () => {
-  served = await startUiServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  served?.server.close();
-});
-
-const openKit = (options) => openKitPage(browser, served.origin, options);
+const { openKit } = uiSession();
 
 test('Escape closes only the topmost overlay: the popover opened from a dialog, then the dialog', async () => {
   const { page, errors } = await openKit();

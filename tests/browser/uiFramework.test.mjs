@@ -1,28 +1,18 @@
 // The component framework in headless Chromium: elements built from definitions, their shadow roots patched
 // with snabbdom, property bindings, listeners with their options, lifecycle hooks and updates.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launchBrowser } from './browser.mjs';
-import { startUiServer } from './uiServer.mjs';
+import { test } from 'node:test';
+import { uiSession } from './uiSession.mjs';
 
-let browser;
-let served;
-before(async () => {
-  served = await startUiServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  served?.server.close();
-});
+const session = uiSession();
 
 /** A page with `window.define(name, definition)` that parses the template and defines the element. */
 async function openPage({ clock = false } = {}) {
-  const page = await browser.newPage();
+  const page = await session.browser.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   if (clock) await page.clock.install();
-  await page.goto(`${served.origin}/`);
+  await page.goto(`${session.served.origin}/`);
   if (clock) await page.clock.pauseAt(new Date('2030-01-01T00:00:00Z'));
   await page.evaluate(async () => {
     const { createComponentElement } = await import('/web/ui/framework/createComponentElement.js');

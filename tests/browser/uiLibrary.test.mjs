@@ -1,22 +1,10 @@
 // The lmcr- interface kit in headless Chromium: style attributes and dimensions, popover placement, inputs,
 // the form's checks, the global UI with its toasts and settling dialogs, and text that stays text.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launchBrowser } from './browser.mjs';
-import { openKitPage, startUiServer } from './uiServer.mjs';
+import { test } from 'node:test';
+import { uiSession } from './uiSession.mjs';
 
-let browser;
-let served;
-before(async () => {
-  served = await startUiServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  served?.server.close();
-});
-
-const openKit = (options) => openKitPage(browser, served.origin, options);
+const { openKit } = uiSession();
 
 test('dimensions and style attributes: fixed widths, shares of a row, screen and hover prefixes', async () => {
   const { page } = await openKit({ viewport: { width: 700, height: 500 } });
