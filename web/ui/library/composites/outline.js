@@ -12,6 +12,8 @@ function readHeadings(deps) {
   const headings = headingNodes(deps.props).map((node, index) => ({
     index, label: textOf(node.textContent).trim(), indent: `${(Number(node.localName[1]) || 1) * 8 - 8}`,
   }));
+  // Typing inside the target changes it often; the outline only redraws when its headings changed.
+  if (JSON.stringify(headings) === JSON.stringify(deps.store.getState().headings)) return;
   deps.store.setHeadings({ headings });
   deps.render();
 }
