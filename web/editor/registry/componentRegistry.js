@@ -23,6 +23,8 @@ import { textStyles } from '../resources/textStyles/textStyles.js';
 import { groupVariablesView } from '../resources/variables/groupVariablesView.js';
 import { variables } from '../resources/variables/variables.js';
 import { mediaResourcesView } from '../resources/views/mediaResourcesView.js';
+import { audioPlayer } from '../resources/views/audioPlayer.js';
+import { waveformVisualizer } from '../resources/views/waveformVisualizer.js';
 import { versions } from '../releases/versions.js';
 import { webServer } from '../webServer/webServer.js';
 
@@ -59,7 +61,7 @@ const COMMAND_LINE_EDITORS = [
 
 export const componentRegistry = {
   components: {
-    audioPlayer: null,
+    audioPlayer,
     baseFileExplorer,
     catalogResourcesView: null,
     charactersResourcesView: null,
@@ -97,7 +99,7 @@ export const componentRegistry = {
     textStyleResourcesView: null,
     transformThumbnail: null,
     vnPreview: null,
-    waveformVisualizer: null,
+    waveformVisualizer,
     whiteboard,
   },
   pages: {

@@ -21,6 +21,11 @@ export function parseWaveform(text) {
   } catch {
     throw new Error('Invalid waveform data.');
   }
+  return waveformAmplitudes(data);
+}
+
+/** The amplitudes of a waveform file's parsed content, checked and clamped as above. */
+export function waveformAmplitudes(data) {
   const amplitudes = data?.amplitudes;
   if (!Array.isArray(amplitudes) || !amplitudes.every((value) => typeof value === 'number' && Number.isFinite(value))) {
     throw new Error('Invalid waveform data.');

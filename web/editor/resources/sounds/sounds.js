@@ -1,14 +1,25 @@
-// "vlm-sounds": the project's sounds by folder, with uploads, the detail column, the edit dialog, tags and a
-// player bar docked at the bottom between the side panels.
-import { mediaResourcePage } from '../engine/mediaResourcePage.js';
+// "vlm-sounds": the project's sounds by folder, with uploads, the detail column with the waveform, the edit
+// dialog, tags and a player bar docked at the bottom between the side panels.
+import { mediaResourcePage, on } from '../engine/mediaResourcePage.js';
 import { soundsHandlers } from './soundsHandlers.js';
 import { soundsStore } from './soundsStore.js';
+
+const DETAIL_WAVEFORM = { '$if selectedWaveformFileId': [{ 'vlm-waveform-visualizer slot=sound-waveform :waveformDataFileId=${selectedWaveformFileId} w=220 h=100': [] }] };
+
+// Fixed to the bottom over the whole width; the margins keep it clear of the explorer and the detail column.
+const PLAYER_BAR = { '$if showAudioPlayer': [{ 'lmcr-view#audioBar class=audioBar pos=fix h=72 z=1001 :ml=${audioPlayerLeft} :mr=${audioPlayerRight}': [
+  { 'vlm-audio-player#audioPlayer :fileId=${playingSound.fileId} :title=${playingSound.title} autoPlay=true': [] },
+] }] };
 
 export const sounds = mediaResourcePage({
   componentName: 'vlm-sounds',
   slotPrefix: 'sound',
   itemsPerRowConfigKey: 'groupSoundsView.itemsPerRow',
+  detailSlots: [DETAIL_WAVEFORM],
+  overlays: [PLAYER_BAR],
   cardEvents: { 'item-dblclick': 'handleSoundItemDoubleClick', 'item-preview': 'handleSoundItemPreview' },
+  refs: { audioPlayer: on({ 'audio-player-close': 'handleAudioPlayerClose' }) },
+  styles: { '.audioBar': { left: '0', right: '0', bottom: '0' } },
   store: soundsStore,
   handlers: soundsHandlers,
 });

@@ -8,7 +8,7 @@ const soundFieldsOf = (upload) => ({ fileId: upload.fileId, waveformDataFileId: 
 
 // The player bar keeps clear of the side panels as they are resized.
 function followPanels(deps) {
-  return deps.subject?.subscribe?.(({ action, payload } = {}) => {
+  return deps.subject?.pipe().subscribe(({ action, payload } = {}) => {
     if (action !== 'panel-resize') return;
     if (payload?.panelType === 'file-explorer') deps.store.updateAudioPlayerLeft({ width: payload.width });
     else if (payload?.panelType === 'detail-panel') deps.store.updateAudioPlayerRight({ width: payload.width });
