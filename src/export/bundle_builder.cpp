@@ -9,6 +9,7 @@
 #include "src/export/bundle_images.hpp"
 #include "src/export/bundle_mime.hpp"
 #include "src/export/export_files.hpp"
+#include "src/export/export_pool.hpp"
 
 namespace app_lib::export_zip {
 
@@ -260,13 +261,11 @@ std::map<std::string, BundleChunkMeta> chunk_table(const ChunkStore& store) {
 
 BundleBuild build_bundle_manifest(const std::vector<ZipAssetInput>& assets, const std::string& instructions) {
   Bundle bundle;
-  std::vector<LoadedAsset> loaded;
-  loaded.reserve(assets.size());
-  std::vector<char> block(file_block_size);
-  for (const ZipAssetInput& input : assets) {
-    loaded.push_back(load_asset(input, block));
-    bundle.stats.raw_asset_bytes += loaded.back().size;
-  }
+  // Assets are read, hashed and decoded on the worker pool; a failure is the first in input order.
+  std::vector<LoadedAsset> loaded(assets.size());
+  parallel_for(assets.size(),
+               [&](std::size_t i, std::vector<char>& block) { loaded[i] = load_asset(assets[i], block); });
+  for (const LoadedAsset& asset : loaded) bundle.stats.raw_asset_bytes += asset.size;
   dice_groups(loaded, bundle);
   add_raw_assets(loaded, bundle);
 
@@ -287,8 +286,7 @@ BundleBuild build_bundle_manifest(const std::vector<ZipAssetInput>& assets, cons
   stats.unique_chunk_count = manifest.chunks.size();
   stats.stored_chunk_bytes = stored_bytes(bundle.store);
   const std::uint64_t input_bytes = stats.raw_asset_bytes + instructions.size();
-  stats.deduped_bytes =
-      input_bytes > stats.stored_chunk_bytes ? input_bytes - stats.stored_chunk_bytes : 0;
+  stats.deduped_bytes = input_bytes > stats.stored_chunk_bytes ? input_bytes - stats.stored_chunk_bytes : 0;
   build.store = std::move(bundle.store);
   build.stats = stats;
   return build;

@@ -11,8 +11,8 @@ namespace app_lib::export_zip {
 
 namespace {
 
+// Stated in the headers; the bytes themselves come compressed at this level from ParallelDeflate.
 constexpr int deflate_level = 6;
-constexpr std::size_t write_piece = 1u << 20;
 
 std::string zip_error_text(int code) {
   switch (code) {
@@ -52,32 +52,40 @@ ZipArchiveWriter::ZipArchiveWriter(const std::string& path) {
 }
 
 ZipArchiveWriter::~ZipArchiveWriter() {
+  entry_.reset();
   if (zip_) zipClose(static_cast<zipFile>(zip_), nullptr);
   if (file_) std::fclose(file_);
 }
 
 void ZipArchiveWriter::start_entry(const std::string& name) {
   if (!zip_) throw std::runtime_error("out of memory");
+  close_entry();
   zip_fileinfo info{};
   info.tmz_date.tm_year = 1980;
   info.tmz_date.tm_mon = 0;
   info.tmz_date.tm_mday = 1;
   errno = 0;
   check(zipOpenNewFileInZip4_64(static_cast<zipFile>(zip_), name.c_str(), &info, nullptr, 0, nullptr, 0,
-                                nullptr, Z_DEFLATED, deflate_level, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY,
+                                nullptr, Z_DEFLATED, deflate_level, 1, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY,
                                 nullptr, 0, 0, 0, 1));
+  entry_ = std::make_unique<ParallelDeflate>([zip = static_cast<zipFile>(zip_)](std::string_view compressed) {
+    errno = 0;
+    check(zipWriteInFileInZip(zip, compressed.data(), unsigned(compressed.size())));
+  });
 }
 
-void ZipArchiveWriter::write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const std::size_t piece = std::min(bytes.size(), write_piece);
-    errno = 0;
-    check(zipWriteInFileInZip(static_cast<zipFile>(zip_), bytes.data(), unsigned(piece)));
-    bytes.remove_prefix(piece);
-  }
+void ZipArchiveWriter::write(std::string_view bytes) { entry_->write(bytes); }
+
+void ZipArchiveWriter::close_entry() {
+  if (!entry_) return;
+  const ParallelDeflate::Totals totals = entry_->finish();
+  entry_.reset();
+  errno = 0;
+  check(zipCloseFileInZipRaw64(static_cast<zipFile>(zip_), totals.size, totals.crc));
 }
 
 void ZipArchiveWriter::finish() {
+  close_entry();
   errno = 0;
   const int code = zipClose(static_cast<zipFile>(zip_), nullptr);
   zip_ = nullptr;

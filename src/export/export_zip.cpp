@@ -111,12 +111,16 @@ void write_package_bin(ZipArchiveWriter& zip, const BundleBuild& build) {
         write_file_payload(zip, id, payload, block);
       }
     }
+    zip.close_entry();  // the last blocks' failures belong to this step
   });
 }
 
 void write_text_entry(ZipArchiveWriter& zip, const std::string& name, const std::string& content) {
   step("Failed to create " + name + " zip entry", [&] { zip.start_entry(name); });
-  step("Failed to write " + name + " content", [&] { zip.write(content); });
+  step("Failed to write " + name + " content", [&] {
+    zip.write(content);
+    zip.close_entry();
+  });
 }
 
 std::uint64_t file_size(const std::string& path) {

@@ -28,6 +28,8 @@ ExportRequest read_export_request(const platform::Invoke& invoke);
 void check_export_paths(const platform::FsScope& scope, const ExportRequest& request);
 
 // Builds the bundle and writes the archive; failures throw platform::CommandError with the export's text.
+// Assets are read and hashed, and the archive compressed, on the process-wide WorkerPool as well as on the
+// calling thread; every job of the export has finished before this returns or throws.
 ZipExportStats create_distribution_zip_streamed_sync(const ExportRequest& request);
 
 // Runs on the async runtime: reads the arguments by key, does the work on the blocking pool and answers

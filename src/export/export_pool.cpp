@@ -1,0 +1,112 @@
+#include "src/export/export_pool.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "src/export/export_files.hpp"
+
+namespace app_lib::export_zip {
+
+struct WorkerPool::State {
+  mutable std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<std::function<void()>> jobs;
+  std::size_t running = 0;
+};
+
+WorkerPool::WorkerPool(std::size_t size) : state_(new State), size_(size) {
+  for (std::size_t i = 0; i < size_; ++i)
+    std::thread([state = state_] {
+      std::unique_lock lock(state->mutex);
+      for (;;) {
+        state->wake.wait(lock, [&] { return !state->jobs.empty(); });
+        std::function<void()> job = std::move(state->jobs.front());
+        state->jobs.pop_front();
+        ++state->running;
+        lock.unlock();
+        job();
+        job = nullptr;  // what the job holds is released before it counts as done
+        lock.lock();
+        --state->running;
+      }
+    }).detach();
+}
+
+WorkerPool& WorkerPool::shared() {
+  // Never destroyed: its threads wait for work until the process ends.
+  static WorkerPool* pool = new WorkerPool(std::max(1u, std::thread::hardware_concurrency()));
+  return *pool;
+}
+
+void WorkerPool::submit(std::function<void()> job) {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->jobs.push_back(std::move(job));
+  }
+  state_->wake.notify_one();
+}
+
+std::size_t WorkerPool::pending() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->jobs.size() + state_->running;
+}
+
+namespace {
+
+struct ForState {
+  std::size_t count = 0;
+  const std::function<void(std::size_t, std::vector<char>&)>* work = nullptr;
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::mutex mutex;
+  std::condition_variable finished;
+  std::size_t active = 0;
+  std::size_t failed_index = SIZE_MAX;
+  std::exception_ptr failure;
+
+  void run() {
+    std::vector<char> block;
+    for (std::size_t index; !failed.load() && (index = next.fetch_add(1)) < count;) {
+      try {
+        if (block.empty()) block.resize(file_block_size);
+        (*work)(index, block);
+      } catch (...) {
+        std::lock_guard lock(mutex);
+        if (index < failed_index) {
+          failed_index = index;
+          failure = std::current_exception();
+        }
+        failed.store(true);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+void parallel_for(std::size_t count, const std::function<void(std::size_t, std::vector<char>&)>& work) {
+  ForState state;
+  state.count = count;
+  state.work = &work;
+  WorkerPool& pool = WorkerPool::shared();
+  const std::size_t helpers = std::min(pool.size(), count > 0 ? count - 1 : 0);
+  state.active = helpers;
+  for (std::size_t i = 0; i < helpers; ++i)
+    pool.submit([&state] {
+      state.run();
+      std::lock_guard lock(state.mutex);
+      if (--state.active == 0) state.finished.notify_all();
+    });
+  state.run();
+  std::unique_lock lock(state.mutex);
+  // Every helper has let go of `state` before it goes out of scope.
+  state.finished.wait(lock, [&] { return state.active == 0; });
+  if (state.failure) std::rethrow_exception(state.failure);
+}
+
+}  // namespace app_lib::export_zip

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+namespace app_lib::export_zip {
+
+// The threads that exports compress and read on: one pool for the whole process, as many threads as the
+// machine has cores, started on first use and kept for the life of the process. Several exports at once
+// share it, so together they never hold more threads than there are cores. Neither the main thread nor
+// the async runtime's workers ever run its jobs.
+class WorkerPool {
+ public:
+  static WorkerPool& shared();
+  std::size_t size() const { return size_; }
+  // Queues `job`, which must not throw; jobs start in the order they were queued.
+  void submit(std::function<void()> job);
+  // Jobs queued or running right now, over all exports.
+  std::size_t pending() const;
+
+ private:
+  explicit WorkerPool(std::size_t size);
+  struct State;
+  State* state_;
+  std::size_t size_;
+};
+
+// Runs `work(index, block)` for every index below `count` on the pool and on the calling thread, which
+// works too, so the call progresses even while other exports keep the pool busy. Each runner has its own
+// read block of `file_block_size` bytes. Indexes are taken in ascending order; after a failure no new
+// index starts, and once every runner has stopped the failure of the lowest index is rethrown: the one
+// that a single thread going through the indexes in order would have met first.
+void parallel_for(std::size_t count, const std::function<void(std::size_t, std::vector<char>&)>& work);
+
+}  // namespace app_lib::export_zip
