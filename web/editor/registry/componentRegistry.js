@@ -7,6 +7,7 @@ import { sceneEditorLexical } from '../scenes/editor/sceneEditorLexical.js';
 import { scenes } from '../scenes/map/scenes.js';
 import { whiteboard } from '../scenes/map/whiteboard.js';
 import { characters } from '../resources/characters/characters.js';
+import { characterSprites } from '../resources/characters/characterSprites.js';
 import { images } from '../resources/images/images.js';
 import { spritesheets } from '../resources/spritesheets/spritesheets.js';
 import { transforms } from '../resources/transforms/transforms.js';
@@ -109,7 +110,7 @@ export const componentRegistry = {
     app,
     appearance,
     authenticate,
-    characterSprites: null,
+    characterSprites,
     characters,
     colors,
     controls,
