@@ -1,5 +1,7 @@
-// The one way the page reaches native code. In the window the bridge is the `ipc:` scheme; when the
-// interface is served over loopback HTTP (the test host), the same bridge sits under "/ipc/" of the page's origin.
+// The one way the page reaches native code. In the window, commands with JSON arguments go through the
+// window's message channel (`__velmoraIpc`, present only there) and those carrying raw bytes through the `ipc:`
+// scheme; when the interface is served over loopback HTTP (the test host), the bridge sits under "/ipc/" of the
+// page's origin.
 
 function bridgeUrl(command) {
   const encoded = encodeURIComponent(command);
@@ -16,6 +18,10 @@ function isBytes(args) {
  * Raw bytes travel as the body, with the other arguments in headers (`options.headers`).
  */
 export async function invoke(command, args = {}, options = {}) {
+  const post = globalThis.__velmoraIpc;
+  if (typeof post === 'function' && !isBytes(args) && options.headers === undefined) {
+    return answerOf(JSON.parse(await post(command, JSON.stringify(args))));
+  }
   const headers = { ...(options.headers ?? {}) };
   let body;
   if (isBytes(args)) {
@@ -26,7 +32,10 @@ export async function invoke(command, args = {}, options = {}) {
     body = JSON.stringify(args);
   }
   const response = await fetch(bridgeUrl(command), { method: 'POST', headers, body });
-  const reply = await response.json();
+  return answerOf(await response.json());
+}
+
+function answerOf(reply) {
   if (!reply.ok) throw reply.error;
   return reply.value;
 }
