@@ -148,3 +148,78 @@ describe('save schedule', () => {
     assert.ok(JSON.stringify(rows).includes('left in a hurry'), JSON.stringify(rows.map((row) => row.type)));
   });
 });
+
+describe('line actions and menus', () => {
+  const actionsDialog = () => editorPage().locator('vlm-system-actions#actionsDialog');
+  const lineActionKinds = () => editorPage().evaluate((element) => {
+    const { lines, selectedLineId } = element.deps.store.getState();
+    return Object.keys(lines.find((line) => line.id === selectedLineId)?.actions ?? {});
+  });
+
+  test('an action added through the dialog is stored on the selected line; the line menu deletes it', async () => {
+    await openScene(PROLOGUE);
+    await documentEditor().evaluate((element, lineId) => element.focusLine({ lineId, cursorPosition: 0 }), PROLOGUE_FIRST_LINE);
+    const since = lastClock();
+    await editorPage().locator('#addActionsButton').click();
+    await actionsDialog().locator('vlm-command-line-actions .pick[data-id="9"]').click();
+    const form = actionsDialog().locator('vlm-command-line-set-next-line-config #form');
+    await form.locator('[data-field="delay"] input').fill('2500');
+    await form.getByText('Submit', { exact: true }).click();
+    const added = await waitForDrafts(since, (rows) => rows.some((row) => row.type === 'line.update_actions'));
+    const update = added.find((row) => row.type === 'line.update_actions');
+    assert.equal(update.payload.lineId, PROLOGUE_FIRST_LINE);
+    assert.equal(update.payload.replace, undefined);
+    assert.deepEqual(update.payload.data, { setNextLineConfig: {
+      applyMode: 'singleLine', manual: { enabled: true, requireLineCompleted: false }, auto: { enabled: false, trigger: 'fromComplete', delay: 2500 },
+    } });
+    await editorPage().locator('.side .actionRow[data-kind="setNextLineConfig"]').waitFor();
+    assert.ok((await lineActionKinds()).includes('setNextLineConfig'));
+
+    const beforeDelete = lastClock();
+    await documentEditor().evaluate((element, lineId) => element.dispatchEvent(new CustomEvent('line-context-menu-request', {
+      detail: { lineId, position: { x: 200, y: 200 } }, bubbles: true,
+    })), PROLOGUE_FIRST_LINE);
+    await page.locator('lmcr-global-ui lmcr-dropdown-menu').getByText('Delete Next Line', { exact: true }).click();
+    const removed = await waitForDrafts(beforeDelete, (rows) => rows.some((row) => row.type === 'line.update_actions'));
+    const replace = removed.find((row) => row.type === 'line.update_actions');
+    assert.equal(replace.payload.replace, true);
+    assert.equal('setNextLineConfig' in replace.payload.data, false);
+    assert.ok('dialogue' in replace.payload.data);
+  });
+
+  test('a refused submit alerts its message and stores nothing', async () => {
+    await openScene(PROLOGUE);
+    const since = lastClock();
+    await editorPage().evaluate((element) => element.shadowRoot.querySelector('#actionsDialog')
+      .dispatchEvent(new CustomEvent('actions-change', { detail: {}, bubbles: true, composed: true })));
+    await page.locator('lmcr-global-ui .message', { hasText: 'Invalid action payload (non-serializable data)' }).waitFor();
+    await page.locator('lmcr-global-ui').getByText('OK', { exact: true }).click();
+    assert.deepEqual(draftsSince(since), []);
+  });
+
+  test('the settings dialog hides the line numbers and mutes the preview, kept in the user settings', async () => {
+    await openScene(PROLOGUE);
+    await editorPage().locator('#settingsButton').click();
+    for (const [field, label] of [['showLineNumbers', 'Hide'], ['isMuted', 'Muted']]) {
+      await page.locator(`lmcr-global-ui [data-field="${field}"] #trigger`).click();
+      await page.locator(`lmcr-global-ui [data-field="${field}"] .option`, { hasText: label }).click();
+    }
+    await page.locator('lmcr-global-ui [data-testid="save"]').click();
+    await page.waitForFunction(() => document.querySelector('vlm-app')?.shadowRoot?.querySelector('vlm-scene-editor-lexical')?.deps?.store.getState().showLineNumbers === false);
+    const stored = await page.evaluate(() => [window.__velmora.appService.getUserConfig('sceneEditor.showLineNumbers'), window.__velmora.appService.getUserConfig('sceneEditor.isMuted')]);
+    assert.deepEqual(stored, [false, true]);
+    await page.evaluate(() => window.__velmora.appService.setUserConfig('sceneEditor.showLineNumbers', true));
+  });
+
+  test('another scene in the address is shown in the same page', async () => {
+    await openScene(PROLOGUE);
+    const before = await editorPage().evaluate((element) => element);
+    assert.ok(before);
+    await page.evaluate(([p, s]) => window.__velmora.appService.navigate('/project/scene-editor', { p, s }), [project.id, TITLE]);
+    await page.waitForFunction((title) => document.querySelector('vlm-app')?.shadowRoot?.querySelector('vlm-scene-editor-lexical')?.deps?.store.getState().sceneId === title, TITLE);
+    const lines = await pageLines();
+    assert.equal(lines.length, 1);
+    const state = await editorPage().evaluate((element) => element.deps.store.getState().sceneName);
+    assert.equal(state, 'Title');
+  });
+});

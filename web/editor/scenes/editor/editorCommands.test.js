@@ -1,6 +1,8 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { deleteLine, dialogueForShortcut, insertLine, swapLine } from './lineCommands.js';
+import { actionsAfterDialogDelete, actionsAfterListDelete, submitWrites } from './lineActionWrites.js';
+import { buildLineDecorations } from './lineDecorations.js';
 import { sectionStatistics } from './sectionStatistics.js';
 
 const lines = [{ id: 'a' }, { id: 'b' }, { id: 'c' }];
@@ -60,5 +62,47 @@ describe('section statistics', () => {
   test('draft lines count in place of the stored ones', () => {
     const [, b] = sectionStatistics(state, 's1', { b: [{ id: 'x', actions: { sectionTransition: { sceneId: 's2' } } }] });
     assert.deepEqual([b.targets, b.isDeadEnd], [['s2::c'], false]);
+  });
+});
+
+describe('actions dialog writes', () => {
+  test('navigation merges at once; dialogue keeps its words; the rest merges after it; uncloneable is refused', () => {
+    assert.deepEqual(submitWrites({ sectionTransition: { sceneId: 's', sectionId: 'x' } }).writes, [
+      { data: { sectionTransition: { sceneId: 's', sectionId: 'x' } }, message: 'Failed to save section transition' },
+    ]);
+    assert.deepEqual(submitWrites({ dialogue: { mode: 'adv', ui: { resourceId: 'd' } }, bgm: { resourceId: 'm' } }).writes, [
+      { data: { dialogue: { mode: 'adv', ui: { resourceId: 'd' } } }, preserve: ['dialogue.content'], message: 'Failed to save dialogue action' },
+      { data: { bgm: { resourceId: 'm' } }, message: 'Failed to save line actions' },
+    ]);
+    assert.equal(submitWrites({ dialogue: { content: [{ text: 'a' }] } }).writes[0].preserve, undefined);
+    assert.deepEqual(submitWrites({ bgm: { play: () => 1 } }), { error: 'Invalid action payload (non-serializable data)' });
+  });
+
+  test('deleting from the dialog clears presentation kinds; from the list, dialogue keeps its words', () => {
+    const actions = { dialogue: { characterId: 'k', content: [{ text: 'hi' }] }, bgm: { resourceId: 'm' }, choice: { items: [] } };
+    assert.deepEqual(actionsAfterDialogDelete(actions, 'bgm').bgm, {});
+    assert.equal('choice' in actionsAfterDialogDelete(actions, 'choice'), false);
+    assert.deepEqual(actionsAfterListDelete(actions, 'dialogue').dialogue, { content: [{ text: 'hi' }] });
+    assert.equal('bgm' in actionsAfterListDelete(actions, 'bgm'), false);
+  });
+});
+
+describe('line decorations', () => {
+  test("sprites, visuals and the speaker's picture come from the line's changes and the state after it", () => {
+    const state = {
+      characters: { items: { k: { fileId: 'face', sprites: { items: { s1: { fileId: 'smile' } } } } } },
+      images: { items: { i1: { fileId: 'img' } } }, videos: { items: { v1: { fileId: 'mp4', thumbnailFileId: 'vthumb' } } },
+    };
+    const lines = [{ id: 'a', actions: {} }, { id: 'b', actions: {} }];
+    const changes = { lines: [
+      { id: 'a', changes: { character: { changeType: 'add', data: { items: [{ id: 'k', sprites: [{ id: 'g', resourceId: 's1' }] }] } } }, presentationState: { dialogue: { characterId: 'k' } } },
+      { id: 'b', changes: { visual: { changeType: 'update', data: { items: [{ resourceId: 'i1' }, { resourceId: 'v1' }] } }, character: { changeType: 'delete', data: {} } }, presentationState: {} },
+    ] };
+    const decorations = buildLineDecorations(state, lines, changes);
+    assert.deepEqual(decorations.a.characterSprites, { changeType: 'add', items: [{ fileId: 'smile' }] });
+    assert.equal(decorations.a.characterFileId, 'face');
+    assert.deepEqual(decorations.b.visual, { changeType: 'update', items: [{ fileId: 'img' }, { fileId: 'vthumb' }] });
+    assert.deepEqual(decorations.b.characterSprites, { changeType: 'delete', items: [] });
+    assert.equal(decorations.b.characterFileId, undefined);
   });
 });

@@ -52,7 +52,7 @@ export function createLiveCanvas({ graphicsService, fileUrl, warn }) {
     if (lineId) graphicsService.engineHandleActions({ jumpToLine: { sectionId, lineId } }, {}, { suppressRenderEffects: true });
     if (presentation) graphicsService.engineHandleActions(presentation, {}, { suppressRenderEffects: true });
     graphicsService.engineRenderCurrentState({ skipAudio: true, skipAnimations: true });
-    return graphicsService.engineSelectSectionLineChanges({ sectionId }) ?? [];
+    return graphicsService.engineSelectSectionLineChanges({ sectionId, includePresentationState: true }) ?? [];
   }
 
   async function pump() {

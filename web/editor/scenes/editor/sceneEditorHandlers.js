@@ -1,12 +1,16 @@
 // The scene editor page's events. Typing and line commands change the draft; the draft saver turns it
 // into stored events on its schedule, and before anything else is written, the section switches, the
 // preview opens or the page is left (the shell awaits `flushPending` on navigation and before quitting).
+import { filter } from 'rxjs';
 import { createDraftSaver } from './draftSaver.js';
 import { buildRuntimeProjectData } from '../../../export/index.js';
+import { COLLECTIONS } from '../actions/editorSpecs.js';
+import { actionsAfterDialogDelete, actionsAfterListDelete, submitWrites } from './lineActionWrites.js';
 import { deleteLine, dialogueForShortcut, insertLine, swapLine } from './lineCommands.js';
 import { buildLineDecorations } from './lineDecorations.js';
 import { aspectRatioOf, createLiveCanvas, hasResolution, RESOLUTION_MESSAGE } from './liveCanvas.js';
 import { sectionStatistics } from './sectionStatistics.js';
+import { actionLabel, lineMenuItems } from './lineMenu.js';
 
 const runtimes = new WeakMap();
 const runtimeOf = (deps) => runtimes.get(deps.store);
@@ -31,6 +35,7 @@ function createRuntime(deps) {
       warn: alertOf(deps, 'Warning'),
     }),
     unsubscribe: null,
+    addressSubscription: null,
     skipBlurSave: false,
     canvasFrame: null,
   };
@@ -59,6 +64,7 @@ function takeScene(deps, state) {
   deps.store.setScene({
     sceneId: view.sceneId, sceneName: scene.name ?? '', sections, selectedSectionId,
     textStyles: ordered(state.textStyles).filter((style) => style.type !== 'folder'), aspectRatio: aspectRatioOf(state),
+    actionsUi: Object.fromEntries(COLLECTIONS.map((name) => [name, state[name] ?? { items: {}, tree: [] }])),
   });
   if (!selectedSectionId) return;
   const lines = ordered(scene.sections.items[selectedSectionId]?.lines);
@@ -90,7 +96,7 @@ export async function drawCanvas(deps) {
   if (!draft || view.preview.visible) return;
   const state = currentState(deps);
   const changes = await runtime.canvas.show({
-    state, sceneId: view.sceneId, sectionId: draft.sectionId, lineId: view.selectedLineId, lines: draft.lines,
+    state, sceneId: view.sceneId, sectionId: draft.sectionId, lineId: view.selectedLineId, lines: draft.lines, presentation: view.presentation,
   });
   if (!changes) return;
   deps.store.setDecorations({ lineDecorations: buildLineDecorations(state, draft.lines, changes) });
@@ -123,6 +129,7 @@ export function handleBeforeMount(deps) {
   return () => {
     const runtime = runtimeOf(deps);
     runtime.unsubscribe?.();
+    runtime.addressSubscription?.unsubscribe();
     if (runtime.canvasFrame !== null) cancelAnimationFrame(runtime.canvasFrame);
     // Leaving without the shell's flush (an element simply removed) still writes what was typed.
     runtime.saver.flush({ force: true }).catch((error) => console.error('[sceneEditor] save on leaving failed:', error));
@@ -151,6 +158,7 @@ export async function handleAfterMount(deps) {
       deps.render();
       updateCanvas(deps);
     }, { emitCurrent: false });
+    runtime.addressSubscription = watchSceneAddress(deps);
     deps.refs.canvasHost.style.setProperty('--scene-aspect', aspectRatioOf(state));
     await runtime.canvas.init(deps.refs.canvasHost, state.project.resolution);
     updateCanvas(deps);
@@ -159,6 +167,32 @@ export async function handleAfterMount(deps) {
     deps.store.setLoading({ value: false });
     deps.render();
   }
+}
+
+const SCENE_EDITOR_PATH = '/project/scene-editor';
+const ADDRESS_FRAMES = 120;
+
+/**
+ * Going to another scene keeps this page (only `s` changes): once the address names the new scene, its
+ * sections are taken in place of the old ones (the old draft was written before the address changed).
+ */
+function watchSceneAddress(deps) {
+  return deps.subject?.pipe(filter(({ action, payload }) => ['redirect', 'app.route.request'].includes(action) && payload?.path === SCENE_EDITOR_PATH))
+    .subscribe(({ payload }) => {
+      const sceneId = payload.payload?.s;
+      if (sceneId && sceneId !== deps.store.getState().sceneId) showSceneOnceAddressed(deps, sceneId).catch((error) => console.error('[sceneEditor] scene change failed:', error));
+    });
+}
+
+async function showSceneOnceAddressed(deps, sceneId) {
+  for (let i = 0; i < ADDRESS_FRAMES && deps.appService.getPayload()?.s !== sceneId; i += 1) await nextFrame();
+  if (deps.appService.getPayload()?.s !== sceneId || sceneId === deps.store.getState().sceneId) return;
+  await runtimeOf(deps).saver.flush({ force: true });
+  await deps.projectService.setActiveSceneId(sceneId);
+  deps.store.changeScene({ sceneId });
+  takeScene(deps, currentState(deps));
+  deps.render();
+  updateCanvas(deps);
 }
 
 export function handleSceneLinesChanged(deps, { _event }) {
@@ -311,15 +345,113 @@ function inheritedActions(presentation) {
   return actions;
 }
 
+const selectedLine = (deps) => draftLines(deps).find((entry) => entry.id === deps.store.getState().selectedLineId) ?? null;
+
+/** Replaces the selected line's actions; a refused or failed write alerts "Failed to save line actions". */
+async function replaceLineActions(deps, lineId, data) {
+  const result = await runtimeOf(deps).saver.write(() => deps.projectService.updateLineActions({ lineId, data, replace: true }))
+    .catch((error) => ({ valid: false, error }));
+  if (result?.valid === false) await deps.appService.showAlert({ title: 'Error', message: 'Failed to save line actions' });
+}
+
 export async function handleActionDelete(deps, { _event }) {
   const kind = _event.currentTarget.dataset.kind;
-  const lineId = deps.store.getState().selectedLineId;
-  const line = draftLines(deps).find((entry) => entry.id === lineId);
+  const line = selectedLine(deps);
   if (!line || !kind) return;
-  const { [kind]: removed, ...rest } = line.actions ?? {};
-  const data = kind === 'dialogue' ? { ...rest, dialogue: { content: removed?.content ?? [{ text: '' }] } } : rest;
-  await runtimeOf(deps).saver.write(() => deps.projectService.updateLineActions({ lineId, data, replace: true }))
-    .catch(() => deps.appService.showAlert({ title: 'Error', message: 'Failed to save line actions' }));
+  await replaceLineActions(deps, line.id, actionsAfterListDelete(line.actions, kind));
+}
+
+function openActionsDialog(deps, mode) {
+  const line = selectedLine(deps);
+  if (refused(deps) || !line) return;
+  deps.refs.actionsDialog?.open({ mode, actions: line.actions ?? {} });
+}
+
+export const handleAddActionsClick = (deps) => openActionsDialog(deps, 'picker');
+export const handleActionOpen = (deps, { _event }) => openActionsDialog(deps, _event.currentTarget.dataset.kind);
+
+function showPresentation(deps, presentation) {
+  deps.store.setPresentation({ presentation });
+  updateCanvas(deps);
+}
+
+/** The dialog's submit: navigation merges at once, dialogue keeps the line's words, the rest merges. */
+export async function handleActionsChange(deps, { _event }) {
+  _event.stopPropagation();
+  const line = selectedLine(deps);
+  if (!line) return;
+  const plan = submitWrites(_event.detail);
+  if (plan.error) {
+    await deps.appService.showAlert({ title: 'Error', message: plan.error });
+    return;
+  }
+  for (const { data, preserve, message } of plan.writes) {
+    const result = await runtimeOf(deps).saver.write(() => deps.projectService.updateLineActions({ lineId: line.id, data, ...(preserve ? { preserve } : {}) }))
+      .catch((error) => ({ valid: false, error }));
+    if (result?.valid === false) {
+      await deps.appService.showAlert({ title: 'Error', message });
+      break;
+    }
+  }
+  showPresentation(deps, null);
+}
+
+export async function handleActionsDialogDelete(deps, { _event }) {
+  _event.stopPropagation();
+  const line = selectedLine(deps);
+  const kind = _event.detail?.actionType;
+  if (!line || !kind) return;
+  await replaceLineActions(deps, line.id, actionsAfterDialogDelete(line.actions, kind));
+}
+
+export function handleActionsDialogClose(deps, { _event }) {
+  _event?.stopPropagation();
+  showPresentation(deps, null);
+}
+
+export function handleTemporaryPresentation(deps, { _event }) {
+  _event.stopPropagation();
+  showPresentation(deps, _event.detail?.presentationState ?? null);
+}
+
+export async function handleLineContextMenuRequest(deps, { _event }) {
+  const { lineId, position } = _event.detail ?? {};
+  if (refused(deps) || !lineId) return;
+  deps.store.setSelectedLine({ lineId });
+  deps.render();
+  updateCanvas(deps);
+  const line = selectedLine(deps);
+  const chosen = await deps.appService.showDropdownMenu({ items: lineMenuItems(line?.actions, actionLabel), x: position?.x ?? 0, y: position?.y ?? 0 });
+  const value = chosen?.item?.value ?? chosen?.value;
+  if (!value || !line) return;
+  if (value === 'add-actions') openActionsDialog(deps, 'picker');
+  else if (value === 'insert-before' || value === 'insert-after') handleNewLine(deps, { _event: { detail: { lineId, position: value === 'insert-before' ? 'before' : 'after' } } });
+  else if (value === 'delete-line') handleDeleteLine(deps, { _event: { detail: { lineId } } });
+  else if (value.startsWith('delete-action:')) await replaceLineActions(deps, lineId, actionsAfterListDelete(line.actions, value.slice('delete-action:'.length)));
+}
+
+const SETTINGS_FORM = {
+  title: 'Settings',
+  fields: [
+    { name: 'showLineNumbers', type: 'select', label: 'Show line numbers', options: [{ value: 'hide', label: 'Hide' }, { value: 'show', label: 'Show' }] },
+    { name: 'isMuted', type: 'select', label: 'Preview audio', options: [{ value: 'on', label: 'On' }, { value: 'muted', label: 'Muted' }] },
+  ],
+  actions: { buttons: [{ id: 'cancel', label: 'Cancel', variant: 'ol' }, { id: 'save', label: 'Save' }] },
+};
+
+/** The "Settings" dialog: line numbers and the preview's audio, kept in the user settings. */
+export async function handleSettingsClick(deps) {
+  const muted = deps.appService.getUserConfig('sceneEditor.isMuted') === true;
+  const result = await deps.appService.showFormDialog({
+    form: SETTINGS_FORM,
+    defaultValues: { showLineNumbers: deps.store.getState().showLineNumbers ? 'show' : 'hide', isMuted: muted ? 'muted' : 'on' },
+  });
+  if (result?.actionId !== 'save') return;
+  const showLineNumbers = result.values?.showLineNumbers !== 'hide';
+  deps.appService.setUserConfig('sceneEditor.showLineNumbers', showLineNumbers);
+  deps.appService.setUserConfig('sceneEditor.isMuted', result.values?.isMuted === 'muted');
+  deps.store.setShowLineNumbers({ value: showLineNumbers });
+  deps.render();
 }
 
 export function handlePreviewPointerDown(deps) {

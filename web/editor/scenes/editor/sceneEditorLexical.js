@@ -18,6 +18,7 @@ const HEADER = {
     { 'lmcr-button#addSectionButton v=gh s=sm': 'Add Section' },
     { 'lmcr-button#overviewButton v=gh s=sm': 'Sections' },
     ...FORMATS.map(([format, label]) => ({ [`button class=formatButton data-format=${format}`]: label })),
+    { 'lmcr-button#settingsButton v=gh s=sm': 'Settings' },
     { 'lmcr-button#previewButton v=pr s=sm': 'Preview' },
   ],
 };
@@ -35,10 +36,11 @@ const SIDE = {
     { 'div class=actions': [
       { '$if hasLineActions': [{ '$for action in lineActions': [
         { 'div class=actionRow data-kind=${action.kind}': [
-          { 'span': '${action.label}' },
+          { 'button class=actionOpen data-kind=${action.kind}': '${action.label}' },
           { 'button class=actionDelete data-kind=${action.kind} title=Delete': 'x' },
         ] },
       ] }], '$else': [{ 'span class=empty': 'No actions' }] },
+      { 'lmcr-button#addActionsButton v=se s=sm': 'Add Actions' },
     ] },
   ],
 };
@@ -58,6 +60,14 @@ const EVENTS = {
   'delete-line-shortcut': 'handleDeleteLine',
   'dialogue-character-shortcut': 'handleDialogueCharacterShortcut',
   'preview-shortcut': 'handlePreviewShortcut',
+  'line-context-menu-request': 'handleLineContextMenuRequest',
+};
+
+const ACTIONS_DIALOG_EVENTS = {
+  'actions-change': 'handleActionsChange',
+  'action-delete': 'handleActionsDialogDelete',
+  close: 'handleActionsDialogClose',
+  'temporary-presentation-state-change': 'handleTemporaryPresentation',
 };
 
 const listeners = (map) => Object.fromEntries(Object.entries(map).map(([type, handler]) => [type, { handler }]));
@@ -79,6 +89,7 @@ export const sceneEditorLexical = {
         SIDE,
       ] },
       PREVIEW,
+      { 'vlm-system-actions#actionsDialog variant=scene-editor-left :ui=${actionsUi} :actions=${selectedActions}': [] },
     ] }]),
     refs: {
       backButton: { eventListeners: listeners({ click: 'handleBackClick' }) },
@@ -91,6 +102,10 @@ export const sceneEditorLexical = {
       previewButton: { eventListeners: listeners({ pointerdown: 'handlePreviewPointerDown', click: 'handlePreviewClick' }) },
       previewClose: { eventListeners: listeners({ click: 'handlePreviewClose' }) },
       '.actionDelete': { eventListeners: listeners({ click: 'handleActionDelete' }) },
+      '.actionOpen': { eventListeners: listeners({ click: 'handleActionOpen' }) },
+      addActionsButton: { eventListeners: listeners({ click: 'handleAddActionsClick' }) },
+      settingsButton: { eventListeners: listeners({ click: 'handleSettingsClick' }) },
+      actionsDialog: { eventListeners: listeners(ACTIONS_DIALOG_EVENTS) },
       documentEditor: { eventListeners: listeners(EVENTS) },
       canvasHost: {},
     },
@@ -109,6 +124,7 @@ export const sceneEditorLexical = {
       '.canvasFrame[data-preview="true"]': { position: 'fixed', inset: '48px', 'z-index': '11', display: 'flex', 'align-items': 'center' },
       '.actions': { display: 'flex', 'flex-direction': 'column', gap: '4px' },
       '.actionRow': { display: 'flex', 'justify-content': 'space-between', padding: '4px 8px', border: '1px solid var(--border)', 'border-radius': '6px' },
+      '.actionOpen': { border: 'none', background: 'transparent', color: 'inherit', cursor: 'pointer', padding: '0' },
       '.overview': { display: 'flex', 'flex-direction': 'column', gap: '2px', padding: '8px', 'border-bottom': '1px solid var(--border)' },
       '.overviewRow': { display: 'flex', gap: '12px', cursor: 'pointer' },
       '.counts': { color: 'var(--muted-foreground)' },

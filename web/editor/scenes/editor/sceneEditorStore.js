@@ -1,13 +1,7 @@
 // The scene editor page's store: the scene and its sections, the selection, the draft's lines as shown,
 // the decorations and statistics, the menus and the preview.
+import { actionLabel } from './lineMenu.js';
 import { DEAD_END_MESSAGE } from './sectionStatistics.js';
-
-const ACTION_LABELS = {
-  dialogue: 'Dialogue', background: 'Background', bgm: 'BGM', sfx: 'Sound Effects', character: 'Characters', visual: 'Visual',
-  choice: 'Choices', control: 'Control', sectionTransition: 'Section Transition', conditional: 'Conditional',
-  updateVariable: 'Update Variable', screen: 'Screen', pushOverlay: 'Push Overlay', popOverlay: 'Pop Overlay',
-  setNextLineConfig: 'Next Line', resetStoryAtSection: 'Reset Story',
-};
 
 export const createInitialState = () => ({
   sceneId: null,
@@ -24,6 +18,8 @@ export const createInitialState = () => ({
   isLoading: true,
   isOverviewOpen: false,
   preview: { visible: false, ready: false },
+  actionsUi: {},
+  presentation: null,
 });
 
 export const selectViewData = ({ state }) => {
@@ -46,15 +42,24 @@ export const selectViewData = ({ state }) => {
         warning: entry.isDeadEnd ? DEAD_END_MESSAGE : '',
       };
     }),
-    lineActions: Object.keys(selectedLine?.actions ?? {}).map((kind) => ({ kind, label: ACTION_LABELS[kind] ?? kind })),
+    selectedActions: selectedLine?.actions ?? {},
+    lineActions: Object.keys(selectedLine?.actions ?? {}).map((kind) => ({ kind, label: actionLabel(kind) })),
     hasLineActions: Object.keys(selectedLine?.actions ?? {}).length > 0,
     previewLoading: state.preview.visible && !state.preview.ready,
   };
 };
 
-export const setScene = ({ state }, { sceneId, sceneName, sections, selectedSectionId, textStyles, aspectRatio }) => {
-  Object.assign(state, { sceneId, sceneName, sections, selectedSectionId, textStyles, aspectRatio, isLoading: false });
+export const setScene = ({ state }, { sceneId, sceneName, sections, selectedSectionId, textStyles, aspectRatio, actionsUi = state.actionsUi }) => {
+  Object.assign(state, { sceneId, sceneName, sections, selectedSectionId, textStyles, aspectRatio, actionsUi, isLoading: false });
 };
+
+/** Another scene asked for in the address: its first section is taken. */
+export const changeScene = ({ state }, { sceneId }) => {
+  Object.assign(state, { sceneId, sections: [], selectedSectionId: null, selectedLineId: null, lines: [], lineDecorations: {}, presentation: null });
+};
+
+/** What an open action editor shows before it is saved (null: nothing). */
+export const setPresentation = ({ state }, { presentation }) => { state.presentation = presentation; };
 
 export const setLines = ({ state }, { lines, selectedLineId }) => {
   state.lines = lines;
