@@ -22,6 +22,19 @@ export const defaultMatchesSearch = (item, query, { tagNames = [] } = {}) => tex
 
 export const isTouchConfig = (config) => config?.id === 'touch' || config?.inputMode === 'touch';
 
+// The tree derivations of one collection, kept while the (immutable) collection is the same object: a search
+// keystroke or a selection then costs a filter, not a walk of the whole tree, and the explorer gets the same rows.
+const derivedByCollection = new WeakMap();
+
+export function derivedCollection(data, title) {
+  const known = derivedByCollection.get(data);
+  if (known?.title === title) return known;
+  const flat = flattenCollection(data);
+  const derived = { title, flat, explorerItems: explorerItemsOf(flat), groups: buildResourceGroups(data, title, flat) };
+  derivedByCollection.set(data, derived);
+  return derived;
+}
+
 export function createMediaResourcePageStore(config) {
   const cfg = {
     selectedResourceId: config.resourceType, resourceCategory: 'assets', imageHeight: 150, maxWidth: 400, showZoomControls: false,
@@ -35,13 +48,26 @@ export function createMediaResourcePageStore(config) {
   const selectedItem = (state) => (state.selectedItemId ? state.data.items?.[state.selectedItemId] : undefined);
   const tagActions = createTagActions(selectedItem);
 
-  function visibleGroups(state, flat) {
+  const buildCard = (item, state) => ({ ...cfg.buildMediaItem(item, state), isInteractive: true, isSelected: item.id === state.selectedItemId, tagIds: itemTagIds(item) });
+  // With `itemOnlyCards` a card depends on its item alone, so the same card object comes back while the item is
+  // unchanged: the grid then redraws only what changed.
+  const cards = new WeakMap();
+  function cardOf(item, state) {
+    if (!cfg.itemOnlyCards) return buildCard(item, state);
+    const selected = item.id === state.selectedItemId;
+    let pair = cards.get(item);
+    if (!pair) cards.set(item, (pair = {}));
+    pair[selected] ??= buildCard(item, state);
+    return pair[selected];
+  }
+
+  function visibleGroups(state) {
     const query = state.searchQuery.trim().toLowerCase();
     const finished = new Set(state.pendingUploads.map((entry) => entry.resolvedItemId).filter(Boolean));
-    const groups = buildResourceGroups(state.data, cfg.title, flat).map((group) => {
+    const groups = derivedCollection(state.data, cfg.title).groups.map((group) => {
       const shown = group.children
         .filter((item) => !query || cfg.matchesSearch(item, query, { tagNames: tagNamesOf(state.tagsData, item) }))
-        .map((item) => ({ ...cfg.buildMediaItem(item, state), isInteractive: true, isSelected: item.id === state.selectedItemId, tagIds: itemTagIds(item) }));
+        .map((item) => cardOf(item, state));
       const pending = state.pendingUploads.filter((entry) => (entry.parentId ?? '_root') === group.id)
         .map((entry) => ({ ...(cfg.buildPendingMediaItem?.(entry) ?? entry), isProcessing: true, isInteractive: false }));
       const kept = shown.filter((card) => !(finished.has(card.id) && pending.some((entry) => entry.resolvedItemId === card.id)));
@@ -111,16 +137,16 @@ export function createMediaResourcePageStore(config) {
 
     selectSelectedItem: ({ state }) => selectedItem(state),
     selectConfig: () => cfg,
-    selectVisibleImageOrder: ({ state }) => visibleGroups(state, flattenCollection(state.data)).flatMap((group) => group.children.filter((card) => !card.isProcessing).map((card) => card.id)),
+    selectVisibleImageOrder: ({ state }) => visibleGroups(state).flatMap((group) => group.children.filter((card) => !card.isProcessing).map((card) => card.id)),
     selectViewData({ state }) {
-      const flat = flattenCollection(state.data);
+      const { flat, explorerItems } = derivedCollection(state.data, cfg.title);
       const selected = selectedItem(state);
       const folder = state.selectedFolderId ? state.data.items?.[state.selectedFolderId] : undefined;
       const detailFields = selected ? cfg.buildDetailFields(selected, state) : folder ? [{ type: 'text', label: 'Type', value: 'folder' }] : [];
       const base = {
         title: cfg.title, resourceCategory: cfg.resourceCategory, selectedResourceId: cfg.selectedResourceId,
-        flatItems: flat, explorerItems: explorerItemsOf(flat), startCollapsed: flat.length > LARGE_COLLECTION,
-        groups: visibleGroups(state, flat), selectedItemId: state.selectedItemId, selectedFolderId: state.selectedFolderId,
+        flatItems: flat, explorerItems, startCollapsed: flat.length > LARGE_COLLECTION,
+        groups: visibleGroups(state), selectedItemId: state.selectedItemId, selectedFolderId: state.selectedFolderId,
         selectedName: String((selected ?? folder)?.name ?? ''), hasSelection: Boolean(selected || folder), isFolderSelected: Boolean(folder),
         detailFields: state.isTouchMode ? detailFields.filter((field) => !cfg.hiddenMobileDetailSlots.includes(field.slot)) : detailFields,
         searchQuery: state.searchQuery, searchPlaceholder: cfg.searchPlaceholder, uploadText: cfg.uploadText,

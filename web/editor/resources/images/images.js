@@ -25,9 +25,13 @@ export const images = mediaResourcePage({
   detailSlots: [DETAIL_IMAGE],
   editFileContent: EDIT_IMAGE,
   overlays: [PREVIEW],
-  cardEvents: { 'item-dblclick': 'handleItemPreview', 'item-preview': 'handleItemPreview' },
+  cardEvents: {
+    'item-click': 'handleImageItemClick', 'item-dblclick': 'handleImageItemDoubleClick', 'item-preview': 'handleImageItemPreview',
+    'item-edit': 'handleImageItemEdit',
+  },
   refs: {
     detailImage: { eventListeners: { click: { handler: 'handleDetailHeaderClick' } } },
+    editFile: { eventListeners: { click: { handler: 'handleEditDialogImageClick' } } },
     previewOverlay: { eventListeners: { click: { handler: 'handlePreviewOverlayClick' }, keydown: { handler: 'handlePreviewOverlayKeyDown' } } },
   },
   styles: {

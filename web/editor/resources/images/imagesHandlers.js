@@ -101,7 +101,12 @@ function handleFileExplorerKeyboardScopeKeyDown(deps, payload) {
 
 export const imagesHandlers = {
   ...page,
-  handleItemPreview: (deps, { _event }) => showPreview(deps, _event.detail?.itemId),
+  handleImageItemClick: page.handleItemClick,
+  handleImageItemDoubleClick: (deps, { _event }) => showPreview(deps, _event.detail?.itemId),
+  handleImageItemPreview: (deps, { _event }) => showPreview(deps, _event.detail?.itemId),
+  handleImageItemEdit: page.handleItemEdit,
+  handleEditDialogImageClick: page.handleEditDialogFileClick,
+  handleFormExtraEvent: page.handleEditDialogFileClick,
   handlePreviewOverlayClick: (deps) => hidePreview(deps),
   handlePreviewOverlayKeyDown,
   handleFileExplorerKeyboardScopeKeyDown,

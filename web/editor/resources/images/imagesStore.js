@@ -29,7 +29,7 @@ export function adjacentId(order, itemId, direction, distance = 1, clamp = false
 const base = createMediaResourcePageStore({
   itemType: 'image', resourceType: 'images', title: 'Images', selectedResourceId: 'images', resourceCategory: 'assets',
   uploadText: 'Upload', acceptedFileTypes: ACCEPTED_IMAGE_TYPES, imageHeight: 225, maxWidth: 400, showZoomControls: true,
-  buildMediaItem: buildImageCard, buildPendingMediaItem: buildPendingImageCard, buildDetailFields: buildImageDetailFields,
+  buildMediaItem: buildImageCard, itemOnlyCards: true, buildPendingMediaItem: buildPendingImageCard, buildDetailFields: buildImageDetailFields,
   createEditForm: (state) => ({
     ...IMAGE_EDIT_FORM,
     fields: IMAGE_EDIT_FORM.fields.map((field) => (field === TAG_FIELD ? { ...field, options: tagOptions(state.tagsData) } : field)),

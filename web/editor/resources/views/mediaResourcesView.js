@@ -36,14 +36,28 @@ function scheduleMore(deps) {
   }));
 }
 
-function cardView(card, selectedItemId, index) {
+function cardView(card, selected, lazy) {
   const aspect = textOf(card.previewAspectRatio) || '16 / 9';
-  return {
-    id: textOf(card.id), name: textOf(card.name), index: String(index), processing: Boolean(card.isProcessing),
+  return Object.freeze({
+    id: textOf(card.id), name: textOf(card.name), processing: Boolean(card.isProcessing),
     interactive: card.isInteractive !== false && !card.isProcessing, fileId: card.previewFileId ?? null, aspect,
-    lazy: index >= FIRST_CARDS ? 'true' : 'false', caption: textOf(card.caption),
-    borderColor: card.id === selectedItemId ? 'pr' : 'bo', selected: String(card.id === selectedItemId),
-  };
+    lazy: String(lazy), caption: textOf(card.caption), borderColor: selected ? 'pr' : 'bo', selected: String(selected),
+  });
+}
+
+// A card's view is kept while the page hands over the same card: the template memo then takes the drawn card
+// over unchanged, so a frame of progressive drawing or a search keystroke only draws the cards that changed.
+const cardViews = new WeakMap();
+
+function cachedCardView(card, selectedItemId, index) {
+  const selected = card.id === selectedItemId;
+  const lazy = index >= FIRST_CARDS;
+  if (card === null || typeof card !== 'object') return cardView({}, selected, lazy);
+  let views = cardViews.get(card);
+  if (!views) cardViews.set(card, (views = new Map()));
+  const key = `${selected}|${lazy}`;
+  if (!views.has(key)) views.set(key, cardView(card, selected, lazy));
+  return views.get(key);
 }
 
 const CARD = {
@@ -154,7 +168,7 @@ export const mediaResourcesView = composite({
       const groupViews = shown.map((group) => ({
         id: textOf(group.id), label: textOf(group.fullLabel ?? group.name ?? group.label),
         open: !state.collapsed.includes(group.id), arrow: state.collapsed.includes(group.id) ? 'chevron-right' : 'chevron-down',
-        cards: group.children.map((card) => cardView(card, props.selectedItemId, index++)),
+        cards: group.children.map((card) => cachedCardView(card, props.selectedItemId, index++)),
       }));
       const total = groups.reduce((sum, group) => sum + group.children.length, 0);
       return {
