@@ -37,8 +37,13 @@ import { settingsUser } from '../account/settingsUser.js';
 import { project } from '../projects/project.js';
 import { projectCreateDialog } from '../projects/projectCreateDialog.js';
 import { projects } from '../projects/projects.js';
+import { detailPanel } from '../resources/views/detailPanel.js';
 import { detailView } from '../resources/views/detailView.js';
+import { dragDrop, dragDropBar } from '../resources/views/dragDrop.js';
 import { fileImage } from '../resources/views/fileImage.js';
+import { imageSelector } from '../resources/views/imageSelector.js';
+import { stackedFileImages } from '../resources/views/stackedFileImages.js';
+import { transformThumbnail } from '../resources/views/transformThumbnail.js';
 import { app } from '../shell/app.js';
 import { mobileKeyboardToolbar } from '../shell/keyboardToolbar.js';
 import { mobileSheet } from '../shell/mobileSheet.js';
@@ -68,14 +73,14 @@ export const componentRegistry = {
     charactersResourcesView: null,
     commandLineActions: LINE_ACTION_COMPONENTS.commandLineActions,
     ...Object.fromEntries(COMMAND_LINE_EDITORS.map((name) => [name, LINE_ACTION_COMPONENTS[name] ?? null])),
-    detailPanel: null,
+    detailPanel,
     detailView,
-    dragDrop: null,
-    dragDropBar: null,
+    dragDrop,
+    dragDropBar,
     fileImage,
     fontPreview: null,
     groupVariablesView,
-    imageSelector: null,
+    imageSelector,
     imagesMobileResourceTypes,
     keyframeTimeline: null,
     layoutEditPanel: null,
@@ -94,11 +99,11 @@ export const componentRegistry = {
     spritesheetPreview: null,
     squareImageCropDialog,
     squareImageCropper,
-    stackedFileImages: null,
+    stackedFileImages,
     systemActions: LINE_ACTION_COMPONENTS.systemActions,
     systemActionsDialogSurface: LINE_ACTION_COMPONENTS.systemActionsDialogSurface,
     textStyleResourcesView: null,
-    transformThumbnail: null,
+    transformThumbnail,
     vnPreview: null,
     waveformVisualizer,
     whiteboard,

@@ -2,6 +2,10 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { dropAt, visibleRows } from './explorerDrag.js';
 import { emptyTextOf, itemsPerRowOf, limitCards, sliderToColumns, splitAccepted } from './mediaGrid.js';
+import { panelRows, popoverFormOf, swatchOf } from './detailPanelRows.js';
+import { acceptedFiles, refusalText } from './dropFiles.js';
+import { selectorGroups } from './imageSelector.js';
+import { transformDrawing } from './transformThumbnail.js';
 
 const rows = [
   { id: 'bg', type: 'folder', level: 0 },
@@ -55,5 +59,65 @@ describe('media grid', () => {
     assert.equal(emptyTextOf(' sea ', []), 'No items found matching "sea"');
     assert.equal(emptyTextOf('', ['t']), 'No items found for the selected tags');
     assert.equal(emptyTextOf('', []), 'No items found');
+  });
+});
+
+describe('detail panel', () => {
+  test('rows keep their field index, skip hidden and unknown fields, and draw image choices by their file', () => {
+    const images = { items: { sun: { id: 'sun', fileId: 'f-sun', thumbnailFileId: 't-sun' } }, tree: [{ id: 'sun' }] };
+    const rows = panelRows([
+      { type: 'text', name: 'name', label: 'Name', value: '<b>Aiko</b>', editable: true },
+      { type: 'number', name: 'size', value: 3, show: false },
+      { type: 'script', value: 'x' },
+      { type: 'color', value: 'red; background: url(x)' },
+      { type: 'image-selector', value: 'sun', editable: true },
+      { type: 'image-selector', value: 'gone' },
+      { type: 'image', fileId: 'f1', width: 'abc', height: 90 },
+    ], images);
+    assert.deepEqual(rows.map((row) => [row.index, row.kind]), [['0', 'text'], ['3', 'color'], ['4', 'image-selector'], ['5', 'image-selector'], ['6', 'image']]);
+    assert.equal(rows[0].value, '<b>Aiko</b>');
+    assert.equal(rows[1].swatch, 'linear-gradient(#ffffff, #ffffff)');
+    assert.equal(swatchOf('#12abEF'), 'linear-gradient(#12abEF, #12abEF)');
+    assert.deepEqual([rows[2].fileId, rows[3].fileId], ['t-sun', null]);
+    assert.deepEqual([rows[4].w, rows[4].h], ['200', '90']);
+  });
+
+  test('popover forms: a text field offers its value as placeholder; a number field its range with defaults', () => {
+    const text = popoverFormOf({ type: 'text', name: 'name', value: 'Aiko' });
+    assert.deepEqual([text.form.fields[0].type, text.form.fields[0].description, text.form.fields[0].placeholder], ['input-text', 'Enter new name', 'Aiko']);
+    assert.equal(text.form.actions.buttons[0].label, 'Submit');
+    const number = popoverFormOf({ type: 'number', name: 'speed', value: '', max: 10 });
+    assert.deepEqual([number.form.fields[0].min, number.form.fields[0].max, number.form.fields[0].step, number.values.speed], [0, 10, 1, 0]);
+    assert.equal(number.form.fields[0].description, 'Adjust the value');
+  });
+});
+
+describe('drop areas and the image selector', () => {
+  test('font files are also taken by MIME; nothing else slips past the accepted types', () => {
+    const files = [{ name: 'a.bin', type: 'font/woff2' }, { name: 'b.txt', type: 'text/plain' }, { name: 'c.TTF', type: '' }, { name: 'd.mp3', type: 'audio/mpeg' }];
+    assert.deepEqual(acceptedFiles(files, '.ttf,.woff2').map((f) => f.name), ['a.bin', 'c.TTF']);
+    assert.deepEqual(acceptedFiles(files, ['.mp3']).map((f) => f.name), ['d.mp3']);
+    assert.deepEqual(acceptedFiles([{ name: 'x.txt', type: 'text/plain' }], ['.mp3']), []);
+    assert.match(refusalText([{ name: 'x', type: '' }], ['.mp3']), /^No files match the accepted file types: \.mp3 .*Unknown file type/);
+  });
+
+  test('groups of the repository images, without folders, filtered by name as plain text', () => {
+    const images = {
+      items: { bg: { type: 'folder', name: 'Backgrounds' }, sea: { type: 'image', name: 'Sea (day)', fileId: 'f1' }, sky: { type: 'image', name: 'Sky', thumbnailFileId: 't2', fileId: 'f2' } },
+      tree: [{ id: 'bg', children: [{ id: 'sea' }, { id: 'sky' }] }],
+    };
+    assert.deepEqual(selectorGroups(undefined, images, '').map((g) => [g.label, g.cards.map((c) => c.fileId)]), [['Backgrounds', ['f1', 't2']]]);
+    assert.deepEqual(selectorGroups(undefined, images, '(day').flatMap((g) => g.cards.map((c) => c.id)), ['sea']);
+    assert.deepEqual(selectorGroups(undefined, images, 'none'), []);
+  });
+});
+
+describe('transform thumbnail', () => {
+  test('position and size scale from the project resolution to the canvas; the anchor moves the box', () => {
+    const shape = transformDrawing({ x: 960, y: 540, scaleX: 2, scaleY: 1, rotation: 90, anchorX: 0.5, anchorY: 1 }, { width: 1920, height: 1080 }, 320, 180);
+    assert.deepEqual([shape.x, shape.y, shape.boxWidth, shape.boxHeight], [160, 90, 100, 50]);
+    assert.deepEqual([shape.left, shape.top], [-50, -50]);
+    assert.equal(shape.angle, Math.PI / 2);
+    assert.equal(transformDrawing({}, undefined, 320, 180).boxWidth, 50);
   });
 });

@@ -1,0 +1,134 @@
+// The resource views in headless Chromium at the test host's origin: the editable detail panel turning clicks into
+// the page's events (text and number popovers, a select, the colour dialog, the image-selector dialog over the
+// groups the page answers with, a replaced picture), item text drawn as text, drop areas that let no refused file
+// through, and stacked images.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { openResourcePageHost, png } from './resourcePageHost.mjs';
+
+let host;
+let page;
+
+const EVENTS = ['replace-item', 'item-update', 'color-updated', 'request-image-groups', 'image-selector-updated', 'file-selected'];
+
+/** Mounts `tagName` alone with `props`, recording the events it sends in window.sent. */
+async function mountWith(tagName, props) {
+  await page.evaluate(({ name, values, events }) => {
+    document.querySelector('#under-test')?.remove();
+    const holder = document.createElement('div');
+    holder.id = 'under-test';
+    holder.style.setProperty('position', 'fixed');
+    holder.style.setProperty('inset', '0');
+    holder.style.setProperty('z-index', '1');
+    const element = document.createElement(name);
+    Object.assign(element, values);
+    window.sent = [];
+    for (const type of events) element.addEventListener(type, (event) => window.sent.push({ type, detail: event.detail?.file ? { ...event.detail, file: event.detail.file.name } : event.detail }));
+    holder.append(element);
+    document.body.append(holder);
+  }, { name: tagName, values: props, events: EVENTS });
+  return page.locator(`#under-test ${tagName}`);
+}
+
+const sent = () => page.evaluate(() => window.sent);
+const lastSent = async (type) => (await sent()).filter((event) => event.type === type).at(-1)?.detail;
+
+before(async () => {
+  host = await openResourcePageHost({ prefix: 'views', projectName: 'Views', files: { 'new.png': png(40, 30) } });
+  ({ page } = host);
+});
+after(() => host?.close());
+
+describe('detail panel', () => {
+  const fields = [
+    { type: 'text', name: 'name', label: 'Name', value: '<img src=x onerror=alert(1)>', editable: true },
+    { type: 'number', name: 'speed', label: 'Speed', value: 4, max: 10, editable: true },
+    { type: 'select', name: 'mode', label: 'Mode', value: 'a', options: [{ label: 'Alpha', value: 'a' }, { label: 'Beta', value: 'b' }], editable: true },
+    { type: 'color', name: 'hex', label: 'Colour', value: '#00ff00', editable: true },
+    { type: 'image-selector', name: 'background', label: 'Background', value: null, editable: true },
+    { type: 'image', name: 'picture', label: 'Picture', accept: '.png', editable: true },
+    { type: 'text', name: 'fixed', label: 'Fixed', value: 'read only' },
+  ];
+
+  test('item text is drawn as text; a read-only field opens nothing', async () => {
+    const panel = await mountWith('vlm-detail-panel', { fields });
+    await panel.locator('.editText').first().waitFor();
+    assert.equal(await panel.locator('.editText').first().textContent(), '<img src=x onerror=alert(1)>');
+    assert.equal(await panel.locator('img[src=x]').count(), 0);
+    await panel.locator('.field[data-index="6"] .editText').click();
+    assert.equal(await panel.locator('#popoverForm').count(), 0);
+  });
+
+  test('the text popover, the select and the colour dialog each send their change', async () => {
+    const panel = await mountWith('vlm-detail-panel', { fields });
+    await panel.locator('.field[data-index="0"] .editText').click();
+    await panel.locator('#popoverForm [data-field="name"] input').fill('Aiko');
+    await panel.locator('#popoverForm').getByText('Submit', { exact: true }).click();
+    await page.waitForFunction(() => window.sent.some((event) => event.type === 'item-update'));
+    assert.deepEqual(await lastSent('item-update'), { formValues: { name: 'Aiko' } });
+
+    await panel.locator('.field[data-index="2"] lmcr-select #trigger').click();
+    await panel.locator('.field[data-index="2"] .option', { hasText: 'Beta' }).click();
+    assert.deepEqual(await lastSent('item-update'), { formValues: { mode: 'b' } });
+
+    await panel.locator('.swatch').click();
+    await panel.locator('#colorForm').getByText('Update Color', { exact: true }).click();
+    await page.waitForFunction(() => window.sent.some((event) => event.type === 'color-updated'));
+    assert.deepEqual(await lastSent('color-updated'), { fieldIndex: 3, hex: '#00ff00' });
+  });
+
+  test('an image field is chosen from the groups the page answers with; a picture replaced by a picked file', async () => {
+    const panel = await mountWith('vlm-detail-panel', { fields });
+    await panel.locator('.selectImage').click();
+    assert.deepEqual(await lastSent('request-image-groups'), { fieldIndex: 4, currentValue: null });
+    await panel.evaluate((element) => element.showImageSelector({
+      fieldIndex: 4, currentValue: null,
+      groups: [{ id: 'bg', fullLabel: 'Backgrounds', children: [{ id: 'sea', name: 'Sea' }, { id: 'sky', name: 'Sky' }] }],
+    }));
+    await panel.locator('vlm-image-selector .card[data-id="sky"]').click();
+    assert.equal(await panel.locator('vlm-image-selector .card[data-id="sky"]').getAttribute('data-selected'), 'true');
+    await panel.locator('#imageOk').click();
+    assert.deepEqual(await lastSent('image-selector-updated'), { fieldIndex: 4, imageId: 'sky' });
+
+    const chooser = page.waitForEvent('filechooser');
+    await panel.locator('.field[data-index="5"] .pickFile').click();
+    await (await chooser).setFiles(path.join(host.root, 'new.png'));
+    await page.waitForFunction(() => window.sent.some((event) => event.type === 'replace-item'));
+    const replaced = await lastSent('replace-item');
+    assert.deepEqual([replaced.file, replaced.fieldIndex, replaced.field.name], ['new.png', 5, 'picture']);
+  });
+});
+
+describe('drop areas and stacked images', () => {
+  const drop = (locator, files) => locator.evaluate((element, list) => {
+    const transfer = new DataTransfer();
+    for (const { name, type } of list) transfer.items.add(new File(['x'], name, { type }));
+    element.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, composed: true, cancelable: true }));
+  }, files);
+
+  test('a .txt dropped on an area taking .mp3 sends nothing; an .mp3 goes out alone', async () => {
+    const area = await mountWith('vlm-drag-drop', { acceptedFileTypes: ['.mp3'], uploadText: 'Drop sounds' });
+    await area.locator('#area').waitFor();
+    await drop(area.locator('#area'), [{ name: 'notes.txt', type: 'text/plain' }]);
+    assert.deepEqual(await sent(), []);
+    await drop(area.locator('#area'), [{ name: 'notes.txt', type: 'text/plain' }, { name: 'theme.mp3', type: 'audio/mpeg' }]);
+    assert.deepEqual((await sent()).map((event) => event.type), ['file-selected']);
+  });
+
+  test('the drop bar takes only images', async () => {
+    const bar = await mountWith('vlm-drag-drop-bar', {});
+    await bar.locator('#bar').waitFor({ state: 'attached' });
+    await drop(bar.locator('#bar'), [{ name: 'a.mp3', type: 'audio/mpeg' }]);
+    await drop(bar.locator('#bar'), [{ name: 'a.png', type: 'image/png' }, { name: 'b.mp3', type: 'audio/mpeg' }]);
+    assert.equal((await sent()).length, 1);
+  });
+
+  test('stacked images draw one layer per file id in the same box', async () => {
+    const stack = await mountWith('vlm-stacked-file-images', { fileIds: ['a', 'b', 'c'], w: 120, h: 80 });
+    await stack.locator('.layer').first().waitFor({ state: 'attached' });
+    const boxes = await stack.locator('.layer').evaluateAll((layers) => layers.map((layer) => JSON.stringify(layer.getBoundingClientRect())));
+    assert.equal(boxes.length, 3);
+    assert.equal(new Set(boxes).size, 1);
+  });
+});
