@@ -8,9 +8,11 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <memory>
@@ -71,6 +73,22 @@ void send_all(int socket, std::string_view data, int flags) {
     if (sent < 0) throw StreamError(errno);
     data.remove_prefix(static_cast<std::size_t>(sent));
   }
+}
+
+void send_head_and_body(int socket, std::string_view head, std::string_view body) {
+  iovec parts[2] = {{const_cast<char*>(head.data()), head.size()},
+                    {const_cast<char*>(body.data()), body.size()}};
+  msghdr message{};
+  message.msg_iov = parts;
+  message.msg_iovlen = 2;
+  ssize_t sent;
+  do sent = sendmsg(socket, &message, MSG_NOSIGNAL);
+  while (sent < 0 && errno == EINTR);
+  if (sent < 0) throw StreamError(errno);
+  // What one call did not take goes by plain sends.
+  std::size_t done = static_cast<std::size_t>(sent);
+  if (done < head.size()) send_all(socket, head.substr(done), 0);
+  send_all(socket, body.substr(done < head.size() ? 0 : done - head.size()), 0);
 }
 
 }  // namespace
@@ -230,18 +248,18 @@ void write_head_and_body(int socket, std::string head, int file, std::uint64_t o
     send_all(socket, head, MSG_MORE);  // held back to share packets with the body
     return send_file(socket, file, offset, length);
   }
-  std::size_t size = head.size();
-  head.resize(size + length);
-  while (size < head.size()) {
-    ssize_t got = pread(file, head.data() + size, head.size() - size, static_cast<off_t>(offset));
+  // A small body is read onto the stack and leaves with the head in one call: for the short ranges a
+  // player seeks with, that costs less than a second call and sendfile's setup.
+  char body[small_body];
+  std::size_t size = 0;
+  while (size < length) {
+    ssize_t got = pread(file, body + size, length - size, static_cast<off_t>(offset + size));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) throw StreamError(errno);
     if (got == 0) break;  // the file ended early
     size += static_cast<std::size_t>(got);
-    offset += static_cast<std::uint64_t>(got);
   }
-  head.resize(size);
-  write_all(socket, head);
+  send_head_and_body(socket, head, std::string_view(body, size));
 }
 
 void finish_connection(int socket) {
@@ -286,6 +304,23 @@ bool set_read_timeout(int socket, int seconds) { return set_timeout(socket, SO_R
 
 bool set_write_timeout(int socket, int seconds) { return set_timeout(socket, SO_SNDTIMEO, seconds); }
 
+namespace {
+
+// The kernel's own name for an open file: where it is now, whatever the path said.
+std::optional<std::filesystem::path> open_file_path(int file) {
+  const std::string link = "/proc/self/fd/" + std::to_string(file);
+  char name[PATH_MAX];
+  ssize_t size = readlink(link.c_str(), name, sizeof name);
+  if (size < 0) return std::nullopt;
+  if (static_cast<std::size_t>(size) < sizeof name) return std::filesystem::path(std::string(name, size));
+  std::error_code error;  // a longer name than the buffer holds
+  std::filesystem::path long_name = std::filesystem::read_symlink(link, error);
+  if (error) return std::nullopt;
+  return long_name;
+}
+
+}  // namespace
+
 std::optional<OpenedFile> open_for_reading(const std::filesystem::path& path, int& error) {
   if (path.empty() || path.native().find('\0') != std::string::npos) {
     error = ENOENT;
@@ -297,15 +332,12 @@ std::optional<OpenedFile> open_for_reading(const std::filesystem::path& path, in
     return std::nullopt;
   }
   struct stat info {};
-  std::error_code link_error;
-  // The kernel's own name for the open file: where it is now, whatever the path said.
-  std::filesystem::path canonical =
-      std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(file.get()), link_error);
-  if (link_error || !canonical.is_absolute() || fstat(file.get(), &info) != 0) {
+  std::optional<std::filesystem::path> canonical = open_file_path(file.get());
+  if (!canonical || !canonical->is_absolute() || fstat(file.get(), &info) != 0) {
     error = EIO;
     return std::nullopt;
   }
-  return OpenedFile{std::move(file), std::move(canonical), S_ISREG(info.st_mode),
+  return OpenedFile{std::move(file), std::move(*canonical), S_ISREG(info.st_mode),
                     static_cast<std::uint64_t>(info.st_size)};
 }
 

@@ -95,6 +95,24 @@ TEST_F(MediaServer, ByteRangesOnATenByteFile) {
   EXPECT_EQ(whole.header("content-range"), "");
 }
 
+// Bodies up to 64 KiB leave with the head from a copy, larger ones by sendfile: both give the file's bytes.
+TEST_F(MediaServer, RangesAroundTheCopiedSizeCarryTheFilesBytes) {
+  std::string bytes(200'000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 7919) >> 3);
+  write_file(dir_->path() / "project/files/clip", bytes);
+  const struct {
+    std::uint64_t start, end;
+  } cases[] = {{0, 0},      {0, 65535}, {1, 65536}, {0, 65536}, {100'000, 199'999}, {134'464, 199'999},
+               {0, 199'999}};
+  for (const auto& c : cases) {
+    const std::string range = std::to_string(c.start) + "-" + std::to_string(c.end);
+    Reply reply = get(media("project/files/clip", "/v.webm"), {"Range: bytes=" + range});
+    EXPECT_EQ(reply.status, 206) << range;
+    EXPECT_EQ(reply.header("content-range"), "bytes " + range + "/200000");
+    EXPECT_TRUE(reply.body == bytes.substr(c.start, c.end - c.start + 1)) << range;
+  }
+}
+
 TEST_F(MediaServer, EmptyFileHasNoSatisfiableRange) {
   Reply ranged = get(media("project/files/empty"), {"Range: bytes=0-"});
   EXPECT_EQ(ranged.status, 416);
