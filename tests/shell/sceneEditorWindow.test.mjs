@@ -96,3 +96,39 @@ test('the canvas shows the first line; typed text survives quitting and reopenin
     fs.rmSync(dir, { recursive: true, force: true });
   }
 });
+
+test('an action is added to a line through the actions dialog by clicks in the window', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-scene-actions-window-'));
+  const projectDir = path.join(dir, 'story');
+  fs.mkdirSync(projectDir);
+  const prepare = (configDir) => fs.writeFileSync(path.join(configDir, 'persisted-scope.json'), JSON.stringify({ version: 1, entries: [{ path: dir, recursive: true }] }));
+  try {
+    const [added] = await runWindow([
+      { eval: `while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20));
+        ${helpers}
+        const press = (element) => (element.shadowRoot?.querySelector('button') ?? element).click();
+        const { appService } = window.__velmora;
+        const created = await appService.createNewProject({ name: 'Window Story', description: '', projectPath: ${JSON.stringify(projectDir)}, template: 'default' });
+        appService.navigate('/project', { p: created.id });
+        await until(() => deepFind('vlm-project'), 'the project page');
+        const page = await openScene(created.id, '${PROLOGUE}');
+        const editor = page.shadowRoot.querySelector('vlm-scene-document-editor-lexical');
+        await editor.focusLine({ lineId: '${PROLOGUE_FIRST_LINE}', cursorPosition: 0 });
+        await until(() => page.deps.store.getState().selectedLineId === '${PROLOGUE_FIRST_LINE}', 'the selected line');
+        press(page.shadowRoot.querySelector('#addActionsButton'));
+        const dialog = page.shadowRoot.querySelector('#actionsDialog');
+        const pick = await until(() => dialog.shadowRoot.querySelector('vlm-command-line-actions')?.shadowRoot.querySelector('.pick[data-id="9"]'), 'the picker');
+        pick.click();
+        const form = await until(() => dialog.shadowRoot.querySelector('vlm-command-line-set-next-line-config')?.shadowRoot.querySelector('#form'), 'the editor');
+        const submit = await until(() => deepAll('lmcr-button', form.shadowRoot).find((button) => button.textContent.trim() === 'Submit'), 'the submit button');
+        press(submit);
+        await until(() => page.shadowRoot.querySelector('.side .actionRow[data-kind="setNextLineConfig"]'), 'the new action in the list');
+        return page.deps.store.getState().lines.find((line) => line.id === '${PROLOGUE_FIRST_LINE}').actions.setNextLineConfig;` },
+    ], { prepare, timeoutMs: 150000 });
+    assert.ok(added.ok, added.error);
+    assert.deepEqual(added.value, { applyMode: 'singleLine', manual: { enabled: true, requireLineCompleted: false }, auto: { enabled: false, trigger: 'fromComplete', delay: 1000 } });
+    assert.ok(storedText(projectDir).includes('"setNextLineConfig"'), 'the action is stored');
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
