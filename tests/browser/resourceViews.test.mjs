@@ -100,6 +100,21 @@ describe('detail panel', () => {
   });
 });
 
+describe('media grid in scale mode', () => {
+  test('image cards start at the card width and grow by a tenth per zoom step', async () => {
+    const groups = [{ id: 'g', fullLabel: 'Pictures', children: [1, 2, 3].map((n) => ({ id: `i${n}`, name: `Image ${n}`, cardKind: 'image' })) }];
+    const grid = await mountWith('vlm-media-resources-view', { groups, zoomControlMode: 'scale', maxWidth: 300, imageHeight: 150, showZoomControls: true });
+    const card = grid.locator('.card').first();
+    await card.waitFor();
+    assert.equal(Math.round((await card.boundingBox()).width), 300);
+    await grid.evaluate((element) => element.zoomIn());
+    await page.waitForFunction(() => Math.round(document.querySelector('#under-test vlm-media-resources-view').shadowRoot.querySelector('.card').getBoundingClientRect().width) === 330);
+    await grid.locator('#zoomOut').click();
+    await grid.locator('#zoomOut').click();
+    await page.waitForFunction(() => Math.round(document.querySelector('#under-test vlm-media-resources-view').shadowRoot.querySelector('.card').getBoundingClientRect().width) === 270);
+  });
+});
+
 describe('drop areas and stacked images', () => {
   const drop = (locator, files) => locator.evaluate((element, list) => {
     const transfer = new DataTransfer();

@@ -13,6 +13,25 @@ export function itemsPerRowOf(value, fallback = 6) {
 
 export const sliderToColumns = (value) => itemsPerRowOf(13 - Math.round(Number(value)));
 
+export const MIN_ZOOM = 0.5;
+export const MAX_ZOOM = 2;
+const MEDIA_CARD_WIDTH = 225;
+
+/** A "scale" mode zoom level: 0.5 to 2 in steps of 0.1; unreadable values give 1. */
+export function zoomLevelOf(value) {
+  const number = Number(value);
+  if (value === null || value === undefined || value === '' || !Number.isFinite(number)) return 1;
+  return Math.round(Math.min(MAX_ZOOM, Math.max(MIN_ZOOM, number)) * 10) / 10;
+}
+
+/** The grid columns of "scale" mode: cards as wide as the scaled image card (any image card) or media card. */
+export function scaledColumns(groups, zoom, maxWidth = 400) {
+  const hasImages = groups.some((group) => group.children.some((card) => card?.cardKind === 'image'));
+  const base = hasImages ? Number(maxWidth) || 400 : MEDIA_CARD_WIDTH;
+  const width = Math.max(1, Math.round(base * zoomLevelOf(zoom)));
+  return `repeat(auto-fill, minmax(min(${width}px, 100%), ${width}px))`;
+}
+
 export const nextCardLimit = (limit, total) => Math.min(total, limit + CARDS_PER_FRAME);
 
 /** Groups cut to the first `limit` cards in display order. */

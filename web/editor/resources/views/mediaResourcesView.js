@@ -2,7 +2,8 @@
 // columns, uploads by button or drop, and progressive drawing.
 import { composite, flag, list, send, textOf } from '../../../ui/library/composites/composite.js';
 import {
-  FIRST_CARDS, cardSignature, emptyTextOf, itemsPerRowOf, limitCards, nextCardLimit, sliderToColumns, splitAccepted,
+  FIRST_CARDS, MAX_ZOOM, MIN_ZOOM, cardSignature, emptyTextOf, itemsPerRowOf, limitCards, nextCardLimit, scaledColumns, sliderToColumns,
+  splitAccepted, zoomLevelOf,
 } from './mediaGrid.js';
 
 const MENU_EVENTS = { 'edit-item': 'item-edit', 'preview-item': 'item-preview', 'delete-item': 'item-delete' };
@@ -14,6 +15,18 @@ function columnsOf(deps) {
   const key = deps.props.itemsPerRowConfigKey;
   const stored = key ? deps.appService?.getUserConfig?.(key) : undefined;
   return itemsPerRowOf(stored ?? deps.props.defaultItemsPerRow);
+}
+
+const scaleMode = (props) => props.zoomControlMode === 'scale';
+
+/** One zoom step: in "scale" mode the level by 0.1, else one column fewer (in) or more (out). */
+function zoomBy(deps, direction) {
+  if (scaleMode(deps.props)) {
+    deps.store.setZoomLevel({ zoomLevel: deps.store.getState().zoomLevel + (direction === 'in' ? 0.1 : -0.1) });
+    deps.render();
+    return;
+  }
+  setColumns(deps, (deps.store.getState().columns ?? 6) + (direction === 'in' ? -1 : 1));
 }
 
 function setColumns(deps, columns) {
@@ -98,8 +111,8 @@ export const mediaResourcesView = composite({
       this.store.setGroupCollapsed({ groupId, collapsed });
       this.render();
     },
-    zoomIn() { this.store.zoom({ delta: -1 }); this.render(); },
-    zoomOut() { this.store.zoom({ delta: 1 }); this.render(); },
+    zoomIn() { zoomBy(this.deps, 'in'); },
+    zoomOut() { zoomBy(this.deps, 'out'); },
   },
   template: [{
     'lmcr-view#root class=root d=v w=f h=f': [
@@ -111,7 +124,7 @@ export const mediaResourcesView = composite({
         { '$if showTagFilter': [{ 'lmcr-tag-select#tagFilter w=180 :options=${tagFilterOptions} :selectedValues=${selectedTagFilterValues} :placeholder=${tagFilterPlaceholder} :addOption=${tagAddOption}': [] }] },
         { '$if showZoom': [{ 'lmcr-view d=h av=c g=xs w=180': [
           { 'lmcr-svg#zoomOut svg=chevron-left wh=16 cur=pointer': [] },
-          { 'lmcr-slider#zoomSlider min=1 max=12 step=1 :value=${sliderValue} w=1fg': [] },
+          { 'lmcr-slider#zoomSlider :min=${slider.min} :max=${slider.max} :step=${slider.step} :value=${slider.value} w=1fg': [] },
           { 'lmcr-svg#zoomIn svg=chevron-right wh=16 cur=pointer': [] },
         ] }] },
       ] },
@@ -144,7 +157,7 @@ export const mediaResourcesView = composite({
     '.cardName': { 'white-space': 'nowrap', overflow: 'hidden', 'text-overflow': 'ellipsis' },
   },
   store: {
-    createInitialState: () => ({ limit: FIRST_CARDS, signature: '', columns: null, collapsed: [], menu: { open: false, x: 0, y: 0, itemId: undefined } }),
+    createInitialState: () => ({ limit: FIRST_CARDS, signature: '', columns: null, zoomLevel: 1, collapsed: [], menu: { open: false, x: 0, y: 0, itemId: undefined } }),
     setLimit: ({ state }, { limit }) => { state.limit = limit; },
     restartIfChanged: ({ state }, { signature }) => {
       if (signature === state.signature) return;
@@ -152,7 +165,7 @@ export const mediaResourcesView = composite({
       state.limit = Math.max(FIRST_CARDS, state.limit);
     },
     setColumns: ({ state }, { columns }) => { state.columns = columns; },
-    zoom: ({ state }, { delta }) => { state.columns = itemsPerRowOf((state.columns ?? 6) + delta); },
+    setZoomLevel: ({ state }, { zoomLevel }) => { state.zoomLevel = zoomLevelOf(zoomLevel); },
     setGroupCollapsed: ({ state }, { groupId, collapsed }) => {
       state.collapsed = collapsed ? [...new Set([...state.collapsed, groupId])] : state.collapsed.filter((id) => id !== groupId);
     },
@@ -178,8 +191,12 @@ export const mediaResourcesView = composite({
         showSearch: flag(props.showSearch, true), showTagFilter: flag(props.showTagFilter),
         tagFilterOptions: list(props.tagFilterOptions), selectedTagFilterValues: list(props.selectedTagFilterValues),
         tagFilterPlaceholder: textOf(props.tagFilterPlaceholder ?? 'Filter tags'), tagAddOption: { label: 'Add tag' },
-        showZoom: flag(props.showZoomControls) && !mobile, sliderValue: String(13 - columns),
-        columns: `repeat(${mobile ? 1 : columns}, minmax(0, 1fr))`, canUpload: flag(props.canUpload, true),
+        showZoom: flag(props.showZoomControls) && !mobile,
+        slider: scaleMode(props) ? { min: String(MIN_ZOOM), max: String(MAX_ZOOM), step: '0.1', value: String(state.zoomLevel) }
+          : { min: '1', max: '12', step: '1', value: String(13 - columns) },
+        columns: mobile ? 'repeat(1, minmax(0, 1fr))' : scaleMode(props) ? scaledColumns(groups, state.zoomLevel, props.maxWidth)
+          : `repeat(${columns}, minmax(0, 1fr))`,
+        canUpload: flag(props.canUpload, true),
         uploadLabel: textOf(props.uploadText) || 'Upload Files', showMenuButton: flag(props.showMenuButton), menu: state.menu,
       };
     },
@@ -206,9 +223,16 @@ export const mediaResourcesView = composite({
     handleTagFilterChange: (deps, { _event }) => send(deps, 'tag-filter-change', { values: _event.detail?.values ?? [] }),
     handleTagFilterAdd: (deps) => send(deps, 'tag-filter-add-option-click', {}),
     handleMenuButton: (deps) => send(deps, 'menu-click', {}),
-    handleZoomIn: (deps) => setColumns(deps, (deps.store.getState().columns ?? 6) - 1),
-    handleZoomOut: (deps) => setColumns(deps, (deps.store.getState().columns ?? 6) + 1),
-    handleZoomSlider: (deps, { _event }) => setColumns(deps, sliderToColumns(_event.detail?.value)),
+    handleZoomIn: (deps) => zoomBy(deps, 'in'),
+    handleZoomOut: (deps) => zoomBy(deps, 'out'),
+    handleZoomSlider: (deps, { _event }) => {
+      if (!scaleMode(deps.props)) {
+        setColumns(deps, sliderToColumns(_event.detail?.value));
+        return;
+      }
+      deps.store.setZoomLevel({ zoomLevel: _event.detail?.value });
+      deps.render();
+    },
     handleCardClick: (deps, { _event }) => {
       if (_event.currentTarget.dataset.interactive !== 'true') return;
       send(deps, 'item-click', { itemId: _event.currentTarget.dataset.id });

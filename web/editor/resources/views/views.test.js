@@ -1,7 +1,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { dropAt, visibleRows } from './explorerDrag.js';
-import { emptyTextOf, itemsPerRowOf, limitCards, sliderToColumns, splitAccepted } from './mediaGrid.js';
+import { emptyTextOf, itemsPerRowOf, limitCards, scaledColumns, sliderToColumns, splitAccepted, zoomLevelOf } from './mediaGrid.js';
 import { panelRows, popoverFormOf, swatchOf } from './detailPanelRows.js';
 import { acceptedFiles, refusalText } from './dropFiles.js';
 import { selectorGroups } from './imageSelector.js';
@@ -53,6 +53,13 @@ describe('media grid', () => {
     const files = [{ name: 'A.PNG', type: '' }, { name: 'b.gif', type: 'image/gif' }, { name: 'c.bin', type: 'image/webp' }];
     assert.deepEqual(splitAccepted(files, ['.png', 'image/webp']).rejectedFiles.map((f) => f.name), ['b.gif']);
     assert.deepEqual(splitAccepted(files, 'image/*').files.length, 2);
+  });
+
+  test('scale mode: zoom from 0.5 to 2 by tenths; cards as wide as the scaled image card, else the media card', () => {
+    for (const [value, level] of [[1.04, 1], [0.2, 0.5], [3, 2], ['abc', 1], [1.26, 1.3]]) assert.equal(zoomLevelOf(value), level, String(value));
+    const images = [{ id: 'g', children: [{ cardKind: 'sound' }, { cardKind: 'image' }] }];
+    assert.equal(scaledColumns(images, 1.1, 400), 'repeat(auto-fill, minmax(min(440px, 100%), 440px))');
+    assert.equal(scaledColumns([{ id: 'g', children: [{ cardKind: 'sound' }] }], 0.5, 400), 'repeat(auto-fill, minmax(min(113px, 100%), 113px))');
   });
 
   test('empty texts', () => {
