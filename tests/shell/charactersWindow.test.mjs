@@ -1,5 +1,6 @@
 // The characters page in the real window: a character made in the window shows in its card grid with its
-// avatar, a click selects it in the detail column, and a screenshot is kept in build/.
+// avatar, a click selects it in the detail column, and a screenshot is kept in build/; its Sprites button opens
+// the character sprites page, where a sprite's card answers a click with its detail.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -16,11 +17,11 @@ const helpers = `const deepFind = (selector, root = document) => {
   const until = async (find) => { for (let i = 0; i < 300; i += 1) { const value = find(); if (value) return value; await new Promise((r) => setTimeout(r, 50)); } throw new Error('not found'); };
   const settle = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));`;
 
-test('a character in the window: its card, a click on it and a screenshot', async () => {
+test('a character in the window: its card, a click on it, a screenshot, and its sprites page answering a click', async () => {
   const projectDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-characters-window-'));
   const prepare = (configDir) => fs.writeFileSync(path.join(configDir, 'persisted-scope.json'), JSON.stringify({ version: 1, entries: [{ path: projectDir, recursive: true }] }));
   try {
-    const [created, clicked, shot] = await runWindow([
+    const [created, clicked, shot, sprites] = await runWindow([
       { eval: `while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20));
         ${helpers}
         const { appService, projectService } = window.__velmora;
@@ -42,6 +43,9 @@ test('a character in the window: its card, a click on it and a screenshot', asyn
           data: { type: 'character', name: 'Mina', description: 'The lead', shortcut: '1', tagIds: [], fileId: upload.fileId,
             sprites: { items: { [folderId]: { id: folderId, type: 'folder', name: 'Default Sprites' } }, tree: [{ id: folderId, children: [] }] } } });
         appService.navigate('/project/characters', { p: project.id });
+        const [sprite] = await projectService.uploadFiles([new File([blob], 'Smile.png', { type: 'image/png' })]);
+        await projectService.createCharacterSpriteItem({ characterId, spriteId: projectService.createId(), fileRecords: sprite.fileRecords, parentId: folderId, position: 'last',
+          data: { type: 'image', name: 'Smile', fileId: sprite.fileId, width: 128, height: 128 } });
         return { created: result === characterId || result?.valid !== false };` },
       { eval: `${helpers}
         const card = await until(() => [...(deepFind('vlm-media-resources-view')?.shadowRoot?.querySelectorAll('.card') ?? [])].find((c) => c.textContent.includes('Mina')));
@@ -51,13 +55,22 @@ test('a character in the window: its card, a click on it and a screenshot', asyn
         await new Promise((r) => setTimeout(r, 300));
         return { selected: card.dataset.selected, name: header.textContent, path: location.pathname };` },
       { snapshot: 'build/characters-window.png' },
-    ], { prepare, timeoutMs: 90000 });
+      { eval: `${helpers}
+        deepFind('vlm-characters').shadowRoot.querySelector('[data-testid="sprites-button"]').click();
+        const page = await until(() => deepFind('vlm-character-sprites'));
+        const card = await until(() => [...(deepFind('vlm-media-resources-view', page.shadowRoot)?.shadowRoot?.querySelectorAll('.card') ?? [])].find((c) => c.textContent.includes('Smile')));
+        card.click();
+        const header = await until(() => page.shadowRoot.querySelector('.detailName'));
+        return { name: header.textContent, path: location.pathname };` },
+    ], { prepare, timeoutMs: 120000 });
     assert.ok(created.ok, created.error);
     assert.equal(created.value.created, true);
     assert.ok(clicked.ok, clicked.error);
     assert.deepEqual(clicked.value, { selected: 'true', name: 'Mina', path: '/project/characters' });
     assert.ok(shot.ok);
     assert.ok(fs.statSync('build/characters-window.png').size > 0);
+    assert.ok(sprites.ok, sprites.error);
+    assert.deepEqual(sprites.value, { name: 'Smile', path: '/project/character-sprites' });
   } finally {
     fs.rmSync(projectDir, { recursive: true, force: true });
   }

@@ -13,7 +13,7 @@ const TABS = { 'lmcr-view slot=particle-form-tabs d=h g=xs wrap': [{ '$for tab i
   { 'lmcr-button class=particleTab data-tab=${tab.id} data-testid=particle-tab-${tab.id} s=sm :v=${tab.variant}': '${tab.label}' },
 ] }] };
 
-const PARTICLE_DIALOG = { '$if particleDialogOpen': [{ 'lmcr-dialog#particleDialog open w=1100': [{ 'lmcr-view slot=content d=h g=lg': [
+const PARTICLE_DIALOG = { '$if particleDialogOpen': [{ 'lmcr-dialog#particleDialog open s=f': [{ 'lmcr-view slot=content d=h g=lg': [
   { 'lmcr-view d=v w=1fg': [{ 'div#particleCanvas class=previewCanvas data-testid=particle-preview-canvas': [] }] },
   { '$if particleStepOne || particleEditing': [{ 'lmcr-view w=360': [
     { 'lmcr-form#particleForm :form=${particleForm} :defaultValues=${particleDefaults}': [{ '$if particleEditing': [TABS] }] },

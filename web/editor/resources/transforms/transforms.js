@@ -17,7 +17,7 @@ const PREVIEW_ENTRIES = { 'lmcr-view d=h g=md': [{ '$for entry in previewEntries
   ] },
 ] }] };
 
-const TRANSFORM_DIALOG = { '$if transformDialogOpen': [{ 'lmcr-dialog#transformDialog open w=1100': [{ 'lmcr-view slot=content d=h g=lg': [
+const TRANSFORM_DIALOG = { '$if transformDialogOpen': [{ 'lmcr-dialog#transformDialog open s=f': [{ 'lmcr-view slot=content d=h g=lg': [
   { 'lmcr-view d=v g=md w=1fg': [{ 'div#previewCanvas class=previewCanvas data-testid=transform-preview-canvas': [] }, PREVIEW_ENTRIES] },
   { '$if transformDialogIsForm': [{ 'lmcr-view w=340': [{ 'lmcr-form#transformForm :form=${transformForm} :defaultValues=${transformDefaults}': [] }] }] },
 ] }] }] };
