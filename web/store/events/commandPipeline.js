@@ -4,6 +4,7 @@ import { getCommandDefinition } from './commandDefinitions.js';
 import { claimCommandTargets } from '../model/copyOnWrite.js';
 import { normalizeRepositoryState } from '../model/projectState.js';
 import { isSealedState, sealedCopy, sealState } from '../model/sealedStates.js';
+import { rememberNewRoot } from '../model/storyIndex.js';
 import { carryIndex } from '../model/storyLookups.js';
 import { validateChangedState, validateRepositoryState } from '../model/stateCheck.js';
 import { CreatorModelAdapterError, invalid, runCheck, VALID } from './validationErrors.js';
@@ -87,11 +88,12 @@ export function applyCommands({ state, commands } = {}) {
     const target = claimCommandTargets(working, command.type, command.payload);
     const applied = applyCommandDefinition({ state: target, definition: checked.definition, payload: command.payload });
     if (!applied.valid) return withCommandDetails(applied, index, command);
+    if (applied.state !== target) rememberNewRoot(applied.state);
     working = applied.state;
   }
   const after = checkResult(working, start);
   if (!after.valid) return after;
-  carryIndex(start, working);
+  carryIndex(working);
   return { valid: true, state: sealState(working) };
 }
 

@@ -59,6 +59,14 @@ export function rememberBase(copy, base) {
   if (isSealedState(base)) bases.set(copy, base);
 }
 
+/**
+ * Marks `root`, a whole new state a command made in the middle of a batch, as its own base: its index is built
+ * from it when first needed, and the places the batch's later commands give are read after it.
+ */
+export function rememberNewRoot(root) {
+  bases.set(root, root);
+}
+
 /** Notes that a command of the batch on `root` puts a section (kind 'sections') or line ('lines') under `parentId`. */
 export function notePlace(root, kind, id, parentId) {
   if (!bases.has(root)) return;
@@ -80,12 +88,13 @@ export function placesOf(state, kind, id) {
 }
 
 /**
- * Hands the index of `base` to `state`, a checked batch result made from it, with the places where the
+ * Hands the index of the base of `state`, a checked batch result, to `state`, with the places where the
  * batch's new and moved sections and lines ended; `placeOf(kind, id)` finds one in `state`.
  */
-export function carryStoryIndex(base, state, placeOf) {
-  const index = indexes.get(base);
-  if (index === undefined || bases.get(state) !== base) return;
+export function carryStoryIndex(state, placeOf) {
+  const base = bases.get(state);
+  const index = base === undefined ? undefined : indexes.get(base);
+  if (index === undefined) return;
   const places = batchPlaces.get(state);
   const ended = ['sections', 'lines'].flatMap((kind) => [...(places?.[kind].keys() ?? [])].map((id) => [kind, id, placeOf(kind, id)]));
   indexes.delete(base);

@@ -54,9 +54,9 @@ export function findLine(state, lineId) {
   return undefined;
 }
 
-/** Hands the story index of `base` to `state`, a checked batch result made from it. */
-export function carryIndex(base, state) {
-  carryStoryIndex(base, state, (kind, id) => (kind === 'sections' ? findSection(state, id)?.scene.id : findLine(state, id)?.section.id));
+/** Hands the story index of the state a checked batch result was made from to the result. */
+export function carryIndex(state) {
+  carryStoryIndex(state, (kind, id) => (kind === 'sections' ? findSection(state, id)?.scene.id : findLine(state, id)?.section.id));
 }
 
 // The first non-folder scene of the scenes tree, depth first, parent before children.

@@ -86,4 +86,7 @@ test('a batch that starts with a new project looks up the new project', () => {
   assert.equal(findLine(next, 'l4'), undefined);
   assert.equal(findLine(next, 'n1')?.section.id, 'secC');
   assert.equal(findLine(next, 'l1')?.section.id, 'secA');
+  const later = applied(next, [cmd('line.create', { sectionId: 'secA', lines: [newLine('n2')] }), cmd('line.delete', { lineIds: ['n1'] })]);
+  assert.deepEqual(indexedPlaces(later), places(later));
+  assert.deepEqual(indexedPlaces(next), places(next));
 });
