@@ -155,11 +155,11 @@ BundleDicedImage diced_image(const dicing::models::DicedSprite& sprite, const Lo
 
 dicing::models::Artifacts dice_group(const std::vector<LoadedAsset>& loaded,
                                      const std::vector<std::size_t>& members, std::size_t group) {
-  std::vector<dicing::models::SourceSprite> sources;
-  sources.reserve(members.size());
-  std::vector<char> block(file_block_size);
-  for (std::size_t index : members)
-    sources.push_back({loaded[index].input->id, reload_pixels(loaded[index], block), {}});
+  std::vector<dicing::models::SourceSprite> sources(members.size());
+  parallel_for(members.size(), [&](std::size_t i, std::vector<char>& block) {
+    const LoadedAsset& member = loaded[members[i]];
+    sources[i] = {member.input->id, reload_pixels(member, block), {}};
+  });
   try {
     return dicing::dice(sources, export_prefs());
   } catch (const dicing::models::Error& error) {
