@@ -70,18 +70,21 @@ export async function openResourcePageHost({ prefix, projectName, files = {}, vi
     draftsOf: (type) => drafts().filter((draft) => draft.type === type),
     messages: () => page.locator('lmcr-global-ui .message'),
     closeAlerts: () => page.evaluate(() => window.__velmora.appService.closeAll()),
-    /** Mounts `tagName` alone over the shell and waits for `readySelector` inside it; resolves its locator. */
-    async mount(tagName, readySelector) {
-      await page.evaluate((name) => {
+    /**
+     * Mounts `tagName` alone over the shell with the element properties `props`, and waits for `readySelector`
+     * inside it to show; resolves its locator.
+     */
+    async mount(tagName, readySelector, props = {}) {
+      await page.evaluate(({ name, values }) => {
         document.querySelector('#under-test')?.remove();
         const holder = document.createElement('div');
         holder.id = 'under-test';
         holder.style.setProperty('position', 'fixed');
         holder.style.setProperty('inset', '0');
         holder.style.setProperty('z-index', '1');
-        holder.append(document.createElement(name));
+        holder.append(Object.assign(document.createElement(name), values));
         document.body.append(holder);
-      }, tagName);
+      }, { name: tagName, values: props });
       const locator = page.locator(`#under-test ${tagName}`);
       await locator.locator(readySelector).first().waitFor();
       return locator;

@@ -12,23 +12,16 @@ let page;
 
 const EVENTS = ['replace-item', 'item-update', 'color-updated', 'request-image-groups', 'image-selector-updated', 'file-selected'];
 
-/** Mounts `tagName` alone with `props`, recording the events it sends in window.sent. */
-async function mountWith(tagName, props) {
-  await page.evaluate(({ name, values, events }) => {
-    document.querySelector('#under-test')?.remove();
-    const holder = document.createElement('div');
-    holder.id = 'under-test';
-    holder.style.setProperty('position', 'fixed');
-    holder.style.setProperty('inset', '0');
-    holder.style.setProperty('z-index', '1');
-    const element = document.createElement(name);
-    Object.assign(element, values);
+/** Mounts `tagName` with `props` once `readySelector` is inside it, recording the events it sends in window.sent. */
+async function mountWith(tagName, readySelector, props) {
+  const element = await host.mount(tagName, readySelector, props);
+  await element.evaluate((target, events) => {
     window.sent = [];
-    for (const type of events) element.addEventListener(type, (event) => window.sent.push({ type, detail: event.detail?.file ? { ...event.detail, file: event.detail.file.name } : event.detail }));
-    holder.append(element);
-    document.body.append(holder);
-  }, { name: tagName, values: props, events: EVENTS });
-  return page.locator(`#under-test ${tagName}`);
+    for (const type of events) {
+      target.addEventListener(type, (event) => window.sent.push({ type, detail: event.detail?.file ? { ...event.detail, file: event.detail.file.name } : event.detail }));
+    }
+  }, EVENTS);
+  return element;
 }
 
 const sent = () => page.evaluate(() => window.sent);
@@ -52,7 +45,7 @@ describe('detail panel', () => {
   ];
 
   test('item text is drawn as text; a read-only field opens nothing', async () => {
-    const panel = await mountWith('vlm-detail-panel', { fields });
+    const panel = await mountWith('vlm-detail-panel', '.field', { fields });
     await panel.locator('.editText').first().waitFor();
     assert.equal(await panel.locator('.editText').first().textContent(), '<img src=x onerror=alert(1)>');
     assert.equal(await panel.locator('img[src=x]').count(), 0);
@@ -61,7 +54,7 @@ describe('detail panel', () => {
   });
 
   test('the text popover, the select and the colour dialog each send their change', async () => {
-    const panel = await mountWith('vlm-detail-panel', { fields });
+    const panel = await mountWith('vlm-detail-panel', '.field', { fields });
     await panel.locator('.field[data-index="0"] .editText').click();
     await panel.locator('#popoverForm [data-field="name"] input').fill('Aiko');
     await panel.locator('#popoverForm').getByText('Submit', { exact: true }).click();
@@ -79,7 +72,7 @@ describe('detail panel', () => {
   });
 
   test('an image field is chosen from the groups the page answers with; a picture replaced by a picked file', async () => {
-    const panel = await mountWith('vlm-detail-panel', { fields });
+    const panel = await mountWith('vlm-detail-panel', '.field', { fields });
     await panel.locator('.selectImage').click();
     assert.deepEqual(await lastSent('request-image-groups'), { fieldIndex: 4, currentValue: null });
     await panel.evaluate((element) => element.showImageSelector({
@@ -103,7 +96,7 @@ describe('detail panel', () => {
 describe('media grid in scale mode', () => {
   test('image cards start at the card width and grow by a tenth per zoom step', async () => {
     const groups = [{ id: 'g', fullLabel: 'Pictures', children: [1, 2, 3].map((n) => ({ id: `i${n}`, name: `Image ${n}`, cardKind: 'image' })) }];
-    const grid = await mountWith('vlm-media-resources-view', { groups, zoomControlMode: 'scale', maxWidth: 300, imageHeight: 150, showZoomControls: true });
+    const grid = await mountWith('vlm-media-resources-view', '.card', { groups, zoomControlMode: 'scale', maxWidth: 300, imageHeight: 150, showZoomControls: true });
     const card = grid.locator('.card').first();
     await card.waitFor();
     assert.equal(Math.round((await card.boundingBox()).width), 300);
@@ -123,7 +116,7 @@ describe('drop areas and stacked images', () => {
   }, files);
 
   test('a .txt dropped on an area taking .mp3 sends nothing; an .mp3 goes out alone', async () => {
-    const area = await mountWith('vlm-drag-drop', { acceptedFileTypes: ['.mp3'], uploadText: 'Drop sounds' });
+    const area = await mountWith('vlm-drag-drop', '#area', { acceptedFileTypes: ['.mp3'], uploadText: 'Drop sounds' });
     await area.locator('#area').waitFor();
     await drop(area.locator('#area'), [{ name: 'notes.txt', type: 'text/plain' }]);
     assert.deepEqual(await sent(), []);
@@ -132,7 +125,7 @@ describe('drop areas and stacked images', () => {
   });
 
   test('the drop bar takes only images', async () => {
-    const bar = await mountWith('vlm-drag-drop-bar', {});
+    const bar = await mountWith('vlm-drag-drop-bar', '#bar', {});
     await bar.locator('#bar').waitFor({ state: 'attached' });
     await drop(bar.locator('#bar'), [{ name: 'a.mp3', type: 'audio/mpeg' }]);
     await drop(bar.locator('#bar'), [{ name: 'a.png', type: 'image/png' }, { name: 'b.mp3', type: 'audio/mpeg' }]);
@@ -140,7 +133,7 @@ describe('drop areas and stacked images', () => {
   });
 
   test('stacked images draw one layer per file id in the same box', async () => {
-    const stack = await mountWith('vlm-stacked-file-images', { fileIds: ['a', 'b', 'c'], w: 120, h: 80 });
+    const stack = await mountWith('vlm-stacked-file-images', '.layer', { fileIds: ['a', 'b', 'c'], w: 120, h: 80 });
     await stack.locator('.layer').first().waitFor({ state: 'attached' });
     const boxes = await stack.locator('.layer').evaluateAll((layers) => layers.map((layer) => JSON.stringify(layer.getBoundingClientRect())));
     assert.equal(boxes.length, 3);
