@@ -14,6 +14,17 @@ export function elementCollection(owner, nodes) {
   return { items, tree };
 }
 
+const isFlow = (direction) => direction === 'horizontal' || direction === 'vertical';
+
+/**
+ * Nodes written back to front (the order they are painted in) listed front-most first, as layouts of schema
+ * version 2 keep them: children of the top level and of every non-flow container reversed.
+ */
+export function frontMostFirst(nodes, parentDirection) {
+  const listed = nodes.map((node) => (node.children ? { ...node, children: frontMostFirst(node.children, node.direction) } : node));
+  return isFlow(parentDirection) ? listed : listed.reverse();
+}
+
 export const actions = (list) => ({ payload: { actions: list } });
 
 export const text = (name, content, fields = {}) => ({ type: 'text', name, text: content, ...fields });

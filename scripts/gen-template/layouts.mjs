@@ -1,5 +1,5 @@
 // The ten layouts and the control of the template, authored at 1920 x 1080.
-import { actions, elementCollection, text, when } from './elements.mjs';
+import { actions, elementCollection, frontMostFirst, text, when } from './elements.mjs';
 import { ref } from './ids.mjs';
 
 const style = (name) => ref.textStyle(name);
@@ -238,7 +238,7 @@ export const LAYOUTS = [
 export function layoutItem([name, layoutType, isFragment, nodes], thumbnailFileId) {
   return {
     id: ref.layout(name), type: 'layout', name, layoutType, layoutSchemaVersion: 2,
-    ...(isFragment ? { isFragment: true } : {}), thumbnailFileId, elements: elementCollection(`layout/${name}`, nodes),
+    ...(isFragment ? { isFragment: true } : {}), thumbnailFileId, elements: elementCollection(`layout/${name}`, frontMostFirst(nodes)),
   };
 }
 

@@ -9,6 +9,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { buildRuntimeProjectData } from '../../export/index.js';
+import { nestedNodes, orderForRenderer, schemaVersionOf } from '../../export/layout/tree.js';
 import { assertRepositoryState } from '../../store/model/projectState.js';
 import { scaleTemplateToResolution } from './scaleTemplate.js';
 
@@ -92,6 +93,22 @@ test('the layouts have their element counts and the dialogue line uses the edito
   const firstLine = section.lines.items[section.lines.tree[0].id];
   const adv = nonFolders(template.layouts).find((layout) => layout.name === 'Default ADV');
   assert.deepEqual(firstLine.actions.dialogue, { ui: { resourceId: adv.id }, mode: 'adv' });
+});
+
+// Every layout is listed front-most first: a full-screen picture or shade painted after anything else would
+// hide it (the title screen showed only its background).
+test('in every layout, full-screen backdrops are painted before everything else', () => {
+  const fullScreen = (item) => item.x === 0 && item.y === 0 && item.width === 1920 && item.height === 1080 && ['sprite', 'rect'].includes(item.type);
+  for (const layout of nonFolders(template.layouts)) {
+    const painted = [];
+    const walk = (nodes) => nodes.forEach((node) => { painted.push(node); walk(node.children ?? []); });
+    walk(orderForRenderer(nestedNodes(layout.elements), schemaVersionOf(layout.layoutSchemaVersion)));
+    const lastBackdrop = painted.findLastIndex(fullScreen);
+    const firstOther = painted.findIndex((node) => !fullScreen(node));
+    assert.ok(lastBackdrop === -1 || firstOther === -1 || lastBackdrop < firstOther, `${layout.name}: ${painted.map((node) => node.name).join(', ')}`);
+  }
+  const title = nonFolders(template.layouts).find((layout) => layout.name === 'Title');
+  assert.deepEqual(orderForRenderer(nestedNodes(title.elements), 2).map((node) => node.name), ['Background', 'Shade', 'Heading', 'Subtitle', 'Menu', 'Footer']);
 });
 
 test('at 1920 x 1080 the template passes the whole-state check and compiles to runtime data', () => {
