@@ -115,6 +115,29 @@ describe('font uploads', () => {
     }
   });
 
+  test('a double click previews the glyphs in the face of its own file; the edit dialog shows Aa in it', async () => {
+    const fonts = await page.evaluate(() => Object.values(window.__velmora.projectService.getRepositoryState().fonts.items)
+      .filter((item) => item.type === 'font' && item.name === 'Press Start 2P'));
+    const han = fonts.find((font) => font.fileId && font.id !== fonts[0].id) ?? fonts[1];
+    await groupView().locator(`.card[data-id="${han.id}"]`).dblclick();
+    const glyph = fontsPage().locator('lmcr-dialog#previewDialog .glyphList .glyph').first();
+    await glyph.waitFor();
+    await page.waitForFunction(([element, family]) => getComputedStyle(element).fontFamily.startsWith(family), [await glyph.elementHandle(), `vlm-font-preview-${han.fileId}`]);
+    assert.match(await glyph.textContent(), /^[\u4e00-\u4fff]$/u);
+    await page.evaluate(() => window.__velmora.appService.closeAll?.());
+    await fontsPage().locator('lmcr-dialog#previewDialog').evaluate((dialog) => dialog.dispatchEvent(new CustomEvent('close')));
+    await fontsPage().locator('lmcr-dialog#previewDialog').waitFor({ state: 'detached' });
+
+    await groupView().locator(`.card[data-id="${fonts[0].id}"]`).click({ button: 'right' });
+    await groupView().locator('lmcr-dropdown-menu#cardMenu').getByText('Edit').click();
+    const sample = fontsPage().locator('lmcr-dialog#editDialog vlm-font-preview .text');
+    await sample.waitFor();
+    assert.equal(await sample.textContent(), 'Aa');
+    await page.waitForFunction(([element, family]) => getComputedStyle(element).fontFamily.startsWith(family),
+      [await sample.elementHandle(), `vlm-font-preview-${fonts[0].fileId}`]);
+    await fontsPage().locator('lmcr-dialog#editDialog').evaluate((dialog) => dialog.dispatchEvent(new CustomEvent('close')));
+  });
+
   test('an Embedded OpenType file is refused before anything is stored', async () => {
     const drafts = draftsOf('font.create').length;
     const files = storedFileCount();

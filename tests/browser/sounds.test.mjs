@@ -4,6 +4,7 @@
 // other formats are refused before anything is stored.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { openResourcePageHost } from './resourcePageHost.mjs';
@@ -34,6 +35,14 @@ export function wav(rate = 44100) {
   header.write('data', 36);
   header.writeUInt32LE(data.length, 40);
   return Buffer.concat([header, data]);
+}
+
+/** A one-second 64 by 48 H.264 MP4 made by ffmpeg. */
+export function mp4(folder) {
+  const file = path.join(folder, 'clip.mp4');
+  execFileSync('ffmpeg', ['-v', 'error', '-f', 'lavfi', '-i', 'testsrc=size=64x48:rate=10', '-t', '1', '-c:v', 'libx264',
+    '-pix_fmt', 'yuv420p', '-movflags', '+faststart', '-y', file]);
+  return fs.readFileSync(file);
 }
 
 const storedFileCount = () => (fs.existsSync(path.join(host.storyPath, 'files')) ? fs.readdirSync(path.join(host.storyPath, 'files')).length : 0);
@@ -123,13 +132,38 @@ describe('sounds page', () => {
 });
 
 describe('videos page', () => {
+  let folderId;
+  let view;
+
+  before(async () => {
+    folderId = await createFolder('videos', 'Clips');
+    view = await host.mount('vlm-videos', 'vlm-base-file-explorer .row');
+  });
+
+  test('an MP4 is stored with its thumbnail, size and length, and a double click plays it in the preview', async () => {
+    await uploadThroughButton(view, folderId, [{ name: 'clip.mp4', mimeType: 'video/mp4', buffer: mp4(host.root) }]);
+    let created;
+    while (!created) {
+      [created] = host.draftsOf('video.create').map((draft) => draft.payload).filter((payload) => payload.data.type === 'video');
+      await page.waitForTimeout(100);
+    }
+    assert.deepEqual([created.data.name, created.data.width, created.data.height, Math.round(created.data.duration)], ['clip', 64, 48, 1]);
+    assert.ok(created.data.thumbnailFileId);
+    await view.locator(`.card[data-id="${created.videoId}"]`).dblclick();
+    const video = view.locator('lmcr-dialog#videoDialog video.videoPlayer');
+    await video.waitFor();
+    await page.waitForFunction((element) => element.readyState >= 2, await video.elementHandle());
+    assert.equal(await video.evaluate((element) => element.muted), false);
+    await view.locator('lmcr-dialog#videoDialog').evaluate((dialog) => dialog.dispatchEvent(new CustomEvent('close')));
+    await video.waitFor({ state: 'detached' });
+  });
+
   test('a file other than MP4 is refused before anything is stored', async () => {
-    const folderId = await createFolder('videos', 'Clips');
-    const view = await host.mount('vlm-videos', 'vlm-base-file-explorer .row');
     const files = storedFileCount();
+    const drafts = host.draftsOf('video.create').length;
     await uploadThroughButton(view, folderId, [{ name: 'clip.mov', mimeType: 'video/quicktime', buffer: Buffer.from('not stored') }]);
     assert.equal(await alertText(), 'Only MP4 videos are supported.');
-    assert.deepEqual(host.draftsOf('video.create').filter((draft) => draft.payload.data.type === 'video'), []);
+    assert.equal(host.draftsOf('video.create').length, drafts);
     assert.equal(storedFileCount(), files);
   });
 });

@@ -26,6 +26,7 @@ import { variables } from '../resources/variables/variables.js';
 import { mediaResourcesView } from '../resources/views/mediaResourcesView.js';
 import { audioPlayer } from '../resources/views/audioPlayer.js';
 import { waveformVisualizer } from '../resources/views/waveformVisualizer.js';
+import { fontPreview } from '../resources/views/fontPreview.js';
 import { versions } from '../releases/versions.js';
 import { webServer } from '../webServer/webServer.js';
 
@@ -78,7 +79,7 @@ export const componentRegistry = {
     dragDrop,
     dragDropBar,
     fileImage,
-    fontPreview: null,
+    fontPreview,
     groupVariablesView,
     imageSelector,
     imagesMobileResourceTypes,

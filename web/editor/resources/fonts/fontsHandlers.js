@@ -2,6 +2,7 @@
 // font, and deletion refused while a text style uses the font.
 import { createMediaFilePageHandlers } from '../engine/mediaFilePageHandlers.js';
 import { ACCEPTED_FONT_TYPES, FONT_FILE, WRONG_FONT_MESSAGE } from './fontFiles.js';
+import { withPreviewPainter } from '../textStyles/stylePainter.js';
 import { extractFontInfo } from './fontInfo/extractFontInfo.js';
 
 async function deleteUnusedFont(deps, fontId) {
@@ -18,6 +19,7 @@ const page = createMediaFilePageHandlers({
   isAcceptedName: (name) => FONT_FILE.test(name),
   wrongType: { message: WRONG_FONT_MESSAGE, title: 'Warning' },
   messages: { uploadFailed: 'Failed to upload font.' },
+  engine: { getEditPreviewFileId: (item) => item.fileId },
   createItem: async (deps, { file, parentId, itemId }) => {
     const [upload] = (await deps.projectService.uploadFiles([file])) ?? [];
     if (!upload) throw new Error('Failed to upload font.');
@@ -37,18 +39,33 @@ const fontServices = (deps) => ({
   fetchBytes: async (url) => new Uint8Array(await (await fetch(url)).arrayBuffer()),
 });
 
-/** Computes the selected font's information once per page life, then shows it. */
-async function showFontInfo(deps) {
-  const { selectedItemId, fontInfoById, data } = deps.store.getState();
-  const item = selectedItemId ? data.items?.[selectedItemId] : undefined;
+/** Computes a font's information (the selected one's by default) once per page life, then shows it. */
+async function showFontInfo(deps, itemId = deps.store.getState().selectedItemId) {
+  const { fontInfoById, data } = deps.store.getState();
+  const item = itemId ? data.items?.[itemId] : undefined;
   if (!item || item.type === 'folder' || fontInfoById[item.id]) return;
   const fontInfo = await extractFontInfo(item, fontServices(deps));
   deps.store.cacheFontInfo({ itemId: item.id, fontInfo });
   deps.render();
 }
 
-export const fontsHandlers = {
+export const fontsHandlers = withPreviewPainter({
   ...page,
+  async handleFontItemDoubleClick(deps, { _event }) {
+    const itemId = _event.detail?.itemId;
+    const item = deps.store.getState().data.items?.[itemId];
+    if (!item || item.type === 'folder') return;
+    page.handleItemClick(deps, { _event });
+    deps.store.setPreviewFontItemId({ itemId });
+    deps.store.setModalOpen({ isOpen: true });
+    deps.render();
+    await showFontInfo(deps, itemId);
+  },
+  handleCloseModal(deps) {
+    deps.store.setPreviewFontItemId({ itemId: undefined });
+    deps.store.setModalOpen({ isOpen: false });
+    deps.render();
+  },
   async handleFileExplorerSelectionChanged(deps, payload) {
     page.handleFileExplorerSelectionChanged(deps, payload);
     await showFontInfo(deps);
@@ -57,4 +74,4 @@ export const fontsHandlers = {
     page.handleItemClick(deps, payload);
     await showFontInfo(deps);
   },
-};
+}, 'groupview');

@@ -7,6 +7,7 @@ const HEX = /^#[0-9a-f]{6}$/i;
 const LOOK_ATTRIBUTES = ['data-font-file-id', 'data-color', 'data-stroke', 'data-stroke-width', 'data-size', 'data-line-height', 'data-weight'];
 
 const numberIn = (text, min, max) => {
+  if (text === undefined || String(text).trim() === '') return null;
   const number = Number(text);
   return Number.isFinite(number) ? Math.min(max, Math.max(min, number)) : null;
 };
@@ -30,6 +31,11 @@ export function paintElement(element) {
   style.setProperty('font-weight', fontWeightValue(weight));
 }
 
+/** A template entry of `text` painted with the look found at the view data path `path`. */
+export const paintedText = (classes, path, text) => ({
+  [`div class=${classes} data-paint=1 data-font-file-id=\${${path}.fontFileId} data-color=\${${path}.color} data-stroke=\${${path}.stroke} data-stroke-width=\${${path}.strokeWidth} data-size=\${${path}.size} data-line-height=\${${path}.lineHeight} data-weight=\${${path}.weight}`]: text,
+});
+
 const paintAll = (root) => root.querySelectorAll('[data-paint]').forEach(paintElement);
 
 /** Keeps every marked element under `root` painted; returns the stop function. */
@@ -38,6 +44,27 @@ export function watchPreviews(root) {
   const observer = new MutationObserver(() => paintAll(root));
   observer.observe(root, { subtree: true, childList: true, attributes: true, attributeFilter: LOOK_ATTRIBUTES });
   return () => observer.disconnect();
+}
+
+const painters = new WeakMap(); // page store -> stop painting
+
+/** A page's handlers that keep its previews painted from mount to unmount; `anchor` is a ref inside its root. */
+export function withPreviewPainter(handlers, anchor) {
+  return {
+    ...handlers,
+    handleBeforeMount(deps) {
+      const unmount = handlers.handleBeforeMount?.(deps);
+      return () => {
+        unmount?.();
+        painters.get(deps.store)?.();
+      };
+    },
+    handleAfterMount(deps) {
+      handlers.handleAfterMount?.(deps);
+      const root = deps.refs[anchor]?.getRootNode?.();
+      if (root) painters.set(deps.store, watchPreviews(root));
+    },
+  };
 }
 
 /** Registers each font's face under its file's preview family; a face that fails is left out. */

@@ -1,17 +1,13 @@
 // "vlm-text-styles": the project's text styles by folder, each card showing its preview text in its own font,
 // color, outline, size, line height and weight; the dialog previews the style live as it is edited.
 import { cardEvents, catalogPage, dialog, groupedCentre, on } from '../colors/catalogPageView.js';
+import { paintedText } from './stylePainter.js';
 import { textStylesHandlers } from './textStylesHandlers.js';
 import { textStylesStore } from './textStylesStore.js';
 
-/** A painted preview of the look at `path` (see stylePainter.js). */
-const painted = (classes, path, text) => ({
-  [`div class=${classes} data-paint=1 data-font-file-id=\${${path}.fontFileId} data-color=\${${path}.color} data-stroke=\${${path}.stroke} data-stroke-width=\${${path}.strokeWidth} data-size=\${${path}.size} data-line-height=\${${path}.lineHeight} data-weight=\${${path}.weight}`]: text,
-});
-
 const CARD = {
   'lmcr-view class=card data-id=${card.id} data-selected=${card.selected} d=v g=sm bw=xs br=md bc=bo p=md cur=pointer': [
-    painted('stylePreview', 'card.look', '${card.previewText}'),
+    paintedText('stylePreview', 'card.look', '${card.previewText}'),
     { 'lmcr-text s=xs c=mu class=cardName': '${card.name}' },
   ],
 };
@@ -24,7 +20,7 @@ const STYLE_DIALOG = dialog('isDialogOpen', 'styleDialog', 480, [
     { 'lmcr-text s=sm': 'Preview Text' },
     { 'lmcr-input#previewTextInput :value=${dialogPreviewInput} placeholder="Preview text"': [] },
   ] },
-  { 'lmcr-view class=dialogPreview p=md bw=xs bc=bo br=md bgc=mu': [painted('stylePreview', 'dialogLook', '${dialogPreviewText}')] },
+  { 'lmcr-view class=dialogPreview p=md bw=xs bc=bo br=md bgc=mu': [paintedText('stylePreview', 'dialogLook', '${dialogPreviewText}')] },
 ]);
 
 const ADD_COLOR_DIALOG = dialog('isAddColorDialogOpen', 'addColorDialog', 400, [
@@ -41,7 +37,7 @@ export const textStyles = catalogPage({
   componentName: 'vlm-text-styles',
   centre: groupedCentre(GROUP_BODY),
   tagSlot: 'text-style-tags',
-  detailSlots: [{ '$if selectedCard': [{ 'lmcr-view slot=text-style-preview p=md bw=xs bc=bo br=md': [painted('stylePreview', 'selectedCard.look', '${selectedCard.previewText}')] }] }],
+  detailSlots: [{ '$if selectedCard': [{ 'lmcr-view slot=text-style-preview p=md bw=xs bc=bo br=md': [paintedText('stylePreview', 'selectedCard.look', '${selectedCard.previewText}')] }] }],
   dialogs: [STYLE_DIALOG, ADD_COLOR_DIALOG, ADD_FONT_DIALOG],
   refs: {
     '.card': cardEvents('handleTextStyleItemClick', 'handleTextStyleItemDoubleClick'),

@@ -4,7 +4,7 @@ import { alertError, cardHandlers, groupIdOf, guardedDelete, refused, warn, with
 import { appendTagToForm } from '../colors/colorsHandlers.js';
 import { collectionWithFiles, createMediaResourcePageHandlers } from '../engine/mediaPageHandlers.js';
 import { errorMessageOf } from '../engine/projectState.js';
-import { loadFontFaces, watchPreviews } from './stylePainter.js';
+import { loadFontFaces, withPreviewPainter } from './stylePainter.js';
 import { ADD_COLOR, ADD_FONT, formValuesOf, submitWarning, textStyleData } from './textStyleValues.js';
 
 const FONT_UPLOAD_ACCEPT = '.ttf,.otf,.woff,.woff2';
@@ -31,7 +31,6 @@ const engine = createMediaResourcePageHandlers({
 });
 
 const refresh = (deps, options) => engine.refreshData(deps, options);
-const painters = new WeakMap(); // page store -> stop painting
 const itemOf = (deps, id) => deps.store.getState().data.items?.[id];
 
 function openEditor(deps, itemId) {
@@ -81,21 +80,9 @@ async function uploadFontFile(deps, file) {
   return deps.render();
 }
 
-export const textStylesHandlers = {
+export const textStylesHandlers = withPreviewPainter({
   ...engine,
   ...cards,
-  handleBeforeMount(deps) {
-    const unmount = engine.handleBeforeMount(deps);
-    return () => {
-      unmount();
-      painters.get(deps.store)?.();
-    };
-  },
-  handleAfterMount(deps) {
-    engine.handleAfterMount(deps);
-    const root = deps.refs.scroll?.getRootNode?.();
-    if (root) painters.set(deps.store, watchPreviews(root));
-  },
   handleAddTextStyleClick(deps, { _event }) {
     deps.store.openStyleDialog({ groupId: groupIdOf(_event.currentTarget.dataset.groupId), values: {} });
     deps.render();
@@ -203,4 +190,4 @@ export const textStylesHandlers = {
   },
   handleItemDelete: (deps, { _event }) => removeStyle(deps, _event.detail?.itemId),
   handleItemDuplicate: (deps, { _event }) => duplicate(deps, _event.detail?.itemId),
-};
+}, 'scroll');

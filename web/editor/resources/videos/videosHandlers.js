@@ -1,5 +1,6 @@
-// The videos page's events: the file page's uploads, edit dialog and guarded delete for videos.
+// The videos page's events: the file page's uploads, edit dialog and guarded delete for videos, and the preview.
 import { createMediaFilePageHandlers } from '../engine/mediaFilePageHandlers.js';
+import { previewVideo } from '../views/videoPreview.js';
 import { ACCEPTED_VIDEO_TYPES } from './videoFiles.js';
 import { UNSUPPORTED_VIDEO, VIDEO_FILE } from './videoValues.js';
 
@@ -8,7 +9,7 @@ const videoFieldsOf = (upload, file) => ({
   duration: upload.duration, width: upload.dimensions?.width, height: upload.dimensions?.height,
 });
 
-export const videosHandlers = createMediaFilePageHandlers({
+const page = createMediaFilePageHandlers({
   resourceType: 'videos',
   noun: 'video',
   accept: ACCEPTED_VIDEO_TYPES.join(','),
@@ -26,3 +27,20 @@ export const videosHandlers = createMediaFilePageHandlers({
   updateItem: (deps, videoId, change) => deps.projectService.updateVideo({ videoId, ...change }),
   deleteItem: (deps, videoId) => deps.projectService.deleteVideoIfUnused({ videoId, checkTargets: ['scenes', 'layouts'] }),
 });
+
+export const videosHandlers = {
+  ...page,
+  handleVideoItemDoubleClick: (deps, { _event }) => previewVideo(deps, _event.detail?.itemId, { selectInExplorer: true }),
+  handleVideoItemPreview: (deps, { _event }) => previewVideo(deps, _event.detail?.itemId),
+  handleFileExplorerDoubleClick: (deps, { _event }) => previewVideo(deps, _event.detail?.itemId ?? _event.detail?.id),
+  handleVideoPreviewClose(deps) {
+    deps.store.setVideoNotVisible();
+    deps.render();
+  },
+  handleVideoPreviewLoadedData(deps) {
+    deps.store.setVideoPreviewReady({ isVideoPreviewReady: true });
+  },
+  handleVideoPreviewSeeked(deps) {
+    deps.store.setVideoPreviewReady({ isVideoPreviewReady: true });
+  },
+};
