@@ -12,3 +12,4 @@ export { engineGlobalFromLoad } from './persistence/persistedRecord.js';
 export { createSaveLoadPreprocessor, thumbnailSize } from './saveLoadPreparation.js';
 export { mutedRenderState } from './renderState.js';
 export { DEFAULT_DATE_FORMAT, formatDate, objectValues } from './templateFunctions.js';
+export { frozenCopy } from './ownKeys.js';

@@ -32,16 +32,25 @@ export function deepCopy(value) {
   return structuredClone(isDraft(value) ? current(value) : value);
 }
 
+// Copies made here are deeply frozen already: handing one back in (an editor passing the project data it
+// built before with one section changed) reuses it instead of copying every line again.
+const frozenCopies = new WeakSet();
+
 /**
  * A deeply frozen copy of JSON-like data (plain objects, arrays, primitives) in one pass; forbidden keys are
  * left out. Used for large read-only inputs such as the project data.
  */
 export function frozenCopy(value) {
   if (value === null || typeof value !== 'object') return value;
-  if (Array.isArray(value)) return Object.freeze(value.map(frozenCopy));
-  const copy = {};
-  for (const key of Object.keys(value)) {
-    if (!isForbiddenKey(key)) copy[key] = frozenCopy(value[key]);
+  if (frozenCopies.has(value)) return value;
+  let copy;
+  if (Array.isArray(value)) copy = value.map(frozenCopy);
+  else {
+    copy = {};
+    for (const key of Object.keys(value)) {
+      if (!isForbiddenKey(key)) copy[key] = frozenCopy(value[key]);
+    }
   }
-  return Object.freeze(copy);
+  frozenCopies.add(Object.freeze(copy));
+  return copy;
 }

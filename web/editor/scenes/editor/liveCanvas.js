@@ -1,25 +1,11 @@
 // The canvas beside the document: the game screen at the selected line, drawn by the graphics service
 // from project data built with the draft's lines in place of the stored ones.
-import { buildRuntimeProjectData } from '../../../export/index.js';
+import { buildRuntimeProjectData, normalizeDialogues } from '../../../export/index.js';
 import { previewAssetMap, previewAssetsForScene } from '../../../graphics/service/previewAssets.js';
+import { frozenCopy } from '../../../runtime/index.js';
 
 export const RESOLUTION_MESSAGE = 'Project is missing required resolution settings.';
 export const ASSETS_MESSAGE = 'Failed to load some scene assets';
-
-/** The state with the section's lines replaced by the draft's. */
-export function withDraftLines(state, { sceneId, sectionId, lines }) {
-  const section = state?.scenes?.items?.[sceneId]?.sections?.items?.[sectionId];
-  if (!section) return state;
-  const items = Object.fromEntries(lines.map((line) => [line.id, line]));
-  const tree = lines.map((line) => ({ id: line.id }));
-  const scene = state.scenes.items[sceneId];
-  return {
-    ...state,
-    scenes: { ...state.scenes, items: { ...state.scenes.items, [sceneId]: {
-      ...scene, sections: { ...scene.sections, items: { ...scene.sections.items, [sectionId]: { ...section, lines: { items, tree } } } },
-    } } },
-  };
-}
 
 export function hasResolution(state) {
   const { width, height } = state?.project?.resolution ?? {};
@@ -28,31 +14,96 @@ export function hasResolution(state) {
 
 export const aspectRatioOf = (state) => (hasResolution(state) ? `${state.project.resolution.width} / ${state.project.resolution.height}` : '16 / 9');
 
+const isObject = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
+
+/** A draft line as the runtime plays it: dialogues normalised, an NVL layout's dialogue in "nvl" mode. */
+function runtimeLine(line, layouts) {
+  const actions = normalizeDialogues(isObject(line.actions) ? line.actions : {});
+  if (layouts[actions.dialogue?.ui?.resourceId]?.layoutType === 'dialogue-nvl') actions.dialogue.mode = 'nvl';
+  return frozenCopy({ id: line.id, actions });
+}
+
+/**
+ * The runtime project data of a repository state with one section's lines taken from the draft. The data
+ * of the state is built once; of the draft, only lines not seen before are built (typing changes one).
+ */
+function createRuntimeData() {
+  let base = null;
+  let lineCache = new WeakMap();
+  return ({ state, sceneId, sectionId, lines }) => {
+    if (base?.state !== state || base.sceneId !== sceneId) {
+      base = { state, sceneId, data: frozenCopy(buildRuntimeProjectData(state, { initialSceneId: sceneId })) };
+      lineCache = new WeakMap();
+    }
+    const { data } = base;
+    const scene = data.story.scenes[sceneId];
+    const section = scene?.sections?.[sectionId];
+    if (!section) return { data, base };
+    const runtimeLines = lines.map((line) => {
+      let built = lineCache.get(line);
+      if (!built) {
+        built = runtimeLine(line, data.resources.layouts ?? {});
+        lineCache.set(line, built);
+      }
+      return built;
+    });
+    const sections = { ...scene.sections, [sectionId]: { ...section, lines: runtimeLines } };
+    return { data: { ...data, story: { ...data.story, scenes: { ...data.story.scenes, [sceneId]: { ...scene, sections } } } }, base, lines: runtimeLines };
+  };
+}
+
+/** The line's actions without its words: what the gutters' decorations depend on. */
+const shapeOf = (line) => JSON.stringify({ ...line.actions, dialogue: line.actions.dialogue ? { ...line.actions.dialogue, content: undefined } : undefined });
+
+/** Whether two runtime line lists differ only in their words. */
+function sameShape(before, after) {
+  if (!before || !after || before.length !== after.length) return false;
+  return after.every((line, i) => line === before[i] || (line.id === before[i].id && shapeOf(line) === shapeOf(before[i])));
+}
+
 /**
  * One canvas for one page: `init(container, resolution)` once, then `show(...)` on every change; shows run
- * one after another and a show asked for while one runs replaces any other waiting one.
+ * one after another and a show asked for while one runs replaces any other waiting one. The running story
+ * is kept while the repository state is the same and is only handed the changed lines; it starts afresh
+ * when the state changes (after a save) or when another view (the full preview) took the engine.
  */
 export function createLiveCanvas({ graphicsService, fileUrl, warn }) {
   let ready = null;
   let running = null;
   let waiting = null;
   const loadedScenes = new Set();
+  const runtimeData = createRuntimeData();
+  let shown = { data: null, base: null, lines: null, changes: null, sectionId: null, overlaid: false };
+
+  async function loadScene(projectData, sceneId) {
+    if (loadedScenes.has(sceneId)) return;
+    loadedScenes.add(sceneId);
+    await previewAssetMap(previewAssetsForScene(projectData, sceneId), fileUrl).then((assets) => graphicsService.loadAssets(assets)).catch((error) => {
+      console.error('[sceneEditor] asset loading failed:', error);
+      warn(ASSETS_MESSAGE);
+    });
+  }
+
+  // An open action editor's unsaved state was played into the story: the next draw starts afresh.
+  function start(data, base) {
+    const ours = shown.data !== null && !shown.overlaid && graphicsService.getProjectData() === shown.data && shown.base === base;
+    if (ours) graphicsService.engineHandleActions({ updateProjectData: { projectData: data } }, {}, { suppressRenderEffects: true });
+    else graphicsService.initVelmoraEngine(data, { persistence: false, suppressRenderEffects: true, enableGlobalKeyboardBindings: false });
+  }
 
   async function draw({ state, sceneId, sectionId, lineId, lines, presentation }) {
     await ready;
-    const projectData = buildRuntimeProjectData(withDraftLines(state, { sceneId, sectionId, lines }), { initialSceneId: sceneId });
-    if (!loadedScenes.has(sceneId)) {
-      loadedScenes.add(sceneId);
-      await previewAssetMap(previewAssetsForScene(projectData, sceneId), fileUrl).then((assets) => graphicsService.loadAssets(assets)).catch((error) => {
-        console.error('[sceneEditor] asset loading failed:', error);
-        warn(ASSETS_MESSAGE);
-      });
-    }
-    graphicsService.initVelmoraEngine(projectData, { persistence: false, suppressRenderEffects: true, enableGlobalKeyboardBindings: false });
+    const { data, base, lines: runtimeLines } = runtimeData({ state, sceneId, sectionId, lines });
+    await loadScene(data, sceneId);
+    start(data, base);
     if (lineId) graphicsService.engineHandleActions({ jumpToLine: { sectionId, lineId } }, {}, { suppressRenderEffects: true });
     if (presentation) graphicsService.engineHandleActions(presentation, {}, { suppressRenderEffects: true });
     graphicsService.engineRenderCurrentState({ skipAudio: true, skipAnimations: true });
-    return graphicsService.engineSelectSectionLineChanges({ sectionId, includePresentationState: true }) ?? [];
+    // The per-line changes (for the gutters) are read again only when more than words changed.
+    const same = shown.sectionId === sectionId && shown.base === base && !presentation && !shown.overlaid && sameShape(shown.lines, runtimeLines);
+    const changes = same ? shown.changes : graphicsService.engineSelectSectionLineChanges({ sectionId, includePresentationState: true }) ?? [];
+    shown = { data: graphicsService.getProjectData(), base, lines: runtimeLines, changes, sectionId, overlaid: Boolean(presentation) };
+    return changes;
   }
 
   async function pump() {
