@@ -2,6 +2,7 @@
 // element's frame over it, and pointer drags and arrow keys that move or resize the selection.
 import { buildRuntimeProjectData } from '../../../export/index.js';
 import { previewAssetMap, previewAssetsForLayouts } from '../../../graphics/service/previewAssets.js';
+import { renderLayoutElements } from '../../../runtime/layoutRender.js';
 import { compile, nestedNodes } from '../../layout/index.js';
 import { arrowedElement, draggedElement, editableEdges, elementFrame } from './canvasGeometry.js';
 import { ownerRecord } from './editorState.js';
@@ -30,11 +31,18 @@ export async function drawCanvas(deps) {
     runtime.projectData = projectData;
     if (!runtime.assetsLoaded) await loadAssets(deps, runtime, projectData);
     if (request !== runtime.renderId) return;
-    const { resources } = projectData;
-    const compiled = compile(nodes, resources.images, resources.textStyles, resources.colors, resources.fonts, {
-      layoutId: runtime.owner.ownerId, filesData: resources.files, layoutsData: resources.layouts, layoutSchemaVersion: owner.layoutSchemaVersion,
+    // Compiled from the project's own collections, as the export does, then filled in with the preview data
+    // (every text whole at once) and resolved against the runtime resources.
+    const compiled = compile(nodes, state.images, state.textStyles, state.colors, state.fonts, {
+      layoutId: runtime.owner.ownerId, filesData: state.files, soundsData: state.sounds, particlesData: state.particles,
+      spritesheetsData: state.spritesheets, layoutsData: state.layouts,
+      layoutSchemaVersion: runtime.owner.kind === 'control' ? 1 : owner.layoutSchemaVersion,
     });
-    deps.graphicsService.render({ id: `layout-editor-${request}`, elements: compiled.elements, animations: [], audio: [], audioEffects: [], global: {} });
+    const resources = { ...projectData.resources, textStyles: { ...projectData.resources.textStyles, ...compiled.resources.textStyles } };
+    const elements = renderLayoutElements(compiled.elements, {
+      data: deps.store.getState().preview, resources, reveal: { showWhole: true }, expandFor: true,
+    });
+    deps.graphicsService.render({ id: `layout-editor-${request}`, elements, animations: [], audio: [], audioEffects: [], global: {} });
   } catch (error) {
     console.error('[layoutEditor] render failed:', error);
   }

@@ -115,7 +115,8 @@ export const handleFieldChange = (deps, { _event }) => changeField(deps, _event.
 export function handlePreviewFieldChange(deps, { _event }) {
   const { preview } = deps.store.getState();
   deps.store.setPreview({ preview: withPreviewField(preview, _event.currentTarget.dataset.previewField, _event.currentTarget.value) });
-  deps.render();
+  show(deps);
+  drawCanvas(deps);
 }
 
 export const handleSavePreviewClick = (deps) => savePreview(deps);
