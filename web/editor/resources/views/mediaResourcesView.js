@@ -10,6 +10,7 @@ const MENU_EVENTS = { 'edit-item': 'item-edit', 'preview-item': 'item-preview', 
 const DEFAULT_MENU = [{ label: 'Delete', value: 'delete-item' }];
 
 const frames = new WeakMap(); // store -> pending animation frame
+const updates = new WeakSet(); // stores with a redraw queued for the end of the current task
 
 function columnsOf(deps) {
   const key = deps.props.itemsPerRowConfigKey;
@@ -214,10 +215,17 @@ export const mediaResourcesView = composite({
       deps.store.restartIfChanged({ signature: cardSignature(list(deps.props.groups).map((g) => ({ ...g, children: list(g.children) }))) });
       scheduleMore(deps);
     },
+    // A page render often changes several properties at once (the groups and the search text on a keystroke):
+    // they are drawn together once the page's render is through.
     handleOnUpdate: (deps) => {
-      deps.store.restartIfChanged({ signature: cardSignature(list(deps.props.groups).map((g) => ({ ...g, children: list(g.children) }))) });
-      deps.render();
-      scheduleMore(deps);
+      if (updates.has(deps.store)) return;
+      updates.add(deps.store);
+      queueMicrotask(() => {
+        updates.delete(deps.store);
+        deps.store.restartIfChanged({ signature: cardSignature(list(deps.props.groups).map((g) => ({ ...g, children: list(g.children) }))) });
+        deps.render();
+        scheduleMore(deps);
+      });
     },
     handleSearchInput: (deps, { _event }) => send(deps, 'search-input', { value: _event.detail?.value ?? '' }),
     handleTagFilterChange: (deps, { _event }) => send(deps, 'tag-filter-change', { values: _event.detail?.values ?? [] }),
