@@ -1,10 +1,11 @@
 // The sprite sheets page in headless Chromium at the test host's origin, through the real bridge and SQLite: an
 // atlas without named frames is refused and stores nothing; a frame tag walking pingpong is stored as a looping
-// 24 FPS clip, and a clip named "__proto__" stays an ordinary key of the stored item.
+// 24 FPS clip, and a clip named "__proto__" stays an ordinary key of the stored item; the detail plays the clip.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { openResourcePageHost, png } from './resourcePageHost.mjs';
+import { rawPng } from './rawPng.mjs';
+import { openResourcePageHost } from './resourcePageHost.mjs';
 
 let host;
 let page;
@@ -22,12 +23,13 @@ async function choose(testId, file) {
   await (await chooser).setFiles(file);
 }
 
+const FRAME_COLOURS = [[255, 0, 0, 255], [0, 255, 0, 255], [0, 0, 255, 255], [255, 255, 255, 255]];
 const frame = (i) => ({ frame: { x: i * 16, y: 0, w: 16, h: 24 } });
 
 before(async () => {
   host = await openResourcePageHost({
     prefix: 'sheets', projectName: 'Sheets', files: {
-      'hero.png': png(64, 24),
+      'hero.png': rawPng(64, 24, (x) => FRAME_COLOURS[Math.floor(x / 16)]),
       'unnamed.json': JSON.stringify({ frames: Array.from({ length: 8 }, (_, i) => frame(i)) }),
       'walk.json': `{"frames":{"a":${JSON.stringify(frame(0))},"b":${JSON.stringify(frame(1))},"c":${JSON.stringify(frame(2))},"d":${JSON.stringify(frame(3))}},`
         + '"animations":{"__proto__":["d","a"]},"meta":{"frameTags":[{"name":"walk","from":0,"to":3,"direction":"pingpong"}]}}',
@@ -68,5 +70,37 @@ describe('sprite sheets page', () => {
       return { own: Object.hasOwn(item.animations, '__proto__'), proto: Object.getPrototypeOf(item.animations) === Object.prototype };
     }, payload.spritesheetId);
     assert.deepEqual(stored, { own: true, proto: true });
+  });
+
+  test('the detail plays the first clip: frame after frame at 24 FPS on black', async () => {
+    await page.clock.install({ time: 0 });
+    await page.clock.pauseAt(1000);
+    await mountSheetsPage();
+    await sheetsPage().locator('vlm-media-resources-view .card', { hasText: 'hero' }).click();
+    const preview = sheetsPage().locator('vlm-spritesheet-preview');
+    await page.waitForFunction(() => {
+      const element = document.querySelector('#under-test vlm-spritesheets').shadowRoot.querySelector('vlm-spritesheet-preview');
+      const canvas = element?.shadowRoot?.querySelector('canvas');
+      if (!canvas) return false;
+      const [red] = canvas.getContext('2d').getImageData(Math.floor(canvas.width / 2), Math.floor(canvas.height / 2), 1, 1).data;
+      return red === 255;
+    });
+    const pixels = () => preview.evaluate((element) => {
+      const canvas = element.shadowRoot.querySelector('canvas');
+      const context = canvas.getContext('2d');
+      const at = (x, y) => [...context.getImageData(x, y, 1, 1).data.slice(0, 3)];
+      return { centre: at(Math.floor(canvas.width / 2), Math.floor(canvas.height / 2)), corner: at(2, 2) };
+    });
+    // Sampled half way through each frame: the first at once, then every 1/24 s.
+    const frameMs = 1000 / 24;
+    const seen = [(await pixels()).centre];
+    await page.clock.runFor(frameMs / 2);
+    for (let step = 1; step < 6; step += 1) {
+      await page.clock.runFor(frameMs);
+      seen.push((await pixels()).centre);
+    }
+    const [r, g, b, w] = FRAME_COLOURS.map((colour) => colour.slice(0, 3));
+    assert.deepEqual(seen, [r, g, b, w, b, g]);
+    assert.deepEqual((await pixels()).corner, [0, 0, 0]);
   });
 });

@@ -10,6 +10,7 @@ import { characters } from '../resources/characters/characters.js';
 import { characterSprites } from '../resources/characters/characterSprites.js';
 import { images } from '../resources/images/images.js';
 import { spritesheets } from '../resources/spritesheets/spritesheets.js';
+import { spritesheetPreview } from '../resources/spritesheets/spritesheetPreview.js';
 import { transforms } from '../resources/transforms/transforms.js';
 import { particles } from '../resources/particles/particles.js';
 import { animations, controls, layouts } from '../layouts/pages/resourcePage.js';
@@ -97,7 +98,7 @@ export const componentRegistry = {
     resizablePanel,
     sceneDocumentEditorLexical,
     sceneEditorPreviewCanvas: null,
-    spritesheetPreview: null,
+    spritesheetPreview,
     squareImageCropDialog,
     squareImageCropper,
     stackedFileImages,

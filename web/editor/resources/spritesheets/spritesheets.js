@@ -31,7 +31,7 @@ const DETAIL = {
     { '$if hasSelection': [
       { 'lmcr-view#detailHeader d=h av=c ph=md h=48 bwb=xs bc=bo cur=pointer': [{ 'lmcr-text s=lg class=detailName': '${selectedName}' }] },
       { 'vlm-detail-view :fields=${detailFields}': [
-        { '$if selectedPreviewFileId': [{ 'lmcr-view slot=spritesheet-preview': [{ 'vlm-file-image :fileId=${selectedPreviewFileId} w=f h=160': [] }] }] },
+        { '$if selectedPreviewFileId': [{ 'lmcr-view slot=spritesheet-preview': [{ 'vlm-spritesheet-preview :fileId=${selectedPreviewFileId} :atlas=${selectedAtlas} :animation=${selectedAnimation} emptyLabel="No image" w=f h=160': [] }] }] },
         { 'lmcr-tag-select#detailTags slot=spritesheet-tags :options=${tagFilterOptions} :selectedValues=${selectedItemTagIds} :draftSelectedValues=${detailTagDraftValues} :open=${isDetailTagSelectOpen} :addOption=${detailTagAddOption} placeholder="Select tags"': [] },
         { 'lmcr-view slot=spritesheet-animations d=v g=sm': [CLIPS('selectedClipRows', 'detailClip')] },
       ] },

@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { buildClips, clipFps, normaliseAtlas, storedClip, tagIndexes } from './atlas.js';
+import { frameAt, frameDrawing, playbackOffset } from './previewFrames.js';
 import { classifyDroppedFiles, PAIR_REQUIRED, parseSpritesheetSources, suggestedName, UNSUPPORTED_FILES } from './spritesheetImport.js';
 
 const png = { name: ' hero.PNG', width: 256, height: 64 };
@@ -104,4 +105,28 @@ test('submitted data: overrides, upload sizes and what is left out', async () =>
     [{ name: 'a', mode: 'create', hasPng: true }, 'Spritesheet JSON is required.'],
     [{ name: 'a', mode: 'edit' }, undefined],
   ]) assert.equal(submitWarning(input), warning);
+});
+
+test('the preview draws the clip frame at the offset, fitted inside the box and placed by its trim', () => {
+  const atlas = { frames: {
+    a: { frame: { x: 0, y: 0, w: 16, h: 24 } },
+    b: { frame: { x: 16, y: 0, w: 10, h: 12 }, trimmed: true, spriteSourceSize: { x: 4, y: 6, w: 10, h: 12 }, sourceSize: { w: 16, h: 24 } },
+  } };
+  const walk = { frames: [1, 0], fps: 10, loop: true };
+  assert.equal(frameAt(atlas, walk, 0), atlas.frames.b);
+  assert.equal(frameAt(atlas, walk, 7), atlas.frames.b);
+  assert.equal(frameAt(atlas, { frames: [] }, 0), undefined);
+  // 16 x 24 fitted in 132 x 80 less 16 on each side: scale 2, centred at x 50.
+  assert.deepEqual(frameDrawing(atlas.frames.b, { width: 132, height: 80 }, { width: 64, height: 24 }),
+    { sx: 16, sy: 0, sw: 10, sh: 12, dx: 58, dy: 28, dw: 20, dh: 24 });
+  assert.deepEqual(frameDrawing(undefined, { width: 96, height: 56 }, { width: 64, height: 24 }),
+    { sx: 0, sy: 0, sw: 64, sh: 24, dx: 16, dy: 16, dw: 64, dh: 24 });
+  const cases = [
+    [walk, 250, { offset: 0, done: false }],
+    [{ frames: [0, 1, 2], fps: 10, loop: false }, 150, { offset: 1, done: false }],
+    [{ frames: [0, 1, 2], fps: 10, loop: false }, 900, { offset: 2, done: true }],
+    [{ frames: [0, 1, 2], animationSpeed: 0.5 }, 40, { offset: 1, done: false }],
+    [{ frames: [3] }, 5000, { offset: 0, done: true }],
+  ];
+  for (const [clip, elapsed, expected] of cases) assert.deepEqual(playbackOffset(clip, elapsed), expected, JSON.stringify(clip));
 });

@@ -76,6 +76,8 @@ function extendViewData(state) {
   const jsonName = state.sources.json?.name ?? (item ? 'Current spritesheet JSON' : 'No JSON selected');
   return {
     selectedPreviewFileId: selected?.fileId ?? null,
+    selectedAtlas: selected?.jsonData ?? null,
+    selectedAnimation: Object.values(selected?.animations ?? {})[0] ?? null,
     selectedClipRows: clipRows(selected?.animations ?? {}, {}),
     dialogOpen: state.dialog.open, dialogForm: spritesheetForm(state.dialog.mode === 'edit'), dialogDefaults: state.dialog.defaults,
     dialogPreviewUrl: state.previewUrl ?? null, dialogImageFileId: state.previewUrl ? null : item?.fileId ?? null,
