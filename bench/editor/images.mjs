@@ -3,8 +3,10 @@
 // from mounting "vlm-images" to its first 8 cards, and keystroke-to-render in the search box (goal under 100 ms).
 // The 10,000 images are handed to the page's project service as an opened state: filling a real project.db with
 // them through the service takes minutes, so the open time is measured on the template project.
-// Recorded (this machine, 2026-12-17, other builds running): store open of the template project 281 ms; mount to
-// first 8 cards 1,051 ms; search keystroke to render median 339 ms, p95 554 ms: over the 100 ms goal.
+// Recorded (this machine, 2026-12-17, other builds running): before keeping the derived tree, store open 281 ms,
+// first 8 cards 1,051 ms, keystroke median 339 ms (1.2 x the open time). After (load average ~24): store open
+// 679-1,462 ms, first 8 cards 1,928-3,668 ms, keystroke median 215-333 ms, p95 521-561 ms (0.2-0.3 x the open
+// time): still over the 100 ms goal while the cards already drawn are drawn again.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -118,7 +120,7 @@ try {
   console.log(`  store open, template project (reference) ${open.toFixed(1)} ms`);
   console.log(`  mount to first 8 cards      ${first.toFixed(1)} ms   (${(first / open).toFixed(2)} x the open time)`);
   console.log(`  search keystroke to render  median ${median(keys).toFixed(1)} ms, p95 ${p95(keys).toFixed(1)} ms over ${keys.length} keys`
-    + `   goal < ${GOAL_MS} ms: ${p95(keys) < GOAL_MS ? 'met' : 'missed'}`);
+    + `   (${(median(keys) / open).toFixed(2)} x the open time)   goal < ${GOAL_MS} ms: ${p95(keys) < GOAL_MS ? 'met' : 'missed'}`);
 } finally {
   await browser.close();
   await served.host.close();
