@@ -161,3 +161,70 @@ describe('scenes on the board', () => {
     assert.deepEqual(line.lines[0].data.actions.dialogue.content, [{ text: '' }]);
   });
 });
+
+describe('touch', () => {
+  const view = () => board().evaluate((element) => {
+    const layer = element.shadowRoot.querySelector('.layer').style.getPropertyValue('transform');
+    const [, x, y, zoom] = layer.match(/translate\(([-\d.]+)px, ([-\d.]+)px\) scale\(([-\d.]+)\)/).map(Number);
+    return { x, y, zoom };
+  });
+  /** Sends touch pointer events to the board: each step is [type, pointerId, x, y] in board-area pixels. */
+  const touch = (steps) => board().evaluate((element, list) => {
+    const root = element.shadowRoot.querySelector('.board');
+    const rect = root.getBoundingClientRect();
+    for (const [type, pointerId, x, y] of list) {
+      root.dispatchEvent(new PointerEvent(type, {
+        bubbles: true, composed: true, pointerType: 'touch', pointerId, isPrimary: pointerId === 1, button: type === 'pointermove' ? -1 : 0,
+        buttons: type === 'pointerup' ? 0 : 1, clientX: rect.left + x, clientY: rect.top + y,
+      }));
+    }
+  }, steps);
+
+  test('a pinch zooms about the fingers within the limits; one finger pans; both are stored', async () => {
+    await page.evaluate(() => window.__velmora.appService.closeAll());
+    const before = await view();
+    const boardPoint = { x: (500 - before.x) / before.zoom, y: (300 - before.y) / before.zoom };
+    await touch([['pointerdown', 1, 450, 300], ['pointerdown', 2, 550, 300], ['pointermove', 1, 425, 300], ['pointermove', 2, 575, 300], ['pointerup', 1, 425, 300], ['pointerup', 2, 575, 300]]);
+    const pinched = await view();
+    assert.ok(Math.abs(pinched.zoom - Math.min(2, before.zoom * 1.5)) < 1e-9, JSON.stringify(pinched));
+    assert.ok(Math.abs(500 - (pinched.x + boardPoint.x * pinched.zoom)) < 0.5 && Math.abs(300 - (pinched.y + boardPoint.y * pinched.zoom)) < 0.5);
+    assert.equal(await setting(zoomKey()), pinched.zoom);
+    await touch([['pointerdown', 1, 400, 300], ['pointerdown', 2, 600, 300], ['pointermove', 1, 10, 300], ['pointermove', 2, 990, 300], ['pointerup', 1, 10, 300], ['pointerup', 2, 990, 300]]);
+    assert.equal((await view()).zoom, 2);
+    const beforePan = await view();
+    await touch([['pointerdown', 1, 700, 600], ['pointermove', 1, 702, 600], ['pointermove', 1, 660, 570], ['pointerup', 1, 660, 570]]);
+    const panned = await view();
+    assert.deepEqual({ dx: panned.x - beforePan.x, dy: panned.y - beforePan.y, zoom: panned.zoom }, { dx: -40, dy: -30, zoom: 2 });
+    assert.ok(Math.abs(await setting(`scenesMap.viewportByProject.${project.id}.panX`) - panned.x) < 0.01);
+  });
+});
+
+describe('the scene tree', () => {
+  const row = (text) => page.locator('vlm-scenes .sceneRow', { hasText: text });
+
+  test('a new folder and its rename are stored; the tree shows folders with their scenes under them', async () => {
+    const since = lastClock();
+    await page.locator('vlm-scenes #newFolderButton').click();
+    await page.locator('lmcr-global-ui [data-field="name"] input').fill('Act One');
+    await page.locator('lmcr-global-ui [data-testid="submit"]').click();
+    await row('Act One').waitFor();
+    assert.equal(await row('Act One').getAttribute('data-folder'), 'true');
+    await row('Act One').click({ button: 'right' });
+    await page.locator('lmcr-global-ui lmcr-dropdown-menu').getByText('Rename', { exact: true }).click();
+    await page.locator('lmcr-global-ui [data-field="name"] input').fill('Act 1');
+    await page.locator('lmcr-global-ui [data-testid="submit"]').click();
+    await row('Act 1').waitFor();
+    const rows = await waitForDrafts(since, (list) => list.some((entry) => entry.type === 'scene.update'));
+    const folder = rows.find((entry) => entry.type === 'scene.create');
+    assert.deepEqual(folder.payload.data, { type: 'folder', name: 'Act One' });
+    assert.deepEqual(rows.find((entry) => entry.type === 'scene.update').payload, { sceneId: folder.payload.sceneId, data: { name: 'Act 1' } });
+
+    const folderId = folder.payload.sceneId;
+    await page.evaluate(async (parentId) => window.__velmora.projectService.createSceneItem({ name: 'Inside', parentId, position: 'last' }), folderId);
+    await row('Inside').waitFor();
+    const tree = await page.locator('vlm-scenes .sceneRow').evaluateAll((list) => list.map((node) => [node.textContent, node.dataset.depth, node.dataset.folder]));
+    const at = tree.findIndex(([name]) => name === 'Act 1');
+    assert.deepEqual(tree.slice(at, at + 2), [['Act 1', '0', 'true'], ['Inside', '1', 'false']]);
+    assert.equal(await board().locator('.item', { hasText: 'Act 1' }).count(), 0);
+  });
+});

@@ -55,3 +55,16 @@ export function anyItemVisible(items, view, { width, height }) {
     return right >= 0 && bottom >= 0 && left <= width && top <= height;
   });
 }
+
+/**
+ * The view during a two-finger pinch: zoomed about the fingers' first centre by the ratio of their
+ * distances (clamped), then moved with the centre.
+ */
+export function pinchView(view, [startA, startB], [a, b]) {
+  const distance = (p, q) => Math.hypot(p.x - q.x, p.y - q.y) || 1;
+  const center = (p, q) => ({ x: (p.x + q.x) / 2, y: (p.y + q.y) / 2 });
+  const from = center(startA, startB);
+  const to = center(a, b);
+  const zoomed = zoomAt(view, from.x, from.y, view.zoomLevel * (distance(a, b) / distance(startA, startB)));
+  return { ...zoomed, panX: zoomed.panX + to.x - from.x, panY: zoomed.panY + to.y - from.y };
+}

@@ -1,7 +1,7 @@
 // The whiteboard's drawing and gestures on plain DOM: boxes in a panned and zoomed layer, arrows in SVG,
 // the grid as a background, a minimap. Gestures are reported through `emit(type, detail)`.
 import {
-  clampZoom, gridPitch, ITEM_HEIGHT, ITEM_WIDTH, MINIMAP, minimapFit, stepZoom, toBoard, zoomAt,
+  clampZoom, gridPitch, ITEM_HEIGHT, ITEM_WIDTH, MINIMAP, minimapFit, pinchView, stepZoom, toBoard, zoomAt,
 } from './boardGeometry.js';
 
 const SVG = 'http://www.w3.org/2000/svg';
@@ -73,6 +73,7 @@ export function createBoardView(container, emit) {
   const boxes = new Map();
   let selectedId = null;
   let gesture = null;
+  const touches = new Map();
   let pinned = false;
   let spaceHeld = false;
   let frame = null;
@@ -177,12 +178,24 @@ export function createBoardView(container, emit) {
   };
   const itemIdOf = (event) => event.target.closest?.('.item')?.dataset.itemId ?? null;
 
+  // Two fingers pinch: whatever the first finger started gives way to the zoom (a dragged box stays put).
+  function startPinch() {
+    if (gesture?.kind === 'drag' && gesture.last) emit('item-position-changed', { itemId: gesture.itemId, ...gesture.last });
+    const ids = [...touches.keys()].slice(0, 2);
+    gesture = { kind: 'pinch', ids, start: ids.map((id) => touches.get(id)), view, moved: false };
+  }
+
   function onPointerDown(event) {
     if (event.button !== 0 || event.target.closest('.tools') || event.target === minimap) return;
     const point = pointOf(event);
     const itemId = itemIdOf(event);
-    if (pinned || spaceHeld) {
-      gesture = { kind: 'pan', start: point, view, moved: false };
+    const touch = event.pointerType === 'touch';
+    if (touch) touches.set(event.pointerId, point);
+    if (touch && touches.size >= 2) {
+      if (touches.size === 2) startPinch();
+    } else if (pinned || spaceHeld || (touch && !itemId)) {
+      // A finger on the empty board pans; lifted without moving it is a click.
+      gesture = { kind: 'pan', start: point, view, moved: false, tap: touch && !pinned && !spaceHeld };
     } else if (itemId) {
       const item = items.find((entry) => entry.id === itemId);
       selectedId = itemId;
@@ -196,9 +209,22 @@ export function createBoardView(container, emit) {
     root.setPointerCapture?.(event.pointerId);
   }
 
+  function onPinchMove() {
+    const now = gesture.ids.map((id) => touches.get(id));
+    if (now.some((point) => !point)) return;
+    if (!gesture.moved && now.every((point, i) => Math.hypot(point.x - gesture.start[i].x, point.y - gesture.start[i].y) < MOVE_THRESHOLD)) return;
+    gesture.moved = true;
+    setView(pinchView(gesture.view, gesture.start, now));
+  }
+
   function onPointerMove(event) {
-    if (!gesture) return;
     const point = pointOf(event);
+    if (event.pointerType === 'touch' && touches.has(event.pointerId)) touches.set(event.pointerId, point);
+    if (!gesture) return;
+    if (gesture.kind === 'pinch') {
+      onPinchMove();
+      return;
+    }
     if (!gesture.moved && Math.hypot(point.x - gesture.start.x, point.y - gesture.start.y) < MOVE_THRESHOLD) return;
     gesture.moved = true;
     if (gesture.kind === 'pan') {
@@ -216,14 +242,18 @@ export function createBoardView(container, emit) {
   }
 
   function onPointerUp(event) {
+    touches.delete(event.pointerId);
     const ended = gesture;
+    // A pinch ends when a finger lifts; the one left does nothing until lifted.
+    if (ended?.kind === 'pinch' && !ended.ids.includes(event.pointerId)) return;
     gesture = null;
-    if (!ended) return;
+    if (!ended || ended.kind === 'pinch') return;
     if (ended.kind === 'drag') {
       const item = items.find((entry) => entry.id === ended.itemId);
       const position = ended.last ?? { x: item.x, y: item.y };
       emit('item-position-changed', { itemId: ended.itemId, ...position });
-    } else if (ended.kind === 'click' && !ended.moved && !ended.ctrl) {
+    } else if ((ended.kind === 'click' && !ended.ctrl) || ended.tap) {
+      if (ended.moved) return;
       const point = pointOf(event);
       const board = toBoard(view, point.x, point.y);
       emit('canvas-click', { formX: event.clientX, formY: event.clientY, whiteboardX: board.x, whiteboardY: board.y });
@@ -277,12 +307,14 @@ export function createBoardView(container, emit) {
   };
   const onLeave = () => {
     gesture = null;
+    touches.clear();
     spaceHeld = false;
   };
 
   root.addEventListener('pointerdown', onPointerDown);
   root.addEventListener('pointermove', onPointerMove);
   root.addEventListener('pointerup', onPointerUp);
+  root.addEventListener('pointercancel', onPointerUp);
   root.addEventListener('wheel', onWheel, { passive: false });
   root.addEventListener('contextmenu', onContextMenu);
   root.addEventListener('dblclick', onDoubleClick);

@@ -48,3 +48,18 @@ export function firstLineActions(state) {
 
 const pad = (value) => String(value).padStart(2, '0');
 export const defaultSceneName = (date) => `Scene ${date.getFullYear()}-${pad(date.getMonth() + 1)}-${pad(date.getDate())} ${pad(date.getHours())}:${pad(date.getMinutes())}:${pad(date.getSeconds())}`;
+
+/** The explorer's rows: the scene tree depth first, folders with their scenes indented under them. */
+export function explorerRows(scenes, selectedId) {
+  const items = scenes?.items ?? {};
+  const rows = [];
+  const visit = (nodes, depth) => nodes.forEach((node) => {
+    const item = items[node.id];
+    if (!item) return;
+    const folder = item.type === 'folder';
+    rows.push({ id: node.id, name: item.name ?? '', depth: String(Math.min(depth, 6)), folder: String(folder), selected: String(!folder && node.id === selectedId) });
+    if (folder) visit(node.children ?? [], depth + 1);
+  });
+  visit(scenes?.tree ?? [], 0);
+  return rows;
+}

@@ -1,6 +1,7 @@
 // "vlm-scenes": the scene map. The scenes as boxes on the whiteboard with arrows where transitions lead,
 // the scene list beside it, and the sections of the selected scene.
 import { parse } from '../../../tovaro/index.js';
+import { explorerRows } from './sceneItems.js';
 import * as handlers from './scenesHandlers.js';
 
 const DEAD_END = 'This section has no transition to another section.';
@@ -8,20 +9,21 @@ const DEAD_END = 'This section has no transition to another section.';
 const listeners = (map) => ({ eventListeners: Object.fromEntries(Object.entries(map).map(([type, handler]) => [type, { handler }])) });
 
 const store = {
-  createInitialState: () => ({ items: [], overviews: {}, selectedSceneId: null, isPlacing: false, hintHidden: true }),
+  createInitialState: () => ({ items: [], overviews: {}, tree: null, selectedSceneId: null, isPlacing: false, hintHidden: true }),
   selectViewData: ({ state }) => {
     const overview = state.overviews[state.selectedSceneId];
     return {
       items: state.items,
       cursor: state.isPlacing ? 'crosshair' : '',
       showHint: !state.hintHidden,
-      sceneRows: state.items.map((item) => ({ id: item.id, name: item.name, selected: String(item.id === state.selectedSceneId) })),
+      sceneRows: explorerRows(state.tree, state.selectedSceneId),
       sections: (overview?.sections ?? []).map((section) => ({ id: section.sectionId, name: section.name, warning: section.isDeadEnd ? DEAD_END : '' })),
     };
   },
-  setItems: ({ state }, { items, overviews }) => {
+  setItems: ({ state }, { items, overviews, tree }) => {
     state.items = items;
     state.overviews = overviews ?? state.overviews;
+    state.tree = tree ?? state.tree;
   },
   moveItem: ({ state }, { itemId, x, y }) => {
     const item = state.items.find((entry) => entry.id === itemId);
@@ -37,12 +39,15 @@ export const scenes = {
   view: {
     template: parse([{ 'div class=page': [
       { 'div class=explorer': [
-        { 'lmcr-button#addSceneButton v=pr s=sm': 'Add Scene' },
+        { 'div class=explorerTools': [
+          { 'lmcr-button#addSceneButton v=pr s=sm': 'Add Scene' },
+          { 'lmcr-button#newFolderButton v=ol s=sm': 'New Folder' },
+        ] },
         { '$if showHint': [{ 'div class=hint': [
           { 'span': 'Click "Add Scene", then click on the board where the scene should go.' },
           { 'button#hintClose class=hintClose': 'x' },
         ] }] },
-        { '$for row in sceneRows': [{ 'div class=sceneRow data-scene-id=${row.id} data-selected=${row.selected}': '${row.name}' }] },
+        { '$for row in sceneRows': [{ 'div class=sceneRow data-scene-id=${row.id} data-selected=${row.selected} data-folder=${row.folder} data-depth=${row.depth}': '${row.name}' }] },
         { 'div class=sections': [{ '$for section in sections': [
           { 'div class=sectionRow title=${section.warning}': [
             { 'span': '${section.name}' },
@@ -55,7 +60,8 @@ export const scenes = {
     refs: {
       addSceneButton: listeners({ click: 'handleAddSceneClick' }),
       hintClose: listeners({ click: 'handleHintClose' }),
-      '.sceneRow': listeners({ click: 'handleSceneRowClick', dblclick: 'handleSceneRowDoubleClick' }),
+      newFolderButton: listeners({ click: 'handleNewFolderClick' }),
+      '.sceneRow': listeners({ click: 'handleSceneRowClick', dblclick: 'handleSceneRowDoubleClick', contextmenu: 'handleExplorerContextMenu' }),
       whiteboard: listeners({
         'item-selected': 'handleItemSelected', 'item-double-click': 'handleItemDoubleClick', 'item-context-menu': 'handleItemContextMenu',
         'item-position-changed': 'handleItemPositionChanged', 'canvas-click': 'handleCanvasClick', 'canvas-context-menu': 'handleCanvasContextMenu',
@@ -68,6 +74,9 @@ export const scenes = {
       '.hint': { display: 'flex', gap: '4px', 'font-size': '12px', color: 'var(--muted-foreground)' },
       '.sceneRow': { padding: '4px 8px', 'border-radius': '6px', cursor: 'pointer' },
       '.sceneRow[data-selected="true"]': { background: 'var(--accent)' },
+      '.sceneRow[data-folder="true"]': { 'font-weight': '600', cursor: 'default' },
+      '.explorerTools': { display: 'flex', gap: '4px' },
+      ...Object.fromEntries([1, 2, 3, 4, 5, 6].map((depth) => [`.sceneRow[data-depth="${depth}"]`, { 'padding-left': `${8 + depth * 16}px` }])),
       '.sections': { 'margin-top': '12px', display: 'flex', 'flex-direction': 'column', gap: '2px' },
       '.deadEnd': { color: 'var(--destructive, #d33)', 'margin-left': '4px' },
       '.boardArea': { flex: '1', position: 'relative', 'min-width': '0' },
@@ -77,10 +86,14 @@ export const scenes = {
   handlers: {
     ...handlers,
     handleSceneRowClick: (deps, { _event }) => {
+      if (_event.currentTarget.dataset.folder === 'true') return;
       const itemId = _event.currentTarget.dataset.sceneId;
       handlers.handleItemSelected(deps, { _event: { detail: { itemId } } });
       deps.refs.whiteboard?.selectItem?.({ itemId });
     },
-    handleSceneRowDoubleClick: (deps, { _event }) => handlers.handleItemDoubleClick(deps, { _event: { detail: { itemId: _event.currentTarget.dataset.sceneId } } }),
+    handleSceneRowDoubleClick: (deps, { _event }) => {
+      if (_event.currentTarget.dataset.folder === 'true') return;
+      handlers.handleItemDoubleClick(deps, { _event: { detail: { itemId: _event.currentTarget.dataset.sceneId } } });
+    },
   },
 };

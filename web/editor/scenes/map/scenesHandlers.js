@@ -21,13 +21,15 @@ async function loadOverviews(deps) {
   const overviews = await deps.projectService.loadSceneOverviews({ sceneIds });
   if (request !== runtime.overviewRequest) return;
   runtime.overviews = overviews ?? {};
-  deps.store.setItems({ items: buildItems(deps.projectService.getDomainState(), runtime.overviews), overviews: runtime.overviews });
+  deps.store.setItems({ items: buildItems(deps.projectService.getDomainState(), runtime.overviews), overviews: runtime.overviews, tree: sceneTree(deps) });
   deps.render();
 }
 
+const sceneTree = (deps) => deps.projectService.getRepositoryState()?.scenes ?? null;
+
 function reload(deps) {
   const runtime = runtimes.get(deps.store);
-  deps.store.setItems({ items: buildItems(deps.projectService.getDomainState(), runtime.overviews), overviews: runtime.overviews });
+  deps.store.setItems({ items: buildItems(deps.projectService.getDomainState(), runtime.overviews), overviews: runtime.overviews, tree: sceneTree(deps) });
   deps.render();
   loadOverviews(deps).catch((error) => console.error('[scenes] overviews failed:', error));
 }
@@ -46,7 +48,7 @@ export async function handleAfterMount(deps) {
   const { view, store } = restoredView(stored, items, windowSize());
   if (store) Object.entries(keys).forEach(([name, key]) => deps.appService.setUserConfig(key, view[name]));
   const remembered = deps.appService.getUserConfig(selectedKey(deps));
-  deps.store.setItems({ items, overviews: {} });
+  deps.store.setItems({ items, overviews: {}, tree: sceneTree(deps) });
   deps.store.setHintHidden({ value: deps.appService.getUserConfig(HIDE_HINT) === true });
   if (items.some((item) => item.id === remembered)) deps.store.setSelectedScene({ sceneId: remembered });
   deps.render();
@@ -196,4 +198,49 @@ async function deleteScene(deps, sceneId) {
   } catch {
     await alertError(deps, 'Failed to delete resource.');
   }
+}
+
+const FOLDER_MENU = [{ label: 'New Folder', value: 'new-folder' }, { label: 'Rename', value: 'rename' }];
+
+async function askFolderName(deps, title, name) {
+  const result = await deps.appService.showFormDialog({
+    form: { title, fields: [{ name: 'name', type: 'input-text', label: 'Name', required: true }], actions: { buttons: [{ id: 'submit', label: 'Save', validate: true }] } },
+    defaultValues: { name },
+  });
+  const value = String(result?.values?.name ?? '').trim();
+  return result?.actionId === 'submit' && value ? value : null;
+}
+
+/** A new folder in the scene tree: at the top, or last inside `parentId`. */
+async function newFolder(deps, parentId) {
+  const name = await askFolderName(deps, 'New Folder', 'New Folder');
+  if (!name) return;
+  const created = await deps.projectService.createSceneItem({ name, parentId, position: 'last', data: { type: 'folder' } }).catch((error) => ({ valid: false, error }));
+  if (created?.valid === false) await alertError(deps, created.error?.message ?? 'Failed to create folder.');
+  else reload(deps);
+}
+
+async function renameFolder(deps, folderId) {
+  const current = deps.projectService.getRepositoryState()?.scenes?.items?.[folderId];
+  const name = await askFolderName(deps, 'Rename', current?.name ?? '');
+  if (!name) return;
+  const updated = await deps.projectService.updateSceneItem({ sceneId: folderId, data: { name } }).catch(() => ({ valid: false }));
+  if (updated?.valid === false) await alertError(deps, 'Failed to update scene.');
+}
+
+export const handleNewFolderClick = (deps) => newFolder(deps, null);
+
+/** Right click in the explorer: a folder's menu, or the same menu as the scene's box. */
+export async function handleExplorerContextMenu(deps, { _event }) {
+  _event.preventDefault();
+  const row = _event.currentTarget;
+  const itemId = row.dataset.sceneId;
+  if (row.dataset.folder !== 'true') {
+    await handleItemContextMenu(deps, { _event: { detail: { itemId, x: _event.clientX, y: _event.clientY } } });
+    return;
+  }
+  const chosen = await deps.appService.showDropdownMenu({ items: FOLDER_MENU, x: _event.clientX, y: _event.clientY });
+  const action = chosen?.item?.value;
+  if (action === 'new-folder') await newFolder(deps, itemId);
+  if (action === 'rename') await renameFolder(deps, itemId);
 }
