@@ -1,6 +1,6 @@
-// SQL bridge benchmark: 10,000 inserts in one transaction and a 10,000-row select through the test
-// host (one command per statement, each awaited as the page does), beside the same statements run
-// in-process through SQLite's C API. Run: node bench/sql/bridge.bench.mjs (VLM_HOST picks the host).
+// SQL bridge benchmark: 10,000 inserts in one transaction (one command per statement, each awaited as
+// the page does, then the same rows as one execute_batch call) and a 10,000-row select through the
+// test host, beside the same statements run in-process through SQLite's C API. Run: node bench/sql/bridge.bench.mjs (VLM_HOST picks the host).
 import { execFileSync } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -36,7 +36,9 @@ async function runBridge(work) {
     const rows = await sql('select', { query: 'SELECT id, name, score FROM items', values: [] });
     const selected = performance.now();
     if (rows.length !== ROWS) throw new Error(`expected ${ROWS} rows, read ${rows.length}`);
-    return { insertMs: inserted - start, selectMs: selected - inserted };
+    const batch = Array.from({ length: ROWS }, (_, i) => [`item ${i}`, i * 0.5]);
+    await sql('execute_batch', { query: 'INSERT INTO items (name, score) VALUES (?, ?)', rows: batch });
+    return { insertMs: inserted - start, selectMs: selected - inserted, batchMs: performance.now() - selected };
   } finally {
     await host.close();
   }
@@ -48,9 +50,10 @@ try {
   const bridge = await runBridge(work);
   console.log(`host: ${hostPath}`);
   console.log('operation                        bridge ms   in-process ms   ratio');
-  for (const [label, key] of [[`${ROWS} inserts, one transaction`, 'insertMs'], [`select of ${ROWS} rows`, 'selectMs']]) {
-    const ratio = bridge[key] / reference[key];
-    console.log(`${label.padEnd(32)} ${bridge[key].toFixed(1).padStart(9)}   ${reference[key].toFixed(1).padStart(13)}   ${ratio.toFixed(1).padStart(5)}x`);
+  const rows = [[`${ROWS} inserts, one transaction`, 'insertMs'], [`${ROWS} inserts, one batch call`, 'batchMs', 'insertMs'], [`select of ${ROWS} rows`, 'selectMs']];
+  for (const [label, key, referenceKey = key] of rows) {
+    const ratio = bridge[key] / reference[referenceKey];
+    console.log(`${label.padEnd(32)} ${bridge[key].toFixed(1).padStart(9)}   ${reference[referenceKey].toFixed(1).padStart(13)}   ${ratio.toFixed(1).padStart(5)}x`);
   }
 } finally {
   await rm(work, { recursive: true, force: true });

@@ -16,6 +16,7 @@ import { fillStoryProject } from './storyProject.mjs';
 import { SCENE_VIEW_NAME } from '../../web/store/repository/sceneProjection.js';
 
 const TOTAL_EVENTS = Number(process.env.STORE_BENCH_EVENTS ?? 100_000);
+const STORE_COLUMNS = 'draft_clock, id, partition, type, schema_version, CAST(payload AS TEXT) AS payload, payload_compression, client_ts, created_at';
 const projectId = 'benchProject';
 
 
@@ -62,13 +63,14 @@ async function sql(invoke, folder, query, values = []) {
   return invoke('plugin:sql|execute', { db, query, values });
 }
 
-async function rawReadAll(invoke, folder) {
+// `columns` as the store reads them (the payload as its text), or every column as stored (the payload as bytes).
+async function rawReadAll(invoke, folder, columns) {
   const db = `sqlite:${folder}/project.db`;
   await invoke('plugin:sql|load', { db });
   let since = 0;
   let rows = 0;
   for (;;) {
-    const page = await invoke('plugin:sql|select', { db, query: 'SELECT * FROM local_drafts WHERE draft_clock > $1 ORDER BY draft_clock LIMIT 500', values: [since] });
+    const page = await invoke('plugin:sql|select', { db, query: `SELECT ${columns} FROM local_drafts WHERE draft_clock > $1 ORDER BY draft_clock LIMIT 500`, values: [since] });
     rows += page.length;
     if (page.length < 500) return rows;
     since = page.at(-1).draft_clock;
@@ -86,22 +88,29 @@ try {
   await fillStoryProject({ invoke, folder: small, projectId, total: TOTAL_EVENTS / 10 });
   const clearCheckpoints = (folder) => sql(invoke, folder, 'DELETE FROM materialized_view_state');
   await clearCheckpoints(large);
+  global.gc?.();
+  let peakHeap = process.memoryUsage().heapUsed;
+  const sampler = setInterval(() => { peakHeap = Math.max(peakHeap, process.memoryUsage().heapUsed); }, 10);
   const cold = await openAndClose(invoke, large);
+  clearInterval(sampler);
   const warm = await medianOpen(invoke, large);
   const replayed = await replays(invoke, large);
   await clearCheckpoints(small);
   await openAndClose(invoke, small);
   const warmSmall = await medianOpen(invoke, small);
   if (cold.reused || !warm.reused || !warmSmall.reused) throw new Error('benchmark opened with the wrong checkpoint state');
-  const { ms: rawMs, value: rawRows } = await timed(() => rawReadAll(invoke, large));
+  const { ms: rawMs, value: rawRows } = await timed(() => rawReadAll(invoke, large, STORE_COLUMNS));
+  const { ms: bytesMs } = await timed(() => rawReadAll(invoke, large, '*'));
   const { ms: tripMs } = await timed(() => invoke('plugin:sql|select', { db: 'sqlite:bench.db', query: 'SELECT 1', values: [] }).catch(() => invoke('plugin:sql|load', { db: 'sqlite:bench.db' })));
   console.log(`open project through the host: ${cold.revision.toLocaleString('en')} events`);
   line('cold open (full replay)', cold.ms, cold.revision);
+  console.log(`peak JS heap during the cold open: ${(peakHeap / 2 ** 20).toFixed(0)} MiB`);
   line('warm open (current checkpoint), median of 5', warm.ms, warm.revision);
   line(`warm open, ${warmSmall.revision.toLocaleString('en')} events, median of 5`, warmSmall.ms, warmSmall.revision);
   line(`replay to revision ${replayed.half.toLocaleString('en')}`, replayed.earlierMs, replayed.half);
   line(`scene lines from no checkpoint (${replayed.lines.toLocaleString('en')} lines)`, replayed.sceneMs);
   line(`reference: raw read of ${rawRows.toLocaleString('en')} rows`, rawMs, rawRows);
+  line('reference: the same rows with payloads as bytes', bytesMs, rawRows);
   line('reference: one bridge round trip', tripMs);
 } finally {
   await host.close();

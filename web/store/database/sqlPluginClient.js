@@ -2,6 +2,7 @@
 // bytes marker, reads run as selects, and every call is retried while the database is busy.
 import { isNoActiveTransactionError, withBusyRetry } from '../../native/sqlConnection.js';
 import { toByteArray } from './byteValues.js';
+import { setOwn } from '../model/values.js';
 
 export function encodeSqlBytes(value) {
   const bytes = toByteArray(value);
@@ -22,8 +23,10 @@ export function executeWithCommitRecovery(connection, sql, args) {
   });
 }
 
+// Rows come fresh from the bridge, so their byte lists are replaced in place.
 function rowWithByteArrays(row) {
-  return Object.fromEntries(Object.entries(row).map(([key, value]) => [key, Array.isArray(value) ? (toByteArray(value) ?? value) : value]));
+  for (const key of Object.keys(row)) if (Array.isArray(row[key])) setOwn(row, key, toByteArray(row[key]) ?? row[key]);
+  return row;
 }
 
 export function createSqlPluginClient(connection) {

@@ -1,6 +1,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { createBootstrapEvent } from '../events/eventEnvelope.js';
+import { scenePartitionFor } from '../events/partitions.js';
 import { createEmptyRepositoryState } from '../model/projectState.js';
 import { loadProjectHistory } from './projectHistory.js';
 
@@ -54,4 +55,32 @@ test('a draft whose copy cannot be kept stays stored', async (t) => {
   assert.deepEqual(events.map((event) => event.id), [rows[0].id, 'd1']);
   assert.deepEqual(droppedDraftIds, ['d2']);
   assert.deepEqual(store.calls, [['clearCheckpoints']]);
+});
+
+const COMMITTED = 1_000_000;
+const SECTIONS = 100;
+
+// The committed row at a position of a story of one scene: the bootstrap, the sections, then dialogue lines.
+function committedRow(committedId) {
+  const row = { committedId, id: `c${committedId}`, projectId: 'p1', partition: scenePartitionFor('p1', 's1'), schemaVersion: 1, clientTs: committedId, serverTs: committedId, createdAt: committedId };
+  if (committedId === 1) return { ...createBootstrapEvent({ projectId: 'p1', state: createEmptyRepositoryState(), clientTs: 1 }), ...row, partition: 'm' };
+  if (committedId === 2) return { ...row, partition: 'm', type: 'scene.create', payload: { sceneId: 's1', data: { name: 'Scene' } } };
+  if (committedId < 3 + SECTIONS) return { ...row, type: 'section.create', payload: { sceneId: 's1', sectionId: `x${committedId}`, data: { name: 'Section' } } };
+  const lines = [{ lineId: `l${committedId}`, data: {} }];
+  return { ...row, type: 'line.create', payload: { sectionId: `x${3 + (committedId % SECTIONS)}`, lines } };
+}
+
+test('a history of 1,000,000 committed rows and a draft is read in pages and replayed whole', async () => {
+  const draft = { draftClock: 1, id: 'd1', partition: 'm', type: 'story.update', schemaVersion: 1, payload: { data: { initialSceneId: 's1' } }, clientTs: 1, createdAt: 1 };
+  const store = {
+    listCommittedAfter: async ({ sinceCommittedId, limit }) => {
+      const end = Math.min(COMMITTED, sinceCommittedId + limit);
+      return Array.from({ length: end - sinceCommittedId }, (_, i) => committedRow(sinceCommittedId + i + 1));
+    },
+    listDraftsOrdered: async () => [draft],
+  };
+  const { events, droppedDraftIds } = await loadProjectHistory({ store, projectId: 'p1' });
+  assert.equal(events.length, COMMITTED + 1);
+  assert.deepEqual(droppedDraftIds, []);
+  assert.deepEqual([events[COMMITTED - 1].id, events.at(-1).id], [`c${COMMITTED}`, 'd1']);
 });

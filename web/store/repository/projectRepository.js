@@ -50,8 +50,10 @@ export async function createProjectRepository({
   async function ensureHistory() {
     if (history) return history;
     historyLoading ??= (async () => {
+      // The loaded history is built fresh for this repository and held by nothing else: kept as it is, since a
+      // long one copied would sit in memory twice while the copy is made.
       const loaded = await loadEvents();
-      history = deepCopy(loaded.events ?? loaded);
+      history = loaded.events ?? loaded;
       if ((loaded.droppedDraftIds ?? []).length > 0) {
         // Positions after a dropped draft moved: the main view is rebuilt from the surviving history.
         revision = history.length;
