@@ -1,5 +1,7 @@
-// The scene editor in the real window: the canvas draws the template's first line; text typed into a line
-// and the window quit at once ("Quit" in the close question) is in project.db and in the page after reopening.
+// The scene pages in the real window. The scene editor: the canvas draws the template's first line; text
+// typed into a line and the window quit at once ("Quit" in the close question) is in project.db and in the
+// page after reopening; an action added by clicks in the actions dialog is stored. The scene map: the scenes
+// and their arrow are drawn, a click in the explorer selects, a double click opens the scene editor.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -46,19 +48,31 @@ print('\\n'.join(bytes(p).decode() if isinstance(p, (bytes, memoryview)) else p 
   return execFileSync('python3', ['-c', script, path.join(projectDir, 'project.db')], { encoding: 'utf8' });
 }
 
-test('the canvas shows the first line; typed text survives quitting and reopening', async () => {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-scene-editor-window-'));
+/** Runs `use({projectDir, prepare})` with an empty project folder the window may use, removed afterwards. */
+async function inProjectFolder(use) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-scene-window-'));
   const projectDir = path.join(dir, 'story');
   fs.mkdirSync(projectDir);
   const prepare = (configDir) => fs.writeFileSync(path.join(configDir, 'persisted-scope.json'), JSON.stringify({ version: 1, entries: [{ path: dir, recursive: true }] }));
   try {
-    const [shown] = await runWindow([
-      { eval: `while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20));
+    await use({ projectDir, prepare });
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+/** The window script's start: the page ready, the helpers, and a new project from the template shown. */
+const newProjectScript = (projectDir) => `while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20));
         ${helpers}
         const { appService, graphicsService } = window.__velmora;
         const created = await appService.createNewProject({ name: 'Window Story', description: '', projectPath: ${JSON.stringify(projectDir)}, template: 'default' });
         appService.navigate('/project', { p: created.id });
-        await until(() => deepFind('vlm-project'), 'the project page');
+        await until(() => deepFind('vlm-project'), 'the project page');`;
+
+test('the canvas shows the first line; typed text survives quitting and reopening', async () => {
+  await inProjectFolder(async ({ projectDir, prepare }) => {
+    const [shown] = await runWindow([
+      { eval: `${newProjectScript(projectDir)}
         const titlePage = await openScene(created.id, '${TITLE}');
         const canvas = await until(() => titlePage.shadowRoot.querySelector('#canvasHost canvas'));
         const background = await until(() => graphicsService.engineSelectPresentationState()?.background?.resourceId);
@@ -92,25 +106,14 @@ test('the canvas shows the first line; typed text survives quitting and reopenin
     ], { prepare, timeoutMs: 150000 });
     assert.ok(reopened.ok, reopened.error);
     assert.equal(reopened.value, true);
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
+  });
 });
 
 test('an action is added to a line through the actions dialog by clicks in the window', async () => {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-scene-actions-window-'));
-  const projectDir = path.join(dir, 'story');
-  fs.mkdirSync(projectDir);
-  const prepare = (configDir) => fs.writeFileSync(path.join(configDir, 'persisted-scope.json'), JSON.stringify({ version: 1, entries: [{ path: dir, recursive: true }] }));
-  try {
+  await inProjectFolder(async ({ projectDir, prepare }) => {
     const [added] = await runWindow([
-      { eval: `while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20));
-        ${helpers}
+      { eval: `${newProjectScript(projectDir)}
         const press = (element) => (element.shadowRoot?.querySelector('button') ?? element).click();
-        const { appService } = window.__velmora;
-        const created = await appService.createNewProject({ name: 'Window Story', description: '', projectPath: ${JSON.stringify(projectDir)}, template: 'default' });
-        appService.navigate('/project', { p: created.id });
-        await until(() => deepFind('vlm-project'), 'the project page');
         const page = await openScene(created.id, '${PROLOGUE}');
         const editor = page.shadowRoot.querySelector('vlm-scene-document-editor-lexical');
         await editor.focusLine({ lineId: '${PROLOGUE_FIRST_LINE}', cursorPosition: 0 });
@@ -128,7 +131,26 @@ test('an action is added to a line through the actions dialog by clicks in the w
     assert.ok(added.ok, added.error);
     assert.deepEqual(added.value, { applyMode: 'singleLine', manual: { enabled: true, requireLineCompleted: false }, auto: { enabled: false, trigger: 'fromComplete', delay: 1000 } });
     assert.ok(storedText(projectDir).includes('"setNextLineConfig"'), 'the action is stored');
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
+  });
+});
+
+test('the scene map draws the scenes, answers a click in the explorer and opens a scene on a double click', async () => {
+  await inProjectFolder(async ({ projectDir, prepare }) => {
+    const [result] = await runWindow([
+      { eval: `${newProjectScript(projectDir)}
+        appService.navigate('/project/scenes', { p: created.id });
+        const page = await until(() => deepFind('vlm-scenes'), 'the scene map');
+        const board = page.shadowRoot.querySelector('vlm-whiteboard').shadowRoot;
+        const arrow = await until(() => board.querySelector('line[data-from="${TITLE}"][data-to="${PROLOGUE}"]'), 'the arrow');
+        const titleBox = board.querySelector('.item[data-item-id="${TITLE}"]').getBoundingClientRect();
+        const row = await until(() => page.shadowRoot.querySelector('.sceneRow[data-scene-id="${PROLOGUE}"]'), 'the explorer row');
+        row.click();
+        const selected = await until(() => board.querySelector('.item[data-item-id="${PROLOGUE}"][data-selected="true"]') && row.dataset.selected === 'true', 'the selection');
+        row.dispatchEvent(new MouseEvent('dblclick', { bubbles: true, composed: true }));
+        const editor = await until(() => deepFind('vlm-scene-editor-lexical')?.deps?.store.getState().sceneId === '${PROLOGUE}', 'the scene editor');
+        return { arrow: Boolean(arrow), boxDrawn: titleBox.width > 0, selected, editor, path: appService.getPath() };` },
+    ], { prepare, timeoutMs: 150000 });
+    assert.ok(result.ok, result.error);
+    assert.deepEqual(result.value, { arrow: true, boxDrawn: true, selected: true, editor: true, path: '/project/scene-editor' });
+  });
 });
