@@ -1,0 +1,170 @@
+// The colors, text styles, variables, sounds and videos pages in the real window: each page opens and answers a
+// click with its detail; a stored sound plays in the bottom bar until its time passes 0:00; an MP4 made by ffmpeg
+// is stored with a thumbnail the web view decodes.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { runWindow } from './windowDriver.mjs';
+
+const helpers = `const deepFind = (selector, root = document) => {
+    const found = root.querySelector(selector);
+    if (found) return found;
+    for (const host of root.querySelectorAll('*')) if (host.shadowRoot) { const inner = deepFind(selector, host.shadowRoot); if (inner) return inner; }
+    return null;
+  };
+  const until = async (find, what = String(find)) => { for (let i = 0; i < 600; i += 1) { const value = await find(); if (value) return value; await new Promise((r) => setTimeout(r, 50)); } throw new Error('not found: ' + what); };
+  // A navigation asked for while another is still running is dropped, so it is asked again until it lands.
+  const open = async (route, selector) => {
+    for (let attempt = 0; attempt < 30; attempt += 1) {
+      window.__velmora.appService.navigate(route, { p: window.__projectId });
+      for (let i = 0; i < 40; i += 1) {
+        const found = deepFind(selector);
+        if (found) return found;
+        await new Promise((r) => setTimeout(r, 50));
+      }
+    }
+    throw new Error('never opened ' + route);
+  };
+  const detailOf = async (page) => (await until(() => page.shadowRoot.querySelector('.detailName'), 'the detail')).textContent;`;
+
+let projectDir;
+let prepare;
+
+before(() => {
+  projectDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-media-pages-window-'));
+  prepare = (configDir) => fs.writeFileSync(path.join(configDir, 'persisted-scope.json'), JSON.stringify({ version: 1, entries: [{ path: projectDir, recursive: true }] }));
+});
+after(() => fs.rmSync(projectDir, { recursive: true, force: true }));
+
+/** A step creating a project in its own empty folder under the granted one and opening it. */
+const newProject = (folder) => {
+  fs.mkdirSync(path.join(projectDir, folder));
+  return { eval: `${helpers}
+  while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20));
+  const { appService, projectService } = window.__velmora;
+  const projectPath = ${JSON.stringify(path.join(projectDir, folder))};
+  const created = await appService.createNewProject({ name: 'Window Media', description: '', projectPath, template: 'default' });
+  window.__projectId = created.id;
+  appService.navigate('/project', { p: created.id });
+  await until(() => deepFind('[data-testid="project-resolution"]'));
+  await projectService.ensureRepository();
+  return created.id;` };
+};
+
+test('the colors, text styles and variables pages answer a click with their detail', async () => {
+  const [made, colors, styles, variables] = await runWindow([
+    newProject('catalog'),
+    { eval: `${helpers}
+      const page = await open('/project/colors', 'vlm-colors');
+      const card = await until(() => [...page.shadowRoot.querySelectorAll('.card')].find((c) => c.textContent.includes('White')), 'the White card');
+      card.click();
+      const name = await detailOf(page);
+      await until(() => deepFind('vlm-detail-view', page.shadowRoot)?.shadowRoot?.textContent.includes('rgb('), 'the RGB value');
+      return { name, text: deepFind('vlm-detail-view', page.shadowRoot).shadowRoot.textContent.includes('rgb(255, 255, 255)') };` },
+    { eval: `${helpers}
+      const page = await open('/project/text-styles', 'vlm-text-styles');
+      const card = await until(() => page.shadowRoot.querySelector('.card'), 'a style card');
+      card.click();
+      const name = await detailOf(page);
+      const preview = await until(() => page.shadowRoot.querySelector('[slot="text-style-preview"] .stylePreview'), 'the preview');
+      return { name, card: card.querySelector('.cardName').textContent, painted: preview.style.getPropertyValue('font-size') };` },
+    { eval: `${helpers}
+      const { projectService } = window.__velmora;
+      await projectService.createVariable({ variableId: 'windowScore', data: { type: 'variable', name: 'score', description: '', scope: 'device', variableType: 'number', default: 0, value: 0 }, parentId: null, position: 'last' });
+      const page = await open('/project/variables', 'vlm-variables');
+      const view = await until(() => page.shadowRoot.querySelector('vlm-group-variables-view'), 'the rows');
+      const row = await until(() => view.shadowRoot.querySelector('.row[data-id="windowScore"]'), 'the score row');
+      row.click();
+      const name = await detailOf(page);
+      const dialog = await until(() => view.shadowRoot.querySelector('lmcr-form#form'), 'the editor');
+      return { name, title: dialog.shadowRoot.textContent.includes('Edit Variable') };` },
+  ], { prepare, timeoutMs: 120000 });
+  assert.ok(made.ok, made.error);
+  assert.ok(colors.ok, colors.error);
+  assert.deepEqual(colors.value, { name: 'White', text: true });
+  assert.ok(styles.ok, styles.error);
+  assert.equal(styles.value.name, styles.value.card);
+  assert.match(styles.value.painted, /^\d+(\.\d+)?px$/);
+  assert.ok(variables.ok, variables.error);
+  assert.deepEqual(variables.value, { name: 'score', title: true });
+});
+
+/** A mono 16-bit WAV of three seconds at 8,000 Hz of a quiet tone, as base64. */
+function wavBase64() {
+  const rate = 8000;
+  const data = Buffer.alloc(rate * 3 * 2);
+  for (let index = 0; index < rate * 3; index += 1) data.writeInt16LE(Math.round(2000 * Math.sin(index / 4)), index * 2);
+  const header = Buffer.alloc(44);
+  header.write('RIFF', 0);
+  header.writeUInt32LE(36 + data.length, 4);
+  header.write('WAVEfmt ', 8);
+  header.writeUInt32LE(16, 16);
+  header.writeUInt16LE(1, 20);
+  header.writeUInt16LE(1, 22);
+  header.writeUInt32LE(rate, 24);
+  header.writeUInt32LE(rate * 2, 28);
+  header.writeUInt16LE(2, 32);
+  header.writeUInt16LE(16, 34);
+  header.write('data', 36);
+  header.writeUInt32LE(data.length, 40);
+  return Buffer.concat([header, data]).toString('base64');
+}
+
+function mp4Base64() {
+  const file = path.join(projectDir, 'clip.mp4');
+  execFileSync('ffmpeg', ['-v', 'error', '-f', 'lavfi', '-i', 'testsrc=size=64x48:rate=10', '-t', '1', '-c:v', 'libx264',
+    '-pix_fmt', 'yuv420p', '-movflags', '+faststart', '-y', file]);
+  const text = fs.readFileSync(file).toString('base64');
+  fs.rmSync(file);
+  return text;
+}
+
+const fileFrom = (base64, name, type) => `new File([Uint8Array.from(atob(${JSON.stringify(base64)}), (c) => c.charCodeAt(0))], ${JSON.stringify(name)}, { type: ${JSON.stringify(type)} })`;
+
+test('a stored sound plays in the bottom bar past 0:00; an MP4 is stored with its thumbnail', async () => {
+  const [made, stored, played, video] = await runWindow([
+    newProject('media'),
+    { eval: `${helpers}
+      const { projectService } = window.__velmora;
+      const [upload] = await projectService.uploadFiles([${fileFrom(wavBase64(), 'tone.wav', 'audio/wav')}]);
+      const soundId = projectService.createId();
+      await projectService.createSound({ soundId, fileRecords: upload.fileRecords, parentId: null, position: 'last',
+        data: { type: 'sound', fileId: upload.fileId, waveformDataFileId: upload.waveformDataFileId, duration: upload.duration, name: 'tone', description: '' } });
+      const page = await open('/project/sounds', 'vlm-sounds');
+      const grid = await until(() => page.shadowRoot.querySelector('vlm-media-resources-view'), 'the cards');
+      await until(() => grid.shadowRoot.querySelector('.card[data-id="' + soundId + '"]'), 'the tone card');
+      window.__soundId = soundId;
+      return upload.duration;` },
+    // Dispatched before anything is awaited, so the double click counts as the user's gesture, as a real one does.
+    { eval: `${helpers}
+      const page = deepFind('vlm-sounds');
+      const card = page.shadowRoot.querySelector('vlm-media-resources-view').shadowRoot.querySelector('.card[data-id="' + window.__soundId + '"]');
+      card.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
+      const player = await until(() => page.shadowRoot.querySelector('#audioBar vlm-audio-player'), 'the player bar');
+      return await until(() => { const text = player.shadowRoot.querySelector('.time')?.textContent ?? ''; return /^0:0[12] /.test(text) && text; }, 'the time past 0:00');` },
+    { eval: `${helpers}
+      const { projectService } = window.__velmora;
+      const [upload] = await projectService.uploadFiles([${fileFrom(mp4Base64(), 'clip.mp4', 'video/mp4')}]);
+      const videoId = projectService.createId();
+      await projectService.createVideo({ videoId, fileRecords: upload.fileRecords, parentId: null, position: 'last',
+        data: { type: 'video', fileId: upload.fileId, thumbnailFileId: upload.thumbnailFileId, name: 'clip', description: '', duration: upload.duration, width: upload.dimensions?.width, height: upload.dimensions?.height } });
+      const { url } = await projectService.getFileContent(upload.thumbnailFileId);
+      const thumbnail = await createImageBitmap(await (await fetch(url)).blob());
+      const page = await open('/project/videos', 'vlm-videos');
+      const grid = await until(() => page.shadowRoot.querySelector('vlm-media-resources-view'), 'the cards');
+      const card = await until(() => grid.shadowRoot.querySelector('.card[data-id="' + videoId + '"]'), 'the clip card');
+      card.click();
+      const name = await detailOf(page);
+      return { name, size: [upload.dimensions?.width, upload.dimensions?.height], thumbnail: thumbnail.width > 0 && thumbnail.height > 0 };` },
+  ], { prepare, timeoutMs: 120000 });
+  assert.ok(made.ok, made.error);
+  assert.ok(stored.ok, stored.error);
+  assert.equal(Math.round(stored.value), 3);
+  assert.ok(played.ok, played.error);
+  assert.match(played.value, /^0:0[12] \/ 0:0[23]$/);
+  assert.ok(video.ok, video.error);
+  assert.deepEqual(video.value, { name: 'clip', size: [64, 48], thumbnail: true });
+});
