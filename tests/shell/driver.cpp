@@ -3,6 +3,7 @@
 //   velmora-shell-test --script FILE
 // Steps: {"eval": "<async function body>"}, {"window": true}, {"snapshot": "out.png"}, {"close": true},
 //        {"wait": milliseconds}, {"load": "<url>"} (goes on when that page has loaded),
+//        {"focus": true} (gives the window the keyboard focus, as a click into it would),
 //        {"answer": <path | [paths] | null>} (queues the pick for the next native file dialog or the page's
 //        file chooser; null cancels it).
 #include <gtk/gtk.h>
@@ -119,6 +120,11 @@ void run_next(Driver* driver) {
   } else if (step.contains("load")) {
     driver->loading = true;
     webkit_web_view_load_uri(driver->view, step["load"].get<std::string>().c_str());
+  } else if (step.contains("focus")) {
+    gtk_window_present_with_time(window_of(driver->view), GDK_CURRENT_TIME);
+    gtk_widget_grab_focus(GTK_WIDGET(driver->view));
+    print(Json{{"step", "focus"}});
+    run_next(driver);
   } else if (step.contains("answer")) {
     driver->answers.push_back(step["answer"]);
     print(Json{{"step", "answer"}});

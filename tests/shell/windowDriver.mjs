@@ -11,9 +11,9 @@ const binary = process.env.VLM_SHELL_TEST ?? 'build/velmora-shell-test';
  * `prepare(configDir)` may write into the application's configuration folder before the window starts;
  * `inspect(configDir)` reads it after the program has ended; `env` adds variables for the program.
  * `keepIn` names a folder the caller owns: the configuration lives there and outlives the run, so a second
- * run starts where the first one ended.
+ * run starts where the first one ended. `onLine(line)` sees each step's line as soon as it is printed.
  */
-export async function runWindow(steps, { timeoutMs = 60000, prepare, inspect, env: extraEnv = {}, keepIn } = {}) {
+export async function runWindow(steps, { timeoutMs = 60000, prepare, inspect, env: extraEnv = {}, keepIn, onLine } = {}) {
   const dir = keepIn ?? fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-shell-'));
   const configDir = path.join(dir, 'config', 'app.velmora.zirozed');
   if (prepare) {
@@ -33,7 +33,14 @@ export async function runWindow(steps, { timeoutMs = 60000, prepare, inspect, en
   const child = spawn(binary, ['--script', script], { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let stdout = '';
   let stderr = '';
-  child.stdout.on('data', (chunk) => { stdout += chunk; });
+  let pending = '';
+  child.stdout.on('data', (chunk) => {
+    stdout += chunk;
+    pending += chunk;
+    const lines = pending.split('\n');
+    pending = lines.pop();
+    for (const line of lines) if (line.startsWith('{')) onLine?.(JSON.parse(line));
+  });
   child.stderr.on('data', (chunk) => { stderr += chunk; });
   const timer = setTimeout(() => child.kill('SIGKILL'), timeoutMs);
   const status = await new Promise((resolve) => child.on('close', resolve));
