@@ -111,13 +111,24 @@ def small_workload(folder):
     return assets
 
 
-def measure(argv, stdin_text='', cwd=None):
+def measure(argv, request=None, cwd=None):
     """Runs a process to its end under GNU time (a small parent, so the peak is the process's own);
-    returns its output, wall seconds, CPU seconds and peak resident MB."""
+    returns its output, wall seconds, CPU seconds and peak resident MB. A host gets `request` and keeps its
+    standard input open until it has answered: a host that meets the end of its input before its main loop
+    runs never ends."""
     with tempfile.NamedTemporaryFile('r') as report:
         timed = ['/usr/bin/time', '-o', report.name, '-f', '%e %U %S %M'] + argv
-        output = subprocess.run(timed, cwd=cwd, input=stdin_text, stdout=subprocess.PIPE,
-                                stderr=subprocess.DEVNULL, text=True, check=True).stdout
+        child = subprocess.Popen(timed, cwd=cwd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                 stderr=subprocess.DEVNULL, text=True)
+        output = ''
+        if request is not None:
+            child.stdin.write(request)
+            child.stdin.flush()
+            output = child.stdout.readline()
+        child.stdin.close()
+        output += child.stdout.read()
+        if child.wait() != 0:
+            raise SystemExit('%s failed' % argv[0])
         wall, user, system, peak_kb = report.read().split()[-4:]
     return output, float(wall), float(user) + float(system), int(peak_kb) / 1024
 
@@ -140,8 +151,10 @@ def main():
     config = os.path.join(work, 'config')
     os.makedirs(config)
     try:
-        _, idle_wall, idle_cpu, idle_peak = measure([host, '--config-dir', config], '')
-        print('host start and stop alone: %.2f s wall, %.2f s CPU, %.0f MB peak' % (idle_wall, idle_cpu, idle_peak))
+        origin = json.dumps({'id': 1, 'cmd': 'get_project_media_server_origin', 'args': {}}) + '\n'
+        _, idle_wall, idle_cpu, idle_peak = measure([host, '--config-dir', config], origin)
+        print('%d cores, load average %.1f; host start, one command, stop: %.2f s wall, %.2f s CPU, %.0f MB peak' % (
+            os.cpu_count(), os.getloadavg()[0], idle_wall, idle_cpu, idle_peak))
         print('%-28s %9s | %-7s %8s %8s %9s %9s | %s' % ('workload', 'input MB', 'tool', 'wall s', 'CPU s',
                                                          'peak MB', 'out MB', 'wall ratio'))
         workloads = [('1 media ~%d MB' % MEDIA_MB, media_workload), ('2 sprites 300x1280x720', sprite_workload),

@@ -8,8 +8,6 @@
 #include <mutex>
 #include <thread>
 
-#include "src/export/export_files.hpp"
-
 namespace app_lib::export_zip {
 
 struct WorkerPool::State {
@@ -73,7 +71,7 @@ struct ForState {
     std::vector<char> block;
     for (std::size_t index; !failed.load() && (index = next.fetch_add(1)) < count;) {
       try {
-        if (block.empty()) block.resize(file_block_size);
+        if (block.empty()) block.resize(runner_block_size);
         (*work)(index, block);
       } catch (...) {
         std::lock_guard lock(mutex);

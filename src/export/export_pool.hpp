@@ -25,9 +25,13 @@ class WorkerPool {
   std::size_t size_;
 };
 
+// Each runner of parallel_for reads files in blocks of this size: small, as there are as many runners as
+// cores.
+constexpr std::size_t runner_block_size = 256u << 10;
+
 // Runs `work(index, block)` for every index below `count` on the pool and on the calling thread, which
 // works too, so the call progresses even while other exports keep the pool busy. Each runner has its own
-// read block of `file_block_size` bytes. Indexes are taken in ascending order; after a failure no new
+// read block of `runner_block_size` bytes. Indexes are taken in ascending order; after a failure no new
 // index starts, and once every runner has stopped the failure of the lowest index is rethrown: the one
 // that a single thread going through the indexes in order would have met first.
 void parallel_for(std::size_t count, const std::function<void(std::size_t, std::vector<char>&)>& work);

@@ -14,7 +14,6 @@
 #include "platform/errors.hpp"
 #include "platform/json.hpp"
 #include "src/export/bundle_builder.hpp"
-#include "src/export/export_files.hpp"
 #include "src/export/export_pool.hpp"
 #include "src/export/export_zip.hpp"
 #include "src/export/package_manifest.hpp"
@@ -283,7 +282,7 @@ TEST_F(ParallelExport, FailuresEndTheExportWithNothingLeftRunning) {
 TEST(WorkerPool, ParallelForRunsEveryIndexAndRethrowsTheFirstFailure) {
   std::vector<int> seen(1000, 0);
   parallel_for(seen.size(), [&](std::size_t i, std::vector<char>& block) {
-    EXPECT_EQ(block.size(), file_block_size);
+    EXPECT_EQ(block.size(), runner_block_size);
     ++seen[i];
   });
   EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 1000);
