@@ -5,6 +5,7 @@ import { filter } from 'rxjs';
 import { createDraftSaver } from './draftSaver.js';
 import { buildRuntimeProjectData } from '../../../export/index.js';
 import { COLLECTIONS } from '../actions/editorSpecs.js';
+import { firstLineActions } from '../map/sceneItems.js';
 import { actionsAfterDialogDelete, actionsAfterListDelete, submitWrites } from './lineActionWrites.js';
 import { deleteLine, dialogueForShortcut, insertLine, swapLine } from './lineCommands.js';
 import { buildLineDecorations } from './lineDecorations.js';
@@ -305,16 +306,6 @@ async function deleteSection(deps, sectionId) {
   const { saver } = runtimeOf(deps);
   const result = await saver.write(() => deps.projectService.deleteSectionItem({ sceneId: deps.store.getState().sceneId, sectionIds: [sectionId] }));
   if (result?.valid === false) await deps.appService.showAlert({ title: 'Error', message: result.error?.message ?? 'Failed to delete section' });
-}
-
-/** The new section's first line: a dialogue on the first ADV layout plus the first control, when there are such. */
-function firstLineActions(state) {
-  const layout = ordered(state.layouts).find((item) => item.layoutType === 'dialogue-adv');
-  const control = ordered(state.controls).find((item) => item.type !== 'folder');
-  return {
-    dialogue: { ...(layout ? { ui: { resourceId: layout.id } } : {}), mode: 'adv', content: [{ text: '' }] },
-    ...(control ? { control: { resourceId: control.id, resourceType: 'control' } } : {}),
-  };
 }
 
 export async function handleAddSectionClick(deps) {
