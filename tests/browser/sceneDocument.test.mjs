@@ -103,6 +103,19 @@ describe('text mode', () => {
     await page.close();
   });
 
+  test('words inserted whole right after Enter stay in the new line, in order', async () => {
+    const { page, errors } = await openEditor([line('a', 'One'), line('b', 'Two')]);
+    await page.evaluate(() => window.editor.focusLine({ lineId: 'a', cursorPosition: -1 }));
+    await page.keyboard.press('Enter');
+    await page.keyboard.insertText('Hello');
+    await page.keyboard.insertText(' there');
+    const [, created] = await page.evaluate(() => window.editor.getLinesSnapshot().map((l) => l.id));
+    assert.deepEqual(await page.evaluate(() => window.texts()), [[{ text: 'One' }], [{ text: 'Hello there' }], [{ text: 'Two' }]]);
+    assert.equal(await page.evaluate(() => window.editor.getSelectedLineIdSnapshot()), created);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   test('Backspace at the start joins into the line above and drops the removed line with its actions', async () => {
     const { page } = await openEditor([line('a', 'One'), line('b', 'Two', { background: { resourceId: 'bg1' } })]);
     await page.evaluate(() => window.editor.focusLine({ lineId: 'b', cursorPosition: 0 }));

@@ -2,7 +2,8 @@
 // talks to the store; every change goes out as a complete snapshot of the lines in a bubbling event.
 import {
   $createParagraphNode, $getNearestNodeFromDOMNode, $getNodeByKey, $getRoot, $getSelection, $getState, $isRangeSelection,
-  $isTextNode, $setSelection, $setState, COMMAND_PRIORITY_EDITOR, COMMAND_PRIORITY_HIGH, CONTROLLED_TEXT_INSERTION_COMMAND,
+  $isTextNode, $setSelection, $setState, BEFORE_INPUT_COMMAND, COMMAND_PRIORITY_EDITOR, COMMAND_PRIORITY_HIGH, COMMAND_PRIORITY_LOW,
+  CONTROLLED_TEXT_INSERTION_COMMAND,
   COPY_COMMAND, CUT_COMMAND, DELETE_CHARACTER_COMMAND, DELETE_LINE_COMMAND, DELETE_WORD_COMMAND, DRAGOVER_COMMAND,
   DRAGSTART_COMMAND, DROP_COMMAND, FORMAT_TEXT_COMMAND, INSERT_LINE_BREAK_COMMAND, INSERT_PARAGRAPH_COMMAND,
   KEY_ARROW_DOWN_COMMAND, KEY_ARROW_UP_COMMAND, KEY_BACKSPACE_COMMAND, KEY_DELETE_COMMAND, KEY_ENTER_COMMAND,
@@ -488,6 +489,7 @@ export class SceneDocumentEditorElement extends HTMLElement {
       }, COMMAND_PRIORITY_HIGH),
       on(INSERT_PARAGRAPH_COMMAND, () => (this.#composing ? true : this.#$split())),
       on(INSERT_LINE_BREAK_COMMAND, withSelection((selection) => selection.insertLineBreak())),
+      on(BEFORE_INPUT_COMMAND, (event) => this.#$insertWhole(event), COMMAND_PRIORITY_LOW),
       on(CONTROLLED_TEXT_INSERTION_COMMAND, (input) => {
         const text = typeof input === 'string' ? input : (input?.data ?? input?.dataTransfer?.getData('text/plain') ?? '');
         return this.#$insertText(text);
@@ -531,6 +533,21 @@ export class SceneDocumentEditorElement extends HTMLElement {
         return true;
       }),
     ];
+  }
+
+  /**
+   * Text arriving in one piece (an input method's word, a dictation, a test step) is inserted here: the engine's own
+   * path would then move the caret past a following character equal to the last key pressed, and after Enter
+   * that is the start of the next line, so the next keystroke would land there.
+   */
+  #$insertWhole(event) {
+    if (event.inputType !== 'insertText' || typeof event.data !== 'string' || event.data.length < 2) return false;
+    const selection = $getSelection();
+    if (!$isRangeSelection(selection)) return false;
+    event.preventDefault();
+    const [target] = event.getTargetRanges?.() ?? [];
+    if (target && selection.isCollapsed()) selection.applyDOMRange(target);
+    return this.#$insertText(event.data);
   }
 
   #menuKey(event) {
