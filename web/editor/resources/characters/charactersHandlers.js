@@ -7,6 +7,7 @@ import { errorMessageOf } from '../engine/projectState.js';
 import { avatarTooSmall, MIN_AVATAR_SIZE, newCharacterData, updatedCharacterData } from './characterValues.js';
 import { spriteScopeKey } from './charactersStore.js';
 import { findGroupUse, groupRemovalWarning, moveSpriteGroup, normaliseSpriteGroups, spriteGroupsWarning } from './spriteGroups.js';
+import { collapseSyncHandlers } from '../transforms/resourcePageEvents.js';
 
 const warn = (deps, message) => deps.appService.showAlert({ message, title: 'Warning' });
 const alertError = (deps, message) => deps.appService.showAlert({ message, title: 'Error' });
@@ -296,14 +297,6 @@ export function handleSpritesButtonClick(deps) {
   deps.appService.navigate('/project/character-sprites', { characterId, p: deps.appService.getPayload?.()?.p ?? '' });
 }
 
-export function handleFileExplorerFolderCollapseChange(deps, { _event }) {
-  const { folderId, collapsed } = _event.detail ?? {};
-  deps.refs.groupview?.setGroupCollapsed?.({ groupId: folderId, collapsed });
-}
-
-export function handleCenterGroupCollapseChange(deps, { _event }) {
-  const { groupId, collapsed } = _event.detail ?? {};
-  deps.refs.fileExplorer?.setFolderCollapsed?.({ folderId: groupId, collapsed });
-}
+export const { handleFileExplorerFolderCollapseChange, handleCenterGroupCollapseChange } = collapseSyncHandlers;
 
 export const handleDataChanged = (deps) => refreshData(deps);

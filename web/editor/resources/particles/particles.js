@@ -1,7 +1,7 @@
 // "vlm-particles": particle effects by folder; a new one starts from a preset and a texture with a live preview,
 // then a tabbed editor; the effect is drawn once more on save and stored as its thumbnail.
 import { mediaResourcePage, on } from '../engine/mediaResourcePage.js';
-import * as handlers from './particlesHandlers.js';
+import { particlesHandlers } from './particlesHandlers.js';
 import { particlesStore } from './particlesStore.js';
 
 const DETAIL_SLOTS = [
@@ -25,7 +25,7 @@ export const particles = mediaResourcePage({
   slotPrefix: 'particle',
   itemsPerRowConfigKey: 'groupParticlesView.itemsPerRow',
   store: particlesStore,
-  handlers,
+  handlers: particlesHandlers,
   detailSlots: DETAIL_SLOTS,
   overlays: [PARTICLE_DIALOG],
   cardEvents: {

@@ -3,9 +3,8 @@
 // engine's shared handlers.
 import { BUILT_IN_SHAPES, withResolvedTexture } from '../../../export/particles.js';
 import { isFolder } from '../engine/collection.js';
-import { createMediaResourcePageHandlers } from '../engine/mediaPageHandlers.js';
 import { errorMessageOf } from '../engine/projectState.js';
-import { guardedDelete, handleCenterGroupCollapseChange, handleFileExplorerFolderCollapseChange, readResolution } from '../transforms/previewPageEvents.js';
+import { collapseSyncHandlers, createPreviewPageEngine, guardedDelete } from '../transforms/resourcePageEvents.js';
 import { particleFormWarning, textureChoiceWarning } from './particleChecks.js';
 import { formValuesToParticle, particleToFormValues } from './particleForm.js';
 import { particlePreviewElements, renderParticleThumbnail } from './particleThumbnail.js';
@@ -15,36 +14,12 @@ import { buildPreset } from './presets.js';
 const warn = (deps, message) => deps.appService.showAlert({ message, title: 'Warning' });
 const alertError = (deps, message) => deps.appService.showAlert({ message, title: 'Error' });
 
-const engine = createMediaResourcePageHandlers({
-  resourceType: 'particles',
-  syncData(deps, repositoryState) {
-    deps.store.setTagsData({ tagsData: repositoryState?.tags?.particles });
-    deps.store.setProjectContext({ resolution: readResolution(repositoryState?.project, '[particles]'), imagesData: repositoryState?.images });
-    deps.store.setData({ data: repositoryState?.particles ?? { items: {}, tree: [] } });
-  },
-  onItemDoubleClick: (deps, itemId) => openExisting(deps, itemId, 'preview'),
-  onEnterKey: (deps, item) => openExisting(deps, item.id, 'editor'),
-  tagging: {
-    scopeKey: 'particles',
-    updateItemTagFallbackMessage: 'Failed to update particle.',
-    updateItemTagIds: (deps, { itemId, tagIds }) => deps.projectService.updateParticle({ particleId: itemId, data: { tagIds } }),
-    appendCreatedTagByMode: (deps, { tagId }) => {
-      const current = deps.refs.particleForm?.getValues?.()?.tagIds;
-      deps.refs.particleForm?.setValues?.({ values: { tagIds: [...new Set([...(Array.isArray(current) ? current : []), tagId])] } });
-    },
-  },
+const engine = createPreviewPageEngine({
+  resourceType: 'particles', tag: '[particles]', formRef: 'particleForm', updateItemTagFallbackMessage: 'Failed to update particle.',
+  updateItemTagIds: (deps, { itemId, tagIds }) => deps.projectService.updateParticle({ particleId: itemId, data: { tagIds } }),
+  open: (deps, itemId, { preview }) => openExisting(deps, itemId, preview ? 'preview' : 'editor'),
 });
-
-export const {
-  refreshData, handleAfterMount, handleFileExplorerSelectionChanged, handleFileExplorerDoubleClick, handleFileExplorerAction,
-  handleFileExplorerTargetChanged, handleFileExplorerKeyboardScopeClick, handleFileExplorerKeyboardScopeKeyDown, handleItemClick,
-  handleFolderNameDialogClose, handleFolderNameFormAction, handleSearchInput, handleMobileFileExplorerOpen, handleMobileFileExplorerClose,
-  handleMobileDetailSheetClose, handleCreateTagDialogClose, handleTagFilterChange, handleTagFilterAddOptionClick,
-  handleDetailTagAddOptionClick, handleDetailTagDraftValueChange, handleDetailTagOpenChange, handleDetailTagValueChange,
-  handleCreateTagFormAction,
-} = engine;
-
-export const handleBeforeMount = (deps) => engine.handleBeforeMount(deps);
+const { refreshData, handleItemClick } = engine;
 
 /** The texture files a resolved particle draws with, as the graphics service's asset map. */
 async function textureAssets(deps, resolved) {
@@ -111,16 +86,16 @@ function presetValues(deps, presetId, textureImageId) {
   };
 }
 
-export function handleAddParticleClick(deps, { _event }) {
+function handleAddParticleClick(deps, { _event }) {
   const { base, values } = presetValues(deps, DEFAULT_PARTICLE_VALUES.presetId, DEFAULT_PARTICLE_VALUES.textureImageId);
   return openDialog(deps, { step: 'preset', targetGroupId: _event.detail?.groupId, base, values });
 }
 
-export const handleParticleItemClick = (deps, payload) => handleItemClick(deps, payload);
-export const handleParticleItemDoubleClick = (deps, { _event }) => openExisting(deps, _event.detail?.itemId, 'preview');
-export const handleParticleItemEdit = (deps, { _event }) => openExisting(deps, _event.detail?.itemId, 'editor');
+const handleParticleItemClick = (deps, payload) => handleItemClick(deps, payload);
+const handleParticleItemDoubleClick = (deps, { _event }) => openExisting(deps, _event.detail?.itemId, 'preview');
+const handleParticleItemEdit = (deps, { _event }) => openExisting(deps, _event.detail?.itemId, 'editor');
 
-export function handleDetailHeaderClick(deps) {
+function handleDetailHeaderClick(deps) {
   const { selectedItemId, selectedFolderId } = deps.store.getState();
   if (selectedItemId) return openExisting(deps, selectedItemId, 'editor');
   if (selectedFolderId) engine.openFolderNameDialogWithValues(deps, selectedFolderId);
@@ -128,7 +103,7 @@ export function handleDetailHeaderClick(deps) {
 }
 
 /** Form changes re-derive the particle and redraw; a new preset replaces the values but keeps the texture. */
-export function handleParticleFormChange(deps, { _event }) {
+function handleParticleFormChange(deps, { _event }) {
   const { dialog } = deps.store.getState();
   const values = { ...dialog.values, ...(_event.detail?.values ?? {}) };
   if (dialog.step === 'preset' && _event.detail?.name === 'presetId' && buildPreset(values.presetId)) {
@@ -139,19 +114,19 @@ export function handleParticleFormChange(deps, { _event }) {
   return drawPreview(deps);
 }
 
-export function handleParticleTabClick(deps, { _event }) {
+function handleParticleTabClick(deps, { _event }) {
   const { dialog } = deps.store.getState();
   deps.store.setParticleValues({ values: { ...dialog.values, ...(deps.refs.particleForm?.getValues?.() ?? {}) } });
   deps.store.setParticleTab({ tab: _event.currentTarget?.dataset?.tab });
   deps.render();
 }
 
-export function handleParticleDialogClose(deps) {
+function handleParticleDialogClose(deps) {
   deps.store.closeParticleDialog();
   deps.render();
 }
 
-export const handleParticleFormAddOptionClick = (deps) => engine.openCreateTagDialogForMode(deps, { mode: 'form', itemId: deps.store.getState().dialog.editItemId });
+const handleParticleFormAddOptionClick = (deps) => engine.openCreateTagDialogForMode(deps, { mode: 'form', itemId: deps.store.getState().dialog.editItemId });
 
 function nextStep(deps, values) {
   const { imagesData } = deps.store.getState();
@@ -207,7 +182,7 @@ async function save(deps, values) {
   await refreshData(deps, { selectId: particleId });
 }
 
-export async function handleParticleFormActionClick(deps, { _event }) {
+async function handleParticleFormActionClick(deps, { _event }) {
   const { dialog } = deps.store.getState();
   const values = { ...dialog.values, ...(_event.detail?.values ?? {}) };
   deps.store.setParticleValues({ values });
@@ -218,8 +193,21 @@ export async function handleParticleFormActionClick(deps, { _event }) {
   return undefined;
 }
 
-export const handleItemDelete = (deps, { _event }) => guardedDelete(deps, { resourceType: 'particles', itemId: _event.detail?.itemId, refresh: refreshData });
+const handleItemDelete = (deps, { _event }) => guardedDelete(deps, { resourceType: 'particles', itemId: _event.detail?.itemId, refresh: refreshData });
 
-export { handleCenterGroupCollapseChange, handleFileExplorerFolderCollapseChange };
-
-export const handleDataChanged = (deps) => refreshData(deps);
+export const particlesHandlers = {
+  ...engine,
+  ...collapseSyncHandlers,
+  handleAddParticleClick,
+  handleParticleItemClick,
+  handleParticleItemDoubleClick,
+  handleParticleItemEdit,
+  handleDetailHeaderClick,
+  handleParticleFormChange,
+  handleParticleTabClick,
+  handleParticleDialogClose,
+  handleParticleFormAddOptionClick,
+  handleParticleFormActionClick,
+  handleItemDelete,
+  handleDataChanged: (deps) => refreshData(deps),
+};

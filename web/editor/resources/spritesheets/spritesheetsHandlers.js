@@ -6,6 +6,7 @@ import { createMediaResourcePageHandlers } from '../engine/mediaPageHandlers.js'
 import { errorMessageOf } from '../engine/projectState.js';
 import { spritesheetData, submitWarning } from './spritesheetData.js';
 import { classifyDroppedFiles, parseSpritesheetSources } from './spritesheetImport.js';
+import { collapseSyncHandlers } from '../transforms/resourcePageEvents.js';
 
 const warn = (deps, message) => deps.appService.showAlert({ message, title: 'Warning' });
 const alertError = (deps, message) => deps.appService.showAlert({ message, title: 'Error' });
@@ -237,14 +238,6 @@ export async function handleItemDelete(deps, { _event }) {
   await refreshData(deps, { deletedId: spritesheetId });
 }
 
-export function handleFileExplorerFolderCollapseChange(deps, { _event }) {
-  const { folderId, collapsed } = _event.detail ?? {};
-  deps.refs.groupview?.setGroupCollapsed?.({ groupId: folderId, collapsed });
-}
-
-export function handleCenterGroupCollapseChange(deps, { _event }) {
-  const { groupId, collapsed } = _event.detail ?? {};
-  deps.refs.fileExplorer?.setFolderCollapsed?.({ folderId: groupId, collapsed });
-}
+export const { handleFileExplorerFolderCollapseChange, handleCenterGroupCollapseChange } = collapseSyncHandlers;
 
 export const handleDataChanged = (deps) => refreshData(deps);

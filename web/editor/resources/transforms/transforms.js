@@ -1,7 +1,7 @@
 // "vlm-transforms": named placements by folder; adding or editing one shows a live preview at the project's
 // resolution over chosen background and target images, captured on save as the preview and thumbnail.
 import { mediaResourcePage, on } from '../engine/mediaResourcePage.js';
-import * as handlers from './transformsHandlers.js';
+import { transformsHandlers } from './transformsHandlers.js';
 import { transformsStore } from './transformsStore.js';
 
 const DETAIL_SLOTS = [
@@ -41,7 +41,7 @@ export const transforms = mediaResourcePage({
   slotPrefix: 'transform',
   itemsPerRowConfigKey: 'groupTransformsView.itemsPerRow',
   store: transformsStore,
-  handlers,
+  handlers: transformsHandlers,
   detailSlots: DETAIL_SLOTS,
   overlays: [TRANSFORM_DIALOG, IMAGE_SELECTOR],
   cardEvents: {

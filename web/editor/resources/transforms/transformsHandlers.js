@@ -2,9 +2,8 @@
 // the preview images and their selector, the captured preview and thumbnail on save, duplicate placed after its
 // source, guarded delete, and the engine's shared handlers.
 import { flattenCollection, isFolder } from '../engine/collection.js';
-import { createMediaResourcePageHandlers } from '../engine/mediaPageHandlers.js';
 import { errorMessageOf } from '../engine/projectState.js';
-import { guardedDelete, handleCenterGroupCollapseChange, handleFileExplorerFolderCollapseChange, readResolution } from './previewPageEvents.js';
+import { collapseSyncHandlers, createPreviewPageEngine, guardedDelete } from './resourcePageEvents.js';
 import { captureTransformPreview, drawTransformPreview, transformSaveFields } from './transformCapture.js';
 import { formValuesToTransform, previewAspectRatio } from './transformValues.js';
 import { chosenPreviewImages } from './transformsStore.js';
@@ -12,36 +11,12 @@ import { chosenPreviewImages } from './transformsStore.js';
 const warn = (deps, message) => deps.appService.showAlert({ message, title: 'Warning' });
 const alertError = (deps, message) => deps.appService.showAlert({ message, title: 'Error' });
 
-const engine = createMediaResourcePageHandlers({
-  resourceType: 'transforms',
-  syncData(deps, repositoryState) {
-    deps.store.setTagsData({ tagsData: repositoryState?.tags?.transforms });
-    deps.store.setProjectContext({ resolution: readResolution(repositoryState?.project, '[transforms]'), imagesData: repositoryState?.images });
-    deps.store.setData({ data: repositoryState?.transforms ?? { items: {}, tree: [] } });
-  },
-  onItemDoubleClick: (deps, itemId) => openDialog(deps, { mode: 'preview', itemId }),
-  onEnterKey: (deps, item) => openDialog(deps, { mode: 'form', itemId: item.id }),
-  tagging: {
-    scopeKey: 'transforms',
-    updateItemTagFallbackMessage: 'Failed to update transform.',
-    updateItemTagIds: (deps, { itemId, tagIds }) => deps.projectService.updateTransform({ transformId: itemId, data: { tagIds } }),
-    appendCreatedTagByMode: (deps, { tagId }) => {
-      const current = deps.refs.transformForm?.getValues?.()?.tagIds;
-      deps.refs.transformForm?.setValues?.({ values: { tagIds: [...new Set([...(Array.isArray(current) ? current : []), tagId])] } });
-    },
-  },
+const engine = createPreviewPageEngine({
+  resourceType: 'transforms', tag: '[transforms]', formRef: 'transformForm', updateItemTagFallbackMessage: 'Failed to update transform.',
+  updateItemTagIds: (deps, { itemId, tagIds }) => deps.projectService.updateTransform({ transformId: itemId, data: { tagIds } }),
+  open: (deps, itemId, { preview }) => openDialog(deps, { mode: preview ? 'preview' : 'form', itemId }),
 });
-
-export const {
-  refreshData, handleAfterMount, handleFileExplorerSelectionChanged, handleFileExplorerDoubleClick, handleFileExplorerAction,
-  handleFileExplorerTargetChanged, handleFileExplorerKeyboardScopeClick, handleFileExplorerKeyboardScopeKeyDown, handleItemClick,
-  handleFolderNameDialogClose, handleFolderNameFormAction, handleSearchInput, handleMobileFileExplorerOpen, handleMobileFileExplorerClose,
-  handleMobileDetailSheetClose, handleCreateTagDialogClose, handleTagFilterChange, handleTagFilterAddOptionClick,
-  handleDetailTagAddOptionClick, handleDetailTagDraftValueChange, handleDetailTagOpenChange, handleDetailTagValueChange,
-  handleCreateTagFormAction,
-} = engine;
-
-export const handleBeforeMount = (deps) => engine.handleBeforeMount(deps);
+const { refreshData, handleItemClick } = engine;
 
 const previewRuns = new WeakMap();
 
@@ -84,29 +59,29 @@ function openDialog(deps, { mode, itemId, targetGroupId }) {
   return drawPreview(deps);
 }
 
-export const handleAddTransformClick = (deps, { _event }) => openDialog(deps, { mode: 'form', targetGroupId: _event.detail?.groupId });
-export const handleTransformItemClick = (deps, payload) => handleItemClick(deps, payload);
-export const handleTransformItemDoubleClick = (deps, { _event }) => openDialog(deps, { mode: 'preview', itemId: _event.detail?.itemId });
-export const handleTransformItemEdit = (deps, { _event }) => openDialog(deps, { mode: 'form', itemId: _event.detail?.itemId });
+const handleAddTransformClick = (deps, { _event }) => openDialog(deps, { mode: 'form', targetGroupId: _event.detail?.groupId });
+const handleTransformItemClick = (deps, payload) => handleItemClick(deps, payload);
+const handleTransformItemDoubleClick = (deps, { _event }) => openDialog(deps, { mode: 'preview', itemId: _event.detail?.itemId });
+const handleTransformItemEdit = (deps, { _event }) => openDialog(deps, { mode: 'form', itemId: _event.detail?.itemId });
 
-export function handleDetailHeaderClick(deps) {
+function handleDetailHeaderClick(deps) {
   const { selectedItemId, selectedFolderId } = deps.store.getState();
   if (selectedItemId) return openDialog(deps, { mode: 'form', itemId: selectedItemId });
   if (selectedFolderId) engine.openFolderNameDialogWithValues(deps, selectedFolderId);
   return undefined;
 }
 
-export function handleTransformFormChange(deps, { _event }) {
+function handleTransformFormChange(deps, { _event }) {
   deps.store.setDialogValues({ values: { ...deps.store.getState().dialog.values, ...(_event.detail?.values ?? {}) } });
   return drawPreview(deps);
 }
 
-export function handleTransformDialogClose(deps) {
+function handleTransformDialogClose(deps) {
   deps.store.closeTransformDialog();
   deps.render();
 }
 
-export const handleTransformFormAddOptionClick = (deps) => engine.openCreateTagDialogForMode(deps, { mode: 'form', itemId: deps.store.getState().dialog.editItemId });
+const handleTransformFormAddOptionClick = (deps) => engine.openCreateTagDialogForMode(deps, { mode: 'form', itemId: deps.store.getState().dialog.editItemId });
 
 async function storeCaptures(deps, resolution) {
   const { preview, thumbnail } = await captureTransformPreview({ graphicsService: deps.graphicsService, canvas: deps.refs.previewCanvas, resolution });
@@ -119,7 +94,7 @@ async function storeCaptures(deps, resolution) {
   }
 }
 
-export async function handleTransformFormActionClick(deps, { _event }) {
+async function handleTransformFormActionClick(deps, { _event }) {
   if (_event.detail?.actionId !== 'submit') return;
   const values = { ...deps.store.getState().dialog.values, ...(_event.detail?.values ?? {}) };
   const fields = formValuesToTransform(values);
@@ -154,33 +129,33 @@ export async function handleTransformFormActionClick(deps, { _event }) {
   await refreshData(deps, { selectId: transformId });
 }
 
-export function handleTransformPreviewImageClick(deps, { _event }) {
+function handleTransformPreviewImageClick(deps, { _event }) {
   if (deps.store.getState().dialog.mode !== 'form') return;
   deps.store.openImageSelector({ target: _event.currentTarget?.dataset?.target });
   deps.render();
 }
 
-export function handleTransformPreviewImageSelected(deps, { _event }) {
+function handleTransformPreviewImageSelected(deps, { _event }) {
   deps.store.chooseSelectorImage({ imageId: _event.currentTarget?.dataset?.id });
   deps.render();
   return drawPreview(deps);
 }
 
-export function handleTransformPreviewImageSelectorSubmit(deps) {
+function handleTransformPreviewImageSelectorSubmit(deps) {
   deps.store.confirmImageSelector();
   deps.render();
 }
 
-export function handleTransformPreviewImageSelectorCancel(deps) {
+function handleTransformPreviewImageSelectorCancel(deps) {
   deps.store.cancelImageSelector();
   deps.render();
   return drawPreview(deps);
 }
 
-export const handleItemDelete = (deps, { _event }) => guardedDelete(deps, { resourceType: 'transforms', itemId: _event.detail?.itemId, refresh: refreshData });
+const handleItemDelete = (deps, { _event }) => guardedDelete(deps, { resourceType: 'transforms', itemId: _event.detail?.itemId, refresh: refreshData });
 
 /** A copy with the same values and captures, placed directly after its source in the same folder. */
-export async function handleItemDuplicate(deps) {
+async function handleItemDuplicate(deps) {
   const sourceId = deps.store.getState().selectedItemId;
   const collection = deps.projectService.getRepositoryState()?.transforms;
   const source = collection?.items?.[sourceId];
@@ -196,6 +171,23 @@ export async function handleItemDuplicate(deps) {
   await refreshData(deps, { selectId: transformId });
 }
 
-export { handleCenterGroupCollapseChange, handleFileExplorerFolderCollapseChange };
-
-export const handleDataChanged = (deps) => refreshData(deps);
+export const transformsHandlers = {
+  ...engine,
+  ...collapseSyncHandlers,
+  handleAddTransformClick,
+  handleTransformItemClick,
+  handleTransformItemDoubleClick,
+  handleTransformItemEdit,
+  handleDetailHeaderClick,
+  handleTransformFormChange,
+  handleTransformDialogClose,
+  handleTransformFormAddOptionClick,
+  handleTransformFormActionClick,
+  handleTransformPreviewImageClick,
+  handleTransformPreviewImageSelected,
+  handleTransformPreviewImageSelectorSubmit,
+  handleTransformPreviewImageSelectorCancel,
+  handleItemDelete,
+  handleItemDuplicate,
+  handleDataChanged: (deps) => refreshData(deps),
+};
