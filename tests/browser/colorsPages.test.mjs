@@ -127,6 +127,26 @@ describe('text styles page', () => {
   });
 });
 
+describe('text style dialog', () => {
+  test('"Add new color" in the color select makes a color in the chosen folder and picks it', async () => {
+    const styleId = await service(() => Object.values(window.__velmora.projectService.getRepositoryState().textStyles.items).find((item) => item.type === 'textStyle').id);
+    const view = await host.mount('vlm-text-styles', `.card[data-id="${styleId}"]`);
+    await view.locator(`.card[data-id="${styleId}"]`).dblclick();
+    const color = view.locator('lmcr-form#editForm lmcr-select[data-field="fontColor"]');
+    await color.locator('#trigger').click();
+    await color.locator('.option', { hasText: 'Add new color' }).click();
+    const form = view.locator('lmcr-form#addColorForm');
+    await form.locator('lmcr-input[data-field="name"] input').fill('Ember');
+    await form.locator('lmcr-button.action').click();
+    const created = await eventually(() => host.draftsOf('color.create').map((draft) => draft.payload).find((payload) => payload.data.name === 'Ember'));
+    assert.deepEqual([created.data.hex, created.parentId ?? null], ['#ff0000', null]);
+    await color.locator('lmcr-text', { hasText: 'Ember' }).first().waitFor();
+    await view.locator('lmcr-form#editForm lmcr-button.action').click();
+    const update = await eventually(() => host.draftsOf('textStyle.update').map((draft) => draft.payload).find((payload) => payload.textStyleId === styleId && payload.data.colorId === created.colorId));
+    assert.ok(update);
+  });
+});
+
 describe('variables page', () => {
   let folders;
   let view;

@@ -4,10 +4,10 @@
 // other formats are refused before anything is stored.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { openResourcePageHost } from './resourcePageHost.mjs';
+import { mp4, wavFile } from './soundsFixtures.mjs';
 import { parseWaveform } from '../../web/editor/resources/sounds/soundValues.js';
 
 let host;
@@ -17,33 +17,7 @@ let page;
  * A mono 16-bit WAV of one second at the decoder's 44,100 Hz (so nothing is resampled): silence, then a
  * constant level from sample 22,000, where the 500th of the 1,000 waveform blocks of 44 samples begins.
  */
-export function wav(rate = 44100) {
-  const count = rate;
-  const data = Buffer.alloc(count * 2);
-  for (let index = 22000; index < count; index += 1) data.writeInt16LE(16000, index * 2);
-  const header = Buffer.alloc(44);
-  header.write('RIFF', 0);
-  header.writeUInt32LE(36 + data.length, 4);
-  header.write('WAVEfmt ', 8);
-  header.writeUInt32LE(16, 16);
-  header.writeUInt16LE(1, 20);
-  header.writeUInt16LE(1, 22);
-  header.writeUInt32LE(rate, 24);
-  header.writeUInt32LE(rate * 2, 28);
-  header.writeUInt16LE(2, 32);
-  header.writeUInt16LE(16, 34);
-  header.write('data', 36);
-  header.writeUInt32LE(data.length, 40);
-  return Buffer.concat([header, data]);
-}
-
-/** A one-second 64 by 48 H.264 MP4 made by ffmpeg. */
-export function mp4(folder) {
-  const file = path.join(folder, 'clip.mp4');
-  execFileSync('ffmpeg', ['-v', 'error', '-f', 'lavfi', '-i', 'testsrc=size=64x48:rate=10', '-t', '1', '-c:v', 'libx264',
-    '-pix_fmt', 'yuv420p', '-movflags', '+faststart', '-y', file]);
-  return fs.readFileSync(file);
-}
+const wav = () => wavFile({ rate: 44100, count: 44100, sampleAt: (index) => (index < 22000 ? 0 : 16000) });
 
 const storedFileCount = () => (fs.existsSync(path.join(host.storyPath, 'files')) ? fs.readdirSync(path.join(host.storyPath, 'files')).length : 0);
 

@@ -2,11 +2,11 @@
 // click with its detail; a stored sound plays in the bottom bar until its time passes 0:00; an MP4 made by ffmpeg
 // is stored with a thumbnail the web view decodes.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
+import { mp4, wavFile } from '../browser/soundsFixtures.mjs';
 import { runWindow } from './windowDriver.mjs';
 
 const helpers = `const deepFind = (selector, root = document) => {
@@ -92,35 +92,8 @@ test('the colors, text styles and variables pages answer a click with their deta
   assert.deepEqual(variables.value, { name: 'score', title: true });
 });
 
-/** A mono 16-bit WAV of three seconds at 8,000 Hz of a quiet tone, as base64. */
-function wavBase64() {
-  const rate = 8000;
-  const data = Buffer.alloc(rate * 3 * 2);
-  for (let index = 0; index < rate * 3; index += 1) data.writeInt16LE(Math.round(2000 * Math.sin(index / 4)), index * 2);
-  const header = Buffer.alloc(44);
-  header.write('RIFF', 0);
-  header.writeUInt32LE(36 + data.length, 4);
-  header.write('WAVEfmt ', 8);
-  header.writeUInt32LE(16, 16);
-  header.writeUInt16LE(1, 20);
-  header.writeUInt16LE(1, 22);
-  header.writeUInt32LE(rate, 24);
-  header.writeUInt32LE(rate * 2, 28);
-  header.writeUInt16LE(2, 32);
-  header.writeUInt16LE(16, 34);
-  header.write('data', 36);
-  header.writeUInt32LE(data.length, 40);
-  return Buffer.concat([header, data]).toString('base64');
-}
-
-function mp4Base64() {
-  const file = path.join(projectDir, 'clip.mp4');
-  execFileSync('ffmpeg', ['-v', 'error', '-f', 'lavfi', '-i', 'testsrc=size=64x48:rate=10', '-t', '1', '-c:v', 'libx264',
-    '-pix_fmt', 'yuv420p', '-movflags', '+faststart', '-y', file]);
-  const text = fs.readFileSync(file).toString('base64');
-  fs.rmSync(file);
-  return text;
-}
+/** A mono WAV of three seconds at 8,000 Hz of a quiet tone. */
+const tone = () => wavFile({ rate: 8000, count: 24000, sampleAt: (index) => Math.round(2000 * Math.sin(index / 4)) });
 
 const fileFrom = (base64, name, type) => `new File([Uint8Array.from(atob(${JSON.stringify(base64)}), (c) => c.charCodeAt(0))], ${JSON.stringify(name)}, { type: ${JSON.stringify(type)} })`;
 
@@ -129,7 +102,7 @@ test('a stored sound plays in the bottom bar past 0:00; an MP4 is stored with it
     newProject('media'),
     { eval: `${helpers}
       const { projectService } = window.__velmora;
-      const [upload] = await projectService.uploadFiles([${fileFrom(wavBase64(), 'tone.wav', 'audio/wav')}]);
+      const [upload] = await projectService.uploadFiles([${fileFrom(tone().toString('base64'), 'tone.wav', 'audio/wav')}]);
       const soundId = projectService.createId();
       await projectService.createSound({ soundId, fileRecords: upload.fileRecords, parentId: null, position: 'last',
         data: { type: 'sound', fileId: upload.fileId, waveformDataFileId: upload.waveformDataFileId, duration: upload.duration, name: 'tone', description: '' } });
@@ -147,7 +120,7 @@ test('a stored sound plays in the bottom bar past 0:00; an MP4 is stored with it
       return await until(() => { const text = player.shadowRoot.querySelector('.time')?.textContent ?? ''; return /^0:0[12] /.test(text) && text; }, 'the time past 0:00');` },
     { eval: `${helpers}
       const { projectService } = window.__velmora;
-      const [upload] = await projectService.uploadFiles([${fileFrom(mp4Base64(), 'clip.mp4', 'video/mp4')}]);
+      const [upload] = await projectService.uploadFiles([${fileFrom(mp4(projectDir).toString('base64'), 'clip.mp4', 'video/mp4')}]);
       const videoId = projectService.createId();
       await projectService.createVideo({ videoId, fileRecords: upload.fileRecords, parentId: null, position: 'last',
         data: { type: 'video', fileId: upload.fileId, thumbnailFileId: upload.thumbnailFileId, name: 'clip', description: '', duration: upload.duration, width: upload.dimensions?.width, height: upload.dimensions?.height } });
