@@ -226,5 +226,13 @@ describe('the scene tree', () => {
     const at = tree.findIndex(([name]) => name === 'Act 1');
     assert.deepEqual(tree.slice(at, at + 2), [['Act 1', '0', 'true'], ['Inside', '1', 'false']]);
     assert.equal(await board().locator('.item', { hasText: 'Act 1' }).count(), 0);
+
+    const beforeMove = lastClock();
+    await page.locator(`vlm-scenes .sceneRow[data-scene-id="${PROLOGUE}"]`).dragTo(row('Act 1'));
+    const moves = await waitForDrafts(beforeMove, (list) => list.some((entry) => entry.type === 'scene.move'));
+    const move = moves.find((entry) => entry.type === 'scene.move').payload;
+    assert.equal(move.sceneId, PROLOGUE);
+    assert.equal(move.parentId, folderId);
+    await page.locator(`vlm-scenes .sceneRow[data-scene-id="${PROLOGUE}"][data-depth="1"]`).waitFor();
   });
 });

@@ -250,7 +250,7 @@ export async function handleDialogueCharacterShortcut(deps, { _event }) {
   const line = draftLines(deps).find((entry) => entry.id === lineId);
   const dialogue = dialogueForShortcut(line, String(shortcut), currentState(deps)?.characters?.items);
   if (!dialogue) return;
-  await runtimeOf(deps).saver.write(() => deps.projectService.updateLineDialogueAction({ lineId, dialogue, preserve: true }))
+  await runtimeOf(deps).saver.write(() => deps.projectService.updateLineDialogueAction({ lineId, dialogue, preserve: ['dialogue.content'] }))
     .catch((error) => console.error('[sceneEditor] character shortcut failed:', error));
 }
 

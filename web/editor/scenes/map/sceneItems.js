@@ -53,13 +53,16 @@ export const defaultSceneName = (date) => `Scene ${date.getFullYear()}-${pad(dat
 export function explorerRows(scenes, selectedId) {
   const items = scenes?.items ?? {};
   const rows = [];
-  const visit = (nodes, depth) => nodes.forEach((node) => {
+  const visit = (nodes, depth, parentId) => nodes.forEach((node) => {
     const item = items[node.id];
     if (!item) return;
     const folder = item.type === 'folder';
-    rows.push({ id: node.id, name: item.name ?? '', depth: String(Math.min(depth, 6)), folder: String(folder), selected: String(!folder && node.id === selectedId) });
-    if (folder) visit(node.children ?? [], depth + 1);
+    rows.push({
+      id: node.id, name: item.name ?? '', depth: String(Math.min(depth, 6)), folder: String(folder), parentId: parentId ?? '',
+      selected: String(!folder && node.id === selectedId),
+    });
+    if (folder) visit(node.children ?? [], depth + 1, node.id);
   });
-  visit(scenes?.tree ?? [], 0);
+  visit(scenes?.tree ?? [], 0, null);
   return rows;
 }

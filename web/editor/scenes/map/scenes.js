@@ -47,7 +47,7 @@ export const scenes = {
           { 'span': 'Click "Add Scene", then click on the board where the scene should go.' },
           { 'button#hintClose class=hintClose': 'x' },
         ] }] },
-        { '$for row in sceneRows': [{ 'div class=sceneRow data-scene-id=${row.id} data-selected=${row.selected} data-folder=${row.folder} data-depth=${row.depth}': '${row.name}' }] },
+        { '$for row in sceneRows': [{ 'div class=sceneRow draggable=true data-scene-id=${row.id} data-parent-id=${row.parentId} data-selected=${row.selected} data-folder=${row.folder} data-depth=${row.depth}': '${row.name}' }] },
         { 'div class=sections': [{ '$for section in sections': [
           { 'div class=sectionRow title=${section.warning}': [
             { 'span': '${section.name}' },
@@ -61,7 +61,10 @@ export const scenes = {
       addSceneButton: listeners({ click: 'handleAddSceneClick' }),
       hintClose: listeners({ click: 'handleHintClose' }),
       newFolderButton: listeners({ click: 'handleNewFolderClick' }),
-      '.sceneRow': listeners({ click: 'handleSceneRowClick', dblclick: 'handleSceneRowDoubleClick', contextmenu: 'handleExplorerContextMenu' }),
+      '.sceneRow': listeners({
+        click: 'handleSceneRowClick', dblclick: 'handleSceneRowDoubleClick', contextmenu: 'handleExplorerContextMenu',
+        dragstart: 'handleExplorerDragStart', dragover: 'handleExplorerDragOver', drop: 'handleExplorerDrop',
+      }),
       whiteboard: listeners({
         'item-selected': 'handleItemSelected', 'item-double-click': 'handleItemDoubleClick', 'item-context-menu': 'handleItemContextMenu',
         'item-position-changed': 'handleItemPositionChanged', 'canvas-click': 'handleCanvasClick', 'canvas-context-menu': 'handleCanvasContextMenu',

@@ -244,3 +244,27 @@ export async function handleExplorerContextMenu(deps, { _event }) {
   if (action === 'new-folder') await newFolder(deps, itemId);
   if (action === 'rename') await renameFolder(deps, itemId);
 }
+
+const DRAG_TYPE = 'application/x-vlm-scene';
+
+export function handleExplorerDragStart(deps, { _event }) {
+  _event.dataTransfer?.setData(DRAG_TYPE, _event.currentTarget.dataset.sceneId);
+}
+
+export function handleExplorerDragOver(deps, { _event }) {
+  if (_event.dataTransfer?.types?.includes(DRAG_TYPE)) _event.preventDefault();
+}
+
+/** Dropping a row on a folder puts it last inside; on a scene, just before that scene in its folder. */
+export async function handleExplorerDrop(deps, { _event }) {
+  _event.preventDefault();
+  const sceneId = _event.dataTransfer?.getData(DRAG_TYPE);
+  const target = _event.currentTarget.dataset;
+  if (!sceneId || sceneId === target.sceneId) return;
+  const placement = target.folder === 'true'
+    ? { parentId: target.sceneId, position: 'last' }
+    : { parentId: target.parentId || null, position: 'before', positionTargetId: target.sceneId };
+  const moved = await deps.projectService.reorderSceneItem({ sceneId, ...placement }).catch((error) => ({ valid: false, error }));
+  if (moved?.valid === false) await alertError(deps, moved.error?.message ?? 'Failed to update scene.');
+  else reload(deps);
+}
