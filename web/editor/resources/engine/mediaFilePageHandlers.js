@@ -1,6 +1,7 @@
 // The events of a file-backed resource page: uploads into folders one file at a time, replacing the file in the
 // edit dialog, the edit submit, guarded delete, the detail header, the explorer and card groups collapsing
 // together, and the engine's shared handlers.
+import { collapseSyncHandlers } from './collapseSync.js';
 import { createMediaResourcePageHandlers } from './mediaPageHandlers.js';
 import { runPendingUploads } from './pendingUploads.js';
 import { errorMessageOf } from './projectState.js';
@@ -145,14 +146,7 @@ export function createMediaFilePageHandlers(config) {
       await refreshData(deps, { deletedId: itemId });
     },
     handleDetailHeaderClick: openDetailEditor,
-    handleFileExplorerFolderCollapseChange(deps, { _event }) {
-      const { folderId, collapsed } = _event.detail ?? {};
-      deps.refs.groupview?.setGroupCollapsed?.({ groupId: folderId, collapsed });
-    },
-    handleCenterGroupCollapseChange(deps, { _event }) {
-      const { groupId, collapsed } = _event.detail ?? {};
-      deps.refs.fileExplorer?.setFolderCollapsed?.({ folderId: groupId, collapsed });
-    },
+    ...collapseSyncHandlers,
     handleDataChanged: (deps) => refreshData(deps),
   };
 }

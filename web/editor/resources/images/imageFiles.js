@@ -48,3 +48,8 @@ export function buildImageDetailFields(item) {
     { type: 'text', label: 'Dimensions', value: hasSize(item) ? `${item.width} × ${item.height}` : '' },
   ];
 }
+
+/** The fields a newly uploaded picture sets on an image record. */
+export const imageFileFieldsOf = (upload) => ({
+  fileId: upload.fileId, thumbnailFileId: upload.thumbnailFileId, width: upload.dimensions?.width, height: upload.dimensions?.height,
+});

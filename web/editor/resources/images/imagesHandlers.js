@@ -3,7 +3,7 @@
 import { createMediaFilePageHandlers } from '../engine/mediaFilePageHandlers.js';
 import { isTyping, zoomKeyOf } from '../engine/keyboardScope.js';
 import { errorMessageOf } from '../engine/projectState.js';
-import { ACCEPTED_IMAGE_TYPES, WRONG_TYPE_MESSAGE, isAcceptedImageName } from './imageFiles.js';
+import { ACCEPTED_IMAGE_TYPES, WRONG_TYPE_MESSAGE, imageFileFieldsOf, isAcceptedImageName } from './imageFiles.js';
 
 const previewShown = (deps) => deps.store.getState().fullImagePreviewVisible;
 
@@ -55,9 +55,7 @@ const page = createMediaFilePageHandlers({
     if (!result?.valid) throw new Error(errorMessageOf(result) ?? 'Failed to create image.');
     return result;
   },
-  fileFieldsOf: (upload) => ({
-    fileId: upload.fileId, thumbnailFileId: upload.thumbnailFileId, width: upload.dimensions?.width, height: upload.dimensions?.height,
-  }),
+  fileFieldsOf: imageFileFieldsOf,
   updateItem: (deps, imageId, change) => deps.projectService.updateImage({ imageId, ...change }),
   deleteItem: (deps, imageId) => deps.projectService.deleteImageIfUnused({ imageId, checkTargets: ['scenes', 'layouts'] }),
 });
