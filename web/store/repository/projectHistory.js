@@ -7,7 +7,7 @@ import { reduceEventsToState } from './repositoryEvents.js';
 import { StoreError } from '../database/storeErrors.js';
 import { appendAll, isNonEmptyString, isObject } from '../model/values.js';
 
-const COMMITTED_PAGE_SIZE = 500;
+const COMMITTED_PAGE_SIZE = 2000;
 const PROGRESS_EVERY = 128;
 
 function toHistoryEvent(row, projectId, serverTs) {
