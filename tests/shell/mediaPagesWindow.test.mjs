@@ -124,6 +124,7 @@ test('a stored sound plays in the bottom bar past 0:00; an MP4 is stored with it
       const videoId = projectService.createId();
       await projectService.createVideo({ videoId, fileRecords: upload.fileRecords, parentId: null, position: 'last',
         data: { type: 'video', fileId: upload.fileId, thumbnailFileId: upload.thumbnailFileId, name: 'clip', description: '', duration: upload.duration, width: upload.dimensions?.width, height: upload.dimensions?.height } });
+      if (!upload.thumbnailFileId) throw new Error('the upload made no thumbnail');
       const { url } = await projectService.getFileContent(upload.thumbnailFileId);
       const thumbnail = await createImageBitmap(await (await fetch(url)).blob());
       const page = await open('/project/videos', 'vlm-videos');

@@ -49,9 +49,6 @@ async function load(deps) {
     deps.appService?.showAlert?.({ message: 'Missing fileId', title: 'Error' });
     return;
   }
-  // The audio graph is made now, inside the click that opened the player: made after the file's URL has come
-  // back, it would start suspended where playing needs a user gesture (WebKit), and autoplay would never start.
-  deps.audioService.init();
   listen(deps);
   deps.store.update({ status: 'loading', loadedFileId: fileId, currentTime: 0, duration: 0, playing: false });
   deps.render();
