@@ -1,6 +1,6 @@
 // The character sprites page in headless Chromium through the host: reached from a character's query, it stores
-// uploads into that character's sprites, offers the character's own sprite tags, refuses to delete a sprite a
-// story line shows, and says when the character does not exist.
+// uploads into that character's sprites, offers the character's own sprite tags, shows a sprite full size until
+// Escape, refuses to delete a sprite a story line shows, and says when the character does not exist.
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -56,6 +56,11 @@ describe('character sprites page', () => {
     await spritesPage().locator('.detailName', { hasText: 'smile' }).waitFor();
     const options = await spritesPage().locator('lmcr-tag-select#detailTags').evaluate((select) => select.options.map((option) => option.label));
     assert.deepEqual(options, ['Happy']);
+
+    await card('smile').dblclick();
+    await spritesPage().locator('[data-testid=sprite-preview] vlm-file-image').waitFor({ state: 'attached' });
+    await page.keyboard.press('Escape');
+    await spritesPage().locator('[data-testid=sprite-preview]').waitFor({ state: 'detached' });
   });
 
   test('a sprite a story line shows cannot be deleted; an unknown character says so', async () => {

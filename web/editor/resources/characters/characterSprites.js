@@ -13,6 +13,10 @@ const EDIT_IMAGE = {
   '$else': { 'lmcr-view wh=120 bw=xs bc=bo br=md av=c ah=c': [{ 'lmcr-text s=sm c=mu': 'Click to Upload' }] },
 };
 
+const PREVIEW = { '$if fullImagePreviewVisible': [{ 'lmcr-view#previewOverlay class=overlay tabindex=0 data-testid=sprite-preview': [
+  { 'lmcr-view class=previewBox': [{ 'vlm-file-image :fileId=${fullImagePreviewFileId} w=f h=f': [] }] },
+] }] };
+
 const NOT_FOUND = { '$if characterNotFound': [{ 'lmcr-view class=notFound p=lg': [{ 'lmcr-text c=mu': 'Character not found.' }] }] };
 
 export const characterSprites = mediaResourcePage({
@@ -22,13 +26,22 @@ export const characterSprites = mediaResourcePage({
   groupAttributes: ' :imageHeight=${imageHeight} :maxWidth=${maxWidth} lazyImageCards=true showBackButton=true',
   detailSlots: [DETAIL_IMAGE],
   editFileContent: EDIT_IMAGE,
-  overlays: [NOT_FOUND],
-  cardEvents: { 'item-click': 'handleSpriteItemClick', 'item-edit': 'handleSpriteItemEdit', 'back-click': 'handleBackClick' },
+  overlays: [NOT_FOUND, PREVIEW],
+  cardEvents: {
+    'item-click': 'handleSpriteItemClick', 'item-dblclick': 'handleSpriteItemPreview', 'item-preview': 'handleSpriteItemPreview',
+    'item-edit': 'handleSpriteItemEdit', 'back-click': 'handleBackClick',
+  },
   refs: {
     detailImage: on({ click: 'handleDetailHeaderClick' }),
     editFile: on({ click: 'handleEditDialogSpriteClick' }),
+    previewOverlay: on({ click: 'handlePreviewOverlayClick', keydown: 'handlePreviewOverlayKeyDown' }),
   },
-  styles: { '.notFound': { position: 'absolute', top: '56px', left: '50%', transform: 'translateX(-50%)' } },
+  styles: {
+    '.notFound': { position: 'absolute', top: '56px', left: '50%', transform: 'translateX(-50%)' },
+    '.overlay': { position: 'fixed', inset: '0', 'z-index': '3000', background: 'var(--background)', display: 'flex', 'align-items': 'center', 'justify-content': 'center' },
+    '.overlay:focus': { outline: 'none' },
+    '.previewBox': { width: '80%', height: '80%' },
+  },
   store: characterSpritesStore,
   handlers: characterSpritesHandlers,
 });

@@ -1,8 +1,9 @@
 // The character sprites page's events: the file page's uploads, edit dialog and guarded delete over the
 // character named in the query, its sprite tags in the "characterSprites:{id}" scope, the explorer on the
-// character sprite commands, and the way back to the characters page.
+// character sprite commands, the images page's full-window preview, and the way back to the characters page.
 import { createMediaFilePageHandlers } from '../engine/mediaFilePageHandlers.js';
 import { ACCEPTED_IMAGE_TYPES, WRONG_TYPE_MESSAGE, isAcceptedImageName } from '../images/imageFiles.js';
+import { imagesHandlers } from '../images/imagesHandlers.js';
 import { createTagHandlers } from '../tags/tagHandlers.js';
 import { spriteScopeKey } from './charactersStore.js';
 import { createSpriteExplorerActions, spritesInUse } from './spriteExplorerActions.js';
@@ -93,6 +94,9 @@ export const characterSpritesHandlers = {
   handleUploadClick,
   handleFilesDropped: (deps, payload) => (characterIdOf(deps) ? page.handleFilesDropped(deps, payload) : alertError(deps, MISSING)),
   handleSpriteItemClick: page.handleItemClick,
+  handleSpriteItemPreview: imagesHandlers.handleImageItemPreview,
+  handlePreviewOverlayClick: imagesHandlers.handlePreviewOverlayClick,
+  handlePreviewOverlayKeyDown: imagesHandlers.handlePreviewOverlayKeyDown,
   handleSpriteItemEdit: page.handleItemEdit,
   handleEditDialogSpriteClick: page.handleEditDialogFileClick,
   handleBackClick: (deps) => deps.appService.navigate('/project/characters', deps.appService.getPayload?.() ?? {}),

@@ -1,7 +1,8 @@
 // The character sprites page store: the media page store over one character's sprites, taken from the query's
-// character, with the images page's cards and details.
+// character, with the images page's cards, details and full-window preview.
 import { createMediaResourcePageStore } from '../engine/mediaPageStore.js';
 import { ACCEPTED_IMAGE_TYPES, buildImageCard, buildImageDetailFields, buildPendingImageCard, previewFileIdOf } from '../images/imageFiles.js';
+import { adjacentId, imagesStore } from '../images/imagesStore.js';
 import { TAG_FIELD, tagOptions } from '../tags/tagState.js';
 
 export const SPRITE_EDIT_FORM = {
@@ -18,7 +19,7 @@ export const SPRITE_EDIT_FORM = {
 const spriteDetailFields = (item) => buildImageDetailFields(item)
   .map((field) => (field.slot === 'image-tags' ? { ...field, slot: 'sprite-tags' } : field));
 
-export const characterSpritesStore = createMediaResourcePageStore({
+const base = createMediaResourcePageStore({
   itemType: 'image', resourceType: 'characterSprites', title: 'Character Sprites', selectedResourceId: 'characters', resourceCategory: 'assets',
   uploadText: 'Upload', acceptedFileTypes: ACCEPTED_IMAGE_TYPES, imageHeight: 225, maxWidth: 400, showZoomControls: true,
   buildMediaItem: buildImageCard, buildPendingMediaItem: buildPendingImageCard, buildDetailFields: spriteDetailFields,
@@ -28,7 +29,7 @@ export const characterSpritesStore = createMediaResourcePageStore({
   }),
   hiddenMobileDetailSlots: ['image-file-id'],
   tagging: { tagFilterPlaceholder: 'Filter tags' },
-  extraState: () => ({ characterId: undefined, characterName: '', characterFound: true }),
+  extraState: () => ({ characterId: undefined, characterName: '', characterFound: true, fullImagePreviewVisible: false, fullImagePreviewFileId: undefined }),
   extraActions: {
     setCharacter({ state }, { characterId, name, found }) { Object.assign(state, { characterId, characterName: name ?? '', characterFound: found }); },
   },
@@ -38,6 +39,15 @@ export const characterSpritesStore = createMediaResourcePageStore({
       selectedPreviewFileId: previewFileIdOf(selected) ?? null,
       characterTitle: state.characterName ? `${state.characterName} Sprites` : 'Character Sprites',
       characterNotFound: Boolean(state.characterId) && !state.characterFound,
+      fullImagePreviewVisible: state.fullImagePreviewVisible,
+      fullImagePreviewFileId: state.fullImagePreviewFileId ?? null,
     };
   },
 });
+
+export const characterSpritesStore = {
+  ...base,
+  showFullImagePreview: imagesStore.showFullImagePreview,
+  hideFullImagePreview: imagesStore.hideFullImagePreview,
+  selectAdjacentImageItemId: (context, { itemId, direction, distance = 1, clamp = false }) => adjacentId(base.selectVisibleImageOrder(context), itemId, direction, distance, clamp),
+};
