@@ -1,9 +1,10 @@
 // Where every section and line of a sealed state sits, so that look-ups across the story need not search
-// every scene. An index belongs to one sealed state and is exact for it. A batch's working state, a copy of a
-// sealed base, reads its base's index, after the places its own commands gave to new or moved sections and
-// lines (a section is only ever added by its create, a line by its create or move). Every place read is
-// checked against the state itself, so a stale one only falls through. When the batch succeeds, the base's
-// index moves to the new state with those places added; the base builds a new one if looked into again.
+// every scene. An index belongs to one sealed state and names the place of every section and line in it; it
+// may keep places of removed ones too, since every place read is checked against the state itself. A batch's
+// working state, a copy of a sealed base, reads its base's index after the places its own commands gave to
+// new or moved sections and lines (a section is only ever added by its create, a line by its create or move).
+// When the batch succeeds, the base's index moves to the new state with those places added; the base builds
+// a new one if looked into again.
 import { isSealedState } from './sealedStates.js';
 import { hasOwn, isObject } from './values.js';
 
