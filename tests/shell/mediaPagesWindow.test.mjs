@@ -1,6 +1,6 @@
-// The colors, text styles, variables, sounds and videos pages in the real window: each page opens and answers a
-// click with its detail; a stored sound plays in the bottom bar until its time passes 0:00; an MP4 made by ffmpeg
-// is stored with a thumbnail the web view decodes.
+// The colors, text styles, variables, fonts, sounds and videos pages in the real window: each page opens and
+// answers a click with its detail (the fonts page also with its glyph preview); a stored sound plays in the
+// bottom bar until its time passes 0:00; an MP4 made by ffmpeg is stored with a thumbnail the web view decodes.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -54,8 +54,8 @@ const newProject = (folder) => {
   return created.id;` };
 };
 
-test('the colors, text styles and variables pages answer a click with their detail', async () => {
-  const [made, colors, styles, variables] = await runWindow([
+test('the colors, text styles, variables and fonts pages answer a click with their detail', async () => {
+  const [made, colors, styles, variables, fonts] = await runWindow([
     newProject('catalog'),
     { eval: `${helpers}
       const page = await open('/project/colors', 'vlm-colors');
@@ -81,6 +81,17 @@ test('the colors, text styles and variables pages answer a click with their deta
       const name = await detailOf(page);
       const dialog = await until(() => view.shadowRoot.querySelector('lmcr-form#form'), 'the editor');
       return { name, title: dialog.shadowRoot.textContent.includes('Edit Variable') };` },
+    { eval: `${helpers}
+      const page = await open('/project/fonts', 'vlm-fonts');
+      const grid = await until(() => page.shadowRoot.querySelector('vlm-media-resources-view'), 'the cards');
+      const card = await until(() => [...grid.shadowRoot.querySelectorAll('.card')].find((c) => c.textContent.includes('sample_font')), 'the font card');
+      card.click();
+      const name = await detailOf(page);
+      await until(() => deepFind('vlm-detail-view', page.shadowRoot)?.shadowRoot?.textContent.includes('Supported Scripts'), 'the analysis');
+      card.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
+      const glyph = await until(() => page.shadowRoot.querySelector('lmcr-dialog#previewDialog .glyphList .glyph'), 'the glyphs');
+      await until(() => getComputedStyle(glyph).fontFamily.includes('vlm-font-preview-'), 'the glyph face');
+      return { name, glyphs: page.shadowRoot.querySelectorAll('lmcr-dialog#previewDialog .glyphList .glyph').length > 0 };` },
   ], { prepare, timeoutMs: 120000 });
   assert.ok(made.ok, made.error);
   assert.ok(colors.ok, colors.error);
@@ -90,6 +101,8 @@ test('the colors, text styles and variables pages answer a click with their deta
   assert.match(styles.value.painted, /^\d+(\.\d+)?px$/);
   assert.ok(variables.ok, variables.error);
   assert.deepEqual(variables.value, { name: 'score', title: true });
+  assert.ok(fonts.ok, fonts.error);
+  assert.deepEqual(fonts.value, { name: 'sample_font', glyphs: true });
 });
 
 /** A mono WAV of three seconds at 8,000 Hz of a quiet tone. */
