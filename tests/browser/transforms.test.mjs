@@ -1,11 +1,12 @@
 // Transforms in headless Chromium at the test host's origin, through the real bridge and SQLite: the preview of
 // a 1280 by 720 project drawn on the real graphics service, captured, stored with the transform and read back
-// with the expected pixels; a transform saved without images has no preview key.
+// with the expected pixels; a transform saved without images has no preview key; on the page, the preview
+// image choices are kept on confirm, undone on cancel, and stored as the transform's preview.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import * as esbuild from 'esbuild';
-import { openResourcePageHost } from './resourcePageHost.mjs';
+import { openResourcePageHost, png } from './resourcePageHost.mjs';
 
 const ROOT = fileURLToPath(new URL('../..', import.meta.url));
 
@@ -128,4 +129,30 @@ test('the page: Add opens the preview at 1280 by 720, a save stores the captures
   assert.equal(Object.hasOwn(source, 'preview'), false);
   assert.ok(source.previewFileId && source.thumbnailFileId);
   assert.deepEqual([copy.previewFileId, copy.thumbnailFileId, copy.x, copy.scaleX], [source.previewFileId, source.thumbnailFileId, 0, 1]);
+});
+
+test('the page: a chosen background is kept on confirm and stored as the preview; a cancelled choice is undone', async () => {
+  await page.evaluate(async (bytes) => {
+    const file = new File([new Uint8Array(bytes)], 'Backdrop.png', { type: 'image/png' });
+    await window.__velmora.projectService.importImageFile({ file, parentId: null, imageId: 'backdrop' });
+  }, [...png(32, 18, [0, 128, 0])]);
+  const transformsPage = await mountTransformsPage();
+  const entry = (target) => transformsPage.locator(`.previewImage[data-target=${target}] .previewImageName`);
+  const pickIn = async (target) => {
+    await transformsPage.locator(`.previewImage[data-target=${target}]`).click();
+    await transformsPage.locator('.selectorImage', { hasText: 'Backdrop' }).click();
+  };
+  await transformsPage.locator('vlm-media-resources-view .uploadButton').first().click();
+  await transformsPage.locator('#transformForm [data-field="name"] input').fill('Framed');
+  await pickIn('preview-target');
+  assert.equal(await entry('preview-target').textContent(), 'Backdrop');
+  await transformsPage.locator('#selectorCancel').click();
+  assert.equal(await entry('preview-target').textContent(), 'None');
+  await pickIn('preview-background');
+  await transformsPage.locator('#selectorSubmit').click();
+  assert.equal(await entry('preview-background').textContent(), 'Backdrop');
+  await transformsPage.locator('#transformForm').getByText('Add Transform', { exact: true }).last().click();
+  await transformsPage.locator('.detailName', { hasText: 'Framed' }).waitFor();
+  const created = host.draftsOf('transform.create').map((draft) => draft.payload.data).find((data) => data.name === 'Framed');
+  assert.deepEqual(created.preview, { background: { imageId: 'backdrop' } });
 });
