@@ -3,49 +3,20 @@
 // its own even when two share a family; an Embedded OpenType file is refused before anything is stored.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { launchBrowser, startHttpHost } from './browser.mjs';
+import { openResourcePageHost } from './resourcePageHost.mjs';
 import { completeFont } from '../../web/editor/resources/fonts/fontInfo/testFontBuilder.js';
 
-let browser;
-let served;
-let root;
+let host;
 let page;
-let storyPath;
 
-function draftsOf(type) {
-  const script = `
-import json, sqlite3, sys, zlib, gzip
-con = sqlite3.connect(sys.argv[1])
-out = []
-for kind, payload, compression in con.execute('SELECT type, payload, payload_compression FROM local_drafts WHERE type = ? ORDER BY draft_clock', (sys.argv[2],)):
-    data = bytes(payload) if not isinstance(payload, str) else payload.encode()
-    if compression == 'gzip': data = gzip.decompress(data)
-    elif compression: data = zlib.decompress(data)
-    out.append(json.loads(data))
-print(json.dumps(out))`;
-  return JSON.parse(execFileSync('python3', ['-c', script, path.join(storyPath, 'project.db'), type], { encoding: 'utf8' }));
-}
-
+const draftsOf = (type) => host.draftsOf(type).map((draft) => draft.payload);
 const fontsPage = () => page.locator('#under-test vlm-fonts');
 const groupView = () => fontsPage().locator('vlm-media-resources-view');
-const messages = () => page.locator('lmcr-global-ui .message');
-const storedFileCount = () => (fs.existsSync(path.join(storyPath, 'files')) ? fs.readdirSync(path.join(storyPath, 'files')).length : 0);
-
-async function mountFontsPage() {
-  await page.evaluate(() => {
-    document.querySelector('#under-test')?.remove();
-    const holder = document.createElement('div');
-    holder.id = 'under-test';
-    holder.style.cssText = 'position: fixed; inset: 0; z-index: 1';
-    holder.append(document.createElement('vlm-fonts'));
-    document.body.append(holder);
-  });
-  await fontsPage().locator('vlm-base-file-explorer .row').first().waitFor();
-}
+const messages = () => host.messages();
+const storedFileCount = () => (fs.existsSync(path.join(host.storyPath, 'files')) ? fs.readdirSync(path.join(host.storyPath, 'files')).length : 0);
+const mountFontsPage = () => host.mount('vlm-fonts', 'vlm-base-file-explorer .row');
 
 async function uploadThroughButton(groupId, files) {
   const chooser = page.waitForEvent('filechooser');
@@ -56,26 +27,10 @@ async function uploadThroughButton(groupId, files) {
 const detailValue = (label) => fontsPage().locator('vlm-detail-view lmcr-view', { has: page.locator(`lmcr-text:text-is("${label}")`) }).last().locator('lmcr-text').last();
 
 before(async () => {
-  root = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-fonts-'));
-  storyPath = path.join(root, 'story');
-  fs.mkdirSync(storyPath);
-  served = await startHttpHost({ grants: [root] });
-  browser = await launchBrowser();
-  page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
-  await page.goto(`${served.origin}/`);
-  await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
-  const project = await page.evaluate((projectPath) => window.__velmora.appService.createNewProject({
-    name: 'Fonts', description: '', projectPath, template: 'default',
-  }), storyPath);
-  await page.goto(`${served.origin}/project?p=${project.id}`);
-  await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
-  await page.evaluate(() => window.__velmora.projectService.ensureRepository());
+  host = await openResourcePageHost({ prefix: 'fonts', projectName: 'Fonts' });
+  page = host.page;
 });
-after(async () => {
-  await browser?.close();
-  await served?.host.close();
-  fs.rmSync(root, { recursive: true, force: true });
-});
+after(() => host?.close());
 
 describe('font uploads', () => {
   let folderId;
