@@ -1,7 +1,12 @@
 // The scene document editor in the real window's WebKit, driven by real X key and pointer events: a click
-// into a line, typing, Enter splitting the line and Backspace at the start of the new line joining it back.
+// into a line, typing, Enter splitting the line and Backspace at the start of the new line joining it back;
+// and two lines typed one after another, by keys and by words inserted whole, with the page's round trip of
+// the lines after each change.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { test } from 'node:test';
 import { build } from 'esbuild';
 import { runWindow } from './windowDriver.mjs';
@@ -54,6 +59,10 @@ for name in sys.argv[3:]:
     if upper: xt.XTestFakeKeyEvent(d, shift, 0, 0); flush()
 `;
 
+const PROLOGUE = 'TCqgd9g8BGUq';
+const PROLOGUE_FIRST_LINE = 'rnrHProq89m9';
+const TYPED_LINES = ['A new morning on the road.', 'Mira waves from the hill.'];
+
 async function bundledElement() {
   const result = await build({
     stdin: {
@@ -102,4 +111,92 @@ test('clicking into a line and typing, Enter and Backspace report the lines', as
   assert.deepEqual(typed.value.seen, ['GoHi|', 'GoHiyo']);
   assert.deepEqual(typed.value.lines, [['a', 'GoHizyo']]);
   assert.deepEqual(typed.value.reasons, ['text', 'structure']);
+});
+
+// Two lines typed one after another by X keys into the element, every change coming back as the page sends it:
+// the lines, the selected line first.
+const TWO_LINES_BY_KEYS = (library) => `${library}
+  SceneDocument.defineSceneDocumentEditorElement();
+  const editor = document.createElement('vlm-lexical-scene-document-editor');
+  editor.addEventListener('scene-lines-changed', (event) => queueMicrotask(() => {
+    editor.selectedLineId = event.detail.selectedLineId;
+    editor.lines = event.detail.lines;
+  }));
+  editor.lines = [{ id: 'a', sectionId: 's', actions: { dialogue: { content: [{ text: 'One' }] } } },
+    { id: 'b', sectionId: 's', actions: { dialogue: { content: [{ text: 'Two' }] } } }];
+  Object.assign(editor.style, { position: 'fixed', inset: '0', zIndex: '100000', background: 'white' });
+  const mark = document.createElement('div');
+  Object.assign(mark.style, { position: 'fixed', left: '0', top: '0', width: '10px', height: '10px', background: '#ff00ff', zIndex: '100001' });
+  document.body.append(editor, mark);
+  const text = (line) => line.actions.dialogue.content.map((item) => item.text).join('');
+  const started = Date.now();
+  while (Date.now() - started < 45000 && editor.getLinesSnapshot().map(text).join('|') !== 'One|Hi|yo|Two') await new Promise((resolve) => setTimeout(resolve, 50));
+  const lines = editor.getLinesSnapshot();
+  return { texts: lines.map(text), selected: lines.findIndex((line) => line.id === editor.getSelectedLineIdSnapshot()) };`;
+
+// The scene editor page on a new project's Prologue: Enter at the end of the first line, words inserted whole as a
+// test step does (a key press with no release, then the text in one piece), Enter again and more words.
+const TWO_LINES_IN_PAGE = (projectDir) => `while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20));
+  const deepFind = (selector, root = document) => root.querySelector(selector)
+    ?? [...root.querySelectorAll('*')].map((host) => host.shadowRoot && deepFind(selector, host.shadowRoot)).find(Boolean) ?? null;
+  const until = async (find, what) => {
+    for (let i = 0; i < 600; i += 1) { const value = await find(); if (value) return value; await new Promise((r) => setTimeout(r, 50)); }
+    throw new Error('not found: ' + what);
+  };
+  const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+  const { appService } = window.__velmora;
+  const created = await appService.createNewProject({ name: 'Lines', description: '', projectPath: ${JSON.stringify(projectDir)}, template: 'default' });
+  appService.navigate('/project', { p: created.id });
+  await until(() => deepFind('vlm-project'), 'the project page');
+  const page = await until(() => {
+    const found = deepFind('vlm-scene-editor-lexical');
+    if (found?.deps?.store.getState().lines.length) return found;
+    appService.navigate('/project/scene-editor', { p: created.id, s: '${PROLOGUE}' });
+    return null;
+  }, 'the scene editor');
+  const lines = () => page.deps.store.getState().lines;
+  const text = (line) => (line.actions?.dialogue?.content ?? []).map((item) => item.text).join('');
+  const editor = page.shadowRoot.querySelector('vlm-scene-document-editor-lexical');
+  const editable = editor.shadowRoot.querySelector('[contenteditable]');
+  await editor.focusLine({ lineId: '${PROLOGUE_FIRST_LINE}', cursorPosition: -1 });
+  await frame();
+  for (const words of ${JSON.stringify(TYPED_LINES)}) {
+    const count = lines().length;
+    editable.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', code: 'Enter', keyCode: 13, bubbles: true, composed: true, cancelable: true }));
+    await until(() => lines().length > count, 'the new line');
+    await frame();
+    document.execCommand('insertText', false, words);
+    await until(() => lines().some((line) => text(line) === words), 'the typed words');
+  }
+  const ids = lines().map((line) => line.id);
+  const first = ids.indexOf('${PROLOGUE_FIRST_LINE}');
+  return {
+    after: lines().slice(first + 1, first + 3).map(text),
+    selected: ids.indexOf(page.deps.store.getState().selectedLineId) - first,
+    editorSelected: ids.indexOf(editor.getSelectedLineId()) - first,
+  };`;
+
+test('two lines typed one after another follow the first line in order', async (t) => {
+  await t.test('X keys into the element', async () => {
+    const window = runWindow([{ eval: TWO_LINES_BY_KEYS(await bundledElement()) }], { timeoutMs: 90000 });
+    const sent = await sendKeys('300', '14', 'Return', 'H', 'i', 'Return', 'y', 'o');
+    const [typed] = await window;
+    assert.equal(sent.status, 0, sent.stderr);
+    assert.ok(typed.ok, typed.error);
+    assert.deepEqual(typed.value, { texts: ['One', 'Hi', 'yo', 'Two'], selected: 2 });
+  });
+
+  await t.test('words inserted whole in the scene editor page', async () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-scene-lines-'));
+    const projectDir = path.join(dir, 'story');
+    fs.mkdirSync(projectDir);
+    const prepare = (configDir) => fs.writeFileSync(path.join(configDir, 'persisted-scope.json'), JSON.stringify({ version: 1, entries: [{ path: dir, recursive: true }] }));
+    try {
+      const [typed] = await runWindow([{ eval: TWO_LINES_IN_PAGE(projectDir) }], { prepare, timeoutMs: 90000 });
+      assert.ok(typed.ok, typed.error);
+      assert.deepEqual(typed.value, { after: TYPED_LINES, selected: 2, editorSelected: 2 });
+    } finally {
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  });
 });

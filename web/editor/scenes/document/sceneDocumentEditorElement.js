@@ -191,6 +191,12 @@ export class SceneDocumentEditorElement extends HTMLElement {
     return true;
   }
 
+  /** Whether the text caret is in the line: the writer may be typing there already. */
+  hasCaretIn(lineId) {
+    if (!this.#editor || this.#mode !== 'text-editor') return false;
+    return this.#selectionPosition(this.#editor.getEditorState())?.lineId === lineId;
+  }
+
   focusContainer() {
     if (!this.#editor) return;
     this.#programmaticFocusAt = Date.now();

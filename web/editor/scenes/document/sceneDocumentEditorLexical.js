@@ -91,7 +91,7 @@ export const sceneDocumentEditorLexical = {
     propsSchema: { type: 'object', properties: Object.fromEntries(PROPS.map((name) => [name, {}])) },
     methods: {
       type: 'object',
-      properties: Object.fromEntries(['hardRefresh', 'focusLine', 'focusContainer', 'scrollLineIntoView', 'applyTextFormat', 'getLines', 'getSelectedLineId'].map((name) => [name, {}])),
+      properties: Object.fromEntries(['hardRefresh', 'focusLine', 'hasCaretIn', 'focusContainer', 'scrollLineIntoView', 'applyTextFormat', 'getLines', 'getSelectedLineId'].map((name) => [name, {}])),
     },
   },
   view: {
@@ -117,6 +117,9 @@ export const sceneDocumentEditorLexical = {
         if (attempt < FOCUS_RETRY_FRAMES) await nextFrame();
       }
       return false;
+    },
+    hasCaretIn({ lineId }) {
+      return documentOf(this)?.hasCaretIn(lineId) ?? false;
     },
     focusContainer() {
       documentOf(this)?.focusContainer();

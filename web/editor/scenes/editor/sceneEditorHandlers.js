@@ -114,11 +114,17 @@ function showLines(deps, lines, { reason, selectedLineId, focus } = {}) {
   if (focus) focusTwice(deps, focus);
 }
 
-// The editor rebuilds its paragraphs after a structure change; the cursor is placed once it has.
+// The editor rebuilds its paragraphs after a structure change; the cursor is placed once it has. A caret already
+// in that line stays where the writer typed it on to, and a later request replaces this one.
 async function focusTwice(deps, { lineId, cursorPosition }) {
+  const runtime = runtimeOf(deps);
+  const request = (runtime.focusRequest ?? 0) + 1;
+  runtime.focusRequest = request;
   for (let i = 0; i < 2; i += 1) {
     await nextFrame();
-    await deps.refs.documentEditor?.focusLine?.({ lineId, cursorPosition });
+    const editor = deps.refs.documentEditor;
+    if (runtime.focusRequest !== request || editor?.hasCaretIn?.({ lineId })) return;
+    await editor?.focusLine?.({ lineId, cursorPosition });
   }
 }
 
