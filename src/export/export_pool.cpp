@@ -2,18 +2,32 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <exception>
-#include <mutex>
 #include <thread>
+#include <utility>
 
 namespace app_lib::export_zip {
+
+void JobGroup::wait() {
+  std::unique_lock lock(mutex_);
+  finished_.wait(lock, [&] { return pending_ == 0; });
+}
+
+void JobGroup::add() {
+  std::lock_guard lock(mutex_);
+  ++pending_;
+}
+
+void JobGroup::finish() {
+  std::lock_guard lock(mutex_);
+  if (--pending_ == 0) finished_.notify_all();
+}
 
 struct WorkerPool::State {
   mutable std::mutex mutex;
   std::condition_variable wake;
-  std::deque<std::function<void()>> jobs;
+  std::deque<std::pair<JobGroup*, std::function<void()>>> jobs;
   std::size_t running = 0;
 };
 
@@ -23,7 +37,7 @@ WorkerPool::WorkerPool(std::size_t size) : state_(new State), size_(size) {
       std::unique_lock lock(state->mutex);
       for (;;) {
         state->wake.wait(lock, [&] { return !state->jobs.empty(); });
-        std::function<void()> job = std::move(state->jobs.front());
+        auto [group, job] = std::move(state->jobs.front());
         state->jobs.pop_front();
         ++state->running;
         lock.unlock();
@@ -31,6 +45,9 @@ WorkerPool::WorkerPool(std::size_t size) : state_(new State), size_(size) {
         job = nullptr;  // what the job holds is released before it counts as done
         lock.lock();
         --state->running;
+        lock.unlock();
+        group->finish();  // the last touch: the group may be gone once its waiter wakes
+        lock.lock();
       }
     }).detach();
 }
@@ -41,10 +58,11 @@ WorkerPool& WorkerPool::shared() {
   return *pool;
 }
 
-void WorkerPool::submit(std::function<void()> job) {
+void WorkerPool::submit(JobGroup& group, std::function<void()> job) {
+  group.add();
   {
     std::lock_guard lock(state_->mutex);
-    state_->jobs.push_back(std::move(job));
+    state_->jobs.emplace_back(&group, std::move(job));
   }
   state_->wake.notify_one();
 }
@@ -62,8 +80,6 @@ struct ForState {
   std::atomic<std::size_t> next{0};
   std::atomic<bool> failed{false};
   std::mutex mutex;
-  std::condition_variable finished;
-  std::size_t active = 0;
   std::size_t failed_index = SIZE_MAX;
   std::exception_ptr failure;
 
@@ -92,18 +108,11 @@ void parallel_for(std::size_t count, const std::function<void(std::size_t, std::
   state.count = count;
   state.work = &work;
   WorkerPool& pool = WorkerPool::shared();
-  const std::size_t helpers = std::min(pool.size(), count > 0 ? count - 1 : 0);
-  state.active = helpers;
-  for (std::size_t i = 0; i < helpers; ++i)
-    pool.submit([&state] {
-      state.run();
-      std::lock_guard lock(state.mutex);
-      if (--state.active == 0) state.finished.notify_all();
-    });
+  JobGroup helpers;  // declared after `state`, so it waits before `state` goes
+  for (std::size_t i = 0; i < std::min(pool.size(), count > 0 ? count - 1 : 0); ++i)
+    pool.submit(helpers, [&state] { state.run(); });
   state.run();
-  std::unique_lock lock(state.mutex);
-  // Every helper has let go of `state` before it goes out of scope.
-  state.finished.wait(lock, [&] { return state.active == 0; });
+  helpers.wait();
   if (state.failure) std::rethrow_exception(state.failure);
 }
 

@@ -1,9 +1,30 @@
 #pragma once
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace app_lib::export_zip {
+
+// The jobs that one caller has queued on the pool. `wait` returns once each of them has run and let go of
+// everything it held, so that nothing of the caller's work is left on the pool.
+class JobGroup {
+ public:
+  JobGroup() = default;
+  ~JobGroup() { wait(); }
+  JobGroup(const JobGroup&) = delete;
+  JobGroup& operator=(const JobGroup&) = delete;
+  void wait();
+
+ private:
+  friend class WorkerPool;
+  void add();
+  void finish();
+  std::mutex mutex_;
+  std::condition_variable finished_;
+  std::size_t pending_ = 0;
+};
 
 // The threads that exports compress and read on: one pool for the whole process, as many threads as the
 // machine has cores, started on first use and kept for the life of the process. Several exports at once
@@ -13,8 +34,8 @@ class WorkerPool {
  public:
   static WorkerPool& shared();
   std::size_t size() const { return size_; }
-  // Queues `job`, which must not throw; jobs start in the order they were queued.
-  void submit(std::function<void()> job);
+  // Queues `job`, which must not throw, as one of `group`'s; jobs start in the order they were queued.
+  void submit(JobGroup& group, std::function<void()> job);
   // Jobs queued or running right now, over all exports.
   std::size_t pending() const;
 

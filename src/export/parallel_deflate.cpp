@@ -8,8 +8,6 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "src/export/export_pool.hpp"
-
 namespace app_lib::export_zip {
 
 namespace {
@@ -108,10 +106,7 @@ ParallelDeflate::ParallelDeflate(Sink sink)
       progress_(std::make_shared<Progress>()),
       max_in_flight_(2 * WorkerPool::shared().size()) {}
 
-ParallelDeflate::~ParallelDeflate() {
-  std::unique_lock lock(progress_->mutex);
-  for (const auto& block : in_flight_) progress_->changed.wait(lock, [&] { return block->done; });
-}
+ParallelDeflate::~ParallelDeflate() { jobs_.wait(); }
 
 void ParallelDeflate::write(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -140,7 +135,7 @@ void ParallelDeflate::submit(bool last) {
   block->last = last;
   previous_ = block->input;
   in_flight_.push_back(block);
-  WorkerPool::shared().submit([block, progress = progress_] {
+  WorkerPool::shared().submit(jobs_, [block, progress = progress_] {
     try {
       block->compress();
     } catch (...) {

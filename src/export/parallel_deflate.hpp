@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "src/export/export_pool.hpp"
+
 namespace app_lib::export_zip {
 
 // A raw Deflate stream (level 6) compressed on the worker pool: the input is cut into blocks that are
@@ -46,6 +48,7 @@ class ParallelDeflate {
   std::shared_ptr<std::string> input_;
   std::shared_ptr<const std::string> previous_;
   std::deque<std::shared_ptr<Block>> in_flight_;
+  JobGroup jobs_;
   std::size_t max_in_flight_;
   Totals totals_;
 };
