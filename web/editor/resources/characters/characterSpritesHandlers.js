@@ -2,7 +2,7 @@
 // character named in the query, its sprite tags in the "characterSprites:{id}" scope, the explorer on the
 // character sprite commands, the images page's full-window preview, and the way back to the characters page.
 import { createMediaFilePageHandlers } from '../engine/mediaFilePageHandlers.js';
-import { ACCEPTED_IMAGE_TYPES, WRONG_TYPE_MESSAGE, isAcceptedImageName } from '../images/imageFiles.js';
+import { ACCEPTED_IMAGE_TYPES, WRONG_TYPE_MESSAGE, imageFileFieldsOf, isAcceptedImageName } from '../images/imageFiles.js';
 import { imagesHandlers } from '../images/imagesHandlers.js';
 import { createTagHandlers } from '../tags/tagHandlers.js';
 import { spriteScopeKey } from './charactersStore.js';
@@ -28,10 +28,7 @@ async function createSprite(deps, { file, parentId, itemId }) {
   if (!upload) return false;
   const result = await deps.projectService.createCharacterSpriteItem({
     characterId, spriteId: itemId, fileRecords: upload.fileRecords, parentId, position: 'last',
-    data: {
-      type: 'image', fileId: upload.fileId, thumbnailFileId: upload.thumbnailFileId, name: upload.displayName ?? displayName(file),
-      width: upload.dimensions?.width, height: upload.dimensions?.height,
-    },
+    data: { type: 'image', ...imageFileFieldsOf(upload), name: upload.displayName ?? displayName(file) },
   });
   return result?.valid === false ? false : result;
 }
@@ -53,9 +50,7 @@ const page = createMediaFilePageHandlers({
   messages: { uploadFailed: 'Failed to upload sprites.', replaceFailed: 'Failed to upload sprite.' },
   engine: { syncData, getEditPreviewFileId: (item) => item.thumbnailFileId ?? item.fileId },
   createItem: createSprite,
-  fileFieldsOf: (upload) => ({
-    fileId: upload.fileId, thumbnailFileId: upload.thumbnailFileId, width: upload.dimensions?.width, height: upload.dimensions?.height,
-  }),
+  fileFieldsOf: imageFileFieldsOf,
   updateItem: (deps, spriteId, change) => deps.projectService.updateCharacterSpriteItem({ characterId: characterIdOf(deps), spriteId, ...change }),
   deleteItem: deleteSprite,
 });

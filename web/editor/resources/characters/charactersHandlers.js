@@ -7,7 +7,7 @@ import { errorMessageOf } from '../engine/projectState.js';
 import { avatarTooSmall, MIN_AVATAR_SIZE, newCharacterData, updatedCharacterData } from './characterValues.js';
 import { spriteScopeKey } from './charactersStore.js';
 import { findGroupUse, groupRemovalWarning, moveSpriteGroup, normaliseSpriteGroups, spriteGroupsWarning } from './spriteGroups.js';
-import { collapseSyncHandlers } from '../transforms/resourcePageEvents.js';
+import { collapseSyncHandlers } from '../engine/collapseSync.js';
 
 const warn = (deps, message) => deps.appService.showAlert({ message, title: 'Warning' });
 const alertError = (deps, message) => deps.appService.showAlert({ message, title: 'Error' });

@@ -6,7 +6,7 @@ import { createMediaResourcePageHandlers } from '../engine/mediaPageHandlers.js'
 import { errorMessageOf } from '../engine/projectState.js';
 import { spritesheetData, submitWarning } from './spritesheetData.js';
 import { classifyDroppedFiles, parseSpritesheetSources } from './spritesheetImport.js';
-import { collapseSyncHandlers } from '../transforms/resourcePageEvents.js';
+import { collapseSyncHandlers } from '../engine/collapseSync.js';
 
 const warn = (deps, message) => deps.appService.showAlert({ message, title: 'Warning' });
 const alertError = (deps, message) => deps.appService.showAlert({ message, title: 'Error' });

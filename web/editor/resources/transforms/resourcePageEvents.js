@@ -1,6 +1,5 @@
-// What the transforms, particles, characters and sprite sheets pages share: the engine set up for a page with a
-// preview at the project's resolution, the usage-guarded delete, and keeping the explorer's and the card grid's
-// folder collapse in step.
+// What the transforms and particles pages share: the engine set up for a page with a preview at the project's
+// resolution, and the usage-guarded delete.
 import { checkCanDeleteResourceItem } from '../engine/deletionGuard.js';
 import { createMediaResourcePageHandlers } from '../engine/mediaPageHandlers.js';
 import { errorMessageOf } from '../engine/projectState.js';
@@ -59,14 +58,3 @@ export async function guardedDelete(deps, { resourceType, itemId, refresh }) {
   }
   await refresh(deps, { deletedId: itemId });
 }
-
-export const collapseSyncHandlers = {
-  handleFileExplorerFolderCollapseChange(deps, { _event }) {
-    const { folderId, collapsed } = _event.detail ?? {};
-    deps.refs.groupview?.setGroupCollapsed?.({ groupId: folderId, collapsed });
-  },
-  handleCenterGroupCollapseChange(deps, { _event }) {
-    const { groupId, collapsed } = _event.detail ?? {};
-    deps.refs.fileExplorer?.setFolderCollapsed?.({ folderId: groupId, collapsed });
-  },
-};

@@ -3,7 +3,8 @@
 // source, guarded delete, and the engine's shared handlers.
 import { flattenCollection, isFolder } from '../engine/collection.js';
 import { errorMessageOf } from '../engine/projectState.js';
-import { collapseSyncHandlers, createPreviewPageEngine, guardedDelete } from './resourcePageEvents.js';
+import { collapseSyncHandlers } from '../engine/collapseSync.js';
+import { createPreviewPageEngine, guardedDelete } from './resourcePageEvents.js';
 import { captureTransformPreview, drawTransformPreview, transformSaveFields } from './transformCapture.js';
 import { formValuesToTransform, previewAspectRatio } from './transformValues.js';
 import { chosenPreviewImages } from './transformsStore.js';
