@@ -21,6 +21,12 @@ namespace {
 // is far smaller, and the whole file would have to be held in memory.
 constexpr std::uint64_t max_image_file_bytes = 64u << 20;
 
+// The image files that the pool's runners hold for decoding at once are together no larger than one.
+ByteBudget& kept_image_bytes() {
+  static ByteBudget budget(max_image_file_bytes);
+  return budget;
+}
+
 struct Size2 {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
@@ -47,6 +53,7 @@ struct FileContent {
   std::uint64_t size = 0;
   std::string head;   // the first bytes, enough to recognise the type
   std::string bytes;  // the whole file, only when asked for
+  ByteBudget::Reservation held;
 };
 
 // Hashes the file in blocks; `keep` decides from the first bytes whether the whole content is kept.
@@ -58,7 +65,10 @@ FileContent read_content(const std::string& path, Keep keep, std::vector<char>& 
   std::size_t count = file.read(block.data(), block.size());
   content.head.assign(block.data(), std::min<std::size_t>(count, 16));
   const bool keep_bytes = keep(content.head) && file.size() <= max_image_file_bytes;
-  if (keep_bytes) content.bytes.reserve(std::size_t(file.size()));
+  if (keep_bytes) {
+    content.held = ByteBudget::Reservation(kept_image_bytes(), std::size_t(file.size()));
+    content.bytes.reserve(std::size_t(file.size()));
+  }
   while (count > 0) {
     sha.update(block.data(), count);
     content.size += count;

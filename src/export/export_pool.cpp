@@ -24,6 +24,35 @@ void JobGroup::finish() {
   if (--pending_ == 0) finished_.notify_all();
 }
 
+ByteBudget::Reservation::Reservation(ByteBudget& budget, std::size_t bytes)
+    : budget_(&budget), bytes_(bytes) {
+  std::unique_lock lock(budget.mutex_);
+  budget.released_.wait(lock, [&] { return budget.held_ == 0 || budget.held_ + bytes <= budget.limit_; });
+  budget.held_ += bytes;
+}
+
+ByteBudget::Reservation::Reservation(Reservation&& other) noexcept
+    : budget_(std::exchange(other.budget_, nullptr)), bytes_(other.bytes_) {}
+
+ByteBudget::Reservation& ByteBudget::Reservation::operator=(Reservation&& other) noexcept {
+  if (this != &other) {
+    if (budget_) budget_->release(bytes_);
+    budget_ = std::exchange(other.budget_, nullptr);
+    bytes_ = other.bytes_;
+  }
+  return *this;
+}
+
+ByteBudget::Reservation::~Reservation() {
+  if (budget_) budget_->release(bytes_);
+}
+
+void ByteBudget::release(std::size_t bytes) {
+  std::lock_guard lock(mutex_);
+  held_ -= bytes;
+  released_.notify_all();
+}
+
 struct WorkerPool::State {
   mutable std::mutex mutex;
   std::condition_variable wake;

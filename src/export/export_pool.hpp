@@ -46,6 +46,35 @@ class WorkerPool {
   std::size_t size_;
 };
 
+// Caps the bytes that parallel runners hold at once (whole image files kept for decoding). A reservation
+// waits while others hold too much; one that finds nothing held always goes ahead, so any size passes.
+class ByteBudget {
+ public:
+  explicit ByteBudget(std::size_t limit) : limit_(limit) {}
+  ByteBudget(const ByteBudget&) = delete;
+  ByteBudget& operator=(const ByteBudget&) = delete;
+
+  class Reservation {
+   public:
+    Reservation() = default;
+    Reservation(ByteBudget& budget, std::size_t bytes);
+    Reservation(Reservation&& other) noexcept;
+    Reservation& operator=(Reservation&& other) noexcept;
+    ~Reservation();
+
+   private:
+    ByteBudget* budget_ = nullptr;
+    std::size_t bytes_ = 0;
+  };
+
+ private:
+  void release(std::size_t bytes);
+  std::mutex mutex_;
+  std::condition_variable released_;
+  std::size_t limit_;
+  std::size_t held_ = 0;
+};
+
 // Each runner of parallel_for reads files in blocks of this size: small, as there are as many runners as
 // cores.
 constexpr std::size_t runner_block_size = 256u << 10;
