@@ -190,3 +190,20 @@ test('waveform: the canvas takes the box size; bars of a / 255 x 85 % with a 20 
   // The white line at 10 % lifts the background at the centre row.
   assert.ok(result.centre[0] > 40 && result.centre[0] < 60, `centre ${result.centre}`);
 });
+
+test('a slider with a number box in a form shows its default at once and each value handed later', async () => {
+  const { page } = await openKit();
+  const shown = () => page.evaluate(async () => {
+    await window.settle();
+    const slider = document.querySelector('lmcr-form').shadowRoot.querySelector('lmcr-slider-input');
+    return slider.shadowRoot.querySelector('lmcr-input-number').value;
+  });
+  await page.evaluate(async () => {
+    const definition = { fields: [{ name: 'size', type: 'slider-with-input', label: 'Size', min: 1, max: 100 }] };
+    window.form = window.put(document.body, 'lmcr-form', {}, { form: definition, defaultValues: { size: 42 } });
+    await window.settle();
+  });
+  assert.equal(String(await shown()), '42');
+  await page.evaluate(() => { window.form.defaultValues = { size: 7 }; });
+  assert.equal(String(await shown()), '7');
+});

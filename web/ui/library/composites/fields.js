@@ -14,16 +14,19 @@ export const sliderInput = composite({
     '.part': { eventListeners: { 'value-input': { handler: 'handleInput' }, 'value-change': { handler: 'handleChange' } } },
   },
   store: {
-    createInitialState: ({ props }) => ({ value: props.value ?? '0' }),
+    // null follows the value prop (which may arrive after the store is made); a number typed or dragged wins
+    // until the owner hands a new value or key.
+    createInitialState: () => ({ value: null }),
     selectViewData: ({ state, props }) => ({
-      w: props.w ?? 'f', value: textOf(state.value), min: textOf(props.min ?? '0'), max: textOf(props.max ?? '100'),
+      w: props.w ?? 'f', value: textOf(state.value ?? props.value ?? '0'), min: textOf(props.min ?? '0'), max: textOf(props.max ?? '100'),
       step: textOf(props.step ?? '1'), disabled: flag(props.disabled),
     }),
     setValue: ({ state }, { value }) => { state.value = value; },
   },
   handlers: {
-    handleOnUpdate: (deps, { changedProp }) => {
-      if (changedProp === 'value' || changedProp === 'key') deps.store.setValue({ value: deps.props.value ?? '0' });
+    handleOnUpdate: (deps, { changedProp, oldProps = {}, newProps = {} }) => {
+      const handedNew = changedProp === 'value' || changedProp === 'key' || oldProps.value !== newProps.value || oldProps.key !== newProps.key;
+      if (handedNew) deps.store.setValue({ value: null });
       deps.render();
     },
     handleInput: (deps, { _event }) => {
