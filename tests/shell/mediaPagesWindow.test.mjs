@@ -133,7 +133,14 @@ test('a stored sound plays in the bottom bar past 0:00; an MP4 is stored with it
       return await until(() => { const text = player.shadowRoot.querySelector('.time')?.textContent ?? ''; return /^0:0[12] /.test(text) && text; }, 'the time past 0:00');` },
     { eval: `${helpers}
       const { projectService } = window.__velmora;
-      const [upload] = await projectService.uploadFiles([${fileFrom(mp4(projectDir).toString('base64'), 'clip.mp4', 'video/mp4')}]);
+      const [clip] = [${fileFrom(mp4(projectDir).toString('base64'), 'clip.mp4', 'video/mp4')}];
+      // The media stack's first start in a fresh process (and a cold plug-in cache) can outlast the thumbnail's
+      // 2 s budget; a writer's editor has long been running by then, so the stack is started first.
+      const warm = Object.assign(document.createElement('video'), { muted: true, preload: 'auto', src: URL.createObjectURL(clip) });
+      await new Promise((resolve) => { warm.addEventListener('loadeddata', resolve, { once: true }); warm.addEventListener('error', resolve, { once: true }); setTimeout(resolve, 30000); });
+      warm.removeAttribute('src');
+      warm.load();
+      const [upload] = await projectService.uploadFiles([clip]);
       const videoId = projectService.createId();
       await projectService.createVideo({ videoId, fileRecords: upload.fileRecords, parentId: null, position: 'last',
         data: { type: 'video', fileId: upload.fileId, thumbnailFileId: upload.thumbnailFileId, name: 'clip', description: '', duration: upload.duration, width: upload.dimensions?.width, height: upload.dimensions?.height } });
