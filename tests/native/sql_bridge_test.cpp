@@ -118,11 +118,13 @@ TEST_F(SqlBridge, BatchesRunInOneTransaction) {
   const char* create = "CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT NOT NULL)";
   ASSERT_TRUE(call(*app_, "execute", {{"db", db}, {"query", create}, {"values", Json::array()}}).ok);
 
-  platform::InvokeReply stored = call(*app_, "execute_batch", batch_args(db, Json::parse(R"([["a"], ["b"]])")));
+  platform::InvokeReply stored =
+      call(*app_, "execute_batch", batch_args(db, Json::parse(R"([["a"], ["b"]])")));
   ASSERT_TRUE(stored.ok) << stored.error;
   EXPECT_EQ(stored.value, Json::parse("[[1, 1], [1, 2]]"));
 
-  platform::InvokeReply failed = call(*app_, "execute_batch", batch_args(db, Json::parse(R"([["c"], [null]])")));
+  platform::InvokeReply failed =
+      call(*app_, "execute_batch", batch_args(db, Json::parse(R"([["c"], [null]])")));
   EXPECT_FALSE(failed.ok);
   EXPECT_NE(failed.error.find("NOT NULL"), std::string::npos) << failed.error;
   EXPECT_EQ(select_rows(*app_, db, "SELECT v FROM t ORDER BY id"), Json::parse(R"([{"v":"a"},{"v":"b"}])"));
