@@ -2,7 +2,8 @@
 // avatar, a click selects it in the detail column, and a screenshot is kept in build/; its Sprites button opens
 // the character sprites page, where a sprite's card answers a click with its detail. The transforms page's card
 // answers a click and Add opens the live preview at the project's resolution; the particles page's Add opens the
-// first step with its preset and texture fields over the preview canvas.
+// first step with its preset and texture fields over the preview canvas; a sprite sheet's card shows its clip
+// playing in the detail.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -78,11 +79,11 @@ test('a character in the window: its card, a click on it, a screenshot, and its 
   }
 });
 
-test('transforms and particles in the window: a card click, and Add opening each preview dialog', async () => {
+test('transforms, particles and sprite sheets in the window: a card click, Add opening each preview dialog, a sheet playing its clip', async () => {
   const projectDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-transforms-window-'));
   const prepare = (configDir) => fs.writeFileSync(path.join(configDir, 'persisted-scope.json'), JSON.stringify({ version: 1, entries: [{ path: projectDir, recursive: true }] }));
   try {
-    const [opened, transforms, particles] = await runWindow([
+    const [opened, transforms, particles, , sheets] = await runWindow([
       { eval: `while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20));
         ${helpers}
         const { appService, projectService } = window.__velmora;
@@ -112,12 +113,43 @@ test('transforms and particles in the window: a card click, and Add opening each
         const preset = await until(() => deepFind('[data-field="presetId"]', page.shadowRoot));
         return { canvas: [canvas.width, canvas.height], preset: preset.selectedValue, path: location.pathname };` },
       { snapshot: 'build/particles-window.png' },
-    ], { prepare, timeoutMs: 120000 });
+      { eval: `${helpers}
+        const { appService, projectService } = window.__velmora;
+        const sheet = document.createElement('canvas');
+        sheet.width = 32;
+        sheet.height = 16;
+        const context = sheet.getContext('2d');
+        context.fillStyle = '#ff0000';
+        context.fillRect(0, 0, 16, 16);
+        context.fillStyle = '#00ff00';
+        context.fillRect(16, 0, 16, 16);
+        const blob = await new Promise((resolve) => sheet.toBlob(resolve, 'image/png'));
+        const [upload] = await projectService.uploadFiles([new File([blob], 'Blink.png', { type: 'image/png' })]);
+        const frames = { a: { frame: { x: 0, y: 0, w: 16, h: 16 } }, b: { frame: { x: 16, y: 0, w: 16, h: 16 } } };
+        await projectService.createSpritesheet({ spritesheetId: projectService.createId(), fileRecords: upload.fileRecords, parentId: null, position: 'last',
+          data: { type: 'spritesheet', name: 'Blink', fileId: upload.fileId, jsonData: { frames, meta: {} }, animations: { blink: { frames: [0, 1], fps: 4, loop: true } }, sheetWidth: 32, sheetHeight: 16, frameCount: 2 } });
+        appService.navigate('/project/spritesheets', { p: appService.getPayload().p });
+        const page = await until(() => deepFind('vlm-spritesheets'));
+        const card = await until(() => [...(deepFind('vlm-media-resources-view', page.shadowRoot)?.shadowRoot?.querySelectorAll('.card') ?? [])].find((c) => c.textContent.includes('Blink')));
+        // The sheet's file is not readable back from the canvas here, so the frames drawn are noted as they are drawn.
+        const drawn = new Set();
+        const drawImage = CanvasRenderingContext2D.prototype.drawImage;
+        CanvasRenderingContext2D.prototype.drawImage = function noteFrame(image, sx, ...rest) {
+          if (rest.length === 7) drawn.add(sx);
+          return drawImage.call(this, image, sx, ...rest);
+        };
+        card.click();
+        await until(() => page.shadowRoot.querySelector('vlm-spritesheet-preview'));
+        await until(() => drawn.size > 1);
+        return { frames: [...drawn].sort(), path: location.pathname };` },
+    ], { prepare, timeoutMs: 150000 });
     assert.ok(opened.ok, opened.error);
     assert.ok(transforms.ok, transforms.error);
     assert.deepEqual(transforms.value, { name: 'Center Center', canvas: [1280, 720], xMax: 1280, path: '/project/transforms' });
     assert.ok(particles.ok, particles.error);
     assert.deepEqual(particles.value, { canvas: [1280, 720], preset: 'snow', path: '/project/particles' });
+    assert.ok(sheets.ok, sheets.error);
+    assert.deepEqual(sheets.value, { frames: [0, 16], path: '/project/spritesheets' });
   } finally {
     fs.rmSync(projectDir, { recursive: true, force: true });
   }
