@@ -18,7 +18,15 @@ const helpers = `const deepFind = (selector, root = document) => {
     return null;
   };
   const until = async (find) => { for (let i = 0; i < 300; i += 1) { const value = find(); if (value) return value; await new Promise((r) => setTimeout(r, 50)); } throw new Error('not found'); };
-  const settle = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));`;
+  const settle = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  const pngBlob = (width, height, bands) => {
+    const canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    const context = canvas.getContext('2d');
+    bands.forEach((colour, index) => { context.fillStyle = colour; context.fillRect(index * (width / bands.length), 0, width / bands.length, height); });
+    return new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
+  };`;
 
 test('a character in the window: its card, a click on it, a screenshot, and its sprites page answering a click', async () => {
   const projectDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-characters-window-'));
@@ -32,13 +40,7 @@ test('a character in the window: its card, a click on it, a screenshot, and its 
         appService.navigate('/project', { p: project.id });
         await until(() => deepFind('[data-testid="project-resolution"]'));
         await projectService.ensureRepository();
-        const canvas = document.createElement('canvas');
-        canvas.width = 128;
-        canvas.height = 128;
-        const context = canvas.getContext('2d');
-        context.fillStyle = '#c04080';
-        context.fillRect(0, 0, 128, 128);
-        const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
+        const blob = await pngBlob(128, 128, ['#c04080']);
         const [upload] = await projectService.uploadFiles([new File([blob], 'Mina.png', { type: 'image/png' })]);
         const characterId = projectService.createId();
         const folderId = projectService.createId();
@@ -115,15 +117,7 @@ test('transforms, particles and sprite sheets in the window: a card click, Add o
       { snapshot: 'build/particles-window.png' },
       { eval: `${helpers}
         const { appService, projectService } = window.__velmora;
-        const sheet = document.createElement('canvas');
-        sheet.width = 32;
-        sheet.height = 16;
-        const context = sheet.getContext('2d');
-        context.fillStyle = '#ff0000';
-        context.fillRect(0, 0, 16, 16);
-        context.fillStyle = '#00ff00';
-        context.fillRect(16, 0, 16, 16);
-        const blob = await new Promise((resolve) => sheet.toBlob(resolve, 'image/png'));
+        const blob = await pngBlob(32, 16, ['#ff0000', '#00ff00']);
         const [upload] = await projectService.uploadFiles([new File([blob], 'Blink.png', { type: 'image/png' })]);
         const frames = { a: { frame: { x: 0, y: 0, w: 16, h: 16 } }, b: { frame: { x: 16, y: 0, w: 16, h: 16 } } };
         await projectService.createSpritesheet({ spritesheetId: projectService.createId(), fileRecords: upload.fileRecords, parentId: null, position: 'last',
