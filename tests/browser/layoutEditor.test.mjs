@@ -138,6 +138,13 @@ async function dragFrame(target, dx, dy) {
   await page.mouse.up();
 }
 
+// Waits until the stored element has the position and size the page shows.
+const storedAsShown = (id) => page.waitForFunction(({ layout, element }) => {
+  const shown = document.querySelector('#under-test vlm-layout-editor').deps.store.getState().elements[element];
+  const stored = window.__velmora.projectService.getRepositoryState().layouts.items[layout].elements.items[element];
+  return ['x', 'y', 'width', 'height'].every((key) => stored[key] === shown[key]);
+}, { layout: layoutId, element: id });
+
 async function canvasScale() {
   const box = await editor().locator('[data-testid=layout-editor-canvas]').boundingBox();
   return 1920 / box.width;
@@ -149,7 +156,16 @@ describe('layout editor canvas', () => {
     await row(boxId).click();
     const before = draftsOf('layout.element.update').length;
     const scale = await canvasScale();
-    await dragFrame(editor().locator('[data-testid=layout-editor-frame]'), 50, 25);
+    // Press, four steps and release in one task: released well within the 500 ms debounce however busy the machine.
+    await editor().locator('[data-testid=layout-editor-frame]').evaluate((frame) => {
+      const box = frame.getBoundingClientRect();
+      const at = (type, dx, dy, target = window) => target.dispatchEvent(new PointerEvent(type, {
+        bubbles: true, composed: true, button: 0, clientX: box.x + box.width / 2 + dx, clientY: box.y + box.height / 2 + dy,
+      }));
+      at('pointerdown', 0, 0, frame);
+      for (let step = 1; step <= 4; step += 1) at('pointermove', (50 * step) / 4, (25 * step) / 4);
+      at('pointerup', 50, 25);
+    });
     await page.waitForTimeout(1500);
     const sent = draftsOf('layout.element.update').slice(before);
     assert.equal(sent.length, 1);
@@ -163,14 +179,16 @@ describe('layout editor canvas', () => {
     await row(boxId).click();
     const start = await storedElement(boxId);
     await dragFrame(editor().locator('.selected-border-resize-left'), -40, 0);
-    await page.waitForTimeout(800);
+    await page.waitForTimeout(100);
+    await storedAsShown(boxId);
     const resized = await storedElement(boxId);
     assert.ok(resized.width > start.width);
     assert.equal(resized.x + resized.width, start.x + start.width);
     assert.equal(resized.height, start.height);
     await editor().locator('[data-testid=layout-editor-canvas]').click({ position: { x: 2, y: 2 } });
     await page.keyboard.press('Shift+ArrowRight');
-    await page.waitForTimeout(1200);
+    await page.waitForTimeout(100);
+    await storedAsShown(boxId);
     assert.equal((await storedElement(boxId)).x, resized.x + 10);
   });
 });
