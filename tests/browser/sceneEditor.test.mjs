@@ -1,7 +1,7 @@
 // The scene editor page in headless Chromium through the real bridge and SQLite, with a fake clock for the
 // save schedule: typing is stored in few batches and no later than 10 s, Enter stores the new line within
 // about a second, "dd" on a section's only line does nothing, and leaving the page right after typing
-// stores the text. What is stored is read back from project.db with Python's sqlite3.
+// stores the text; text typed straight after Enter stays in order. What is stored is read back from project.db with Python's sqlite3.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -121,6 +121,23 @@ describe('save schedule', () => {
     const rows = await waitForDrafts(since, (list) => list.some((row) => row.type === 'line.create'));
     assert.ok(rows.some((row) => row.type === 'line.create'), JSON.stringify(rows.map((row) => row.type)));
     await page.clock.resume();
+  });
+
+  test('text typed straight after Enter, before the next frame, stays in order in the new line', async () => {
+    await openScene(PROLOGUE);
+    await documentEditor().evaluate((element, lineId) => element.focusLine({ lineId, cursorPosition: -1 }), PROLOGUE_FIRST_LINE);
+    const before = (await pageLines()).map((line) => line.id);
+    // The paused clock holds the frames back: Enter and the first keys all land before the next one.
+    await page.clock.pauseAt(new Date('2030-01-01T03:00:00Z'));
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('Hel');
+    await page.clock.runFor(100);
+    await page.keyboard.type('lo');
+    await page.clock.resume();
+    const lines = await pageLines();
+    const created = lines.find((line) => !before.includes(line.id));
+    assert.deepEqual(created.actions.dialogue.content, [{ text: 'Hello' }]);
+    assert.equal(lines[lines.indexOf(created) - 1].id, PROLOGUE_FIRST_LINE);
   });
 
   test('"dd" on the only line of a section does nothing', async () => {
