@@ -10,7 +10,8 @@ import { openResourcePageHost, png } from './resourcePageHost.mjs';
 let host;
 let page;
 
-const EVENTS = ['replace-item', 'item-update', 'color-updated', 'request-image-groups', 'image-selector-updated', 'file-selected'];
+const EVENTS = ['replace-item', 'item-update', 'color-updated', 'request-image-groups', 'image-selector-updated', 'file-selected',
+  'item-click', 'item-dblclick', 'add-click', 'item-edit', 'item-delete', 'item-duplicate', 'sprites-button-click'];
 
 /** Mounts `tagName` with `props` once `readySelector` is inside it, recording the events it sends in window.sent. */
 async function mountWith(tagName, readySelector, props) {
@@ -105,6 +106,63 @@ describe('media grid in scale mode', () => {
     await grid.locator('#zoomOut').click();
     await grid.locator('#zoomOut').click();
     await page.waitForFunction(() => Math.round(document.querySelector('#under-test vlm-media-resources-view').shadowRoot.querySelector('.card').getBoundingClientRect().width) === 270);
+  });
+});
+
+describe('catalog, characters and text style grids', () => {
+  const HOSTILE = '<img src=x onerror=alert(1)>';
+  const groupsOf = (cardKind) => [{ id: 'g1', fullLabel: 'Folder <b>1</b>', children: [
+    { id: 'a', name: HOSTILE, cardKind, hex: '#ff0000', previewText: HOSTILE, fontSize: '20', fontColor: 'red; background: url(x)' },
+    { id: 'b', name: 'Second', cardKind, isInteractive: false },
+  ] }];
+  const GRIDS = [
+    { tag: 'vlm-catalog-resources-view', kind: 'color', add: 'Add', noun: 'items', menu: ['Duplicate', 'item-duplicate'] },
+    { tag: 'vlm-characters-resources-view', kind: undefined, add: 'Add Character', noun: 'characters', menu: ['Delete', 'item-delete'] },
+    { tag: 'vlm-text-style-resources-view', kind: undefined, add: 'Add Text Style', noun: 'text styles', menu: ['Duplicate', 'item-duplicate'] },
+  ];
+
+  for (const { tag, kind, add, noun, menu } of GRIDS) {
+    test(`${tag}: item text drawn as text; clicks, add and the card menu send their events; an inert card none`, async () => {
+      const grid = await mountWith(tag, '.card', { groups: groupsOf(kind), navTitle: HOSTILE });
+      const first = grid.locator('.card[data-id="a"]');
+      assert.equal(await first.locator('.cardName').textContent(), HOSTILE);
+      assert.equal(await grid.locator('.groupName').textContent(), 'Folder <b>1</b>');
+      assert.equal(await grid.evaluate((element) => element.shadowRoot.querySelectorAll('img[src="x"], b').length), 0);
+      await first.click();
+      await first.dblclick();
+      await grid.locator('.card[data-id="b"]').click();
+      await grid.locator('.addButton').getByText(add, { exact: true }).click();
+      await first.click({ button: 'right' });
+      await grid.locator('lmcr-dropdown-menu#cardMenu').getByText(menu[0], { exact: true }).click();
+      // A double click is two clicks and the double click; the inert card sends nothing.
+      assert.deepEqual((await sent()).map(({ type, detail }) => [type, detail.itemId ?? detail.groupId]), [
+        ['item-click', 'a'], ['item-click', 'a'], ['item-click', 'a'], ['item-dblclick', 'a'], ['add-click', 'g1'], [menu[1], 'a'],
+      ]);
+    });
+
+    test(`${tag}: the empty texts name the search and the tag filter`, async () => {
+      const grid = await mountWith(tag, '.emptyText', { groups: [], searchQuery: 'zz' });
+      assert.equal(await grid.locator('.emptyText').textContent(), `No ${noun} found matching "zz"`);
+      await grid.evaluate((element) => Object.assign(element, { searchQuery: '', selectedTagFilterValues: ['t'] }));
+      await page.waitForFunction(({ name, text }) => document.querySelector(`#under-test ${name}`).shadowRoot.querySelector('.emptyText')?.textContent === text,
+        { name: tag, text: `No ${noun} found for the selected tags` });
+    });
+  }
+
+  test('the character card\'s sprites button sends its own event, not a card click', async () => {
+    const grid = await mountWith('vlm-characters-resources-view', '.card', { groups: groupsOf(undefined) });
+    await grid.locator('.card[data-id="a"] .spritesButton').click();
+    assert.deepEqual((await sent()).map(({ type, detail }) => [type, detail.itemId]), [['sprites-button-click', 'a']]);
+  });
+
+  test('catalog cards grow by a tenth per zoom step; a fixed count of columns ignores zoom', async () => {
+    const width = () => grid.locator('.card').first().evaluate((card) => Math.round(card.getBoundingClientRect().width));
+    let grid = await mountWith('vlm-catalog-resources-view', '.card', { groups: groupsOf('color'), showZoomControls: true });
+    assert.equal(await width(), 225);
+    await grid.locator('#zoomIn').click();
+    await page.waitForFunction(() => Math.round(document.querySelector('#under-test vlm-catalog-resources-view').shadowRoot.querySelector('.card').getBoundingClientRect().width) === 248);
+    grid = await mountWith('vlm-text-style-resources-view', '.card', { groups: groupsOf(undefined) });
+    assert.equal(await width(), 360);
   });
 });
 

@@ -25,6 +25,9 @@ import { textStyles } from '../resources/textStyles/textStyles.js';
 import { groupVariablesView } from '../resources/variables/groupVariablesView.js';
 import { variables } from '../resources/variables/variables.js';
 import { mediaResourcesView } from '../resources/views/mediaResourcesView.js';
+import { catalogResourcesView } from '../resources/views/catalogResourcesView.js';
+import { charactersResourcesView } from '../resources/views/charactersResourcesView.js';
+import { textStyleResourcesView } from '../resources/views/textStyleResourcesView.js';
 import { audioPlayer } from '../resources/views/audioPlayer.js';
 import { waveformVisualizer } from '../resources/views/waveformVisualizer.js';
 import { fontPreview } from '../resources/views/fontPreview.js';
@@ -71,8 +74,8 @@ export const componentRegistry = {
   components: {
     audioPlayer,
     baseFileExplorer,
-    catalogResourcesView: null,
-    charactersResourcesView: null,
+    catalogResourcesView,
+    charactersResourcesView,
     commandLineActions: LINE_ACTION_COMPONENTS.commandLineActions,
     ...Object.fromEntries(COMMAND_LINE_EDITORS.map((name) => [name, LINE_ACTION_COMPONENTS[name] ?? null])),
     detailPanel,
@@ -104,7 +107,7 @@ export const componentRegistry = {
     stackedFileImages,
     systemActions: LINE_ACTION_COMPONENTS.systemActions,
     systemActionsDialogSurface: LINE_ACTION_COMPONENTS.systemActionsDialogSurface,
-    textStyleResourcesView: null,
+    textStyleResourcesView,
     transformThumbnail,
     vnPreview: null,
     waveformVisualizer,

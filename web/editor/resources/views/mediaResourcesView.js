@@ -149,7 +149,8 @@ export const mediaResourcesView = composite({
     '.group': { eventListeners: { dragover: { handler: 'handleDragOver', preventDefault: true }, drop: { handler: 'handleDrop', preventDefault: true } } },
     '.groupArrow': { eventListeners: { click: { handler: 'handleGroupArrow' } } },
     '.uploadButton': { eventListeners: { click: { handler: 'handleUploadClick' } } },
-    cardMenu: { eventListeners: { close: { handler: 'handleMenuClose' }, 'item-click': { handler: 'handleMenuItemClick' } } },
+    // The menu's own "item-click" stops here: outside, "item-click" means a card.
+    cardMenu: { eventListeners: { close: { handler: 'handleMenuClose' }, 'item-click': { handler: 'handleMenuItemClick', stopPropagation: true } } },
   },
   styles: {
     '.card[data-interactive="true"]': { cursor: 'pointer' },
