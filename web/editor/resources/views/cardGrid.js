@@ -2,25 +2,8 @@
 // with search, tag filter and optionally zoom, an add button per group, a card menu and progressive drawing.
 // Each grid brings its card template, card view, texts and menu; the rest is shared here.
 import { composite, flag, list, send, textOf } from '../../../ui/library/composites/composite.js';
-import { FIRST_CARDS, MAX_ZOOM, MIN_ZOOM, itemsPerRowOf, limitCards, nextCardLimit, zoomLevelOf } from './mediaGrid.js';
-
-const frames = new WeakMap(); // store -> pending animation frame
-
-const groupsOf = (props) => list(props.groups).map((group) => ({ ...group, children: list(group.children) }));
-const countOf = (groups) => groups.reduce((sum, group) => sum + group.children.length, 0);
-
-/** Adds 24 cards per animation frame until all are drawn. */
-function scheduleMore(deps) {
-  if (!flag(deps.props.progressiveRender) || frames.has(deps.store)) return;
-  const total = countOf(groupsOf(deps.props));
-  if (deps.store.getState().limit >= total) return;
-  frames.set(deps.store, requestAnimationFrame(() => {
-    frames.delete(deps.store);
-    deps.store.setLimit({ limit: nextCardLimit(deps.store.getState().limit, total) });
-    deps.render();
-    scheduleMore(deps);
-  }));
-}
+import { cardMenuHandlers, countOf, groupsOf, progressReducers, restartAndDraw, stopMore } from './gridParts.js';
+import { FIRST_CARDS, MAX_ZOOM, MIN_ZOOM, itemsPerRowOf, limitCards, zoomLevelOf } from './mediaGrid.js';
 
 function zoomBy(deps, step) {
   deps.store.setZoomLevel({ zoomLevel: deps.store.getState().zoomLevel + step });
@@ -104,11 +87,6 @@ export function cardGrid({ name, card: cardTemplate, cardView, noun, addText, me
     ],
   }, { '$if menu.open': [{ 'lmcr-dropdown-menu#cardMenu open :items=${menu.items} :x=${menu.x} :y=${menu.y}': [] }] }];
 
-  const redraw = (deps) => {
-    deps.store.restartIfChanged({ signature: groupsOf(deps.props).map((g) => `${g.id}:${g.children.map((c) => c?.id).join(',')}`).join('|') });
-    deps.render();
-    scheduleMore(deps);
-  };
   const fromCard = (type) => (deps, { _event }) => {
     if (_event.currentTarget.dataset.interactive === 'true') send(deps, type, { itemId: _event.currentTarget.dataset.id });
   };
@@ -143,15 +121,8 @@ export function cardGrid({ name, card: cardTemplate, cardView, noun, addText, me
     },
     store: {
       createInitialState: () => ({ limit: FIRST_CARDS, signature: '', zoomLevel: 1, menu: { open: false, x: 0, y: 0, itemId: undefined } }),
-      setLimit: ({ state }, { limit }) => { state.limit = limit; },
-      restartIfChanged: ({ state }, { signature }) => {
-        if (signature === state.signature) return;
-        state.signature = signature;
-        state.limit = Math.max(FIRST_CARDS, state.limit);
-      },
+      ...progressReducers,
       setZoomLevel: ({ state }, { zoomLevel }) => { state.zoomLevel = zoomLevelOf(zoomLevel); },
-      openMenu: ({ state }, menu) => { state.menu = { open: true, ...menu }; },
-      closeMenu: ({ state }) => { state.menu.open = false; },
       selectViewData: ({ state, props }) => {
         const groups = groupsOf(props);
         const shown = flag(props.progressiveRender) ? limitCards(groups, state.limit) : groups;
@@ -175,12 +146,9 @@ export function cardGrid({ name, card: cardTemplate, cardView, noun, addText, me
       },
     },
     handlers: {
-      handleBeforeMount: (deps) => () => {
-        cancelAnimationFrame(frames.get(deps.store));
-        frames.delete(deps.store);
-      },
-      handleAfterMount: redraw,
-      handleOnUpdate: redraw,
+      handleBeforeMount: (deps) => () => stopMore(deps),
+      handleAfterMount: restartAndDraw,
+      handleOnUpdate: restartAndDraw,
       handleSearchInput: (deps, { _event }) => send(deps, 'search-input', { value: _event.detail?.value ?? '' }),
       handleTagFilterChange: (deps, { _event }) => send(deps, 'tag-filter-change', { values: _event.detail?.values ?? [] }),
       handleMenuButton: (deps) => send(deps, 'menu-click', {}),
@@ -192,23 +160,7 @@ export function cardGrid({ name, card: cardTemplate, cardView, noun, addText, me
       },
       handleCardClick: fromCard('item-click'),
       handleCardDoubleClick: fromCard('item-dblclick'),
-      handleCardContextMenu: (deps, { _event }) => {
-        if (_event.currentTarget.dataset.interactive !== 'true') return;
-        const items = deps.props.itemContextMenuItems ?? defaultMenu;
-        deps.store.openMenu({ x: _event.clientX, y: _event.clientY, itemId: _event.currentTarget.dataset.id, items });
-        deps.render();
-      },
-      handleMenuClose: (deps) => {
-        deps.store.closeMenu();
-        deps.render();
-      },
-      handleMenuItemClick: (deps, { _event }) => {
-        const { itemId } = deps.store.getState().menu;
-        deps.store.closeMenu();
-        deps.render();
-        const type = menuEvents[_event.detail?.item?.value];
-        if (type) send(deps, type, { itemId });
-      },
+      ...cardMenuHandlers(menuEvents, defaultMenu),
       handleAddClick: (deps, { _event }) => send(deps, 'add-click', { groupId: _event.currentTarget.dataset.groupId }),
       ...handlers,
     },

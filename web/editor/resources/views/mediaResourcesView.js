@@ -1,15 +1,15 @@
 // vlm-media-resources-view: the media cards of a page grouped by folder, with search, tag filter, zoom by
 // columns, uploads by button or drop, and progressive drawing.
 import { composite, flag, list, send, textOf } from '../../../ui/library/composites/composite.js';
+import { cardMenuHandlers, groupsOf, progressReducers, restartAndDraw, scheduleMore, stopMore } from './gridParts.js';
 import {
-  FIRST_CARDS, MAX_ZOOM, MIN_ZOOM, cardSignature, emptyTextOf, itemsPerRowOf, limitCards, nextCardLimit, scaledColumns, sliderToColumns,
-  splitAccepted, zoomLevelOf,
+  FIRST_CARDS, MAX_ZOOM, MIN_ZOOM, cardSignature, emptyTextOf, itemsPerRowOf, limitCards, scaledColumns, sliderToColumns, splitAccepted,
+  zoomLevelOf,
 } from './mediaGrid.js';
 
 const MENU_EVENTS = { 'edit-item': 'item-edit', 'preview-item': 'item-preview', 'delete-item': 'item-delete' };
 const DEFAULT_MENU = [{ label: 'Delete', value: 'delete-item' }];
 
-const frames = new WeakMap(); // store -> pending animation frame
 const updates = new WeakSet(); // stores with a redraw queued for the end of the current task
 
 function columnsOf(deps) {
@@ -35,19 +35,6 @@ function setColumns(deps, columns) {
   deps.store.setColumns({ columns: value });
   if (deps.props.itemsPerRowConfigKey) deps.appService?.setUserConfig?.(deps.props.itemsPerRowConfigKey, value);
   deps.render();
-}
-
-/** Adds 24 cards per animation frame until all are drawn. */
-function scheduleMore(deps) {
-  if (!flag(deps.props.progressiveRender) || frames.has(deps.store)) return;
-  const total = list(deps.props.groups).reduce((sum, group) => sum + list(group.children).length, 0);
-  if (deps.store.getState().limit >= total) return;
-  frames.set(deps.store, requestAnimationFrame(() => {
-    frames.delete(deps.store);
-    deps.store.setLimit({ limit: nextCardLimit(deps.store.getState().limit, total) });
-    deps.render();
-    scheduleMore(deps);
-  }));
 }
 
 function cardView(card, selected, lazy) {
@@ -160,21 +147,14 @@ export const mediaResourcesView = composite({
   },
   store: {
     createInitialState: () => ({ limit: FIRST_CARDS, signature: '', columns: null, zoomLevel: 1, collapsed: [], menu: { open: false, x: 0, y: 0, itemId: undefined } }),
-    setLimit: ({ state }, { limit }) => { state.limit = limit; },
-    restartIfChanged: ({ state }, { signature }) => {
-      if (signature === state.signature) return;
-      state.signature = signature;
-      state.limit = Math.max(FIRST_CARDS, state.limit);
-    },
+    ...progressReducers,
     setColumns: ({ state }, { columns }) => { state.columns = columns; },
     setZoomLevel: ({ state }, { zoomLevel }) => { state.zoomLevel = zoomLevelOf(zoomLevel); },
     setGroupCollapsed: ({ state }, { groupId, collapsed }) => {
       state.collapsed = collapsed ? [...new Set([...state.collapsed, groupId])] : state.collapsed.filter((id) => id !== groupId);
     },
-    openMenu: ({ state }, menu) => { state.menu = { open: true, ...menu }; },
-    closeMenu: ({ state }) => { state.menu.open = false; },
     selectViewData: ({ state, props }) => {
-      const groups = list(props.groups).map((group) => ({ ...group, children: list(group.children) }));
+      const groups = groupsOf(props);
       const progressive = flag(props.progressiveRender);
       const shown = progressive ? limitCards(groups, state.limit) : groups;
       const columns = state.columns ?? itemsPerRowOf(props.defaultItemsPerRow);
@@ -207,13 +187,10 @@ export const mediaResourcesView = composite({
     handleBeforeMount: (deps) => {
       const columns = columnsOf(deps);
       deps.store.setColumns({ columns });
-      return () => {
-        cancelAnimationFrame(frames.get(deps.store));
-        frames.delete(deps.store);
-      };
+      return () => stopMore(deps);
     },
     handleAfterMount: (deps) => {
-      deps.store.restartIfChanged({ signature: cardSignature(list(deps.props.groups).map((g) => ({ ...g, children: list(g.children) }))) });
+      deps.store.restartIfChanged({ signature: cardSignature(groupsOf(deps.props)) });
       scheduleMore(deps);
     },
     // A page render often changes several properties at once (the groups and the search text on a keystroke):
@@ -223,9 +200,7 @@ export const mediaResourcesView = composite({
       updates.add(deps.store);
       queueMicrotask(() => {
         updates.delete(deps.store);
-        deps.store.restartIfChanged({ signature: cardSignature(list(deps.props.groups).map((g) => ({ ...g, children: list(g.children) }))) });
-        deps.render();
-        scheduleMore(deps);
+        restartAndDraw(deps);
       });
     },
     handleSearchInput: (deps, { _event }) => send(deps, 'search-input', { value: _event.detail?.value ?? '' }),
@@ -250,23 +225,7 @@ export const mediaResourcesView = composite({
       if (_event.currentTarget.dataset.interactive !== 'true') return;
       send(deps, 'item-dblclick', { itemId: _event.currentTarget.dataset.id });
     },
-    handleCardContextMenu: (deps, { _event }) => {
-      if (_event.currentTarget.dataset.interactive !== 'true') return;
-      const items = deps.props.itemContextMenuItems ?? DEFAULT_MENU;
-      deps.store.openMenu({ x: _event.clientX, y: _event.clientY, itemId: _event.currentTarget.dataset.id, items });
-      deps.render();
-    },
-    handleMenuClose: (deps) => {
-      deps.store.closeMenu();
-      deps.render();
-    },
-    handleMenuItemClick: (deps, { _event }) => {
-      const { itemId } = deps.store.getState().menu;
-      deps.store.closeMenu();
-      deps.render();
-      const type = MENU_EVENTS[_event.detail?.item?.value];
-      if (type) send(deps, type, { itemId });
-    },
+    ...cardMenuHandlers(MENU_EVENTS, DEFAULT_MENU),
     handleGroupArrow: (deps, { _event }) => {
       const groupId = _event.currentTarget.dataset.groupId;
       const collapsed = !deps.store.getState().collapsed.includes(groupId);

@@ -1,0 +1,66 @@
+// What the card grids share: progressive drawing (8 cards, then 24 per animation frame), its store reducers,
+// and the card menu.
+import { flag, list, send } from '../../../ui/library/composites/composite.js';
+import { FIRST_CARDS, cardSignature, nextCardLimit } from './mediaGrid.js';
+
+const frames = new WeakMap(); // store -> pending animation frame
+
+export const groupsOf = (props) => list(props.groups).map((group) => ({ ...group, children: list(group.children) }));
+export const countOf = (groups) => groups.reduce((sum, group) => sum + group.children.length, 0);
+
+/** Adds 24 cards per animation frame until all are drawn. */
+export function scheduleMore(deps) {
+  if (!flag(deps.props.progressiveRender) || frames.has(deps.store)) return;
+  const total = countOf(groupsOf(deps.props));
+  if (deps.store.getState().limit >= total) return;
+  frames.set(deps.store, requestAnimationFrame(() => {
+    frames.delete(deps.store);
+    deps.store.setLimit({ limit: nextCardLimit(deps.store.getState().limit, total) });
+    deps.render();
+    scheduleMore(deps);
+  }));
+}
+
+export function stopMore(deps) {
+  cancelAnimationFrame(frames.get(deps.store));
+  frames.delete(deps.store);
+}
+
+/** Restarts the count when the group and card ids changed (never under what is drawn), draws, and goes on. */
+export function restartAndDraw(deps) {
+  deps.store.restartIfChanged({ signature: cardSignature(groupsOf(deps.props)) });
+  deps.render();
+  scheduleMore(deps);
+}
+
+export const progressReducers = {
+  setLimit: ({ state }, { limit }) => { state.limit = limit; },
+  restartIfChanged: ({ state }, { signature }) => {
+    if (signature === state.signature) return;
+    state.signature = signature;
+    state.limit = Math.max(FIRST_CARDS, state.limit);
+  },
+  openMenu: ({ state }, menu) => { state.menu = { open: true, ...menu }; },
+  closeMenu: ({ state }) => { state.menu.open = false; },
+};
+
+/** The card menu: opened on a live card's right click; a picked value goes out as its event with the card. */
+export const cardMenuHandlers = (menuEvents, defaultMenu) => ({
+  handleCardContextMenu: (deps, { _event }) => {
+    if (_event.currentTarget.dataset.interactive !== 'true') return;
+    const items = deps.props.itemContextMenuItems ?? defaultMenu;
+    deps.store.openMenu({ x: _event.clientX, y: _event.clientY, itemId: _event.currentTarget.dataset.id, items });
+    deps.render();
+  },
+  handleMenuClose: (deps) => {
+    deps.store.closeMenu();
+    deps.render();
+  },
+  handleMenuItemClick: (deps, { _event }) => {
+    const { itemId } = deps.store.getState().menu;
+    deps.store.closeMenu();
+    deps.render();
+    const type = menuEvents[_event.detail?.item?.value];
+    if (type) send(deps, type, { itemId });
+  },
+});
