@@ -6,7 +6,10 @@
 // Recorded (this machine, 2026-12-17, other builds running): before keeping the derived tree, store open 281 ms,
 // first 8 cards 1,051 ms, keystroke median 339 ms (1.2 x the open time). After (load average ~24): store open
 // 679-1,462 ms, first 8 cards 1,928-3,668 ms, keystroke median 215-333 ms, p95 521-561 ms (0.2-0.3 x the open
-// time): still over the 100 ms goal while the cards already drawn are drawn again.
+// time): still over the 100 ms goal while the cards already drawn are drawn again. With the grid's cards taken
+// over unchanged (load 19-48): keystroke median 193-352 ms, p95 306-594 ms; the grid's redraw is 1-45 ms a key, the
+// page's own render 56-250 ms, and the cards progressive drawing still adds meanwhile cost most (style set-up of
+// the component library's elements leads the profile).
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
