@@ -3,32 +3,12 @@
 // Drafts are read from project.db with Python's sqlite3.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-import { launchBrowser, startHttpHost } from './browser.mjs';
+import { openResourcePageHost } from './resourcePageHost.mjs';
 
-let browser;
-let served;
-let root;
+let host;
 let page;
-let storyPath;
 
-function draftsOf(type) {
-  const script = `
-import json, sqlite3, sys, zlib, gzip
-con = sqlite3.connect(sys.argv[1])
-out = []
-for kind, payload, compression in con.execute('SELECT type, payload, payload_compression FROM local_drafts ORDER BY draft_clock'):
-    data = bytes(payload) if not isinstance(payload, str) else payload.encode()
-    if compression == 'gzip': data = gzip.decompress(data)
-    elif compression: data = zlib.decompress(data)
-    out.append({'type': kind, 'payload': json.loads(data)})
-print(json.dumps(out))`;
-  const all = JSON.parse(execFileSync('python3', ['-c', script, path.join(storyPath, 'project.db')], { encoding: 'utf8', maxBuffer: 64 << 20 }));
-  return all.filter((draft) => draft.type === type).map((draft) => draft.payload);
-}
+const draftsOf = (type) => host.draftsOf(type).map((draft) => draft.payload);
 
 const animationsPage = () => page.locator('#under-test vlm-animations');
 
@@ -45,26 +25,10 @@ async function mount() {
 }
 
 before(async () => {
-  root = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-animations-'));
-  storyPath = path.join(root, 'story');
-  fs.mkdirSync(storyPath);
-  served = await startHttpHost({ grants: [root] });
-  browser = await launchBrowser();
-  page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
-  await page.goto(`${served.origin}/`);
-  await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
-  const project = await page.evaluate((projectPath) => window.__velmora.appService.createNewProject({
-    name: 'Motion', description: '', projectPath, template: 'default',
-  }), storyPath);
-  await page.goto(`${served.origin}/project?p=${project.id}`);
-  await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
-  await page.evaluate(() => window.__velmora.projectService.ensureRepository());
+  host = await openResourcePageHost({ prefix: 'animations', projectName: 'Motion' });
+  ({ page } = host);
 });
-after(async () => {
-  await browser?.close();
-  await served?.host.close();
-  fs.rmSync(root, { recursive: true, force: true });
-});
+after(() => host?.close());
 
 describe('animations page', () => {
   test('a new animation stores an empty update tween and opens its editor', async () => {

@@ -4,42 +4,21 @@
 // with Python's sqlite3.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-import { launchBrowser, startHttpHost } from './browser.mjs';
+import { openResourcePageHost } from './resourcePageHost.mjs';
 
-let browser;
-let served;
-let root;
+let host;
 let page;
-let storyPath;
-let projectId;
 let layoutId;
 let textIds;
 let boxId;
 
-function draftsOf(type) {
-  const script = `
-import json, sqlite3, sys, zlib, gzip
-con = sqlite3.connect(sys.argv[1])
-out = []
-for kind, payload, compression in con.execute('SELECT type, payload, payload_compression FROM local_drafts ORDER BY draft_clock'):
-    data = bytes(payload) if not isinstance(payload, str) else payload.encode()
-    if compression == 'gzip': data = gzip.decompress(data)
-    elif compression: data = zlib.decompress(data)
-    out.append({'type': kind, 'payload': json.loads(data)})
-print(json.dumps(out))`;
-  const all = JSON.parse(execFileSync('python3', ['-c', script, path.join(storyPath, 'project.db')], { encoding: 'utf8', maxBuffer: 64 << 20 }));
-  return all.filter((draft) => draft.type === type).map((draft) => draft.payload);
-}
+const draftsOf = (type) => host.draftsOf(type).map((draft) => draft.payload);
 
 const editor = () => page.locator('#under-test vlm-layout-editor');
 const storedElement = (id) => page.evaluate(({ layout, element }) => window.__velmora.projectService.getRepositoryState().layouts.items[layout].elements.items[element], { layout: layoutId, element: id });
 
 async function openEditor() {
-  await page.goto(`${served.origin}/project?p=${projectId}&l=${layoutId}`);
+  await page.goto(`${host.origin}/project?p=${host.project.id}&l=${layoutId}`);
   await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
   await page.evaluate(() => window.__velmora.projectService.ensureRepository());
   await page.evaluate(() => {
@@ -64,20 +43,8 @@ async function setField(elementId, field, value) {
 }
 
 before(async () => {
-  root = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-layout-editor-'));
-  storyPath = path.join(root, 'story');
-  fs.mkdirSync(storyPath);
-  served = await startHttpHost({ grants: [root] });
-  browser = await launchBrowser();
-  page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
-  await page.goto(`${served.origin}/`);
-  await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
-  projectId = (await page.evaluate((projectPath) => window.__velmora.appService.createNewProject({
-    name: 'Boxes', description: '', projectPath, template: 'default',
-  }), storyPath)).id;
-  await page.goto(`${served.origin}/project?p=${projectId}`);
-  await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
-  await page.evaluate(() => window.__velmora.projectService.ensureRepository());
+  host = await openResourcePageHost({ prefix: 'layout-editor', projectName: 'Boxes' });
+  ({ page } = host);
   ({ layoutId, textIds, boxId } = await page.evaluate(async () => {
     const { projectService } = window.__velmora;
     const id = await projectService.createLayoutItem({ name: 'Two Texts', layoutType: 'general' });
@@ -91,11 +58,7 @@ before(async () => {
     return { layoutId: id, textIds: ids, boxId: box };
   }));
 });
-after(async () => {
-  await browser?.close();
-  await served?.host.close();
-  fs.rmSync(root, { recursive: true, force: true });
-});
+after(() => host?.close());
 
 describe('layout editor saves', () => {
   test('x of one element and y of another within 200 ms both survive a reload', async () => {
