@@ -155,7 +155,7 @@ describe('catalog, characters and text style grids', () => {
     assert.deepEqual((await sent()).map(({ type, detail }) => [type, detail.itemId]), [['sprites-button-click', 'a']]);
   });
 
-  test('catalog cards grow by a tenth per zoom step; a fixed count of columns ignores zoom', async () => {
+  test('catalog cards are 225 wide and grow by a tenth per zoom step; text style cards are 360 wide', async () => {
     const width = () => grid.locator('.card').first().evaluate((card) => Math.round(card.getBoundingClientRect().width));
     let grid = await mountWith('vlm-catalog-resources-view', '.card', { groups: groupsOf('color'), showZoomControls: true });
     assert.equal(await width(), 225);
