@@ -1,6 +1,7 @@
 // The sprite sheets page in headless Chromium at the test host's origin, through the real bridge and SQLite: an
 // atlas without named frames is refused and stores nothing; a frame tag walking pingpong is stored as a looping
-// 24 FPS clip, and a clip named "__proto__" stays an ordinary key of the stored item; the detail plays the clip.
+// 24 FPS clip, and a clip named "__proto__" stays an ordinary key of the stored item; the detail plays the first
+// clip, and another once it is chosen in the detail's clip list.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -22,6 +23,13 @@ async function choose(testId, file) {
   await sheetsPage().locator(`[data-testid=${testId}]`).click();
   await (await chooser).setFiles(file);
 }
+
+const previewPixels = (preview) => preview.evaluate((element) => {
+  const canvas = element.shadowRoot.querySelector('canvas');
+  const context = canvas.getContext('2d');
+  const at = (x, y) => [...context.getImageData(x, y, 1, 1).data.slice(0, 3)];
+  return { centre: at(Math.floor(canvas.width / 2), Math.floor(canvas.height / 2)), corner: at(2, 2) };
+});
 
 const FRAME_COLOURS = [[255, 0, 0, 255], [0, 255, 0, 255], [0, 0, 255, 255], [255, 255, 255, 255]];
 const frame = (i) => ({ frame: { x: i * 16, y: 0, w: 16, h: 24 } });
@@ -85,12 +93,7 @@ describe('sprite sheets page', () => {
       const [red] = canvas.getContext('2d').getImageData(Math.floor(canvas.width / 2), Math.floor(canvas.height / 2), 1, 1).data;
       return red === 255;
     });
-    const pixels = () => preview.evaluate((element) => {
-      const canvas = element.shadowRoot.querySelector('canvas');
-      const context = canvas.getContext('2d');
-      const at = (x, y) => [...context.getImageData(x, y, 1, 1).data.slice(0, 3)];
-      return { centre: at(Math.floor(canvas.width / 2), Math.floor(canvas.height / 2)), corner: at(2, 2) };
-    });
+    const pixels = () => previewPixels(preview);
     // Sampled half way through each frame: the first at once, then every 1/24 s.
     const frameMs = 1000 / 24;
     const seen = [(await pixels()).centre];
@@ -102,5 +105,22 @@ describe('sprite sheets page', () => {
     const [r, g, b, w] = FRAME_COLOURS.map((colour) => colour.slice(0, 3));
     assert.deepEqual(seen, [r, g, b, w, b, g]);
     assert.deepEqual((await pixels()).corner, [0, 0, 0]);
+  });
+
+  test('choosing the second clip in the detail plays its frames: d, then a', async () => {
+    const detailClips = sheetsPage().locator('[id^=detailClip]');
+    await detailClips.filter({ hasText: '__proto__' }).click();
+    await detailClips.filter({ hasText: '__proto__' }).and(sheetsPage().locator('[data-selected="true"]')).waitFor();
+    const preview = sheetsPage().locator('vlm-spritesheet-preview');
+    const frameMs = 1000 / 24;
+    const seen = [(await previewPixels(preview)).centre];
+    await page.clock.runFor(frameMs / 2);
+    for (let step = 1; step < 3; step += 1) {
+      await page.clock.runFor(frameMs);
+      seen.push((await previewPixels(preview)).centre);
+    }
+    const [r, , , w] = FRAME_COLOURS.map((colour) => colour.slice(0, 3));
+    assert.deepEqual(seen, [w, r, w]);
+    assert.deepEqual(await detailClips.evaluateAll((rows) => rows.map((row) => row.dataset.selected)), ['false', 'true']);
   });
 });

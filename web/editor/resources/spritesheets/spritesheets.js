@@ -18,7 +18,7 @@ const GROUPS = {
 };
 
 const CLIPS = (rows, id) => ({
-  [`$for clip, i in ${rows}`]: [{ [`lmcr-view#${id}\${i} class=clip data-clip=\${clip.name} d=h g=md p=sm bw=xs bc=bo br=md cur=pointer`]: [
+  [`$for clip, i in ${rows}`]: [{ [`lmcr-view#${id}\${i} class=clip data-clip=\${clip.name} data-selected=\${clip.selected} d=h g=md p=sm bw=xs bc=bo br=md cur=pointer`]: [
     { 'lmcr-text class=clipName': '${clip.name}' },
     { 'lmcr-text s=sm c=mu': '${clip.framesText}' },
     { 'lmcr-text s=sm class=clipFps': '${clip.fpsText}' },
@@ -104,6 +104,7 @@ export const spritesheets = {
       imageSource: { eventListeners: { click: { handler: 'handleImageSourceClick' } } },
       atlasSource: { eventListeners: { click: { handler: 'handleAtlasSourceClick' } } },
       'dialogClip*': { eventListeners: { click: { handler: 'handleClipClick' } } },
+      'detailClip*': { eventListeners: { click: { handler: 'handleDetailClipClick' } } },
       clipFpsDialog: { eventListeners: { close: { handler: 'handleClipFpsDialogClose' } } },
       clipFpsForm: { eventListeners: { 'form-action': { handler: 'handleClipFpsFormAction' } } },
       folderDialog: { eventListeners: { close: { handler: 'handleFolderNameDialogClose' } } },
@@ -113,6 +114,7 @@ export const spritesheets = {
     },
     styles: {
       '.scope:focus': { outline: 'none' },
+      '.clip[data-selected="true"]': { 'border-color': 'var(--primary)' },
       '.sheet': { 'max-width': '100%', 'max-height': '160px', 'object-fit': 'contain' },
     },
   },

@@ -158,6 +158,12 @@ export function handleClipClick(deps, { _event }) {
   deps.render();
 }
 
+/** A clip chosen in the detail's list plays in the detail's preview. */
+export function handleDetailClipClick(deps, { _event }) {
+  deps.store.chooseDetailClip({ clipName: _event.currentTarget?.dataset?.clip });
+  deps.render();
+}
+
 export function handleClipFpsDialogClose(deps) {
   deps.store.closeClipFps();
   deps.render();

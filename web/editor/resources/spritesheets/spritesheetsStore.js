@@ -43,14 +43,24 @@ export const spritesheetDetailFields = (item) => [
   { type: 'slot', slot: 'spritesheet-animations', label: 'Clips' },
 ];
 
-const clipRows = (clips, overrides) => clipSummaries(clips, overrides).map((clip) => ({
+const clipRows = (clips, overrides, chosenName) => clipSummaries(clips, overrides).map((clip) => ({
   ...clip, fpsText: `Clip FPS: ${clip.fps}`, loopText: clip.loop ? 'Loop' : 'Once', framesText: `${clip.frameCount} frames`,
+  selected: String(clip.name === chosenName),
 }));
+
+/** The detail's clip: the one chosen for this item when it still has it, else its first. */
+function detailClip(state, item) {
+  const animations = item?.animations ?? {};
+  const { itemId, name } = state.detailClip;
+  const chosen = itemId === state.selectedItemId && Object.hasOwn(animations, name) ? name : Object.keys(animations)[0];
+  return { name: chosen, animation: chosen === undefined ? null : animations[chosen] };
+}
 
 const extraState = () => ({
   dialog: { open: false, mode: 'create', itemId: undefined, parentId: undefined, revision: 0, defaults: { name: '', description: '', tagIds: [] } },
   sources: { png: null, json: null }, imported: undefined, previewUrl: undefined, fpsOverrides: {},
   clipFpsDialog: { clipName: undefined, revision: 0 },
+  detailClip: { itemId: undefined, name: undefined },
 });
 
 const extraActions = {
@@ -67,6 +77,7 @@ const extraActions = {
   openClipFps({ state }, { clipName }) { state.clipFpsDialog = { clipName, revision: state.clipFpsDialog.revision + 1 }; },
   closeClipFps({ state }) { state.clipFpsDialog = { ...state.clipFpsDialog, clipName: undefined }; },
   setClipFps({ state }, { clipName, fps }) { state.fpsOverrides = { ...state.fpsOverrides, [clipName]: fps }; },
+  chooseDetailClip({ state }, { clipName }) { state.detailClip = { itemId: state.selectedItemId, name: clipName }; },
 };
 
 function extendViewData(state) {
@@ -74,11 +85,12 @@ function extendViewData(state) {
   const item = state.dialog.itemId ? state.data.items?.[state.dialog.itemId] : undefined;
   const clips = state.imported?.clips ?? item?.animations ?? {};
   const jsonName = state.sources.json?.name ?? (item ? 'Current spritesheet JSON' : 'No JSON selected');
+  const shown = detailClip(state, selected);
   return {
     selectedPreviewFileId: selected?.fileId ?? null,
     selectedAtlas: selected?.jsonData ?? null,
-    selectedAnimation: Object.values(selected?.animations ?? {})[0] ?? null,
-    selectedClipRows: clipRows(selected?.animations ?? {}, {}),
+    selectedAnimation: shown.animation,
+    selectedClipRows: clipRows(selected?.animations ?? {}, {}, shown.name),
     dialogOpen: state.dialog.open, dialogForm: spritesheetForm(state.dialog.mode === 'edit'), dialogDefaults: state.dialog.defaults,
     dialogPreviewUrl: state.previewUrl ?? null, dialogImageFileId: state.previewUrl ? null : item?.fileId ?? null,
     dialogJsonName: jsonName, dialogClipRows: clipRows(clips, state.fpsOverrides),
