@@ -127,7 +127,10 @@ const TWO_LINES_BY_KEYS = (library) => `${library}
   Object.assign(editor.style, { position: 'fixed', inset: '0', zIndex: '100000', background: 'white' });
   const mark = document.createElement('div');
   Object.assign(mark.style, { position: 'fixed', left: '0', top: '0', width: '10px', height: '10px', background: '#ff00ff', zIndex: '100001' });
-  document.body.append(editor, mark);
+  document.body.append(editor);
+  // The ready mark once the editor has taken its first frame: the keys then find it settled in block mode.
+  await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+  document.body.append(mark);
   const text = (line) => line.actions.dialogue.content.map((item) => item.text).join('');
   const started = Date.now();
   while (Date.now() - started < 45000 && editor.getLinesSnapshot().map(text).join('|') !== 'One|Hi|yo|Two') await new Promise((resolve) => setTimeout(resolve, 50));
