@@ -1,11 +1,14 @@
+#include <glib.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/app.hpp"
 #include "platform/assets.hpp"
+#include "platform/main_loop.hpp"
 #include "src/app_context.hpp"
 #include "src/dispatcher.hpp"
 #include "src/lib.hpp"
@@ -108,26 +111,16 @@ TEST(CommandPipeline, MediaOriginIsTheLoopbackServer) {
 TEST(Grants, EveryWebCommandIsGrantedAndExitIsNot) {
   platform::Acl acl(app_lib::build_app_context().grants);
   const std::pair<const char*, const char*> granted[] = {
-      {"path", "join"},
-      {"fs", "exists"},
-      {"fs", "read_dir"},
-      {"fs", "mkdir"},
-      {"fs", "write_file"},
-      {"dialog", "open"},
-      {"dialog", "save"},
-      {"sql", "load"},
-      {"sql", "execute"},
-      {"sql", "execute_batch"},
-      {"sql", "select"},
-      {"sql", "close"},
-      {"updater", "check"},
-      {"updater", "download_and_install"},
-      {"process", "restart"},
-      {"app", "version"},
-      {"opener", "open_url"},
-      {"window", "close"},
-      {"window", "destroy"},
-      {"event", "listen"},
+      {"path", "join"},       {"fs", "exists"},
+      {"fs", "read_dir"},     {"fs", "mkdir"},
+      {"fs", "write_file"},   {"dialog", "open"},
+      {"dialog", "save"},     {"sql", "load"},
+      {"sql", "execute"},     {"sql", "execute_batch"},
+      {"sql", "select"},      {"sql", "close"},
+      {"updater", "check"},   {"updater", "download_and_install"},
+      {"process", "restart"}, {"app", "version"},
+      {"opener", "open_url"}, {"window", "close"},
+      {"window", "destroy"},  {"event", "listen"},
   };
   for (auto [plugin, command] : granted)
     EXPECT_TRUE(acl.allows("main", plugin, command)) << plugin << command;
@@ -249,3 +242,15 @@ TEST(InvokeReplies, TextThatIsNotUtf8IsRefusedNeverLeftPending) {
 }
 
 }  // namespace
+
+// A task posted from another thread before any thread runs the loop waits for the loop; it is never run in
+// place on the posting thread.
+TEST(MainLoop, TasksPostedBeforeTheLoopRunsWaitForTheLoopThread) {
+  std::thread::id ran_on;
+  std::thread poster([&] { platform::post_to_main_loop([&] { ran_on = std::this_thread::get_id(); }); });
+  poster.join();
+  EXPECT_EQ(ran_on, std::thread::id());
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  EXPECT_EQ(ran_on, std::this_thread::get_id());
+}
