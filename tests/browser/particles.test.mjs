@@ -1,6 +1,6 @@
 // Particle effects in headless Chromium at the test host's origin: a preset laid out for 1280 by 720, and its
 // thumbnail rendered through the real graphics service with a stored texture, captured and turned into a PNG
-// of the effect's size; a missing canvas stops at its named stage.
+// of the effect's size; a missing canvas stops at its named stage; the page's preview over a chosen background.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -109,6 +109,27 @@ describe('the particles page', () => {
     return text;
   }
 
+  /**
+   * What the preview shows near its left edge (clear of the selector dialog, though under its dimming): "red", "black"
+   * or the pixel, once it shows `want` (the preview draws asynchronously).
+   */
+  async function previewShows(want) {
+    const preview = particlesPage.locator('[data-testid=particle-preview-canvas]');
+    let seen;
+    for (let attempt = 0; attempt < 50 && seen !== want; attempt += 1) {
+      const shot = (await preview.screenshot()).toString('base64');
+      const [r, g, b] = await host.page.evaluate(async (base64) => {
+        const bitmap = await createImageBitmap(new Blob([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))]));
+        const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+        context.drawImage(bitmap, 0, 0);
+        return [...context.getImageData(Math.floor(bitmap.width / 20), bitmap.height >> 1, 1, 1).data];
+      }, shot);
+      if (r > 60 && g < 20 && b < 20) seen = 'red';
+      else seen = Math.max(r, g, b) < 20 ? 'black' : `${r},${g},${b}`;
+    }
+    return seen;
+  }
+
   before(async () => {
     host = await openResourcePageHost({ prefix: 'particles-page', projectName: 'Weather', projectResolution: { width: 1280, height: 720 } });
     await host.page.evaluate(async (bytes) => {
@@ -148,6 +169,30 @@ describe('the particles page', () => {
       return [bitmap.width, bitmap.height];
     }, data.thumbnailFileId);
     assert.deepEqual(thumbnail, [1280, 720]);
+  });
+
+  test('a background image shows behind the preview at once; Cancel restores the earlier one, Select keeps it', async () => {
+    const entryName = () => particlesPage.locator('[data-testid=particle-background] .backgroundName').textContent();
+    const pick = async () => {
+      await particlesPage.locator('[data-testid=particle-background]').click();
+      await particlesPage.locator('.backgroundChoice', { hasText: 'Drop' }).click();
+    };
+    await particlesPage.locator('vlm-media-resources-view .uploadButton').first().click();
+    assert.equal(await entryName(), 'None');
+    assert.equal(await previewShows('black'), 'black');
+    await pick();
+    assert.equal(await entryName(), 'Drop');
+    assert.equal(await previewShows('red'), 'red');
+    await particlesPage.locator('#backgroundCancel').click();
+    assert.equal(await entryName(), 'None');
+    assert.equal(await previewShows('black'), 'black');
+    await pick();
+    await particlesPage.locator('#backgroundSubmit').click();
+    assert.equal(await particlesPage.locator('.backgroundChoice').count(), 0);
+    assert.equal(await entryName(), 'Drop');
+    await choose('presetId', 'Sparkle');
+    assert.equal(await previewShows('red'), 'red');
+    await form().getByText('Cancel', { exact: true }).click();
   });
 
   test('a particle a story line names cannot be deleted from its card', async () => {

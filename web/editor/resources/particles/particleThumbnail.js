@@ -6,9 +6,15 @@ import { runThumbnailStages } from './thumbnailStages.js';
 
 const emptyState = (id, elements) => ({ id, elements, animations: [], audio: [], audioEffects: [], global: {} });
 
-/** The preview's elements: a black backdrop, then the particles when they have a texture. */
-export function particlePreviewElements(particle) {
-  const backdrop = { id: 'particle-preview-bg', type: 'rect', x: 0, y: 0, width: particle.width, height: particle.height, fill: '#000000' };
+/**
+ * The preview's elements: the backdrop (the `background` image record centred and filling the canvas, else
+ * black), then the particles when they have a texture.
+ */
+export function particlePreviewElements(particle, background) {
+  const { width, height } = particle;
+  const backdrop = background?.fileId
+    ? { id: 'particle-preview-bg', type: 'sprite', src: background.fileId, x: Math.round(width / 2), y: Math.round(height / 2), anchorX: 0.5, anchorY: 0.5, width, height }
+    : { id: 'particle-preview-bg', type: 'rect', x: 0, y: 0, width, height, fill: '#000000' };
   if (!particle.modules?.appearance?.texture) return [backdrop];
   return [backdrop, {
     id: 'particle-preview', type: 'particles', x: 0, y: 0, width: particle.width, height: particle.height,

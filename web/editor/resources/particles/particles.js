@@ -1,5 +1,6 @@
 // "vlm-particles": particle effects by folder; a new one starts from a preset and a texture with a live preview,
-// then a tabbed editor; the effect is drawn once more on save and stored as its thumbnail.
+// then a tabbed editor; a background image chosen for the preview shows the effect over a scene; the effect is
+// drawn once more on save and stored as its thumbnail.
 import { mediaResourcePage, on } from '../engine/mediaResourcePage.js';
 import { particlesHandlers } from './particlesHandlers.js';
 import { particlesStore } from './particlesStore.js';
@@ -13,8 +14,25 @@ const TABS = { 'lmcr-view slot=particle-form-tabs d=h g=xs wrap': [{ '$for tab i
   { 'lmcr-button class=particleTab data-tab=${tab.id} data-testid=particle-tab-${tab.id} s=sm :v=${tab.variant}': '${tab.label}' },
 ] }] };
 
+const BACKGROUND_ENTRY = { 'lmcr-view#particleBackground d=v g=xs w=240 p=sm bw=xs bc=bo br=md cur=pointer data-testid=particle-background': [
+  { 'lmcr-text s=sm c=mu': 'BG Image' },
+  { '$if particleBackgroundFileId': [{ 'vlm-file-image :fileId=${particleBackgroundFileId} w=f h=90': [] }] },
+  { 'lmcr-text s=sm class=backgroundName': '${particleBackgroundName}' },
+] };
+
+const BACKGROUND_SELECTOR = { '$if backgroundSelectorOpen': [{ 'lmcr-dialog#backgroundSelectorDialog open w=760': [{ 'lmcr-view slot=content d=v g=md': [
+  { 'lmcr-text s=lg': 'Select Background' },
+  { 'lmcr-view class=backgroundGrid': [{ '$for image in backgroundChoices': [
+    { 'lmcr-view class=backgroundChoice data-id=${image.id} data-selected=${image.selected} d=v g=xs p=sm bw=xs br=md cur=pointer': [
+      { 'vlm-file-image :fileId=${image.fileId} w=200 h=120': [] },
+      { 'lmcr-text s=sm': '${image.name}' },
+    ] },
+  ] }] },
+  { 'lmcr-view d=h g=sm ah=e': [{ 'lmcr-button#backgroundCancel v=ol': 'Cancel' }, { 'lmcr-button#backgroundSubmit': 'Select' }] },
+] }] }] };
+
 const PARTICLE_DIALOG = { '$if particleDialogOpen': [{ 'lmcr-dialog#particleDialog open s=f': [{ 'lmcr-view slot=content d=h g=lg': [
-  { 'lmcr-view d=v w=1fg': [{ 'div#particleCanvas class=previewCanvas data-testid=particle-preview-canvas': [] }] },
+  { 'lmcr-view d=v g=md w=1fg': [{ 'div#particleCanvas class=previewCanvas data-testid=particle-preview-canvas': [] }, BACKGROUND_ENTRY] },
   { '$if particleStepOne || particleEditing': [{ 'lmcr-view w=360': [
     { 'lmcr-form#particleForm :form=${particleForm} :defaultValues=${particleDefaults}': [{ '$if particleEditing': [TABS] }] },
   ] }] },
@@ -27,7 +45,7 @@ export const particles = mediaResourcePage({
   store: particlesStore,
   handlers: particlesHandlers,
   detailSlots: DETAIL_SLOTS,
-  overlays: [PARTICLE_DIALOG],
+  overlays: [PARTICLE_DIALOG, BACKGROUND_SELECTOR],
   cardEvents: {
     'item-click': 'handleParticleItemClick', 'item-dblclick': 'handleParticleItemDoubleClick', 'item-edit': 'handleParticleItemEdit',
     'upload-click': 'handleAddParticleClick',
@@ -37,6 +55,16 @@ export const particles = mediaResourcePage({
     particleDialog: on({ close: 'handleParticleDialogClose' }),
     particleForm: on({ 'form-change': 'handleParticleFormChange', 'form-action': 'handleParticleFormActionClick', 'add-option-click': 'handleParticleFormAddOptionClick' }),
     '.particleTab': on({ click: 'handleParticleTabClick' }),
+    particleBackground: on({ click: 'handleParticleBackgroundClick' }),
+    backgroundSelectorDialog: on({ close: 'handleParticleBackgroundSelectorCancel' }),
+    '.backgroundChoice': on({ click: 'handleParticleBackgroundSelected' }),
+    backgroundCancel: on({ click: 'handleParticleBackgroundSelectorCancel' }),
+    backgroundSubmit: on({ click: 'handleParticleBackgroundSelectorSubmit' }),
   },
-  styles: { '.previewCanvas': { width: '100%', background: '#000' } },
+  styles: {
+    '.previewCanvas': { width: '100%', background: '#000' },
+    '.backgroundGrid': { display: 'grid', 'grid-template-columns': 'repeat(auto-fill, minmax(216px, 1fr))', gap: '8px', 'max-height': '60vh', 'overflow-y': 'auto' },
+    '.backgroundChoice': { 'border-color': 'var(--border)' },
+    '.backgroundChoice[data-selected="true"]': { 'border-color': 'var(--primary)' },
+  },
 });

@@ -9,7 +9,7 @@ import { createPreviewPageEngine, guardedDelete } from '../transforms/resourcePa
 import { particleFormWarning, textureChoiceWarning } from './particleChecks.js';
 import { formValuesToParticle, particleToFormValues } from './particleForm.js';
 import { particlePreviewElements, renderParticleThumbnail } from './particleThumbnail.js';
-import { DEFAULT_PARTICLE_VALUES } from './particlesStore.js';
+import { DEFAULT_PARTICLE_VALUES, dialogBackground } from './particlesStore.js';
 import { buildPreset } from './presets.js';
 
 const warn = (deps, message) => deps.appService.showAlert({ message, title: 'Warning' });
@@ -22,13 +22,13 @@ const engine = createPreviewPageEngine({
 });
 const { refreshData, handleItemClick } = engine;
 
-/** The texture files a resolved particle draws with, as the graphics service's asset map. */
-async function textureAssets(deps, resolved) {
+/** The texture files a resolved particle draws with (and `extra` file ids), as the graphics service's asset map. */
+async function textureAssets(deps, resolved, extra = []) {
   const texture = resolved.modules?.appearance?.texture;
   const sources = typeof texture === 'string' ? [texture] : (Array.isArray(texture?.items) ? texture.items.map((entry) => entry?.src) : []);
   const files = deps.projectService.getRepositoryState()?.files?.items ?? {};
   const assets = {};
-  for (const fileId of new Set(sources.filter((source) => typeof source === 'string' && !BUILT_IN_SHAPES.has(source)))) {
+  for (const fileId of new Set([...sources, ...extra].filter((source) => typeof source === 'string' && !BUILT_IN_SHAPES.has(source)))) {
     assets[fileId] = { url: (await deps.projectService.getFileContent(fileId)).url, type: files[fileId]?.mimeType ?? 'image/png' };
   }
   return assets;
@@ -54,10 +54,13 @@ async function drawPreview(deps) {
   refs.particleCanvas.style.setProperty('aspect-ratio', `${resolved.width} / ${resolved.height}`);
   try {
     await ready;
-    const assets = await textureAssets(deps, resolved);
+    const background = dialogBackground(state);
+    const assets = await textureAssets(deps, resolved, background?.fileId ? [background.fileId] : []);
     if (previews.get(deps.store).run !== run) return;
     await graphicsService.loadAssets(assets);
-    graphicsService.render({ id: `particle-preview-${run}`, elements: particlePreviewElements(resolved), animations: [], audio: [], audioEffects: [], global: {} });
+    graphicsService.render({
+      id: `particle-preview-${run}`, elements: particlePreviewElements(resolved, background), animations: [], audio: [], audioEffects: [], global: {},
+    });
   } catch (error) {
     console.error('[particles] Failed to draw the preview', error);
   }
@@ -125,6 +128,28 @@ function handleParticleTabClick(deps, { _event }) {
 function handleParticleDialogClose(deps) {
   deps.store.closeParticleDialog();
   deps.render();
+}
+
+function handleParticleBackgroundClick(deps) {
+  deps.store.openBackgroundSelector();
+  deps.render();
+}
+
+function handleParticleBackgroundSelected(deps, { _event }) {
+  deps.store.chooseBackgroundImage({ imageId: _event.currentTarget?.dataset?.id });
+  deps.render();
+  return drawPreview(deps);
+}
+
+function handleParticleBackgroundSelectorSubmit(deps) {
+  deps.store.confirmBackgroundSelector();
+  deps.render();
+}
+
+function handleParticleBackgroundSelectorCancel(deps) {
+  deps.store.cancelBackgroundSelector();
+  deps.render();
+  return drawPreview(deps);
 }
 
 const handleParticleFormAddOptionClick = (deps) => engine.openCreateTagDialogForMode(deps, { mode: 'form', itemId: deps.store.getState().dialog.editItemId });
@@ -209,6 +234,10 @@ export const particlesHandlers = {
   handleParticleDialogClose,
   handleParticleFormAddOptionClick,
   handleParticleFormActionClick,
+  handleParticleBackgroundClick,
+  handleParticleBackgroundSelected,
+  handleParticleBackgroundSelectorSubmit,
+  handleParticleBackgroundSelectorCancel,
   handleItemDelete,
   handleDataChanged: (deps) => refreshData(deps),
 };

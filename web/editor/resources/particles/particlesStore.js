@@ -43,28 +43,60 @@ export function particleDetailFields(item, state) {
 
 const closedDialog = () => ({
   open: false, step: 'preset', editItemId: undefined, targetGroupId: undefined, base: undefined, initial: {}, values: {}, tab: 'basics',
+  backgroundImageId: undefined,
 });
 
-const extraState = () => ({ resolution: { width: 1920, height: 1080 }, imagesData: { items: {}, tree: [] }, dialog: closedDialog() });
+const closedSelector = () => ({ open: false, selectedImageId: undefined, originalImageId: undefined });
+
+const extraState = () => ({
+  resolution: { width: 1920, height: 1080 }, imagesData: { items: {}, tree: [] }, dialog: closedDialog(), backgroundSelector: closedSelector(),
+});
+
+const isImage = (images, id) => Boolean(id) && images.items?.[id]?.type === 'image';
 
 const extraActions = {
   setProjectContext({ state }, { resolution, imagesData }) {
     state.resolution = resolution;
     state.imagesData = imagesData ?? { items: {}, tree: [] };
+    if (!isImage(state.imagesData, state.dialog.backgroundImageId)) state.dialog.backgroundImageId = undefined;
   },
   /** `step` is "preset", "editor" or "preview"; `values` the form values it opens with. */
   openParticleDialog({ state }, { step, editItemId, targetGroupId, base, values }) {
     state.dialog = {
-      open: true, step, editItemId, targetGroupId: targetGroupId === '_root' ? undefined : targetGroupId, base, initial: values, values, tab: 'basics' };
+      ...closedDialog(), open: true, step, editItemId, targetGroupId: targetGroupId === '_root' ? undefined : targetGroupId, base, initial: values, values };
+    state.backgroundSelector = closedSelector();
   },
+  /** The background selector applies each choice at once; cancelling restores the one it opened with. */
+  openBackgroundSelector({ state }) {
+    const current = state.dialog.backgroundImageId;
+    state.backgroundSelector = { open: true, selectedImageId: current, originalImageId: current };
+  },
+  chooseBackgroundImage({ state }, { imageId }) {
+    state.backgroundSelector = { ...state.backgroundSelector, selectedImageId: imageId };
+    state.dialog.backgroundImageId = imageId;
+  },
+  cancelBackgroundSelector({ state }) {
+    if (state.backgroundSelector.open) state.dialog.backgroundImageId = state.backgroundSelector.originalImageId;
+    state.backgroundSelector = closedSelector();
+  },
+  confirmBackgroundSelector({ state }) { state.backgroundSelector = closedSelector(); },
   /** Step 1 ends: the editor opens on "Basics" with the values chosen so far, which are its starting point. */
   showParticleEditor({ state }, { base, values }) {
     state.dialog = { ...state.dialog, step: 'editor', base, initial: values, values, tab: 'basics' };
   },
   setParticleValues({ state }, { values, base }) { state.dialog = { ...state.dialog, values, ...(base ? { base } : {}) }; },
   setParticleTab({ state }, { tab }) { state.dialog = { ...state.dialog, tab }; },
-  closeParticleDialog({ state }) { state.dialog = { ...state.dialog, open: false }; },
+  closeParticleDialog({ state }) {
+    state.dialog = { ...state.dialog, open: false };
+    state.backgroundSelector = closedSelector();
+  },
 };
+
+/** The image record ({id, fileId, ...}) of the dialog's background, or undefined. */
+export function dialogBackground(state) {
+  const id = state.dialog.backgroundImageId;
+  return isImage(state.imagesData, id) ? { id, ...state.imagesData.items[id] } : undefined;
+}
 
 const dialogForm = stableValue((step, editing, tab, images, options) => (step === 'preset'
   ? createParticleForm(images)
@@ -75,6 +107,7 @@ function extendViewData(state) {
   const images = imageItems(state.imagesData);
   const { dialog } = state;
   const texture = selected?.modules?.appearance?.texture;
+  const background = dialogBackground(state);
   return {
     selectedParticlePreviewFileId: selected?.thumbnailFileId ?? null,
     selectedTextureImageId: findImageItem(state.imagesData, texture) ? texture : null,
@@ -84,6 +117,13 @@ function extendViewData(state) {
     particleForm: dialogForm(dialog.step, Boolean(dialog.editItemId), dialog.tab, images.map(({ id, name }) => ({ id, name })), tagOptions(state.tagsData)),
     particleDefaults: dialog.values,
     particleTabs: PARTICLE_TABS.map(({ id, label }) => ({ id, label, variant: id === dialog.tab ? 'pr' : 'gh' })),
+    particleBackgroundName: background?.name ?? 'None',
+    particleBackgroundFileId: background ? background.thumbnailFileId ?? background.fileId ?? null : null,
+    backgroundSelectorOpen: state.backgroundSelector.open,
+    backgroundChoices: images.map((image) => ({
+      id: image.id, name: image.name ?? '', fileId: image.thumbnailFileId ?? image.fileId ?? null,
+      selected: String(image.id === state.backgroundSelector.selectedImageId),
+    })),
   };
 }
 
