@@ -54,6 +54,7 @@ import { mobileKeyboardToolbar } from '../shell/keyboardToolbar.js';
 import { mobileSheet } from '../shell/mobileSheet.js';
 import { mobileSidebar } from '../shell/mobileSidebar.js';
 import { resizablePanel } from '../shell/resizablePanel.js';
+import { resources } from '../shell/resources.js';
 import { imagesMobileResourceTypes, resourceTypes } from '../shell/resourceTypes.js';
 import { sidebar } from '../shell/sidebar.js';
 import { squareImageCropDialog } from '../shell/squareImageCropDialog.js';
@@ -133,7 +134,7 @@ export const componentRegistry = {
     projects,
     register,
     resourceTypes,
-    resources: null,
+    resources,
     sceneEditorLexical,
     scenes,
     settingsUser,
