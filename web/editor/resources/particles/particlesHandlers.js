@@ -130,27 +130,18 @@ function handleParticleDialogClose(deps) {
   deps.render();
 }
 
-function handleParticleBackgroundClick(deps) {
-  deps.store.openBackgroundSelector();
+/** A background selector event: the store action, a render, and a redraw when the shown background may change. */
+const backgroundStep = (action, { redraw = false, payload = () => undefined } = {}) => (deps, event = {}) => {
+  deps.store[action](payload(event));
   deps.render();
-}
-
-function handleParticleBackgroundSelected(deps, { _event }) {
-  deps.store.chooseBackgroundImage({ imageId: _event.currentTarget?.dataset?.id });
-  deps.render();
-  return drawPreview(deps);
-}
-
-function handleParticleBackgroundSelectorSubmit(deps) {
-  deps.store.confirmBackgroundSelector();
-  deps.render();
-}
-
-function handleParticleBackgroundSelectorCancel(deps) {
-  deps.store.cancelBackgroundSelector();
-  deps.render();
-  return drawPreview(deps);
-}
+  return redraw ? drawPreview(deps) : undefined;
+};
+const handleParticleBackgroundClick = backgroundStep('openBackgroundSelector');
+const handleParticleBackgroundSelected = backgroundStep('chooseBackgroundImage', {
+  redraw: true, payload: ({ _event }) => ({ imageId: _event?.currentTarget?.dataset?.id }),
+});
+const handleParticleBackgroundSelectorSubmit = backgroundStep('confirmBackgroundSelector');
+const handleParticleBackgroundSelectorCancel = backgroundStep('cancelBackgroundSelector', { redraw: true });
 
 const handleParticleFormAddOptionClick = (deps) => engine.openCreateTagDialogForMode(deps, { mode: 'form', itemId: deps.store.getState().dialog.editItemId });
 
