@@ -153,7 +153,9 @@ function writeLinesSteps() {
       const magenta = Object.values(images).find((image) => image.name === 'Magenta').id;
       await until(() => page.deps.store.getState().lines.find((line) => line.id === first).actions.background?.resourceId === magenta, 'the stored background');
       const shown = await until(() => window.__velmora.graphicsService.engineSelectPresentationState()?.background?.resourceId === magenta, 'the canvas background');
-      return { lines: page.deps.store.getState().lines.map((line) => (line.actions?.dialogue?.content ?? []).map((c) => c.text).join('')), shown };` },
+      // The line numbers, the text and the line's marks stand side by side, as the editor's sheet lays them out.
+      const layout = getComputedStyle(deepFind('.vlm-doc-surface', page)).display;
+      return { lines: page.deps.store.getState().lines.map((line) => (line.actions?.dialogue?.content ?? []).map((c) => c.text).join('')), shown, layout };` },
     shot('scene-editor'),
   ];
 }
@@ -308,6 +310,7 @@ test("a writer's road: create, upload, write, see, release, export, serve, play,
     assert.ok(['image/png', 'image/webp'].includes(character.value.avatar));
     assert.deepEqual(written.value.lines.filter(Boolean), NEW_LINES);
     assert.equal(written.value.shown, true, 'the canvas shows the new background');
+    assert.equal(written.value.layout, 'grid', 'the document editor is laid out in its columns');
 
     execFileSync('unzip', ['-q', zipPath, '-d', siteDir]);
     let played;

@@ -140,7 +140,7 @@ export class SceneDocumentEditorElement extends HTMLElement {
   }
 
   connectedCallback() {
-    ensureDocumentStyles();
+    ensureDocumentStyles(this);
     this.#build();
     this.#load(this.#lines, { force: true });
     this.#setMode('block');

@@ -1,5 +1,4 @@
-// The document editor's fixed style sheet, adopted once by the document (the editor lives in light DOM,
-// where the engine's selection handling works).
+// The document editor's fixed style sheet, adopted by the document and by the shadow root the editor sits in.
 const CSS = `
 vlm-lexical-scene-document-editor { display: block; position: relative; height: 100%; }
 .vlm-doc-surface { position: relative; display: grid; grid-template-columns: auto minmax(0, 1fr) auto; min-height: 100%; outline: none; }
@@ -27,9 +26,17 @@ vlm-lexical-scene-document-editor[data-mode="block"] .vlm-doc-editable p[data-se
 
 let sheet = null;
 
-export function ensureDocumentStyles() {
-  if (sheet) return;
-  sheet = new CSSStyleSheet();
-  sheet.replaceSync(CSS);
-  document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];
+/**
+ * Adopts the sheet where `element` is drawn: the document, and the shadow root holding it when the page puts
+ * the editor inside a component (a document's sheets do not reach into shadow trees).
+ */
+export function ensureDocumentStyles(element) {
+  if (!sheet) {
+    sheet = new CSSStyleSheet();
+    sheet.replaceSync(CSS);
+  }
+  const roots = [document, element?.getRootNode?.()].filter((root) => root && 'adoptedStyleSheets' in root);
+  for (const root of new Set(roots)) {
+    if (!root.adoptedStyleSheets.includes(sheet)) root.adoptedStyleSheets = [...root.adoptedStyleSheets, sheet];
+  }
 }
