@@ -4,6 +4,8 @@
 import { LINE_ACTION_COMPONENTS } from '../scenes/actions/index.js';
 import { sceneDocumentEditorLexical } from '../scenes/document/sceneDocumentEditorLexical.js';
 import { sceneEditorLexical } from '../scenes/editor/sceneEditorLexical.js';
+import { sceneEditorPreviewCanvas } from '../scenes/editor/sceneEditorPreviewCanvas.js';
+import { vnPreview } from '../scenes/editor/vnPreview.js';
 import { scenes } from '../scenes/map/scenes.js';
 import { whiteboard } from '../scenes/map/whiteboard.js';
 import { characters } from '../resources/characters/characters.js';
@@ -101,7 +103,7 @@ export const componentRegistry = {
     projectCreateDialog,
     resizablePanel,
     sceneDocumentEditorLexical,
-    sceneEditorPreviewCanvas: null,
+    sceneEditorPreviewCanvas,
     spritesheetPreview,
     squareImageCropDialog,
     squareImageCropper,
@@ -110,7 +112,7 @@ export const componentRegistry = {
     systemActionsDialogSurface: LINE_ACTION_COMPONENTS.systemActionsDialogSurface,
     textStyleResourcesView,
     transformThumbnail,
-    vnPreview: null,
+    vnPreview,
     waveformVisualizer,
     whiteboard,
   },

@@ -1,0 +1,40 @@
+// The scene editor's canvas frame and full preview, each mounted alone over an open project: the frame takes
+// the project's shape and the graphics canvas when asked, and refuses a missing resolution; the preview plays
+// the project's first scene and drops "Loading preview..." once it runs.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { openResourcePageHost } from './resourcePageHost.mjs';
+
+let host;
+let page;
+
+before(async () => {
+  host = await openResourcePageHost({ prefix: 'scene-preview', projectName: 'Preview' });
+  ({ page } = host);
+});
+after(() => host?.close());
+
+test('the canvas frame takes the resolution and the graphics canvas; without a resolution it refuses', async () => {
+  const frame = await host.mount('vlm-scene-editor-preview-canvas', '#canvasHost');
+  const shown = await frame.evaluate(async (element) => {
+    await element.mountCanvas({ graphicsService: window.__velmora.graphicsService, resolution: { width: 1280, height: 720 } });
+    const canvasHost = element.shadowRoot.querySelector('#canvasHost');
+    return { aspect: canvasHost.style.getPropertyValue('--scene-aspect'), canvases: canvasHost.querySelectorAll('canvas').length };
+  });
+  assert.deepEqual(shown, { aspect: '1280 / 720', canvases: 1 });
+  const refused = await frame.evaluate((element) => element.mountCanvas({ graphicsService: window.__velmora.graphicsService, resolution: null })
+    .then(() => null, (error) => error.message));
+  assert.ok(refused, 'a missing resolution is refused');
+});
+
+test('the full preview plays the first scene and leaves its loading text', async () => {
+  const sceneId = await page.evaluate(() => {
+    const { items } = window.__velmora.projectService.getRepositoryState().scenes;
+    return Object.keys(items).find((id) => items[id].type === 'scene');
+  });
+  assert.ok(sceneId, 'the template project has a scene');
+  const preview = await host.mount('vlm-vn-preview', '#previewHost', { sceneId, muted: true });
+  await preview.locator('#previewHost canvas').waitFor();
+  await page.waitForFunction(() => !document.querySelector('#under-test vlm-vn-preview').shadowRoot.textContent.includes('Loading preview...'));
+  assert.equal(await page.evaluate(() => window.__velmora.graphicsService.getProjectData()?.story?.initialSceneId), sceneId);
+});
