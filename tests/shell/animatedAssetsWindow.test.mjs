@@ -1,5 +1,5 @@
 // The particles and sprite sheets pages in the real window: the particle dialog's background entry opens the
-// image selector, a click on an image chooses it and Select keeps it; a clip clicked in a sprite sheet's detail
+// image selector, a click on an image chooses it and Select keeps it, drawn behind the preview; a clip clicked in a sprite sheet's detail
 // is the one its preview then plays.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -31,8 +31,18 @@ test('a particle preview background chosen by clicks, and a sprite sheet clip ch
         await until(() => page.shadowRoot.querySelector('.backgroundChoice[data-selected=true]'), 'the chosen image');
         page.shadowRoot.querySelector('#backgroundSubmit').click();
         await until(() => !page.shadowRoot.querySelector('.backgroundChoice'), 'the selector closing');
-        await new Promise((r) => setTimeout(r, 300));
-        return { name: page.shadowRoot.querySelector('[data-testid=particle-background] .backgroundName').textContent, path: location.pathname };` },
+        // The window's snapshot leaves the WebGL canvas out, so the preview's middle is read from the renderer.
+        const centre = async () => {
+          const image = new Image();
+          image.src = await window.__velmora.graphicsService.extractBase64();
+          await image.decode();
+          const context = Object.assign(document.createElement('canvas'), { width: image.width, height: image.height }).getContext('2d');
+          context.drawImage(image, 0, 0);
+          return [...context.getImageData(image.width >> 1, image.height >> 1, 1, 1).data.slice(0, 3)];
+        };
+        // The renderer is set up asynchronously after the dialog opens, so a read before then is tried again.
+        const red = await until(async () => String(await centre().catch(() => null)) === '255,0,0', 'the background drawn');
+        return { name: page.shadowRoot.querySelector('[data-testid=particle-background] .backgroundName').textContent, red, path: location.pathname };` },
       { snapshot: 'build/particles-background-window.png' },
       { eval: `${windowHelpers} ${pngBlob}
         const { appService, projectService } = window.__velmora;
@@ -58,7 +68,7 @@ test('a particle preview background chosen by clicks, and a sprite sheet clip ch
         return { frames: [...new Set(drawn)], path: location.pathname };` },
     ], { prepare, timeoutMs: 180000 });
     assert.ok(particles.ok, particles.error);
-    assert.deepEqual(particles.value, { name: 'Backdrop', path: '/project/particles' });
+    assert.deepEqual(particles.value, { name: 'Backdrop', red: true, path: '/project/particles' });
     assert.ok(shot.ok);
     assert.ok(fs.statSync('build/particles-background-window.png').size > 0);
     assert.ok(sheets.ok, sheets.error);
