@@ -38,3 +38,21 @@ test('the full preview plays the first scene and leaves its loading text', async
   await page.waitForFunction(() => !document.querySelector('#under-test vlm-vn-preview').shadowRoot.textContent.includes('Loading preview...'));
   assert.equal(await page.evaluate(() => window.__velmora.graphicsService.getProjectData()?.story?.initialSceneId), sceneId);
 });
+
+test('files that fail to load are warned about and the preview still plays', async () => {
+  const sceneId = await page.evaluate(() => {
+    const service = window.__velmora.graphicsService;
+    service.realLoadAssets = service.loadAssets;
+    service.loadAssets = () => Promise.reject(new Error('unreadable'));
+    const { items } = window.__velmora.projectService.getRepositoryState().scenes;
+    return Object.keys(items).find((id) => items[id].type === 'scene');
+  });
+  try {
+    await host.mount('vlm-vn-preview', '#previewHost', { sceneId, muted: true });
+    await host.messages().filter({ hasText: 'Failed to load some preview assets' }).waitFor();
+    await page.waitForFunction(() => !document.querySelector('#under-test vlm-vn-preview').shadowRoot.textContent.includes('Loading preview...'));
+  } finally {
+    await page.evaluate(() => { window.__velmora.graphicsService.loadAssets = window.__velmora.graphicsService.realLoadAssets; });
+    await host.closeAlerts();
+  }
+});

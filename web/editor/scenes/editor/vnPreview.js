@@ -1,7 +1,19 @@
 // vlm-vn-preview: the full preview, playing the story of the repository from a scene, section and line with
 // effects and audio (unless muted) in its own frame; "Loading preview..." until the engine runs.
 import { buildRuntimeProjectData } from '../../../export/index.js';
+import { previewAssetMap, previewAssetsForScene } from '../../../graphics/service/previewAssets.js';
 import { composite } from '../../../ui/library/composites/composite.js';
+
+/** Loads the files of the scene and of every scene it can reach; a failure warns and the story still plays. */
+async function loadAssets(deps, projectData, sceneId) {
+  const fileUrl = async (fileId) => (await deps.projectService.getFileContent(fileId)).url;
+  try {
+    await deps.graphicsService.loadAssets(await previewAssetMap(previewAssetsForScene(projectData, sceneId), fileUrl));
+  } catch (error) {
+    console.error('[vnPreview] asset loading failed:', error);
+    deps.appService.showAlert({ title: 'Warning', message: 'Failed to load some preview assets' });
+  }
+}
 
 async function startPreview(deps) {
   const { sceneId, sectionId, lineId, muted } = deps.props;
@@ -9,8 +21,10 @@ async function startPreview(deps) {
   const { width, height } = state?.project?.resolution ?? {};
   deps.refs.previewHost.style.setProperty('--scene-aspect', `${width} / ${height}`);
   await deps.graphicsService.init({ canvas: deps.refs.previewHost, width, height });
+  const projectData = buildRuntimeProjectData(state, { initialSceneId: sceneId });
+  await loadAssets(deps, projectData, sceneId);
   deps.graphicsService.setEngineAudioMuted(muted === true);
-  deps.graphicsService.initVelmoraEngine(buildRuntimeProjectData(state, { initialSceneId: sceneId }), { persistence: false, enableGlobalKeyboardBindings: true });
+  deps.graphicsService.initVelmoraEngine(projectData, { persistence: false, enableGlobalKeyboardBindings: true });
   if (sectionId && lineId) deps.graphicsService.engineHandleActions({ jumpToLine: { sectionId, lineId } }, {});
 }
 
