@@ -8,6 +8,7 @@ import { extname, join, normalize } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { launchBrowser } from './browser.mjs';
+import { wavFile } from './soundsFixtures.mjs';
 
 const ROOT = fileURLToPath(new URL('../..', import.meta.url));
 const SERVED = ['/web/', '/node_modules/rxjs/', '/node_modules/tslib/', '/node_modules/immer/', '/node_modules/snabbdom/', '/config/app.json'];
@@ -20,22 +21,7 @@ const PAGE = `<!doctype html><meta charset="utf-8">
 
 /** A 2 s mono 16-bit sine tone at 8 kHz. */
 function toneWav(seconds = 2, rate = 8000) {
-  const samples = seconds * rate;
-  const wav = Buffer.alloc(44 + samples * 2);
-  wav.write('RIFF', 0);
-  wav.writeUInt32LE(36 + samples * 2, 4);
-  wav.write('WAVEfmt ', 8);
-  wav.writeUInt32LE(16, 16);
-  wav.writeUInt16LE(1, 20);
-  wav.writeUInt16LE(1, 22);
-  wav.writeUInt32LE(rate, 24);
-  wav.writeUInt32LE(rate * 2, 28);
-  wav.writeUInt16LE(2, 32);
-  wav.writeUInt16LE(16, 34);
-  wav.write('data', 36);
-  wav.writeUInt32LE(samples * 2, 40);
-  for (let i = 0; i < samples; i += 1) wav.writeInt16LE(Math.round(8000 * Math.sin((2 * Math.PI * 440 * i) / rate)), 44 + i * 2);
-  return wav;
+  return wavFile({ rate, count: seconds * rate, sampleAt: (i) => Math.round(8000 * Math.sin((2 * Math.PI * 440 * i) / rate)) });
 }
 
 // The account stub answers by method; every request it gets is kept for the tests to read.
