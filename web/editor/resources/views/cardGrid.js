@@ -2,7 +2,7 @@
 // with search, tag filter and optionally zoom, an add button per group, a card menu and progressive drawing.
 // Each grid brings its card template, card view, texts and menu; the rest is shared here.
 import { composite, flag, list, send, textOf } from '../../../ui/library/composites/composite.js';
-import { cardMenuHandlers, countOf, groupsOf, progressReducers, restartAndDraw, stopMore } from './gridParts.js';
+import { GRID_HEADER, cardMenuHandlers, countOf, groupsOf, progressReducers, restartAndDraw, stopMore } from './gridParts.js';
 import { FIRST_CARDS, MAX_ZOOM, MIN_ZOOM, itemsPerRowOf, limitCards, zoomLevelOf } from './mediaGrid.js';
 
 function zoomBy(deps, step) {
@@ -59,18 +59,7 @@ export const cardLabel = {
 export function cardGrid({ name, card: cardTemplate, cardView, noun, addText, menuEvents, defaultMenu, cardWidth, zoom, cardRefs = {}, handlers = {} }) {
   const template = [{
     'lmcr-view#root class=root d=v w=f h=f': [
-      { 'lmcr-view d=h wrap av=c g=sm ph=md pv=sm bwb=xs bc=bo': [
-        { '$if showMenuButton': [{ 'lmcr-svg#menuButton svg=menu wh=20 cur=pointer': [] }] },
-        { 'lmcr-text s=lg': '${navTitle}' },
-        { 'lmcr-view w=1fg': [] },
-        { '$if showSearch': [{ 'lmcr-input#search w=180 :value=${searchQuery} :placeholder=${searchPlaceholder}': [] }] },
-        { '$if showTagFilter': [{ 'lmcr-tag-select#tagFilter w=180 :options=${tagFilterOptions} :selectedValues=${selectedTagFilterValues} :placeholder=${tagFilterPlaceholder}': [] }] },
-        { '$if showZoom': [{ 'lmcr-view d=h av=c g=xs w=180': [
-          { 'lmcr-svg#zoomOut svg=chevron-left wh=16 cur=pointer': [] },
-          { 'lmcr-slider#zoomSlider :min=${slider.min} :max=${slider.max} step=0.1 :value=${slider.value} w=1fg': [] },
-          { 'lmcr-svg#zoomIn svg=chevron-right wh=16 cur=pointer': [] },
-        ] }] },
-      ] },
+      GRID_HEADER,
       { 'lmcr-view#scroll class=scroll d=v g=lg p=md h=1fg sv': [
         { '$if empty': [{ 'lmcr-view p=lg av=c ah=c': [{ 'lmcr-text c=mu class=emptyText': '${emptyText}' }] }] },
         { '$for group in groupViews': [{
@@ -138,7 +127,7 @@ export function cardGrid({ name, card: cardTemplate, cardView, noun, addText, me
           tagFilterOptions: list(props.tagFilterOptions), selectedTagFilterValues: list(props.selectedTagFilterValues),
           tagFilterPlaceholder: textOf(props.tagFilterPlaceholder ?? 'Filter tags'),
           showZoom: zoom && flag(props.showZoomControls),
-          slider: { min: String(MIN_ZOOM), max: String(MAX_ZOOM), value: String(state.zoomLevel) },
+          slider: { min: String(MIN_ZOOM), max: String(MAX_ZOOM), step: '0.1', value: String(state.zoomLevel) },
           columns: columnsOf(props, state.zoomLevel, cardWidth),
           canAdd: flag(props.canAdd, true), addLabel: textOf(props.addText) || addText,
           showMenuButton: flag(props.showMenuButton), menu: state.menu,

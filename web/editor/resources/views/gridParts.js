@@ -5,6 +5,20 @@ import { FIRST_CARDS, cardSignature, nextCardLimit } from './mediaGrid.js';
 
 const frames = new WeakMap(); // store -> pending animation frame
 
+/** The header of every resource grid: menu button, title, search, tag filter and zoom, each when asked for. */
+export const GRID_HEADER = { 'lmcr-view d=h wrap av=c g=sm ph=md pv=sm bwb=xs bc=bo': [
+        { '$if showMenuButton': [{ 'lmcr-svg#menuButton svg=menu wh=20 cur=pointer': [] }] },
+        { 'lmcr-text s=lg': '${navTitle}' },
+        { 'lmcr-view w=1fg': [] },
+        { '$if showSearch': [{ 'lmcr-input#search w=180 :value=${searchQuery} :placeholder=${searchPlaceholder}': [] }] },
+        { '$if showTagFilter': [{ 'lmcr-tag-select#tagFilter w=180 :options=${tagFilterOptions} :selectedValues=${selectedTagFilterValues} :placeholder=${tagFilterPlaceholder} :addOption=${tagAddOption}': [] }] },
+        { '$if showZoom': [{ 'lmcr-view d=h av=c g=xs w=180': [
+          { 'lmcr-svg#zoomOut svg=chevron-left wh=16 cur=pointer': [] },
+          { 'lmcr-slider#zoomSlider :min=${slider.min} :max=${slider.max} :step=${slider.step} :value=${slider.value} w=1fg': [] },
+          { 'lmcr-svg#zoomIn svg=chevron-right wh=16 cur=pointer': [] },
+        ] }] },
+      ] };
+
 export const groupsOf = (props) => list(props.groups).map((group) => ({ ...group, children: list(group.children) }));
 export const countOf = (groups) => groups.reduce((sum, group) => sum + group.children.length, 0);
 

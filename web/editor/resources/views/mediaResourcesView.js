@@ -1,7 +1,7 @@
 // vlm-media-resources-view: the media cards of a page grouped by folder, with search, tag filter, zoom by
 // columns, uploads by button or drop, and progressive drawing.
 import { composite, flag, list, send, textOf } from '../../../ui/library/composites/composite.js';
-import { cardMenuHandlers, groupsOf, progressReducers, restartAndDraw, scheduleMore, stopMore } from './gridParts.js';
+import { GRID_HEADER, cardMenuHandlers, groupsOf, progressReducers, restartAndDraw, scheduleMore, stopMore } from './gridParts.js';
 import {
   FIRST_CARDS, MAX_ZOOM, MIN_ZOOM, cardSignature, emptyTextOf, itemsPerRowOf, limitCards, scaledColumns, sliderToColumns, splitAccepted,
   zoomLevelOf,
@@ -104,18 +104,7 @@ export const mediaResourcesView = composite({
   },
   template: [{
     'lmcr-view#root class=root d=v w=f h=f': [
-      { 'lmcr-view d=h wrap av=c g=sm ph=md pv=sm bwb=xs bc=bo': [
-        { '$if showMenuButton': [{ 'lmcr-svg#menuButton svg=menu wh=20 cur=pointer': [] }] },
-        { 'lmcr-text s=lg': '${navTitle}' },
-        { 'lmcr-view w=1fg': [] },
-        { '$if showSearch': [{ 'lmcr-input#search w=180 :value=${searchQuery} :placeholder=${searchPlaceholder}': [] }] },
-        { '$if showTagFilter': [{ 'lmcr-tag-select#tagFilter w=180 :options=${tagFilterOptions} :selectedValues=${selectedTagFilterValues} :placeholder=${tagFilterPlaceholder} :addOption=${tagAddOption}': [] }] },
-        { '$if showZoom': [{ 'lmcr-view d=h av=c g=xs w=180': [
-          { 'lmcr-svg#zoomOut svg=chevron-left wh=16 cur=pointer': [] },
-          { 'lmcr-slider#zoomSlider :min=${slider.min} :max=${slider.max} :step=${slider.step} :value=${slider.value} w=1fg': [] },
-          { 'lmcr-svg#zoomIn svg=chevron-right wh=16 cur=pointer': [] },
-        ] }] },
-      ] },
+      GRID_HEADER,
       { 'lmcr-view#scroll class=scroll d=v g=lg p=md h=1fg sv': [
         { '$if empty': [{ 'lmcr-view p=lg av=c ah=c': [{ 'lmcr-text c=mu class=emptyText': '${emptyText}' }] }] },
         { '$for group in groupViews': [GROUP] },
