@@ -153,7 +153,8 @@ export function createRepositoryManager({
     report('resolve_project_reference');
     const reference = await referenceById(projectId);
     const { repository, store } = await repositoryFor(reference, options);
-    current = { projectId, repository, store, reference };
+    // An open overtaken by a later one (the user picked another project meanwhile) must not become current.
+    if (getCurrentProjectId() === projectId) current = { projectId, repository, store, reference };
     report('read_project_metadata');
     const info = await readFilledInfo(store, projectId);
     report('sync_project_entry');
