@@ -3,6 +3,7 @@
 import { parse } from '../../../tovaro/index.js';
 import * as handlers from './charactersHandlers.js';
 import { charactersStore } from './charactersStore.js';
+import { EXPLORER_REFS } from '../engine/mediaResourcePage.js';
 
 const EXPLORER = {
   'lmcr-view#keyboardScope class=scope d=v w=260 h=f bwr=xs bc=bo tabindex=0': [
@@ -77,14 +78,7 @@ export const characters = {
   view: {
     template: parse([{ 'lmcr-view d=h w=f h=f': [{ '$if isDesktop': [EXPLORER] }, GROUPS, DETAIL] }, ...DIALOGS]),
     refs: {
-      keyboardScope: { eventListeners: { keydown: { handler: 'handleFileExplorerKeyboardScopeKeyDown' }, click: { handler: 'handleFileExplorerKeyboardScopeClick' } } },
-      fileExplorer: { eventListeners: {
-        'item-click': { handler: 'handleFileExplorerSelectionChanged' },
-        'dblclick-item': { handler: 'handleFileExplorerDoubleClick' },
-        'file-action': { handler: 'handleFileExplorerAction' },
-        'target-changed': { handler: 'handleFileExplorerTargetChanged' },
-        'folder-collapse-change': { handler: 'handleFileExplorerFolderCollapseChange' },
-      } },
+      ...EXPLORER_REFS,
       groupview: { eventListeners: {
         'item-click': { handler: 'handleCharacterItemClick' },
         'item-dblclick': { handler: 'handleCharacterItemDoubleClick' },

@@ -8,6 +8,7 @@ import { avatarTooSmall, MIN_AVATAR_SIZE, newCharacterData, updatedCharacterData
 import { spriteScopeKey } from './charactersStore.js';
 import { findGroupUse, groupRemovalWarning, moveSpriteGroup, normaliseSpriteGroups, spriteGroupsWarning } from './spriteGroups.js';
 import { collapseSyncHandlers } from '../engine/collapseSync.js';
+import { appendTagToForm } from '../tags/tagState.js';
 
 const warn = (deps, message) => deps.appService.showAlert({ message, title: 'Warning' });
 const alertError = (deps, message) => deps.appService.showAlert({ message, title: 'Error' });
@@ -27,11 +28,7 @@ const engine = createMediaResourcePageHandlers({
     scopeKey: 'characters',
     updateItemTagFallbackMessage: 'Failed to update character.',
     updateItemTagIds: (deps, { itemId, tagIds }) => deps.projectService.updateCharacter({ characterId: itemId, data: { tagIds } }),
-    appendCreatedTagByMode: (deps, { tagId }) => {
-      const form = deps.store.getState().isAddDialogOpen ? deps.refs.addForm : deps.refs.editForm;
-      const current = form?.getValues?.()?.tagIds;
-      form?.setValues?.({ values: { tagIds: [...new Set([...(Array.isArray(current) ? current : []), tagId])] } });
-    },
+    appendCreatedTagByMode: (deps, { tagId }) => appendTagToForm(deps.store.getState().isAddDialogOpen ? deps.refs.addForm : deps.refs.editForm, tagId),
   },
 });
 

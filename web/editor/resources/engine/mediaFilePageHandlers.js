@@ -5,6 +5,7 @@ import { collapseSyncHandlers } from './collapseSync.js';
 import { createMediaResourcePageHandlers } from './mediaPageHandlers.js';
 import { runPendingUploads } from './pendingUploads.js';
 import { errorMessageOf } from './projectState.js';
+import { appendTagToForm } from '../tags/tagState.js';
 
 const capitalised = (word) => word.charAt(0).toUpperCase() + word.slice(1);
 const tagIdsOf = (values) => (Array.isArray(values?.tagIds) ? values.tagIds : []);
@@ -31,10 +32,7 @@ export function createMediaFilePageHandlers(config) {
       scopeKey: resourceType,
       updateItemTagFallbackMessage: `Failed to update ${noun} tags.`,
       updateItemTagIds: (deps, { itemId, tagIds }) => config.updateItem(deps, itemId, { data: { tagIds } }),
-      appendCreatedTagByMode: (deps, { tagId }) => {
-        const form = deps.refs.editForm;
-        form?.setValues?.({ values: { tagIds: [...new Set([...tagIdsOf(form?.getValues?.()), tagId])] } });
-      },
+      appendCreatedTagByMode: (deps, { tagId }) => appendTagToForm(deps.refs.editForm, tagId),
     },
   });
   const { refreshData } = engine;

@@ -42,12 +42,17 @@ const dialogs = (slotPrefix, editFileContent) => [
 
 export const on = (pairs) => ({ eventListeners: Object.fromEntries(Object.entries(pairs).map(([event, handler]) => [event, { handler }])) });
 
-const REFS = {
+/** The explorer column's listeners, the same on every resource page. */
+export const EXPLORER_REFS = {
   keyboardScope: on({ keydown: 'handleFileExplorerKeyboardScopeKeyDown', click: 'handleFileExplorerKeyboardScopeClick' }),
   fileExplorer: on({
     'item-click': 'handleFileExplorerSelectionChanged', 'dblclick-item': 'handleFileExplorerDoubleClick', 'file-action': 'handleFileExplorerAction',
     'target-changed': 'handleFileExplorerTargetChanged', 'folder-collapse-change': 'handleFileExplorerFolderCollapseChange',
   }),
+};
+
+const REFS = {
+  ...EXPLORER_REFS,
   detailHeader: on({ click: 'handleDetailHeaderClick' }),
   detailTags: on({
     'value-change': 'handleDetailTagValueChange', 'draft-value-change': 'handleDetailTagDraftValueChange',

@@ -3,6 +3,7 @@
 import { parse } from '../../../tovaro/index.js';
 import * as handlers from './spritesheetsHandlers.js';
 import { spritesheetsStore } from './spritesheetsStore.js';
+import { EXPLORER_REFS } from '../engine/mediaResourcePage.js';
 
 const EXPLORER = {
   'lmcr-view#keyboardScope class=scope d=v w=260 h=f bwr=xs bc=bo tabindex=0': [
@@ -70,14 +71,7 @@ export const spritesheets = {
   view: {
     template: parse([{ 'lmcr-view d=h w=f h=f': [{ '$if isDesktop': [EXPLORER] }, GROUPS, DETAIL] }, ...DIALOGS]),
     refs: {
-      keyboardScope: { eventListeners: { keydown: { handler: 'handleFileExplorerKeyboardScopeKeyDown' }, click: { handler: 'handleFileExplorerKeyboardScopeClick' } } },
-      fileExplorer: { eventListeners: {
-        'item-click': { handler: 'handleFileExplorerSelectionChanged' },
-        'dblclick-item': { handler: 'handleFileExplorerDoubleClick' },
-        'file-action': { handler: 'handleFileExplorerAction' },
-        'target-changed': { handler: 'handleFileExplorerTargetChanged' },
-        'folder-collapse-change': { handler: 'handleFileExplorerFolderCollapseChange' },
-      } },
+      ...EXPLORER_REFS,
       groupview: { eventListeners: {
         'item-click': { handler: 'handleSpritesheetItemClick' },
         'item-dblclick': { handler: 'handleSpritesheetItemDoubleClick' },

@@ -7,6 +7,7 @@ import { errorMessageOf } from '../engine/projectState.js';
 import { spritesheetData, submitWarning } from './spritesheetData.js';
 import { classifyDroppedFiles, parseSpritesheetSources } from './spritesheetImport.js';
 import { collapseSyncHandlers } from '../engine/collapseSync.js';
+import { appendTagToForm } from '../tags/tagState.js';
 
 const warn = (deps, message) => deps.appService.showAlert({ message, title: 'Warning' });
 const alertError = (deps, message) => deps.appService.showAlert({ message, title: 'Error' });
@@ -18,11 +19,7 @@ const engine = createMediaResourcePageHandlers({
     scopeKey: 'spritesheets',
     updateItemTagFallbackMessage: 'Failed to update spritesheet.',
     updateItemTagIds: (deps, { itemId, tagIds }) => deps.projectService.updateSpritesheet({ spritesheetId: itemId, data: { tagIds } }),
-    appendCreatedTagByMode: (deps, { tagId }) => {
-      const form = deps.refs.dialogForm;
-      const current = form?.getValues?.()?.tagIds;
-      form?.setValues?.({ values: { tagIds: [...new Set([...(Array.isArray(current) ? current : []), tagId])] } });
-    },
+    appendCreatedTagByMode: (deps, { tagId }) => appendTagToForm(deps.refs.dialogForm, tagId),
   },
 });
 

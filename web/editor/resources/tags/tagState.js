@@ -111,3 +111,9 @@ export function tagViewData(state, tagging = {}) {
     createTagForm: CREATE_TAG_FORM,
   };
 }
+
+/** Adds a tag just created to the tags chosen in an open form (a form that is not there is left alone). */
+export function appendTagToForm(form, tagId) {
+  const chosen = form?.getValues?.()?.tagIds;
+  form?.setValues?.({ values: { tagIds: [...new Set([...(Array.isArray(chosen) ? chosen : []), tagId])] } });
+}
