@@ -11,6 +11,7 @@
 #include <memory>
 #include <random>
 
+#include "asset_dir_fixture.hpp"
 #include "platform/errors.hpp"
 #include "platform/json.hpp"
 #include "src/export/bundle_builder.hpp"
@@ -128,23 +129,9 @@ TEST(BundleMime, NormalisesAliasesAndSniffsFonts) {
 }
 
 // Temporary asset files for one test.
-class Assets : public ::testing::Test {
+class Assets : public AssetDirTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("vlm-bundle-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string file(const std::string& name, const std::string& bytes) {
-    const fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
-  }
-
-  fs::path dir_;
+  Assets() : AssetDirTest("vlm-bundle-") {}
 };
 
 Texture make_texture(std::uint32_t width, std::uint32_t height,

@@ -11,6 +11,7 @@
 #include <random>
 #include <thread>
 
+#include "asset_dir_fixture.hpp"
 #include "platform/errors.hpp"
 #include "platform/json.hpp"
 #include "src/export/bundle_builder.hpp"
@@ -149,21 +150,9 @@ std::size_t thread_count() {
   return std::size_t(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
 }
 
-class ParallelExport : public ::testing::Test {
+class ParallelExport : public AssetDirTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("vlm-parallel-export-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string file(const std::string& name, const std::string& bytes) {
-    const fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
-  }
+  ParallelExport() : AssetDirTest("vlm-parallel-export-") {}
 
   // Large text and media assets, so that package.bin spans many blocks.
   ExportRequest request(const std::string& output) {
@@ -201,8 +190,6 @@ class ParallelExport : public ::testing::Test {
       if (entry.path().extension() == ".part") parts.push_back(entry.path().string());
     return parts;
   }
-
-  fs::path dir_;
 };
 
 std::string error_of(const std::function<void()>& run) {
