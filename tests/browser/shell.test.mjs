@@ -8,6 +8,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { launchBrowser, startHttpHost } from './browser.mjs';
+import { rawPng } from './rawPng.mjs';
 
 const DATABASE_TEXT = 'Failed to open the project database. Make sure the project folder still exists and Velmora can access it.';
 const FOLDER_NOT_EMPTY = 'The selected folder must be empty. Please choose an empty folder for your new project.';
@@ -121,6 +122,35 @@ describe('projects and the project page', () => {
     await page.getByTestId('project-card').filter({ hasText: 'Renamed Story' }).waitFor();
     await page.reload();
     await page.getByTestId('project-card').filter({ hasText: 'Renamed Story' }).waitFor();
+  });
+
+  test('an icon picked and cropped in the edit dialog becomes the project icon', async () => {
+    const iconFile = path.join(root, 'icon.png');
+    fs.writeFileSync(iconFile, rawPng(200, 100, (x) => (x < 100 ? [255, 0, 0, 255] : [0, 0, 255, 255])));
+    await openCard('Renamed Story');
+    await page.getByTestId('project-name').click();
+    const chooser = page.waitForEvent('filechooser');
+    await page.getByTestId('edit-project-icon').click();
+    await (await chooser).setFiles(iconFile);
+    await page.waitForFunction(() => {
+      const find = (root) => root.querySelector('vlm-square-image-crop-dialog')
+        ?? [...root.querySelectorAll('*')].map((node) => node.shadowRoot && find(node.shadowRoot)).find(Boolean);
+      const button = find(document)?.shadowRoot?.querySelector('[data-testid=crop-confirm]');
+      return button && !button.hasAttribute('disabled');
+    });
+    await page.getByTestId('crop-confirm').click();
+    await page.locator('[data-testid=edit-project-icon] vlm-file-image').waitFor({ state: 'attached' });
+    await page.getByTestId('save').click();
+    await page.getByTestId('edit-project-dialog').waitFor({ state: 'detached' });
+    await page.locator('[data-testid=project-icon] vlm-file-image').waitFor({ state: 'attached' });
+    const { iconFileId } = projectEntries()[0];
+    const size = await page.evaluate(async (id) => {
+      const { url } = await window.__velmora.projectService.getFileContent(id);
+      const bitmap = await createImageBitmap(await (await fetch(url)).blob());
+      return [bitmap.width, bitmap.height];
+    }, iconFileId);
+    assert.deepEqual(size, [100, 100]);
+    await page.getByTestId('back-to-projects').click();
   });
 
   test('"g" then a page key moves within 1500 ms, not after it', async () => {

@@ -23,3 +23,27 @@ export async function croppedIcon(appService, cropDialog) {
     return null;
   }
 }
+
+/** The icon button and crop dialog handlers both project pages share; `useIcon(deps, file)` takes the cropped file. */
+export function iconCropHandlers(useIcon) {
+  return {
+    handleIconClick: async (deps) => {
+      const file = await pickIconImage(deps.appService);
+      if (!file) return;
+      deps.store.setCrop({ open: true, file });
+      deps.render();
+    },
+    handleCropClose: (deps, { _event }) => {
+      _event.stopPropagation();
+      deps.store.setCrop({ open: false, file: null });
+      deps.render();
+    },
+    handleCropConfirm: async (deps, { _event }) => {
+      _event.stopPropagation();
+      const file = await croppedIcon(deps.appService, deps.refs.cropDialog);
+      deps.store.setCrop({ open: false, file: null });
+      if (file) await useIcon(deps, file);
+      else deps.render();
+    },
+  };
+}

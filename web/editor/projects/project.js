@@ -1,7 +1,7 @@
 // vlm-project: the open project's home page: name, icon, description and resolution, with an edit dialog.
 import { composite, textOf } from '../../ui/library/composites/composite.js';
 import { PROJECT_LOGO_PLACEHOLDER } from '../shell/sidebar.js';
-import { croppedIcon, pickIconImage } from './iconPicking.js';
+import { iconCropHandlers } from './iconPicking.js';
 
 const EDIT_FORM = {
   title: 'Edit Project',
@@ -161,24 +161,9 @@ export const project = {
       if (_event.detail?.actionId === 'save') return saveProject(deps, _event.detail.values ?? {});
       return undefined;
     },
-    handleIconClick: async (deps) => {
-      const file = await pickIconImage(deps.appService);
-      if (!file) return;
-      deps.store.setCrop({ open: true, file });
-      deps.render();
-    },
-    handleCropClose: (deps, { _event }) => {
-      _event.stopPropagation();
-      deps.store.setCrop({ open: false, file: null });
-      deps.render();
-    },
-    handleCropConfirm: async (deps, { _event }) => {
-      _event.stopPropagation();
+    ...iconCropHandlers(async (deps, file) => {
       const { appService, projectService } = deps;
-      const file = await croppedIcon(appService, deps.refs.cropDialog);
-      deps.store.setCrop({ open: false, file: null });
       deps.render();
-      if (!file) return;
       try {
         const [uploaded] = (await projectService.uploadFiles([file], { skipImageThumbnail: true })) ?? [];
         if (!uploaded?.fileId) {
@@ -191,7 +176,7 @@ export const project = {
         console.error('Failed to upload project icon:', error);
         alert(appService, 'Failed to upload project icon.');
       }
-    },
+    }),
   },
 }),
   constants: { placeholder: PROJECT_LOGO_PLACEHOLDER, resolutionSeparator: ' × ' },

@@ -1,6 +1,6 @@
 // vlm-project-create-dialog: the new-project form with its icon box and, on the desktop, the folder picker.
 import { composite, send } from '../../ui/library/composites/composite.js';
-import { croppedIcon, pickIconImage } from './iconPicking.js';
+import { iconCropHandlers } from './iconPicking.js';
 import { CREATE_DEFAULTS, createProjectForm, RESOLUTION_PRESETS } from './projectForm.js';
 
 const runtimes = new WeakMap(); // store -> {iconUrl}
@@ -126,24 +126,7 @@ export const projectCreateDialog = composite({
         deps.appService.showAlert({ title: 'Error', message: 'Failed to select project location.' });
       }
     },
-    handleIconClick: async (deps) => {
-      const file = await pickIconImage(deps.appService);
-      if (!file) return;
-      deps.store.setCrop({ open: true, file });
-      deps.render();
-    },
-    handleCropClose: (deps, { _event }) => {
-      _event.stopPropagation();
-      deps.store.setCrop({ open: false, file: null });
-      deps.render();
-    },
-    handleCropConfirm: async (deps, { _event }) => {
-      _event.stopPropagation();
-      const file = await croppedIcon(deps.appService, deps.refs.cropDialog);
-      deps.store.setCrop({ open: false, file: null });
-      if (file) setIcon(deps, file);
-      else deps.render();
-    },
+    ...iconCropHandlers(setIcon),
   },
 });
 
