@@ -1,11 +1,15 @@
 #pragma once
-// A fresh folder per test for asset files, named after the test so parallel runs never share one.
+// A fresh folder per test for asset files, named after the test so parallel runs never share one, and the
+// text of a command error.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+
+#include "platform/errors.hpp"
 
 class AssetDirTest : public ::testing::Test {
  protected:
@@ -31,3 +35,13 @@ class AssetDirTest : public ::testing::Test {
  private:
   std::string prefix_;
 };
+
+// The text of the command error `run` throws, or "" when it throws none.
+inline std::string error_of(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const platform::CommandError& error) {
+    return error.what();
+  }
+  return "";
+}

@@ -213,15 +213,6 @@ Built build(const std::vector<ZipAssetInput>& inputs, const std::string& instruc
   return built;
 }
 
-std::string error_of(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const platform::CommandError& error) {
-    return error.what();
-  }
-  return "";
-}
-
 TEST_F(Assets, EmptyBuildHoldsOnlyTheInstructions) {
   const Built b = build({}, "{\"x\":1}");
   EXPECT_EQ(b.manifest["assets"], Json::object());

@@ -192,15 +192,6 @@ class ParallelExport : public AssetDirTest {
   }
 };
 
-std::string error_of(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const platform::CommandError& error) {
-    return error.what();
-  }
-  return "";
-}
-
 TEST_F(ParallelExport, ArchiveReadsLikeTheOneThreadWritersArchive) {
   const ExportRequest r = request("game.zip");
   const ZipExportStats stats = create_distribution_zip_streamed_sync(r);
