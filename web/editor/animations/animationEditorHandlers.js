@@ -22,19 +22,6 @@ const imageOptions = (deps) => {
   return Object.values(images).filter((image) => image?.type === 'image').map((image) => ({ value: image.id, label: image.name ?? image.id }));
 };
 
-/** Sets the ticks' and keyframes' positions, which the view carries as percentages in data attributes. */
-function layoutTimeline(deps) {
-  const timeline = deps.refs.timeline;
-  if (!timeline) return;
-  for (const node of timeline.querySelectorAll('[data-left]')) node.style.setProperty('left', `${node.dataset.left}%`);
-  for (const node of timeline.querySelectorAll('[data-width]')) node.style.setProperty('width', `${node.dataset.width}%`);
-}
-
-function show(deps) {
-  deps.render();
-  layoutTimeline(deps);
-}
-
 function runPlayhead(deps, run) {
   const runtime = runtimeOf(deps);
   const duration = animationDuration(serialiseAnimation(deps.store.getState().edited).animation);
@@ -42,7 +29,7 @@ function runPlayhead(deps, run) {
   const step = (now) => {
     if (run !== runtime.playRun) return;
     const share = duration > 0 ? Math.min(1, (now - started) / duration) : 1;
-    deps.refs.playhead?.style.setProperty('left', `${share * 100}%`);
+    if (deps.refs.timeline) deps.refs.timeline.playhead = share;
     if (share < 1) runtime.frame = requestAnimationFrame(step);
   };
   runtime.frame = requestAnimationFrame(step);
@@ -56,8 +43,16 @@ async function loadPreviewFiles(deps, runtime, images) {
   missing.forEach((id) => runtime.loaded.add(id));
 }
 
-/** Plays the edited animation on the preview images from the start; a newer call supersedes an older one. */
-export async function drawPreview(deps) {
+/** Timed playback, or with `at` (ms) the animation held at that time; a newer call supersedes an older one. */
+function setPlayback(deps, at) {
+  const { graphicsService } = deps;
+  if (at === undefined) return graphicsService.setAnimationPlaybackMode('auto');
+  graphicsService.setAnimationPlaybackMode('manual');
+  return graphicsService.setAnimationTime(at);
+}
+
+/** Plays the edited animation on the preview images from the start, or shows it at `at` ms. */
+export async function drawPreview(deps, { at } = {}) {
   const runtime = runtimeOf(deps);
   const run = ++runtime.playRun;
   try {
@@ -66,8 +61,9 @@ export async function drawPreview(deps) {
     await loadPreviewFiles(deps, runtime, images);
     if (run !== runtime.playRun || !runtime.graphicsReady) return;
     const { edited, resolution } = deps.store.getState();
+    setPlayback(deps, at);
     for (const renderState of previewStates(edited, images, resolution, run)) deps.graphicsService.render(renderState);
-    runPlayhead(deps, run);
+    if (at === undefined) runPlayhead(deps, run);
   } catch (error) {
     console.error('[animationEditor] preview failed:', error);
   }
@@ -76,7 +72,7 @@ export async function drawPreview(deps) {
 function edit(deps, edited) {
   deps.store.setEdited({ edited });
   deps.store.setStatus({ status: '' });
-  show(deps);
+  deps.render();
   drawPreview(deps);
   return runtimeOf(deps).autosave.edit();
 }
@@ -116,7 +112,6 @@ export function handleBeforeMount(deps) {
 export function handleAfterMount(deps) {
   const runtime = runtimeOf(deps);
   const { resolution } = deps.store.getState();
-  layoutTimeline(deps);
   if (!deps.graphicsService || !deps.refs.canvas) return;
   deps.refs.viewport?.style.setProperty('aspect-ratio', `${resolution.width} / ${resolution.height}`);
   runtime.graphicsReady = deps.graphicsService.init({ canvas: deps.refs.canvas, width: resolution.width, height: resolution.height });
@@ -135,7 +130,7 @@ const trackOf = (deps, section, property) => edited(deps).tracks[section]?.[prop
 export const handleNameChange = (deps, { _event }) => edit(deps, { ...edited(deps), name: _event.currentTarget.value });
 
 export async function handleAddPropertyClick(deps, { _event }) {
-  const { section } = _event.currentTarget.dataset;
+  const { section } = _event.detail;
   const properties = availableProperties(edited(deps), section).map((property) => infoOf(deps, property));
   if (properties.length === 0) return alertOf(deps, 'All supported properties are already added.', 'Warning');
   const values = await ask(deps, propertyForm(section, properties));
@@ -146,7 +141,7 @@ export async function handleAddPropertyClick(deps, { _event }) {
 }
 
 export async function handleAddKeyframeClick(deps, { _event }) {
-  const { section, property } = _event.currentTarget.dataset;
+  const { section, property } = _event.detail;
   const values = await ask(deps, keyframeForm(infoOf(deps, property)));
   if (values) await edit(deps, addKeyframe(edited(deps), section, property, values));
 }
@@ -157,9 +152,8 @@ const KEYFRAME_MENU = [
 ].map(([label, value]) => ({ label, value }));
 
 export async function handleKeyframeClick(deps, { _event }) {
-  const { section, property } = _event.currentTarget.dataset;
-  const index = Number(_event.currentTarget.dataset.index);
-  const chosen = await deps.appService.showDropdownMenu({ items: KEYFRAME_MENU, x: _event.clientX, y: _event.clientY });
+  const { section, property, index } = _event.detail;
+  const chosen = await deps.appService.showDropdownMenu({ items: KEYFRAME_MENU, x: _event.detail.x, y: _event.detail.y });
   const action = chosen?.item?.value ?? chosen?.value;
   const current = edited(deps);
   if (action === 'delete') return edit(deps, deleteKeyframe(current, section, property, index));
@@ -173,13 +167,13 @@ export async function handleKeyframeClick(deps, { _event }) {
 }
 
 export async function handleTrackMenuClick(deps, { _event }) {
-  const { section, property } = _event.currentTarget.dataset;
-  const chosen = await deps.appService.showDropdownMenu({ items: [{ label: 'Delete', value: 'delete' }], x: _event.clientX, y: _event.clientY });
+  const { section, property } = _event.detail;
+  const chosen = await deps.appService.showDropdownMenu({ items: [{ label: 'Delete', value: 'delete' }], x: _event.detail.x, y: _event.detail.y });
   if ((chosen?.item?.value ?? chosen?.value) === 'delete') await edit(deps, deleteTrack(edited(deps), section, property));
 }
 
 export async function handleInitialClick(deps, { _event }) {
-  const { section, property } = _event.currentTarget.dataset;
+  const { section, property } = _event.detail;
   const track = trackOf(deps, section, property);
   if (!track || track.auto) return;
   const values = await ask(deps, initialValueForm(infoOf(deps, property), track));
@@ -187,7 +181,7 @@ export async function handleInitialClick(deps, { _event }) {
 }
 
 export async function handleAutoClick(deps, { _event }) {
-  const { section, property } = _event.currentTarget.dataset;
+  const { section, property } = _event.detail;
   const track = trackOf(deps, section, property);
   if (!track?.auto) return;
   const values = await ask(deps, autoTweenForm(track));
@@ -212,7 +206,7 @@ export async function handlePreviewImagesClick(deps) {
     else delete preview[slot];
   }
   deps.store.setEdited({ edited: { ...current, preview } });
-  show(deps);
+  deps.render();
   drawPreview(deps);
 }
 
@@ -228,12 +222,15 @@ export async function handleSavePreviewClick(deps) {
 
 export const handleReplayClick = (deps) => drawPreview(deps);
 
+/** The ruler was clicked: the preview holds the animation at that time. */
+export const handleSeek = (deps, { _event }) => drawPreview(deps, { at: _event.detail.time });
+
 /** Waits for the autosave; stays, saying why, while the stored version is behind the edits. */
 export async function handleBackClick(deps) {
   const settled = await runtimeOf(deps).autosave.settle();
   if (!settled.ok) {
     deps.store.setStatus({ status: settled.message });
-    show(deps);
+    deps.render();
     return alertOf(deps, settled.message);
   }
   deps.appService.navigate('/project/animations', withoutEditorKeys(deps.appService.getPayload?.()));

@@ -41,6 +41,7 @@ export const createAnimationEditorStore = () => ({
         section, label: SECTION_LABELS[section], tracks: trackRows(edited.tracks[section] ?? {}, section, resolution),
       })),
       ticks: rulerTicks(duration).map((tick) => ({ left: percent(tick.time, duration), major: String(tick.major), label: tick.label ?? '' })),
+      duration,
       durationText: formatDuration(duration),
       maskEnabled: edited.maskEnabled === true,
     };

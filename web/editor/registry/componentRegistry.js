@@ -17,7 +17,9 @@ import { transforms } from '../resources/transforms/transforms.js';
 import { particles } from '../resources/particles/particles.js';
 import { animations, controls, layouts } from '../layouts/pages/resourcePage.js';
 import { layoutEditor } from '../layouts/editor/layoutEditor.js';
+import { layoutEditorCanvas } from '../layouts/editor/layoutEditorCanvas.js';
 import { animationEditor } from '../animations/animationEditor.js';
+import { keyframeTimeline } from '../animations/keyframeTimeline.js';
 import { sounds } from '../resources/sounds/sounds.js';
 import { fonts } from '../resources/fonts/fonts.js';
 import { videos } from '../resources/videos/videos.js';
@@ -90,9 +92,9 @@ export const componentRegistry = {
     groupVariablesView,
     imageSelector,
     imagesMobileResourceTypes,
-    keyframeTimeline: null,
+    keyframeTimeline,
     layoutEditPanel: null,
-    layoutEditorCanvas: null,
+    layoutEditorCanvas,
     layoutEditorPreview: null,
     layoutEditorSliderCreateDialog: null,
     layoutEditorSpriteCreateDialog: null,
