@@ -17,7 +17,6 @@ import { transforms } from '../resources/transforms/transforms.js';
 import { particles } from '../resources/particles/particles.js';
 import { animations, controls, layouts } from '../layouts/pages/resourcePage.js';
 import { layoutEditor } from '../layouts/editor/layoutEditor.js';
-import { layoutEditorCanvas } from '../layouts/editor/layoutEditorCanvas.js';
 import { animationEditor } from '../animations/animationEditor.js';
 import { keyframeTimeline } from '../animations/keyframeTimeline.js';
 import { sounds } from '../resources/sounds/sounds.js';
@@ -94,7 +93,7 @@ export const componentRegistry = {
     imagesMobileResourceTypes,
     keyframeTimeline,
     layoutEditPanel: null,
-    layoutEditorCanvas,
+    layoutEditorCanvas: null,
     layoutEditorPreview: null,
     layoutEditorSliderCreateDialog: null,
     layoutEditorSpriteCreateDialog: null,
