@@ -1,7 +1,7 @@
 // Font MIME types as files, releases and the player name them: one canonical "font/..." type per format.
 
 const CANONICAL = new Set(['font/ttf', 'font/otf', 'font/woff', 'font/woff2', 'font/ttc', 'font/eot']);
-const ALIASES = {
+export const FONT_TYPE_ALIASES = {
   'application/font-woff': 'font/woff',
   'application/x-font-woff': 'font/woff',
   'application/font-sfnt': 'font/ttf',
@@ -24,7 +24,7 @@ export function normalizeFontMimeType(type) {
   if (typeof type !== 'string') return '';
   const text = type.trim().toLowerCase();
   if (CANONICAL.has(text)) return text;
-  if (Object.hasOwn(ALIASES, text)) return ALIASES[text];
+  if (Object.hasOwn(FONT_TYPE_ALIASES, text)) return FONT_TYPE_ALIASES[text];
   if (EXTENSIONS.has(text)) return `font/${text}`;
   return '';
 }

@@ -1,5 +1,7 @@
 // What kind of media a chosen file is, and the MIME type of a font from its leading bytes.
 
+import { FONT_TYPE_ALIASES } from '../../export/fontTypes.js';
+
 const IMAGE_TYPES = ['image/jpeg', 'image/png', 'image/webp'];
 const IMAGE_EXTENSIONS = ['jpg', 'jpeg', 'png', 'webp'];
 const AUDIO_TYPES = ['audio/mpeg', 'audio/x-mpeg', 'audio/mp3', 'audio/wav', 'audio/x-wav', 'audio/wave', 'audio/ogg'];
@@ -15,16 +17,6 @@ const FONT_SIGNATURES = new Map([
   [0x00010000, 'font/ttf'], [0x74727565, 'font/ttf'], [0x4f54544f, 'font/otf'], [0x774f4646, 'font/woff'],
   [0x774f4632, 'font/woff2'], [0x74746366, 'font/ttc'], [0x02000100, 'font/eot'], [0x01000200, 'font/eot'], [0x00010002, 'font/eot'],
 ]);
-const FONT_TYPE_ALIASES = {
-  'application/font-woff': 'font/woff',
-  'application/x-font-woff': 'font/woff',
-  'application/font-sfnt': 'font/ttf',
-  'application/x-font-truetype': 'font/ttf',
-  'application/x-truetype-font': 'font/ttf',
-  'font/sfnt': 'font/ttf',
-  'application/vnd.ms-fontobject': 'font/eot',
-  'application/x-font-eot': 'font/eot',
-};
 
 /** The lower-cased text after the last "." of the name; empty when there is none. */
 export function extensionOf(name) {
@@ -59,7 +51,7 @@ export function detectFontMimeType(bytes, declaredType, name) {
   }
   const type = declaredType ?? '';
   if (FONT_MIME_TYPES.includes(type)) return type;
-  if (FONT_TYPE_ALIASES[type]) return FONT_TYPE_ALIASES[type];
+  if (Object.hasOwn(FONT_TYPE_ALIASES, type)) return FONT_TYPE_ALIASES[type];
   if (FONT_MIME_TYPES.includes(`font/${type}`)) return `font/${type}`;
   const ext = extensionOf(name);
   if (FONT_MIME_TYPES.includes(`font/${ext}`)) return `font/${ext}`;

@@ -21,6 +21,7 @@ test('font type from the leading bytes first, then the declared type, then the e
   ];
   for (const [data, type, name, expected] of cases) assert.equal(detectFontMimeType(data, type, name), expected);
   assert.throws(() => detectFontMimeType(bytes('zzzz'), 'text/plain', 'a.txt'), { message: 'Unknown file type' });
+  assert.throws(() => detectFontMimeType(bytes('zzzz'), 'constructor', 'a.txt'), { message: 'Unknown file type' });
 });
 
 test('names: display name, font family, file ids', () => {
