@@ -15,28 +15,24 @@ const PAGE_SHELLS = ['projects', 'authenticate', 'project'];
 fs.rmSync(site, { recursive: true, force: true });
 fs.mkdirSync(path.join(site, 'public'), { recursive: true });
 
-await esbuild.build({
-  entryPoints: { main: path.join(web, 'app/main.js') },
-  outdir: path.join(site, 'public'),
-  bundle: true,
-  format: 'esm',
-  target: 'es2022',
-  minify: true,
-  sourcemap: false,
-  logLevel: 'warning',
-});
+/** One minified ES module bundle of `entry` as `main.js` in `outdir`. */
+function bundle(entry, outdir) {
+  return esbuild.build({
+    entryPoints: { main: path.join(web, entry) },
+    outdir: path.join(site, outdir),
+    bundle: true,
+    format: 'esm',
+    target: 'es2022',
+    minify: true,
+    sourcemap: false,
+    logLevel: 'warning',
+  });
+}
+
+await bundle('app/main.js', 'public');
 
 // The player of exported builds, on its own: the release export fetches these two files.
-await esbuild.build({
-  entryPoints: { main: path.join(web, 'player/main.js') },
-  outdir: path.join(site, 'bundle'),
-  bundle: true,
-  format: 'esm',
-  target: 'es2022',
-  minify: true,
-  sourcemap: false,
-  logLevel: 'warning',
-});
+await bundle('player/main.js', 'bundle');
 const { PLAYER_INDEX_HTML } = await import(path.join(web, 'player/playerPage.js'));
 fs.writeFileSync(path.join(site, 'bundle/index.html'), PLAYER_INDEX_HTML);
 
