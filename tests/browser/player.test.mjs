@@ -10,6 +10,7 @@ import { buildBundleInstructions, buildRuntimeProjectData } from '../../web/expo
 import { PLAYER_INDEX_HTML } from '../../web/player/playerPage.js';
 import { createEmptyRepositoryState } from '../../web/store/model/projectState.js';
 import { launchBrowser, startHttpHost } from './browser.mjs';
+import { canvasShot, colourAt } from './canvasShot.mjs';
 import { rawPng } from './rawPng.mjs';
 
 const NAMESPACE = 'ns-player-test';
@@ -99,24 +100,11 @@ after(async () => {
   fs.rmSync(folder, { recursive: true, force: true });
 });
 
-/** The colour shown at a fraction of the stage, read from a screenshot decoded by the page itself. */
-async function colourAt(page, fx, fy) {
-  const shot = await page.locator('#canvas canvas').screenshot();
-  return page.evaluate(async ({ data, fx, fy }) => {
-    const image = new Image();
-    image.src = `data:image/png;base64,${data}`;
-    await image.decode();
-    const canvas = new OffscreenCanvas(image.width, image.height);
-    const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    return [...context.getImageData(Math.floor(image.width * fx), Math.floor(image.height * fy), 1, 1).data.slice(0, 3)];
-  }, { data: shot.toString('base64'), fx, fy });
-}
 
 async function waitForColour(page, expected) {
   let seen;
   for (let i = 0; i < 50; i += 1) {
-    seen = await colourAt(page, 0.8, 0.8);
+    seen = colourAt(await canvasShot(page), 0.8, 0.8);
     if (seen.every((value, index) => Math.abs(value - expected[index]) < 8)) return seen;
     await page.waitForTimeout(100);
   }
@@ -134,7 +122,7 @@ test('the diced build plays: click to start, Enter moves on, S saves under the n
   await loading.click();
   await page.locator('#loading.hidden').waitFor({ state: 'attached' });
   assert.deepEqual(await waitForColour(page, [255, 0, 0]), [255, 0, 0]);
-  assert.deepEqual(await colourAt(page, 0.1, 0.1), [0, 0, 255]);
+  assert.deepEqual(colourAt(await canvasShot(page), 0.1, 0.1), [0, 0, 255]);
 
   await page.keyboard.press('Enter');
   assert.deepEqual(await waitForColour(page, [0, 255, 0]), [0, 255, 0]);

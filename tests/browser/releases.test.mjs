@@ -11,6 +11,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { launchBrowser, startHttpHost } from './browser.mjs';
+import { canvasShot, litCount } from './canvasShot.mjs';
 
 const EXPORT_COMMAND = 'create_distribution_zip_streamed';
 const NEW_ELEMENT = 'releaseTestNewElement';
@@ -45,22 +46,6 @@ with zipfile.ZipFile(sys.argv[1]) as z:
   return JSON.parse(execFileSync('python3', ['-c', script, file], { encoding: 'utf8', maxBuffer: 64 * 1024 * 1024 }));
 }
 
-/** How many pixels of the stage are not near black, from a screenshot decoded by the page itself. */
-async function litPixels(player) {
-  const shot = await player.locator('#canvas canvas').screenshot();
-  return player.evaluate(async (data) => {
-    const image = new Image();
-    image.src = `data:image/png;base64,${data}`;
-    await image.decode();
-    const canvas = new OffscreenCanvas(image.width, image.height);
-    const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    const pixels = context.getImageData(0, 0, image.width, image.height).data;
-    let count = 0;
-    for (let i = 0; i < pixels.length; i += 4) if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 30) count += 1;
-    return count;
-  }, shot.toString('base64'));
-}
 
 const versionsPage = () => page.locator('#under-test vlm-versions');
 const alertText = () => page.locator('lmcr-global-ui .message').last();
@@ -212,7 +197,7 @@ describe('versions and their web exports', () => {
     let lit = 0;
     for (let i = 0; i < 50 && lit === 0; i += 1) {
       if (i > 0) await player.waitForTimeout(100);
-      lit = await litPixels(player);
+      lit = litCount(await canvasShot(player));
     }
     assert.ok(lit > 0, 'the stage shows something');
     assert.deepEqual(errors, []);

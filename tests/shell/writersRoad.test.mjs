@@ -11,6 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 import { launchBrowser } from '../browser/browser.mjs';
+import { canvasShot, colourAt } from '../browser/canvasShot.mjs';
 import { rawPng } from '../browser/rawPng.mjs';
 import { runWindow } from './windowDriver.mjs';
 
@@ -259,23 +260,10 @@ async function playToNewLine(url) {
 
 const isMagenta = (colour) => colour.every((value, index) => Math.abs(value - MAGENTA[index]) < 12);
 
-async function colourAtCentre(page) {
-  const shot = await page.locator('#canvas canvas').screenshot();
-  return page.evaluate(async (data) => {
-    const image = new Image();
-    image.src = `data:image/png;base64,${data}`;
-    await image.decode();
-    const canvas = new OffscreenCanvas(image.width, image.height);
-    const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    return [...context.getImageData(Math.floor(image.width / 2), Math.floor(image.height / 2), 1, 1).data.slice(0, 3)];
-  }, shot.toString('base64'));
-}
-
 async function waitForColour(page, wanted) {
   let seen;
   for (let i = 0; i < 100; i += 1) {
-    seen = await colourAtCentre(page);
+    seen = colourAt(await canvasShot(page), 0.5, 0.5);
     if (wanted(seen)) return seen;
     await page.waitForTimeout(100);
   }
