@@ -25,7 +25,7 @@ try {
   const before = host.draftsOf('layout.element.update').length;
   const result = await editor.evaluate(async (element, steps) => {
     const nextFrame = () => new Promise((resolve) => requestAnimationFrame(resolve));
-    const frame = element.shadowRoot.querySelector('[data-testid=layout-editor-frame]');
+    const frame = element.shadowRoot.querySelector('vlm-layout-editor-canvas').shadowRoot.querySelector('[data-testid=layout-editor-frame]');
     const box = frame.getBoundingClientRect();
     const at = (type, dx, target = window) => target.dispatchEvent(new PointerEvent(type, {
       bubbles: true, composed: true, button: 0, clientX: box.x + box.width / 2 + dx, clientY: box.y + box.height / 2,

@@ -16,7 +16,7 @@ test('the layout editor draws the dialogue layout; the layouts and controls page
         const { projectService, graphicsService } = window.__velmora;
         const adv = Object.values(projectService.getRepositoryState().layouts.items).find((item) => item.name === 'Default ADV');
         const editor = await open('/project/layout-editor', { p, l: adv.id }, 'vlm-layout-editor');
-        await until(() => editor.shadowRoot.querySelector('[data-testid=layout-editor-canvas] canvas'), 'the canvas');
+        await until(() => editor.shadowRoot.querySelector('vlm-layout-editor-canvas')?.shadowRoot?.querySelector('[data-testid=layout-editor-canvas] canvas'), 'the canvas');
         // The box (a half-transparent black image over the black stage) fills the bottom band from y 760 and
         // carries the sample dialogue in white; the band above it stays empty.
         const brightest = async (top, bottom) => {

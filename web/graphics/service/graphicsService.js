@@ -307,6 +307,12 @@ export function createGraphicsService({ subject, projectMediaOrigin } = {}) {
     return prepared;
   }
 
+  /** The drawn size of the element `id` in canvas pixels, or undefined when it is not drawn. */
+  function measureElement(id) {
+    const display = renderer?.findElementByLabel(id);
+    return display ? { width: display.width, height: display.height } : undefined;
+  }
+
   const select = (name, empty) => (...args) => (engine ? engine[name]?.(...args) : empty);
 
   return {
@@ -315,6 +321,7 @@ export function createGraphicsService({ subject, projectMediaOrigin } = {}) {
     hasLoadedAsset: isLoaded,
     ensureAudioAssetsLoaded,
     extractBase64: (label) => renderer.extractBase64(label),
+    measureElement,
     waitUntilReady: () => lifecycle.then(() => loading),
     attachCanvas,
     render: (state) => renderer.render(state),

@@ -36,7 +36,7 @@ const holdsChildren = (element) => getCatalogueEntryForItemType(element?.type)?.
 export const createEditorStore = () => ({
   createInitialState: () => ({
     kind: 'layout', ownerId: undefined, owner: undefined, layoutType: 'general', elements: {}, order: [], parentOf: {},
-    selectedId: undefined, missing: false, preview: undefined,
+    selectedId: undefined, missing: false, preview: undefined, measuredSize: undefined,
   }),
   setOwner({ state }, { kind, ownerId, owner }) {
     Object.assign(state, { kind, ownerId, owner, missing: !owner });
@@ -51,6 +51,7 @@ export const createEditorStore = () => ({
   replaceElement({ state }, { element }) { state.elements = { ...state.elements, [element.id]: element }; },
   setSelectedElement({ state }, { elementId }) { state.selectedId = elementId; },
   setPreview({ state }, { preview }) { state.preview = preview; },
+  setMeasuredSize({ state }, { measuredSize }) { state.measuredSize = measuredSize; },
   selectViewData({ state }) {
     const selected = state.elements[state.selectedId];
     const isText = typeof selected?.type === 'string' && selected.type.startsWith('text');

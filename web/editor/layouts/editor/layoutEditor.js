@@ -13,12 +13,7 @@ const EXPLORER = { 'div class=explorer': [
   { 'div#explorerEmpty class=explorerEmpty data-testid=layout-editor-explorer-empty': [] },
 ] };
 
-const EDGES = ['left', 'right', 'top', 'bottom'].map((edge) => ({ [`div class="edge selected-border-resize-${edge}" data-edge=${edge}`]: [] }));
-
-const STAGE = { 'div class=stage': [{ 'div#viewport class=viewport': [
-  { 'div#canvas class=canvas data-testid=layout-editor-canvas': [] },
-  { 'div#frame class=frame data-testid=layout-editor-frame': EDGES },
-] }] };
+const STAGE = { 'div class=stage': [{ 'vlm-layout-editor-canvas#layoutCanvas': [] }] };
 
 const field = (label, control) => ({ 'label class=fieldRow': [{ 'span': label }, control] });
 
@@ -53,16 +48,13 @@ export const layoutEditor = {
   view: {
     template: parse([{ 'div class=page': [EXPLORER, STAGE, PANEL] }]),
     refs: {
-      window: listeners({ keydown: 'handleWindowKeyDown' }),
       explorer: listeners({ 'item-click': 'handleExplorerItemClick', 'file-action': 'handleExplorerAction', 'target-changed': 'handleExplorerMove' }),
       explorerEmpty: listeners({ contextmenu: 'handleEmptyAreaContextMenu' }),
-      frame: listeners({ pointerdown: 'handleFramePointerDown' }),
+      layoutCanvas: listeners({ 'selection-measured': 'handleSelectionMeasured' }),
       '.field': listeners({ change: 'handleFieldChange' }),
       '.previewField': listeners({ change: 'handlePreviewFieldChange' }),
       savePreview: listeners({ click: 'handleSavePreviewClick' }),
       backButton: listeners({ click: 'handleBackClick' }),
-      viewport: {},
-      canvas: {},
     },
     styles: {
       '.page': { display: 'flex', height: '100%', gap: '8px' },
@@ -71,16 +63,6 @@ export const layoutEditor = {
       '.tree': { 'max-height': '70%', overflow: 'auto' },
       '.explorerEmpty': { flex: '1', 'min-height': '40px' },
       '.stage': { flex: '1', 'min-width': '0', display: 'flex', 'align-items': 'center', 'justify-content': 'center' },
-      '.viewport': { position: 'relative', width: '100%', 'aspect-ratio': '16 / 9', background: '#000' },
-      '.canvas': { position: 'absolute', inset: '0' },
-      '.frame': { position: 'absolute', display: 'none', 'min-width': '8px', 'min-height': '8px', outline: '2px solid #3b82f6', cursor: 'move', 'touch-action': 'none' },
-      '.edge': { position: 'absolute', background: 'transparent' },
-      '.selected-border-resize-left, .selected-border-resize-right': { top: '0', bottom: '0', width: '8px', cursor: 'ew-resize' },
-      '.selected-border-resize-top, .selected-border-resize-bottom': { left: '0', right: '0', height: '8px', cursor: 'ns-resize' },
-      '.selected-border-resize-left': { left: '-4px' },
-      '.selected-border-resize-right': { right: '-4px' },
-      '.selected-border-resize-top': { top: '-4px' },
-      '.selected-border-resize-bottom': { bottom: '-4px' },
       '.panel': { width: '260px', display: 'flex', 'flex-direction': 'column', gap: '6px', padding: '8px', 'border-left': '1px solid var(--border)' },
       '.fieldRow': { display: 'flex', 'justify-content': 'space-between', gap: '8px' },
     },

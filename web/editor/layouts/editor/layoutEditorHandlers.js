@@ -1,6 +1,7 @@
 // The layout editor's events: the page is read from the repository, every field change updates the page and
 // the canvas at once and queues the element's save; the page is rebuilt from the repository only once no
 // element has an unsaved change; leaving waits for the saves.
+import { filter } from 'rxjs';
 import { createAlertThrottle, createElementPersister, failureText, OWNER_KINDS } from './elementPersistence.js';
 import { createElementSaveQueue } from './elementSaveQueue.js';
 import { ownerOfQuery, ownerRecord } from './editorState.js';
@@ -9,7 +10,8 @@ import { createElements, deleteElement, moveElement, renameElement, savePreview 
 import { ADD_PREFIX, moveOfDrop } from './explorerMenus.js';
 import { applyFieldChange } from './fieldChange.js';
 import { isImmediateField } from './immediateFields.js';
-import { drawCanvas, handleArrowKey, placeFrame, showElement, startCanvasDrag } from './layoutCanvas.js';
+import { drawCanvas, handleBorderDrag, handleKeyboardMove, placeFrame, showElement } from './layoutCanvas.js';
+import { KEYBOARD_MOVED } from './layoutEditorCanvas.js';
 import { withPreviewField } from './previewData.js';
 
 function show(deps) {
@@ -36,20 +38,40 @@ export function handleBeforeMount(deps) {
       show(deps);
     },
   });
-  setRuntime(deps, { owner, queue, renderId: 0, graphicsReady: null, assetsLoaded: false, projectData: undefined });
+  setRuntime(deps, { owner, queue, assetsLoaded: false, projectData: undefined, drag: null });
   readOwner(deps);
   if (!owner.ownerId) deps.appService.showAlert({ message: `${ownerKind.label} is missing.`, title: 'Error' });
-  return () => queue.dispose();
+  const canvasEvents = subscribeCanvasEvents(deps);
+  return () => {
+    canvasEvents?.unsubscribe();
+    queue.dispose();
+  };
+}
+
+const BORDER_DRAGS = ['border-drag-start', 'border-drag-move', 'border-drag-end'];
+
+// The canvas component's drags and arrow keys arrive on the application event bus.
+function subscribeCanvasEvents(deps) {
+  return deps.subject?.pipe(filter(({ action }) => BORDER_DRAGS.includes(action) || action === KEYBOARD_MOVED)).subscribe(({ action, payload }) => {
+    if (action === KEYBOARD_MOVED) handleKeyboardMove(deps, payload);
+    else handleBorderDrag(deps, action, payload);
+  });
 }
 
 export function handleAfterMount(deps) {
   const runtime = runtimeOf(deps);
   const resolution = projectResolution(deps);
+  if (!deps.graphicsService || !deps.refs.layoutCanvas || !(resolution?.width > 0)) return;
+  deps.refs.layoutCanvas.mountCanvas({ graphicsService: deps.graphicsService, resolution });
+  runtime.assetsLoaded = false;
   placeFrame(deps);
-  if (!deps.graphicsService || !deps.refs.canvas || !(resolution?.width > 0)) return;
-  deps.refs.viewport?.style.setProperty('aspect-ratio', `${resolution.width} / ${resolution.height}`);
-  runtime.graphicsReady = deps.graphicsService.init({ canvas: deps.refs.canvas, width: resolution.width, height: resolution.height });
   drawCanvas(deps);
+}
+
+/** The selected element as drawn: the measured size that the "fixed" width and height modes take. */
+export function handleSelectionMeasured(deps, { _event }) {
+  _event.stopPropagation();
+  deps.store.setMeasuredSize({ measuredSize: _event.detail ?? undefined });
 }
 
 export function flushPending(deps) {
@@ -99,8 +121,6 @@ export async function handleExplorerMove(deps, { _event }) {
   drawCanvas(deps);
 }
 
-export const handleFramePointerDown = (deps, { _event }) => startCanvasDrag(deps, _event);
-export const handleWindowKeyDown = (deps, { _event }) => handleArrowKey(deps, _event);
 
 function changeField(deps, field, value) {
   const { elements, selectedId } = deps.store.getState();
