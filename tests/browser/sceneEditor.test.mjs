@@ -240,3 +240,83 @@ describe('line actions and menus', () => {
     assert.equal(state, 'Title');
   });
 });
+
+describe('sections overview', () => {
+  /** A scene whose first section branches two ways that meet again, and a section nothing leads to. */
+  function branchingScene() {
+    return page.evaluate(async () => {
+      const service = window.__velmora.projectService;
+      const say = (text) => ({ dialogue: { content: [{ text }] } });
+      const scene = await service.createSceneWithInitialContent({ name: 'Branches', sectionName: 'Start', lineData: { actions: say('start') } });
+      const sections = { start: scene.sectionId };
+      for (const name of ['Left', 'Right', 'End', 'Lost']) {
+        sections[name.toLowerCase()] = await service.createSectionItem({ sceneId: scene.sceneId, name, position: 'last' });
+      }
+      const lines = [['start', 'left'], ['start', 'right'], ['left', 'end'], ['right', 'end'], ['end', null], ['lost', 'end']];
+      for (const [from, to] of lines) {
+        const actions = to ? { ...say(`to ${to}`), sectionTransition: { sectionId: sections[to] } } : say('the end');
+        await service.createLineItem({ sectionId: sections[from], data: { actions }, position: 'last' });
+      }
+      return { sceneId: scene.sceneId, ...sections };
+    });
+  }
+
+  const overview = () => editorPage().locator('.overview');
+  const graphView = () => editorPage().evaluate((element) => {
+    const svg = element.shadowRoot.querySelector('#sectionsGraph');
+    const nodes = [...svg.querySelectorAll('.graphNode')].map((node) => ({
+      id: node.dataset.sectionId, text: [...node.querySelectorAll('text')].map((text) => text.textContent).join(' | '),
+      at: node.getAttribute('transform'), selected: node.dataset.selected, deadEnd: node.dataset.deadEnd, warning: node.querySelector('title')?.textContent ?? '',
+    }));
+    const arrows = [...svg.querySelectorAll('.graphEdge')].map((edge) => `${edge.dataset.from}>${edge.dataset.to}`);
+    return { nodes, arrows, svg: svg.namespaceURI, drawn: svg.getBoundingClientRect().width > 0 };
+  });
+
+  async function openGraph() {
+    await editorPage().locator('#overviewButton').click();
+    await overview().locator('#overviewGraphToggle').click();
+    await editorPage().locator('#sectionsGraph .graphNode').first().waitFor();
+  }
+
+  test('the template scene is one node with its statistics; the toggle goes back to the list', async () => {
+    await openScene(PROLOGUE);
+    await openGraph();
+    const { nodes, arrows, svg, drawn } = await graphView();
+    assert.equal(svg, 'http://www.w3.org/2000/svg');
+    assert.ok(drawn);
+    assert.deepEqual(arrows, []);
+    assert.equal(nodes.length, 1);
+    assert.match(nodes[0].text, /^1\. Section 1 \| \d+ lines, 0 choices, \d+ outgoing$/);
+    assert.equal(nodes[0].selected, 'true');
+    await overview().locator('#overviewGraphToggle').click();
+    await overview().locator('.overviewRow').first().waitFor();
+    assert.equal(await editorPage().locator('#sectionsGraph').count(), 0);
+    await editorPage().locator('#overviewButton').click();
+  });
+
+  test('branching sections: columns by distance, arrows for the transitions, the dead end warned; a click opens the section', async () => {
+    const ids = await branchingScene();
+    await openScene(ids.sceneId);
+    await openGraph();
+    const { nodes, arrows } = await graphView();
+    const byId = Object.fromEntries(nodes.map((node) => [node.id, node]));
+    assert.deepEqual(arrows.sort(), [`${ids.left}>${ids.end}`, `${ids.lost}>${ids.end}`, `${ids.right}>${ids.end}`, `${ids.start}>${ids.left}`, `${ids.start}>${ids.right}`].sort());
+    assert.deepEqual([ids.start, ids.left, ids.right, ids.end, ids.lost].map((id) => byId[id].at), [
+      'translate(16,16)', 'translate(276,16)', 'translate(276,104)', 'translate(536,16)', 'translate(796,16)',
+    ]);
+    assert.equal(byId[ids.start].text, '1. Start | 3 lines, 0 choices, 2 outgoing');
+    assert.deepEqual([byId[ids.end].deadEnd, byId[ids.end].warning], ['true', 'This section has no transition to another section.']);
+    assert.equal(byId[ids.left].deadEnd, 'false');
+    // The list and the tabs carry the same warning as their tooltip.
+    assert.deepEqual(await editorPage().evaluate((element, end) => [
+      element.shadowRoot.querySelector(`.sectionTab[data-section-id="${end}"]`).title,
+      element.shadowRoot.querySelector('.graphEdge .edgeLine').getAttribute('d').split(' ').length,
+    ], ids.end), ['This section has no transition to another section.', 4]);
+    await editorPage().locator(`#sectionsGraph .graphNode[data-section-id="${ids.right}"]`).click();
+    await page.waitForFunction((right) => document.querySelector('vlm-app').shadowRoot.querySelector('vlm-scene-editor-lexical').deps.store.getState().selectedSectionId === right, ids.right);
+    assert.equal((await graphView()).nodes.find((node) => node.id === ids.right).selected, 'true');
+    const lines = await pageLines();
+    assert.equal(lines.at(-1).actions.sectionTransition.sectionId, ids.end);
+    await editorPage().locator('#overviewButton').click();
+  });
+});

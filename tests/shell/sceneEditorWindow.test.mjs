@@ -1,7 +1,8 @@
 // The scene pages in the real window. The scene editor: the canvas draws the template's first line; text
 // typed into a line and the window quit at once ("Quit" in the close question) is in project.db and in the
 // page after reopening; an action added by clicks in the actions dialog is stored. The scene map: the scenes
-// and their arrow are drawn, a click in the explorer selects, a double click opens the scene editor.
+// and their arrow are drawn, a click in the explorer selects, a double click opens the scene editor. The
+// sections graph is drawn and a click on a node opens its section.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -131,6 +132,33 @@ test('an action is added to a line through the actions dialog by clicks in the w
     assert.ok(added.ok, added.error);
     assert.deepEqual(added.value, { applyMode: 'singleLine', manual: { enabled: true, requireLineCompleted: false }, auto: { enabled: false, trigger: 'fromComplete', delay: 1000 } });
     assert.ok(storedText(projectDir).includes('"setNextLineConfig"'), 'the action is stored');
+  });
+});
+
+test('the sections graph draws the sections of a scene and a click on a node opens that section', async () => {
+  await inProjectFolder(async ({ projectDir, prepare }) => {
+    const [result] = await runWindow([
+      { eval: `${newProjectScript(projectDir)}
+        const service = window.__velmora.projectService;
+        const say = (text) => ({ dialogue: { content: [{ text }] } });
+        const scene = await service.createSceneWithInitialContent({ name: 'Fork', sectionName: 'Start', lineData: { actions: say('start') } });
+        const next = await service.createSectionItem({ sceneId: scene.sceneId, name: 'Next', position: 'last' });
+        await service.createLineItem({ sectionId: next, data: { actions: say('next') }, position: 'last' });
+        await service.createLineItem({ sectionId: scene.sectionId, data: { actions: { ...say('go'), sectionTransition: { sectionId: next } } }, position: 'last' });
+        const page = await openScene(created.id, scene.sceneId);
+        const press = (element) => (element.shadowRoot?.querySelector('button') ?? element).click();
+        press(page.shadowRoot.querySelector('#overviewButton'));
+        press(await until(() => page.shadowRoot.querySelector('#overviewGraphToggle'), 'the graph toggle'));
+        const node = await until(() => page.shadowRoot.querySelector('#sectionsGraph .graphNode[data-section-id="' + next + '"]'), 'the node');
+        const arrow = page.shadowRoot.querySelector('#sectionsGraph .graphEdge[data-from="' + scene.sectionId + '"][data-to="' + next + '"] .edgeLine');
+        const box = node.getBoundingClientRect();
+        const hit = page.shadowRoot.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+        (hit?.closest('.graphNode') ?? node).dispatchEvent(new MouseEvent('click', { bubbles: true, composed: true }));
+        const opened = await until(() => page.deps.store.getState().selectedSectionId === next && page.deps.store.getState().lines.length === 1, 'the section');
+        return { drawn: box.width > 0 && arrow.getTotalLength() > 0, onTop: hit?.closest('.graphNode') === node, opened };` },
+    ], { prepare, timeoutMs: 150000 });
+    assert.ok(result.ok, result.error);
+    assert.deepEqual(result.value, { drawn: true, onTop: true, opened: true });
   });
 });
 

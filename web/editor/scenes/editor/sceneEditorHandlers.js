@@ -494,6 +494,11 @@ export function handleOverviewToggle(deps) {
   deps.render();
 }
 
+export function handleOverviewGraphToggle(deps) {
+  deps.store.toggleOverviewGraph();
+  deps.render();
+}
+
 export function handleOverviewRowClick(deps, { _event }) {
   switchSection(deps, _event.currentTarget.dataset.sectionId).catch(() => undefined);
 }

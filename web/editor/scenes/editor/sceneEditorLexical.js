@@ -10,7 +10,7 @@ const HEADER = {
   'div class=header': [
     { 'lmcr-button#backButton v=gh s=sm': 'Back' },
     { 'div#sectionTabs class=tabs': [{ '$for tab in tabs': [
-      { 'button class=sectionTab data-section-id=${tab.id} data-selected=${tab.selected} title=${tab.warning}': [
+      { 'button class=sectionTab data-section-id=${tab.id} data-selected=${tab.selected} title="${tab.warning}"': [
         { 'span': '${tab.name}' },
         { '$if tab.warning': [{ 'span class=warning': '!' }] },
       ] },
@@ -23,12 +23,33 @@ const HEADER = {
   ],
 };
 
-const OVERVIEW = { '$if isOverviewOpen': [{ 'div class=overview': [{ '$for row in overviewRows': [
-  { 'div class=overviewRow data-section-id=${row.id} title=${row.warning}': [
+const OVERVIEW_LIST = { '$for row in overviewRows': [
+  { 'div class=overviewRow data-section-id=${row.id} title="${row.warning}"': [
     { 'span': '${row.label}' },
     { 'span class=counts': '${row.counts}' },
   ] },
-] }] }] };
+] };
+
+// SVG in the page's own template: nodes with their statistics, arrows for the transitions inside the scene.
+const OVERVIEW_GRAPH = { 'div class=graphScroller': [{ 'svg#sectionsGraph class=sectionsGraph width=${sectionGraph.width} height=${sectionGraph.height}': [
+  { '$for edge in sectionGraph.edges': [{ 'g class=graphEdge data-from=${edge.from} data-to=${edge.to}': [
+    { 'path class=edgeLine d="${edge.path}"': [] },
+    { 'path class=edgeHead d="${edge.head}"': [] },
+  ] }] },
+  { '$for node in sectionGraph.nodes': [{
+    'g class=graphNode data-section-id=${node.id} data-selected=${node.selected} data-dead-end=${node.isDeadEnd} transform=${node.transform}': [
+      { '$if node.warning': [{ 'title': '${node.warning}' }] },
+      { 'rect class=nodeBox width=180 height=64 rx=8': [] },
+      { 'text class=nodeLabel x=10 y=26': '${node.label}' },
+      { 'text class=nodeCounts x=10 y=46': '${node.counts}' },
+    ],
+  }] },
+] }] };
+
+const OVERVIEW = { '$if isOverviewOpen': [{ 'div class=overview': [
+  { 'div class=overviewHeader': [{ 'lmcr-button#overviewGraphToggle v=gh s=sm': '${graphToggleLabel}' }] },
+  { '$if isOverviewGraph': [OVERVIEW_GRAPH], '$else': [OVERVIEW_LIST] },
+] }] };
 
 const SIDE = {
   'div class=side': [
@@ -98,6 +119,8 @@ export const sceneEditorLexical = {
       addSectionButton: { eventListeners: listeners({ click: 'handleAddSectionClick' }) },
       overviewButton: { eventListeners: listeners({ click: 'handleOverviewToggle' }) },
       '.overviewRow': { eventListeners: listeners({ click: 'handleOverviewRowClick' }) },
+      overviewGraphToggle: { eventListeners: listeners({ click: 'handleOverviewGraphToggle' }) },
+      '.graphNode': { eventListeners: listeners({ click: 'handleOverviewRowClick' }) },
       '.formatButton': { eventListeners: listeners({ pointerdown: 'handleFormatPointerDown' }) },
       previewButton: { eventListeners: listeners({ pointerdown: 'handlePreviewPointerDown', click: 'handlePreviewClick' }) },
       previewClose: { eventListeners: listeners({ click: 'handlePreviewClose' }) },
@@ -128,6 +151,16 @@ export const sceneEditorLexical = {
       '.overview': { display: 'flex', 'flex-direction': 'column', gap: '2px', padding: '8px', 'border-bottom': '1px solid var(--border)' },
       '.overviewRow': { display: 'flex', gap: '12px', cursor: 'pointer' },
       '.counts': { color: 'var(--muted-foreground)' },
+      '.overviewHeader': { display: 'flex', 'justify-content': 'flex-end' },
+      '.graphScroller': { overflow: 'auto', 'max-height': '320px' },
+      '.edgeLine': { fill: 'none', stroke: 'var(--muted-foreground, #888)', 'stroke-width': '2' },
+      '.edgeHead': { fill: 'var(--muted-foreground, #888)' },
+      '.graphNode': { cursor: 'pointer' },
+      '.nodeBox': { fill: 'var(--card, #222)', stroke: 'var(--border, #888)', 'stroke-width': '1' },
+      '.graphNode[data-selected="true"] .nodeBox': { stroke: 'var(--primary, #58f)', 'stroke-width': '2' },
+      '.graphNode[data-dead-end="true"] .nodeBox': { stroke: 'var(--destructive, #d33)' },
+      '.nodeLabel': { fill: 'var(--foreground, #eee)', 'font-size': '13px' },
+      '.nodeCounts': { fill: 'var(--muted-foreground, #888)', 'font-size': '11px' },
       '.previewOverlay': { position: 'absolute', inset: '0', display: 'flex', 'align-items': 'center', 'justify-content': 'center', background: 'rgba(0,0,0,0.6)', 'z-index': '10' },
       '.previewClose': { position: 'absolute', top: '8px', right: '8px' },
     },

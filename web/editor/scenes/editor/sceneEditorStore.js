@@ -1,6 +1,7 @@
 // The scene editor page's store: the scene and its sections, the selection, the draft's lines as shown,
 // the decorations and statistics, the menus and the preview.
 import { actionLabel } from './lineMenu.js';
+import { sectionGraph } from './sectionGraph.js';
 import { DEAD_END_MESSAGE } from './sectionStatistics.js';
 
 export const createInitialState = () => ({
@@ -17,6 +18,7 @@ export const createInitialState = () => ({
   aspectRatio: '16 / 9',
   isLoading: true,
   isOverviewOpen: false,
+  isOverviewGraph: false,
   preview: { visible: false, ready: false },
   actionsUi: {},
   presentation: null,
@@ -42,6 +44,9 @@ export const selectViewData = ({ state }) => {
         warning: entry.isDeadEnd ? DEAD_END_MESSAGE : '',
       };
     }),
+    graphToggleLabel: state.isOverviewGraph ? 'List' : 'Graph',
+    sectionGraph: state.isOverviewOpen && state.isOverviewGraph
+      ? sectionGraph(state.statistics, state.sceneId, state.selectedSectionId) : { nodes: [], edges: [], width: 0, height: 0 },
     selectedActions: selectedLine?.actions ?? {},
     lineActions: Object.keys(selectedLine?.actions ?? {}).map((kind) => ({ kind, label: actionLabel(kind) })),
     hasLineActions: Object.keys(selectedLine?.actions ?? {}).length > 0,
@@ -73,4 +78,5 @@ export const setStatistics = ({ state }, { statistics }) => { state.statistics =
 export const setShowLineNumbers = ({ state }, { value }) => { state.showLineNumbers = value; };
 export const setLoading = ({ state }, { value }) => { state.isLoading = value; };
 export const toggleOverview = ({ state }, { open }) => { state.isOverviewOpen = open; };
+export const toggleOverviewGraph = ({ state }) => { state.isOverviewGraph = !state.isOverviewGraph; };
 export const setPreview = ({ state }, { visible, ready = false }) => { state.preview = { visible, ready }; };

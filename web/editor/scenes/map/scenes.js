@@ -49,7 +49,7 @@ export const scenes = {
         ] }] },
         { '$for row in sceneRows': [{ 'div class=sceneRow draggable=true data-scene-id=${row.id} data-parent-id=${row.parentId} data-selected=${row.selected} data-folder=${row.folder} data-depth=${row.depth}': '${row.name}' }] },
         { 'div class=sections': [{ '$for section in sections': [
-          { 'div class=sectionRow title=${section.warning}': [
+          { 'div class=sectionRow title="${section.warning}"': [
             { 'span': '${section.name}' },
             { '$if section.warning': [{ 'span class=deadEnd': '!' }] },
           ] },
