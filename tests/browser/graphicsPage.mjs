@@ -1,15 +1,10 @@
 // Serves the renderer library and its packages to a headless Chromium page, with a page-side helper that
 // creates a renderer in debug mode (frames stepped by "snapShotKeyFrame") and reads pixels back. "/never"
 // answers with headers and then never sends a byte (a video that does not load).
-import { readFile } from 'node:fs/promises';
-import { createServer } from 'node:http';
-import { extname, join, normalize } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { startRepoServer } from './repoServer.mjs';
 
-const ROOT = fileURLToPath(new URL('../..', import.meta.url));
 const SERVED = ['/web/', '/node_modules/pixi.js/dist/', '/node_modules/hotkeys-js/dist/'];
-const TYPES = { '.js': 'text/javascript', '.mjs': 'text/javascript', '.html': 'text/html', '.png': 'image/png' };
 const FLAGS = [
   '--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
@@ -108,21 +103,15 @@ const PAGE = `<!doctype html><meta charset="utf-8">
 <title>graphics</title>`;
 
 function startServer() {
-  const server = createServer(async (request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
-    if (path === '/') return void response.writeHead(200, { 'content-type': 'text/html' }).end(PAGE);
-    if (path === '/helper.js') return void response.writeHead(200, { 'content-type': 'text/javascript' }).end(HELPER);
-    if (path === '/never') return void response.writeHead(200, { 'content-type': 'video/mp4' });
-    if (!SERVED.some((prefix) => path.startsWith(prefix))) return void response.writeHead(404).end();
-    try {
-      const body = await readFile(join(ROOT, path));
-      response.writeHead(200, { 'content-type': TYPES[extname(path)] ?? 'application/octet-stream' }).end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
-  });
-  return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => resolve({ server, origin: `http://127.0.0.1:${server.address().port}` }));
+  const answers = { '/': ['text/html', PAGE], '/helper.js': ['text/javascript', HELPER] };
+  return startRepoServer({
+    served: SERVED,
+    route: (request, response, path) => {
+      // A video that never arrives: its head is sent and the body never ends.
+      if (path === '/never') return Boolean(response.writeHead(200, { 'content-type': 'video/mp4' }));
+      const answer = answers[path];
+      return Boolean(answer && response.writeHead(200, { 'content-type': answer[0] }).end(answer[1]));
+    },
   });
 }
 

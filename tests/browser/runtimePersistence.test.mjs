@@ -2,41 +2,20 @@
 // record per project namespace that survives a page reload, and a story saved in one page load that loads
 // in the next with its position, variables and viewed registry.
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
-import { createServer } from 'node:http';
-import { extname, join, normalize } from 'node:path';
 import { after, before, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 import { launchBrowser } from './browser.mjs';
+import { startRepoServer } from './repoServer.mjs';
 
-const ROOT = fileURLToPath(new URL('../..', import.meta.url));
 const SERVED = ['/web/', '/node_modules/immer/'];
-const TYPES = { '.js': 'text/javascript', '.mjs': 'text/javascript', '.html': 'text/html' };
 const PAGE = `<!doctype html><meta charset="utf-8">
 <script type="importmap">{"imports": {"immer": "/node_modules/immer/dist/immer.production.mjs"}}</script>
 <title>runtime persistence</title>`;
 
 /** Serves the test page and the repository's web sources on a loopback port. */
 function startServer() {
-  const server = createServer(async (request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
-    if (path === '/') {
-      response.writeHead(200, { 'content-type': 'text/html' }).end(PAGE);
-      return;
-    }
-    if (!SERVED.some((prefix) => path.startsWith(prefix))) {
-      response.writeHead(404).end();
-      return;
-    }
-    try {
-      const body = await readFile(join(ROOT, path));
-      response.writeHead(200, { 'content-type': TYPES[extname(path)] ?? 'application/octet-stream' }).end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
-  });
-  return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => resolve({ server, origin: `http://127.0.0.1:${server.address().port}` }));
+  return startRepoServer({
+    served: SERVED,
+    route: (request, response, path) => path === '/' && Boolean(response.writeHead(200, { 'content-type': 'text/html' }).end(PAGE)),
   });
 }
 

@@ -3,16 +3,13 @@
 // sound player against a WAV from a loopback server, and the account client against a loopback JSON-RPC stub.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { createServer } from 'node:http';
-import { extname, join, normalize } from 'node:path';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 import { launchBrowser } from './browser.mjs';
+import { REPO_ROOT, startRepoServer } from './repoServer.mjs';
 import { wavFile } from './soundsFixtures.mjs';
 
-const ROOT = fileURLToPath(new URL('../..', import.meta.url));
 const SERVED = ['/web/', '/node_modules/rxjs/', '/node_modules/tslib/', '/node_modules/immer/', '/node_modules/snabbdom/', '/config/app.json'];
-const TYPES = { '.js': 'text/javascript', '.mjs': 'text/javascript', '.json': 'application/json' };
 const PAGE = `<!doctype html><meta charset="utf-8">
 <script type="importmap">{"imports": {
   "rxjs": "/node_modules/rxjs/dist/esm/index.js", "tslib": "/node_modules/tslib/tslib.es6.mjs",
@@ -49,37 +46,28 @@ function answerRpc(request, response, body) {
 
 async function readServed(path) {
   try {
-    return await readFile(join(ROOT, path));
+    return await readFile(join(REPO_ROOT, path));
   } catch (error) {
     // The library's modules import each other without the ".js" ending.
-    if (path.startsWith('/node_modules/rxjs/')) return readFile(join(ROOT, `${path}.js`));
+    if (path.startsWith('/node_modules/rxjs/')) return readFile(join(REPO_ROOT, `${path}.js`));
     throw error;
   }
 }
 
 function startServer() {
   const wav = toneWav();
-  const server = createServer(async (request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+  const answers = { '/': ['text/html', PAGE], '/audio/tone.wav': ['audio/wav', wav] };
+  const route = (request, response, path) => {
     if (request.method === 'POST' && path.endsWith('/rpc')) {
       let body = '';
       request.on('data', (chunk) => { body += chunk; });
       request.on('end', () => answerRpc(request, response, body));
-      return;
+      return true;
     }
-    if (path === '/') return response.writeHead(200, { 'content-type': 'text/html' }).end(PAGE);
-    if (path === '/audio/tone.wav') return response.writeHead(200, { 'content-type': 'audio/wav' }).end(wav);
-    if (!SERVED.some((prefix) => path.startsWith(prefix))) return response.writeHead(404).end();
-    try {
-      const body = await readServed(path);
-      response.writeHead(200, { 'content-type': TYPES[extname(path)] ?? 'text/javascript' }).end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
-  });
-  return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => resolve({ server, origin: `http://127.0.0.1:${server.address().port}` }));
-  });
+    const answer = answers[path];
+    return Boolean(answer && response.writeHead(200, { 'content-type': answer[0] }).end(answer[1]));
+  };
+  return startRepoServer({ served: SERVED, route, read: readServed, fallbackType: 'text/javascript' });
 }
 
 let browser;

@@ -1,13 +1,10 @@
 // Serves the repository's web sources, the two libraries the interface kit uses and the kit's test pages
 // to headless Chromium on a loopback port, with an import map for the bare module names; opens pages with the kit.
 import { readFile } from 'node:fs/promises';
-import { createServer } from 'node:http';
-import { extname, join, normalize } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
+import { REPO_ROOT, startRepoServer } from './repoServer.mjs';
 
-const ROOT = fileURLToPath(new URL('../..', import.meta.url));
 const SERVED = ['/web/', '/node_modules/immer/', '/node_modules/snabbdom/', '/tests/pages/ui/'];
-const TYPES = { '.js': 'text/javascript', '.mjs': 'text/javascript', '.html': 'text/html', '.css': 'text/css' };
 const IMPORT_MAP = JSON.stringify({
   imports: {
     immer: '/node_modules/immer/dist/immer.production.mjs',
@@ -19,27 +16,17 @@ const IMPORT_MAP = JSON.stringify({
 export const blankPage = (body = '') => `<!doctype html><meta charset="utf-8">
 <script type="importmap">${IMPORT_MAP}</script><title>ui</title><body>${body}</body>`;
 
+// The kit's test pages get the import map where they mark it.
+async function readWithImportMap(path) {
+  const body = await readFile(join(REPO_ROOT, path));
+  return path.endsWith('.html') ? body.toString().replace('<!-- importmap -->', `<script type="importmap">${IMPORT_MAP}</script>`) : body;
+}
+
 export function startUiServer() {
-  const server = createServer(async (request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
-    if (path === '/') {
-      response.writeHead(200, { 'content-type': 'text/html' }).end(blankPage());
-      return;
-    }
-    if (!SERVED.some((prefix) => path.startsWith(prefix))) {
-      response.writeHead(404).end();
-      return;
-    }
-    try {
-      let body = await readFile(join(ROOT, path));
-      if (path.endsWith('.html')) body = body.toString().replace('<!-- importmap -->', `<script type="importmap">${IMPORT_MAP}</script>`);
-      response.writeHead(200, { 'content-type': TYPES[extname(path)] ?? 'application/octet-stream' }).end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
-  });
-  return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => resolve({ server, origin: `http://127.0.0.1:${server.address().port}` }));
+  return startRepoServer({
+    served: SERVED,
+    route: (request, response, path) => path === '/' && Boolean(response.writeHead(200, { 'content-type': 'text/html' }).end(blankPage())),
+    read: readWithImportMap,
   });
 }
 
