@@ -1,6 +1,6 @@
 // The element types the layout editor creates: creation templates, families,
 // capabilities and panels.
-import { familyOf } from '../../export/layout/elementTypes.js';
+import { familyOf, TEXT_BINDINGS } from '../../export/layout/elementTypes.js';
 import { DEFAULT_SOURCE_RESOLUTION, scaleElementItem, scaleFactors } from '../../export/layout/scaling.js';
 
 const TRANSFORM = { x: 0, y: 0, anchorX: 0, anchorY: 0, scaleX: 1, scaleY: 1, rotation: 0 };
@@ -80,6 +80,7 @@ const PANELS = {
   slider: ['slider', 'actions'],
   rect: ['actions'],
   'fragment-ref': ['fragmentRef'],
+  ...Object.fromEntries(Object.keys(TEXT_BINDINGS).filter((type) => type !== 'text-revealing-ref-dialogue-content').map((type) => [type, ['textStyles']])),
 };
 
 const PREVIEW_DEPENDENCIES = {
@@ -139,8 +140,10 @@ function templateOf(itemType, name, defaults, scaled, resolution) {
  */
 export function getElementCatalogueEntry(createType, resolution) {
   const row = CREATE_TYPES.find(([type]) => type === createType);
-  if (!row) return undefined;
-  const [, itemType, name, defaults, scaled = []] = row;
+  return row ? entryOf(row, resolution) : undefined;
+}
+
+function entryOf([createType, itemType, name, defaults, scaled = []], resolution) {
   const family = familyOf(itemType);
   return {
     createType,
@@ -162,7 +165,9 @@ export const ELEMENT_CREATE_TYPES = Object.freeze(CREATE_TYPES.map(([type]) => t
 /** The catalogue entry of an element item's type (its first create type). */
 export function getCatalogueEntryForItemType(itemType) {
   const row = CREATE_TYPES.find(([, type]) => type === itemType);
-  return row ? getElementCatalogueEntry(row[0]) : undefined;
+  if (row) return entryOf(row);
+  // A bound text type no create type makes (the NVL line content of older layouts) is still a text.
+  return TEXT_BINDINGS[itemType] ? entryOf([itemType, itemType, 'Text', {}]) : undefined;
 }
 
 /** Resize handles an element offers: widths when its size is editable (text only once it has a width), heights when height is too. */

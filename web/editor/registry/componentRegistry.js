@@ -17,6 +17,7 @@ import { transforms } from '../resources/transforms/transforms.js';
 import { particles } from '../resources/particles/particles.js';
 import { animations, controls, layouts } from '../layouts/pages/resourcePage.js';
 import { layoutEditor } from '../layouts/editor/layoutEditor.js';
+import { layoutEditPanel } from '../layouts/editor/layoutEditPanel.js';
 import { layoutEditorCanvas } from '../layouts/editor/layoutEditorCanvas.js';
 import { animationEditor } from '../animations/animationEditor.js';
 import { keyframeTimeline } from '../animations/keyframeTimeline.js';
@@ -93,7 +94,7 @@ export const componentRegistry = {
     imageSelector,
     imagesMobileResourceTypes,
     keyframeTimeline,
-    layoutEditPanel: null,
+    layoutEditPanel,
     layoutEditorCanvas,
     layoutEditorPreview: null,
     layoutEditorSliderCreateDialog: null,

@@ -29,8 +29,6 @@ export function ownerRecord(repositoryState, { kind, ownerId }) {
   return repositoryState?.[OWNER_KINDS[kind].collection]?.items?.[ownerId];
 }
 
-const GEOMETRY_FIELDS = ['x', 'y', 'width', 'height', 'opacity'];
-const valueAt = (element, field) => String(field.split('.').reduce((node, key) => node?.[key], element) ?? '');
 const holdsChildren = (element) => getCatalogueEntryForItemType(element?.type)?.isContainer === true;
 
 export const createEditorStore = () => ({
@@ -54,7 +52,6 @@ export const createEditorStore = () => ({
   setMeasuredSize({ state }, { measuredSize }) { state.measuredSize = measuredSize; },
   selectViewData({ state }) {
     const selected = state.elements[state.selectedId];
-    const isText = typeof selected?.type === 'string' && selected.type.startsWith('text');
     return {
       missing: state.missing,
       title: state.owner?.name ?? '',
@@ -68,12 +65,9 @@ export const createEditorStore = () => ({
         };
       }),
       emptyMenuItems: explorerMenu({ kind: state.kind, layoutType: state.layoutType }),
-      hasSelection: Boolean(selected),
-      selectedName: selected?.name ?? '',
-      fields: GEOMETRY_FIELDS.map((field) => ({ field, value: valueAt(selected, field) })),
-      isText,
-      text: valueAt(selected, 'text'),
-      align: valueAt(selected, 'textStyle.align'),
+      selectedElement: selected,
+      ownerId: state.ownerId,
+      measuredSize: state.measuredSize,
       isLayout: state.kind === 'layout',
       characterName: state.preview?.dialogue?.character?.name ?? '',
       dialogueText: state.preview?.dialogue?.content?.[0]?.text ?? '',

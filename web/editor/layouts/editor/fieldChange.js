@@ -63,3 +63,19 @@ export function applyAspectMode(element, mode) {
   else delete next.aspectRatioLock;
   return next;
 }
+
+const SAVED_SET = /^_saved /;
+
+/**
+ * The element after the edit panel's changes in order, and the slider's saved image sets apart from it: the
+ * page keeps those sets between direction switches, the stored element has no member for them.
+ */
+export function applyFieldChanges(element, changes, { images, savedSets = {} } = {}) {
+  const changed = changes.reduce((next, { field, value }) => applyFieldChange(next, field, value, { images }), { ...element, ...savedSets });
+  const kept = {};
+  for (const key of Object.keys(changed).filter((name) => SAVED_SET.test(name))) {
+    kept[key] = changed[key];
+    delete changed[key];
+  }
+  return { element: changed, savedSets: kept };
+}

@@ -17,16 +17,7 @@ const STAGE = { 'div class=stage': [{ 'vlm-layout-editor-canvas#layoutCanvas': [
 
 const field = (label, control) => ({ 'label class=fieldRow': [{ 'span': label }, control] });
 
-const EDIT_PANEL = { '$if hasSelection': [
-  { 'div class=sectionTitle': '${selectedName}' },
-  { '$for item in fields': [field('${item.field}', { 'input class=field type=number step=any data-field=${item.field} :value=${item.value}': [] })] },
-  { '$if isText': [
-    field('text', { 'input class=field data-field=text :value=${text}': [] }),
-    field('textStyle.align', { 'select class=field data-field=textStyle.align :value=${align}': [
-      { 'option value=left': 'left' }, { 'option value=center': 'center' }, { 'option value=right': 'right' },
-    ] }),
-  ] },
-] };
+const EDIT_PANEL = { 'vlm-layout-edit-panel#editPanel :element=${selectedElement} :ownerId=${ownerId} :metrics=${measuredSize}': [] };
 
 const PREVIEW_PANEL = [
   { 'div class=sectionTitle': 'Preview' },
@@ -51,7 +42,7 @@ export const layoutEditor = {
       explorer: listeners({ 'item-click': 'handleExplorerItemClick', 'file-action': 'handleExplorerAction', 'target-changed': 'handleExplorerMove' }),
       explorerEmpty: listeners({ contextmenu: 'handleEmptyAreaContextMenu' }),
       layoutCanvas: listeners({ 'selection-measured': 'handleSelectionMeasured' }),
-      '.field': listeners({ change: 'handleFieldChange' }),
+      editPanel: listeners({ 'field-change': 'handlePanelFieldChange' }),
       '.previewField': listeners({ change: 'handlePreviewFieldChange' }),
       savePreview: listeners({ click: 'handleSavePreviewClick' }),
       backButton: listeners({ click: 'handleBackClick' }),
@@ -63,7 +54,7 @@ export const layoutEditor = {
       '.tree': { 'max-height': '70%', overflow: 'auto' },
       '.explorerEmpty': { flex: '1', 'min-height': '40px' },
       '.stage': { flex: '1', 'min-width': '0', display: 'flex', 'align-items': 'center', 'justify-content': 'center' },
-      '.panel': { width: '260px', display: 'flex', 'flex-direction': 'column', gap: '6px', padding: '8px', 'border-left': '1px solid var(--border)' },
+      '.panel': { width: '260px', display: 'flex', 'flex-direction': 'column', gap: '6px', padding: '8px', 'border-left': '1px solid var(--border)', 'overflow-y': 'auto' },
       '.fieldRow': { display: 'flex', 'justify-content': 'space-between', gap: '8px' },
     },
   },

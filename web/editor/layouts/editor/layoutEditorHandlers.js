@@ -8,7 +8,7 @@ import { ownerOfQuery, ownerRecord } from './editorState.js';
 import { projectResolution, readOwner, runtimeOf, setRuntime } from './editorRuntime.js';
 import { createElements, deleteElement, moveElement, renameElement, savePreview } from './elementCommands.js';
 import { ADD_PREFIX, moveOfDrop } from './explorerMenus.js';
-import { applyFieldChange } from './fieldChange.js';
+import { applyFieldChanges } from './fieldChange.js';
 import { isImmediateField } from './immediateFields.js';
 import { drawCanvas, handleBorderDrag, handleKeyboardMove, placeFrame, showElement } from './layoutCanvas.js';
 import { KEYBOARD_MOVED } from './layoutEditorCanvas.js';
@@ -122,15 +122,18 @@ export async function handleExplorerMove(deps, { _event }) {
 }
 
 
-function changeField(deps, field, value) {
-  const { elements, selectedId } = deps.store.getState();
-  const element = elements[selectedId];
-  if (!element) return;
+/** The edit panel's changes: applied in order, shown at once, saved at once when one is an immediate field. */
+export function handlePanelFieldChange(deps, { _event }) {
+  const { elementId, changes = [] } = _event.detail ?? {};
+  const element = deps.store.getState().elements[elementId];
+  if (!element || changes.length === 0) return;
+  const runtime = runtimeOf(deps);
+  runtime.sliderSets ??= {};
   const images = deps.projectService.getRepositoryState()?.images;
-  showElement(deps, applyFieldChange(element, field, value, { images }), { immediate: isImmediateField(element.type, field) });
+  const next = applyFieldChanges(element, changes, { images, savedSets: runtime.sliderSets[elementId] });
+  runtime.sliderSets[elementId] = next.savedSets;
+  showElement(deps, next.element, { immediate: changes.some(({ field }) => isImmediateField(element.type, field)) });
 }
-
-export const handleFieldChange = (deps, { _event }) => changeField(deps, _event.currentTarget.dataset.field, _event.currentTarget.value);
 
 export function handlePreviewFieldChange(deps, { _event }) {
   const { preview } = deps.store.getState();
