@@ -77,5 +77,7 @@ export function applyFieldChanges(element, changes, { images, savedSets = {} } =
     kept[key] = changed[key];
     delete changed[key];
   }
+  // A restored set brings back the absence of an image the slider did not have.
+  for (const key of Object.keys(changed).filter((name) => changed[name] === undefined)) delete changed[key];
   return { element: changed, savedSets: kept };
 }
