@@ -1,6 +1,7 @@
 // vlm-app: the page the window holds. The address decides the page; the sidebar (or the touch tab bar),
 // the "g" shortcuts and the help button move between pages.
 import { filter } from 'rxjs';
+import { frameScheduler } from '../../ui/framework/frameScheduler.js';
 import { composite } from '../../ui/library/composites/composite.js';
 import { addNavigationIcons } from './icons.js';
 import { loadingText } from './loading.js';
@@ -54,18 +55,6 @@ function handleShortcutKey(deps, runtime, event) {
   event.stopPropagation();
 }
 
-function frameRender(render) {
-  let pending = false;
-  return () => {
-    if (pending) return;
-    pending = true;
-    requestAnimationFrame(() => {
-      pending = false;
-      render();
-    });
-  };
-}
-
 function startRuntime(deps) {
   const { appService, projectService, subject, store } = deps;
   const runtime = { shortcutAt: null, subscriptions: [] };
@@ -78,7 +67,7 @@ function startRuntime(deps) {
       setRoute: (route) => store.setRoute(route),
       setLoading: (loading) => store.setLoading({ loading }),
       render: () => deps.render(),
-      scheduleRender: frameRender(() => deps.render()),
+      scheduleRender: frameScheduler(() => deps.render()),
       flushPage: () => deps.refs.currentPage?.flushPending?.(),
     },
   });

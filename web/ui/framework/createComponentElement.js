@@ -4,6 +4,7 @@ import { h } from 'snabbdom';
 import { RenderMemo, parse, render as renderTemplate } from '../../tovaro/index.js';
 import { checkDefinition } from './definition.js';
 import { eventView } from './eventView.js';
+import { frameScheduler } from './frameScheduler.js';
 import { compileListeners, createListenerRuntime, renderPayload } from './listeners.js';
 import { deepFreeze, isPlainObject, toCamelCase, toKebabCase } from './names.js';
 import { patch } from './patch.js';
@@ -43,19 +44,6 @@ function bindMethods(element, methods = {}) {
       },
     });
   }
-}
-
-/** Calls `fn` once on the next animation frame however often it is asked. */
-function frameScheduler(fn) {
-  let pending = false;
-  return () => {
-    if (pending) return;
-    pending = true;
-    requestAnimationFrame(() => {
-      pending = false;
-      fn();
-    });
-  };
 }
 
 const sameValues = (a, b) => {
