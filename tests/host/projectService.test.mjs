@@ -227,6 +227,12 @@ test('duplicates land right after their source with new ids', async () => {
   assert.equal(state.textStyles.items[styleCopy].fontId, 'font1');
   assert.deepEqual(await s.duplicateTextStyle({ textStyleId: 'nope' }), { valid: false, error: { message: 'Text style not found.' } });
   assert.deepEqual(await s.duplicateLayoutItem({ layoutId: 'nope' }), { valid: false, error: { message: 'Layout not found.' } });
+
+  ok(await s.createLayoutItem({ layoutId: 'menus', name: 'Menus', data: { type: 'folder' } }));
+  ok(await s.createLayoutItem({ layoutId: 'lay2', name: 'Pause', parentId: 'menus' }));
+  const nestedCopy = await s.duplicateLayoutItem({ layoutId: 'lay2' });
+  const folder = s.getRepositoryState().layouts.tree.find((node) => node.id === 'menus');
+  assert.deepEqual(folder.children.map((node) => node.id), ['lay2', nestedCopy]);
   await project.close();
 });
 

@@ -2,6 +2,7 @@
 // resource; upgrading old layouts is one command for all of them.
 import { MAIN_PARTITION } from '../../store/events/partitions.js';
 import { deepCopy, getOwn, isNonEmptyString, isObject } from '../../store/model/values.js';
+import { findParentId } from '../../store/model/treeOps.js';
 import { checkCollectionDeletion } from './deletionGuard.js';
 import { ensureFilesExist } from './fileRecords.js';
 import { buildPlacementPayload } from './placement.js';
@@ -25,15 +26,6 @@ function withNewElementIds(elements, newId) {
     id: ids.get(node.id), ...(Array.isArray(node.children) ? { children: rewrite(node.children) } : {}),
   }));
   return { items, tree: rewrite(elements?.tree) };
-}
-
-function findParent(nodes, id, parentId = null) {
-  for (const node of nodes ?? []) {
-    if (node.id === id) return parentId;
-    const inside = findParent(node.children, id, node.id);
-    if (inside !== undefined) return inside;
-  }
-  return undefined;
 }
 
 function ownerOperations(kind, run) {
@@ -104,7 +96,7 @@ export function createLayoutOperations({ run }) {
       if (source?.type !== 'layout') return { valid: false, error: { message: 'Layout not found.' } };
       const { id: _id, parentId, ...copy } = deepCopy(source);
       copy.elements = withNewElementIds(source.elements, context.newId);
-      const parent = parentId ?? findParent(context.state.layouts.tree, layoutId);
+      const parent = parentId ?? findParentId(context.state.layouts.tree, layoutId);
       return layouts.createIn(context, context.newId(), copy, { parentId: parent, position: 'after', positionTargetId: layoutId });
     });
   }

@@ -2,6 +2,7 @@
 import { isSupportedTagScopeKey } from '../../store/events/tagScopes.js';
 import { MAIN_PARTITION } from '../../store/events/partitions.js';
 import { deepCopy, getOwn, isNonEmptyString } from '../../store/model/values.js';
+import { findParentId } from '../../store/model/treeOps.js';
 import { checkCollectionDeletion, checkSpriteDeletion } from './deletionGuard.js';
 import { ensureFilesExist } from './fileRecords.js';
 import { buildPlacementPayload } from './placement.js';
@@ -65,7 +66,7 @@ export function createResourceOperations({ run }) {
       const source = getOwn(context.state[collection].items, sourceId);
       if (source?.type !== family.type) return { valid: false, error: { message } };
       const { id: _id, parentId, ...copy } = deepCopy(source);
-      return createIn(context, family, { data: copy, parentId: parentId ?? findParent(context.state[collection].tree, sourceId), position: 'after', positionTargetId: sourceId });
+      return createIn(context, family, { data: copy, parentId: parentId ?? findParentId(context.state[collection].tree, sourceId), position: 'after', positionTargetId: sourceId });
     });
   }
 
@@ -130,11 +131,3 @@ export function createResourceOperations({ run }) {
   return operations;
 }
 
-function findParent(nodes, id, parentId = null) {
-  for (const node of nodes ?? []) {
-    if (node.id === id) return parentId;
-    const inside = findParent(node.children, id, node.id);
-    if (inside !== undefined) return inside;
-  }
-  return undefined;
-}
