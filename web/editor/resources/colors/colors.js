@@ -1,5 +1,5 @@
 // "vlm-colors": the project's named colors by folder as swatches, searchable by name, description, tag or hex.
-import { cardEvents, catalogPage, dialog, formDialog, groupedCentre, on } from './catalogPageView.js';
+import { cardEvents, catalogPage, dialog, formDialog, groupedCentre, on } from '../engine/catalogResourcePage.js';
 import { colorsHandlers } from './colorsHandlers.js';
 import { colorsStore } from './colorsStore.js';
 

@@ -1,7 +1,8 @@
 // The colors page's events: add and edit dialogs, the swatch preview, tags and the guarded delete.
-import { createMediaResourcePageHandlers } from '../engine/mediaPageHandlers.js';
+import {
+  alertError, cardHandlers, createCatalogResourcePageHandlers, groupIdOf, guardedDelete, refused, warn, withChosenTags,
+} from '../engine/catalogPageHandlers.js';
 import { errorMessageOf } from '../engine/projectState.js';
-import { alertError, cardHandlers, groupIdOf, guardedDelete, refused, warn, withChosenTags } from './catalogPage.js';
 
 const FORMS = { 'add-form': 'addForm', 'edit-form': 'editForm' };
 
@@ -12,7 +13,7 @@ export function appendTagToForm(deps, { mode, tagId }) {
   form?.setValues?.({ values: { tagIds: [...new Set([...(Array.isArray(current) ? current : []), tagId])] } });
 }
 
-const engine = createMediaResourcePageHandlers({
+const engine = createCatalogResourcePageHandlers({
   resourceType: 'colors',
   getEditValues: (item) => ({ name: item.name ?? '', hex: item.hex ?? '#ffffff', description: item.description ?? '', tagIds: item.tagIds ?? [] }),
   tagging: {

@@ -1,8 +1,7 @@
-// The colors page store: the resource page store configured for colors, the add dialog's target folder and the
+// The colors page store: the catalog page store configured for colors, the add dialog's target folder and the
 // swatch preview dialog.
-import { createMediaResourcePageStore } from '../engine/mediaPageStore.js';
+import { createCatalogResourcePageStore } from '../engine/catalogPageStore.js';
 import { TAG_FIELD } from '../tags/tagState.js';
-import { cardMenuActions, cardMenuState, catalogViewData } from './catalogPage.js';
 import { colorMatches, rgbText } from './colorValues.js';
 
 const HEX = /^#[0-9a-f]{6}$/i;
@@ -37,28 +36,25 @@ const colorDetailFields = (item) => [
   { type: 'text', label: 'RGB Value', value: rgbText(item.hex) },
 ];
 
-export const colorsStore = createMediaResourcePageStore({
-  itemType: 'color', resourceType: 'colors', title: 'Colors', selectedResourceId: 'colors', resourceCategory: 'userInterface',
-  uploadText: 'Add', acceptedFileTypes: [], previewMenuLabel: null,
+export const colorsStore = createCatalogResourcePageStore({
+  itemType: 'color', resourceType: 'colors', title: 'Colors',
   matchesSearch: (item, query, { tagNames }) => colorMatches(item, query, tagNames),
-  buildMediaItem: colorCard, buildDetailFields: colorDetailFields, createEditForm: () => EDIT_COLOR_FORM,
+  buildCatalogItem: colorCard, buildDetailFields: colorDetailFields, createEditForm: () => EDIT_COLOR_FORM,
   hiddenMobileDetailSlots: ['color-preview'],
   tagging: { scopeKey: 'colors', tagFilterPlaceholder: 'Filter tags' },
   extraState: () => ({
-    ...cardMenuState(), isPreviewDialogOpen: false, isAddDialogOpen: false, targetGroupId: null,
+    isPreviewDialogOpen: false, isAddDialogOpen: false, targetGroupId: null,
     addDefaultValues: { name: '', description: '', tagIds: [], hex: '#ffffff' },
   }),
   extraActions: {
-    ...cardMenuActions,
     openAddDialog({ state }, { groupId }) { Object.assign(state, { isAddDialogOpen: true, targetGroupId: groupId ?? null }); },
     closeAddDialog({ state }) { state.isAddDialogOpen = false; },
     openPreviewDialog({ state }) { state.isPreviewDialogOpen = true; },
     closePreviewDialog({ state }) { state.isPreviewDialogOpen = false; },
   },
-  extendViewData: (state, view) => {
+  extendViewData: (state) => {
     const selected = state.selectedItemId ? state.data.items?.[state.selectedItemId] : undefined;
     return {
-      ...catalogViewData(state, view),
       selectedSwatch: swatchImage(selected?.hex),
       isAddDialogOpen: state.isAddDialogOpen, addForm: ADD_COLOR_FORM, addDefaultValues: state.addDefaultValues,
       isPreviewDialogOpen: state.isPreviewDialogOpen,

@@ -73,7 +73,8 @@ export function createMediaResourcePageStore(config) {
       const kept = shown.filter((card) => !(finished.has(card.id) && pending.some((entry) => entry.resolvedItemId === card.id)));
       return { ...group, children: [...kept, ...pending] };
     });
-    const searched = query ? groups.filter((group) => group.children.length > 0) : groups;
+    const stays = (group) => group.children.length > 0 || (cfg.keepGroupsNamedBySearch && text(group.name).includes(query));
+    const searched = query ? groups.filter(stays) : groups;
     return filterGroupsByTags(searched, state.activeTagIds);
   }
 

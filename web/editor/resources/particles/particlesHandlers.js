@@ -3,9 +3,10 @@
 // engine's shared handlers.
 import { BUILT_IN_SHAPES, withResolvedTexture } from '../../../export/particles.js';
 import { isFolder } from '../engine/collection.js';
+import { guardedDelete } from '../engine/catalogPageHandlers.js';
 import { errorMessageOf } from '../engine/projectState.js';
 import { collapseSyncHandlers } from '../engine/collapseSync.js';
-import { createPreviewPageEngine, guardedDelete } from '../transforms/resourcePageEvents.js';
+import { createPreviewPageEngine } from '../transforms/resourcePageEvents.js';
 import { particleFormWarning, textureChoiceWarning } from './particleChecks.js';
 import { formValuesToParticle, particleToFormValues } from './particleForm.js';
 import { particlePreviewElements, renderParticleThumbnail } from './particleThumbnail.js';

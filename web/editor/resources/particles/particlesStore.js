@@ -1,7 +1,8 @@
 // The particles page store: the engine's page store over "particles", plus the two-step dialog (preset and
 // texture, then the tabbed editor) with its live preview.
 import { findImageItem } from '../../../export/particles.js';
-import { createMediaResourcePageStore } from '../engine/mediaPageStore.js';
+import { createCatalogResourcePageStore } from '../engine/catalogPageStore.js';
+import { defaultMatchesSearch } from '../engine/mediaPageStore.js';
 import { tagOptions } from '../tags/tagState.js';
 import { stableValue } from '../transforms/stableValue.js';
 import { imageItems } from '../transforms/transformsStore.js';
@@ -129,11 +130,11 @@ function extendViewData(state) {
 
 export const DEFAULT_PARTICLE_VALUES = { presetId: DEFAULT_PRESET_ID, textureImageId: '' };
 
-export const particlesStore = createMediaResourcePageStore({
-  itemType: 'particle', resourceType: 'particles', title: 'Particles', selectedResourceId: 'particles', resourceCategory: 'animatedAssets',
-  uploadText: 'Add', imageHeight: 150, maxWidth: 300,
+export const particlesStore = createCatalogResourcePageStore({
+  itemType: 'particle', resourceType: 'particles', title: 'Particles', resourceCategory: 'animatedAssets',
+  matchesSearch: defaultMatchesSearch, imageHeight: 150, maxWidth: 300,
   centerItemContextMenuItems: [{ label: 'Edit', value: 'edit-item' }, { label: 'Delete', value: 'delete-item' }],
-  buildMediaItem: particleCard, buildDetailFields: particleDetailFields, hiddenMobileDetailSlots: ['particle-preview'],
+  buildCatalogItem: particleCard, buildDetailFields: particleDetailFields, hiddenMobileDetailSlots: ['particle-preview'],
   tagging: { scopeKey: 'particles', tagFilterPlaceholder: 'Filter tags' },
   extraState, extraActions, extendViewData,
 });

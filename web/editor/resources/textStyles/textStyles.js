@@ -1,6 +1,6 @@
 // "vlm-text-styles": the project's text styles by folder, each card showing its preview text in its own font,
 // color, outline, size, line height and weight; the dialog previews the style live as it is edited.
-import { cardEvents, catalogPage, dialog, groupedCentre, on } from '../colors/catalogPageView.js';
+import { cardEvents, catalogPage, dialog, groupedCentre, on } from '../engine/catalogResourcePage.js';
 import { paintedText } from './stylePainter.js';
 import { textStylesHandlers } from './textStylesHandlers.js';
 import { textStylesStore } from './textStylesStore.js';

@@ -1,8 +1,9 @@
 // The text styles page's events: the add/edit dialog with its live preview, inline new colors and fonts,
 // duplicate, and deletion that keeps the last style and styles in use.
-import { alertError, cardHandlers, groupIdOf, guardedDelete, refused, warn, withChosenTags } from '../colors/catalogPage.js';
 import { appendTagToForm } from '../colors/colorsHandlers.js';
-import { collectionWithFiles, createMediaResourcePageHandlers } from '../engine/mediaPageHandlers.js';
+import {
+  alertError, cardHandlers, createCatalogResourcePageHandlers, groupIdOf, guardedDelete, refused, warn, withChosenTags,
+} from '../engine/catalogPageHandlers.js';
 import { errorMessageOf } from '../engine/projectState.js';
 import { loadFontFaces, withPreviewPainter } from './stylePainter.js';
 import { ADD_COLOR, ADD_FONT, formValuesOf, submitWarning, textStyleData } from './textStyleValues.js';
@@ -10,17 +11,15 @@ import { ADD_COLOR, ADD_FONT, formValuesOf, submitWarning, textStyleData } from 
 const FONT_UPLOAD_ACCEPT = '.ttf,.otf,.woff,.woff2';
 const FONT_NAME = /\.(ttf|otf|woff2?)$/i;
 
-function syncData(deps, state) {
+function takeResources(deps, state) {
   const previous = deps.store.getState().fontsData;
-  deps.store.setTagsData({ tagsData: state?.tags?.textStyles });
   deps.store.setResources({ colors: state?.colors, fonts: state?.fonts });
-  deps.store.setData({ data: collectionWithFiles(state, 'textStyles') });
   if (state?.fonts && state.fonts !== previous) loadFontFaces(deps, state.fonts).then(() => deps.render());
 }
 
-const engine = createMediaResourcePageHandlers({
+const engine = createCatalogResourcePageHandlers({
   resourceType: 'textStyles',
-  syncData,
+  onProjectStateChanged: takeResources,
   onItemDoubleClick: (deps, itemId) => openEditor(deps, itemId),
   tagging: {
     scopeKey: 'textStyles',
@@ -142,7 +141,7 @@ export const textStylesHandlers = withPreviewPainter({
     if (typeof result !== 'string') return alertError(deps, errorMessageOf(result) ?? 'Failed to create color.');
     const field = deps.store.getState().addTargetField;
     deps.store.closeAddColorDialog();
-    syncData(deps, deps.projectService.getRepositoryState());
+    takeResources(deps, deps.projectService.getRepositoryState());
     if (field) deps.store.setFormValues({ values: { [field]: colorId } });
     deps.store.openStyleDialog({ itemId: deps.store.getState().editingItemId, groupId: deps.store.getState().targetGroupId, values: deps.store.getState().currentFormValues });
     return deps.render();
@@ -179,7 +178,7 @@ export const textStylesHandlers = withPreviewPainter({
     });
     if (typeof result !== 'string') return alertError(deps, errorMessageOf(result) ?? 'Failed to create font.');
     deps.store.closeAddFontDialog();
-    syncData(deps, deps.projectService.getRepositoryState());
+    takeResources(deps, deps.projectService.getRepositoryState());
     deps.store.setFormValues({ values: { fontStyle: fontId } });
     deps.store.openStyleDialog({ itemId: deps.store.getState().editingItemId, groupId: deps.store.getState().targetGroupId, values: deps.store.getState().currentFormValues });
     return deps.render();

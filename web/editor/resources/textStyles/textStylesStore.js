@@ -1,7 +1,7 @@
-// The text styles page store: the resource page store configured for text styles, with the colors and fonts it
+// The text styles page store: the catalog page store configured for text styles, with the colors and fonts it
 // refers to, the add/edit dialog and its live preview, and the inline "Add New Color" and "Add New Font" dialogs.
-import { createMediaResourcePageStore } from '../engine/mediaPageStore.js';
-import { cardMenuActions, cardMenuState, catalogViewData } from '../colors/catalogPage.js';
+import { createCatalogResourcePageStore } from '../engine/catalogPageStore.js';
+import { defaultMatchesSearch } from '../engine/mediaPageStore.js';
 import { DEFAULT_VALUES, previewLook, previewTextOf, textStyleForm } from './textStyleValues.js';
 
 const emptyCollection = () => ({ items: {}, tree: [] });
@@ -65,19 +65,18 @@ function styleDetailFields(item, state) {
   ];
 }
 
-export const textStylesStore = createMediaResourcePageStore({
-  itemType: 'textStyle', resourceType: 'textStyles', title: 'Text Styles', selectedResourceId: 'textStyles', resourceCategory: 'userInterface',
-  uploadText: 'Add', acceptedFileTypes: [], previewMenuLabel: null, buildMediaItem: styleCard, buildDetailFields: styleDetailFields,
+export const textStylesStore = createCatalogResourcePageStore({
+  itemType: 'textStyle', resourceType: 'textStyles', title: 'Text Styles',
+  matchesSearch: defaultMatchesSearch, buildCatalogItem: styleCard, buildDetailFields: styleDetailFields,
   tagging: { scopeKey: 'textStyles', tagFilterPlaceholder: 'Filter tags' },
   extraState: () => ({
-    ...cardMenuState(), colorsData: emptyCollection(), fontsData: emptyCollection(), isDialogOpen: false, targetGroupId: null,
+    colorsData: emptyCollection(), fontsData: emptyCollection(), isDialogOpen: false, targetGroupId: null,
     editMode: false, editingItemId: undefined, isAddColorDialogOpen: false,
     newColorData: { name: '', description: '', hex: '#ff0000', folderId: '_root' }, isAddFontDialogOpen: false,
     selectedFontFile: undefined, hasSelectedFont: false, selectedFontFileName: '', dragDropText: 'Click or drag font file here',
     newFontData: { description: '', folderId: '_root' }, currentFormValues: { ...DEFAULT_VALUES }, defaultValues: { ...DEFAULT_VALUES },
   }),
   extraActions: {
-    ...cardMenuActions,
     setResources({ state }, { colors, fonts }) {
       state.colorsData = colors ?? emptyCollection();
       state.fontsData = fonts ?? emptyCollection();
@@ -99,11 +98,10 @@ export const textStylesStore = createMediaResourcePageStore({
     closeAddFontDialog({ state }) { Object.assign(state, { isAddFontDialogOpen: false, selectedFontFile: undefined, hasSelectedFont: false, selectedFontFileName: '' }); },
     setFontFile({ state }, { upload, fileName }) { Object.assign(state, { selectedFontFile: upload, hasSelectedFont: true, selectedFontFileName: fileName }); },
   },
-  extendViewData: (state, view) => {
+  extendViewData: (state) => {
     const resources = { colors: state.colorsData, fonts: state.fontsData };
     const selected = state.selectedItemId ? state.data.items?.[state.selectedItemId] : undefined;
     return {
-      ...catalogViewData(state, view),
       itemContextMenuItems: ITEM_MENU,
       isDialogOpen: state.isDialogOpen,
       styleForm: styleForm(state.editMode ? 'edit' : 'add', state.colorsData, state.fontsData),

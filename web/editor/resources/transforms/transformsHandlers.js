@@ -2,9 +2,10 @@
 // the preview images and their selector, the captured preview and thumbnail on save, duplicate placed after its
 // source, guarded delete, and the engine's shared handlers.
 import { flattenCollection, isFolder } from '../engine/collection.js';
+import { guardedDelete } from '../engine/catalogPageHandlers.js';
 import { errorMessageOf } from '../engine/projectState.js';
 import { collapseSyncHandlers } from '../engine/collapseSync.js';
-import { createPreviewPageEngine, guardedDelete } from './resourcePageEvents.js';
+import { createPreviewPageEngine } from './resourcePageEvents.js';
 import { captureTransformPreview, drawTransformPreview, transformSaveFields } from './transformCapture.js';
 import { formValuesToTransform, previewAspectRatio } from './transformValues.js';
 import { chosenPreviewImages } from './transformsStore.js';

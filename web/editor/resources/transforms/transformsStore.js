@@ -1,6 +1,7 @@
 // The transforms page store: the engine's page store over "transforms", plus the add, edit and preview dialog
 // with its preview images and the image selector.
-import { createMediaResourcePageStore } from '../engine/mediaPageStore.js';
+import { createCatalogResourcePageStore } from '../engine/catalogPageStore.js';
+import { defaultMatchesSearch } from '../engine/mediaPageStore.js';
 import { tagOptions } from '../tags/tagState.js';
 import { stableValue } from './stableValue.js';
 import { ANCHOR_OPTIONS, buildTransformForm, previewAspectRatio, transformToFormValues } from './transformValues.js';
@@ -107,11 +108,11 @@ function extendViewData(state) {
   };
 }
 
-export const transformsStore = createMediaResourcePageStore({
-  itemType: 'transform', resourceType: 'transforms', title: 'Transforms', selectedResourceId: 'transforms', resourceCategory: 'assets',
-  uploadText: 'Add', imageHeight: 150, maxWidth: 300, emptyMessage: 'No transforms found',
+export const transformsStore = createCatalogResourcePageStore({
+  itemType: 'transform', resourceType: 'transforms', title: 'Transforms', resourceCategory: 'assets',
+  matchesSearch: defaultMatchesSearch, imageHeight: 150, maxWidth: 300, emptyMessage: 'No transforms found',
   centerItemContextMenuItems: [{ label: 'Edit', value: 'edit-item' }, { label: 'Delete', value: 'delete-item' }],
-  buildMediaItem: transformCard, buildDetailFields: transformDetailFields, hiddenMobileDetailSlots: ['transform-preview'],
+  buildCatalogItem: transformCard, buildDetailFields: transformDetailFields, hiddenMobileDetailSlots: ['transform-preview'],
   tagging: { scopeKey: 'transforms', tagFilterPlaceholder: 'Filter tags' },
   extraState, extraActions, extendViewData,
 });

@@ -1,6 +1,6 @@
 // "vlm-variables": the project's story variables by folder as rows in vlm-group-variables-view, whose events
 // become project commands here.
-import { catalogPage, on } from '../colors/catalogPageView.js';
+import { catalogPage, on } from '../engine/catalogResourcePage.js';
 import { variablesHandlers } from './variablesHandlers.js';
 import { variablesStore } from './variablesStore.js';
 

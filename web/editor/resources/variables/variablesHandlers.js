@@ -1,7 +1,6 @@
 // The variables page's events: the group view's created, updated and deleted variables as project commands,
 // names kept unique across the collection (explorer renames included), and deletion through the usage guard.
-import { alertError, guardedDelete, refused, warn } from '../colors/catalogPage.js';
-import { createMediaResourcePageHandlers } from '../engine/mediaPageHandlers.js';
+import { alertError, createCatalogResourcePageHandlers, guardedDelete, refused, warn } from '../engine/catalogPageHandlers.js';
 import { errorMessageOf } from '../engine/projectState.js';
 import { isNameTaken, variableCreateData, variableUpdateData } from './variableValues.js';
 
@@ -12,7 +11,7 @@ const chosenTags = (detail) => (Array.isArray(detail.tagIds) && detail.tagIds.le
 
 const openEditor = (deps, itemId) => deps.refs.groupView?.openEditDialog?.({ itemId });
 
-const engine = createMediaResourcePageHandlers({
+const engine = createCatalogResourcePageHandlers({
   resourceType: 'variables',
   onItemDoubleClick: openEditor,
   tagging: {

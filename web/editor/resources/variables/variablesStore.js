@@ -1,12 +1,13 @@
-// The variables page store: the resource page store configured for variables, with each group's rows.
-import { createMediaResourcePageStore } from '../engine/mediaPageStore.js';
+// The variables page store: the catalog page store configured for variables, with each group's rows.
+import { createCatalogResourcePageStore } from '../engine/catalogPageStore.js';
+import { defaultMatchesSearch } from '../engine/mediaPageStore.js';
 import { variableDetailFields, variableRow } from './variableForm.js';
 
 const ITEM_MENU = [{ label: 'Edit', value: 'edit-item' }, { label: 'Rename', value: 'rename-item' }, { label: 'Delete', value: 'delete-item' }];
 
-export const variablesStore = createMediaResourcePageStore({
-  itemType: 'variable', resourceType: 'variables', title: 'Variables', selectedResourceId: 'variables', resourceCategory: 'systemConfig',
-  uploadText: 'Add', acceptedFileTypes: [], previewMenuLabel: null, buildMediaItem: variableRow,
+export const variablesStore = createCatalogResourcePageStore({
+  itemType: 'variable', resourceType: 'variables', title: 'Variables', resourceCategory: 'systemConfig',
+  matchesSearch: defaultMatchesSearch, buildCatalogItem: variableRow,
   buildDetailFields: variableDetailFields, tagging: { scopeKey: 'variables', tagFilterPlaceholder: 'Filter tags' },
   extendViewData: (state, view) => ({
     itemContextMenuItems: ITEM_MENU,

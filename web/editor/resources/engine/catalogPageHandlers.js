@@ -1,26 +1,10 @@
-// What the catalog pages (colors, text styles, variables) add to the resource page store and handlers: the card
-// menu, the empty text, card selection, the add button's group, warnings and the guarded delete.
-import { checkCanDeleteResourceItem } from '../engine/deletionGuard.js';
-import { ROOT_GROUP_ID } from '../engine/collection.js';
-import { errorMessageOf } from '../engine/projectState.js';
-import { RESOURCE_COMMANDS_BY_TYPE } from '../engine/resourceCommands.js';
-
-export const cardMenuState = () => ({ cardMenu: { open: false, x: 0, y: 0, itemId: undefined, items: [] } });
-
-export const cardMenuActions = {
-  openCardMenu({ state }, { x, y, itemId, items }) { state.cardMenu = { open: true, x, y, itemId, items }; },
-  closeCardMenu({ state }) { state.cardMenu = { ...state.cardMenu, open: false }; },
-};
-
-const cardView = (card, selectedItemId) => ({ ...card, selected: String(card.id === selectedItemId), borderColor: card.id === selectedItemId ? 'pr' : 'bo' });
-
-/** The empty text, the card menu, and each group's `cards` marked selected or not. */
-export function catalogViewData(state, view) {
-  const query = state.searchQuery.trim();
-  const emptyText = query ? `No items found matching "${query}"` : 'No items found';
-  const groups = view.groups.map((group) => ({ ...group, cards: group.children.map((card) => cardView(card, state.selectedItemId)) }));
-  return { groups, noGroups: groups.length === 0, emptyText, cardMenu: state.cardMenu };
-}
+// The handlers of a catalog page (colors, text styles, variables, transforms, particles): the media page handlers
+// fed from a chosen collection, plus what catalog pages share: card events, warnings and the guarded delete.
+import { ROOT_GROUP_ID } from './collection.js';
+import { checkCanDeleteResourceItem } from './deletionGuard.js';
+import { createMediaResourcePageHandlers } from './mediaPageHandlers.js';
+import { errorMessageOf } from './projectState.js';
+import { RESOURCE_COMMANDS_BY_TYPE } from './resourceCommands.js';
 
 export const warn = (deps, message) => deps.appService.showAlert({ message, title: 'Warning' });
 export const alertError = (deps, message) => deps.appService.showAlert({ message, title: 'Error' });
@@ -46,6 +30,31 @@ export async function guardedDelete(deps, { resourceType, itemId, refresh }) {
   if (refused(result)) return alertError(deps, errorMessageOf(result) ?? 'Failed to delete resource.');
   if (deps.store.getState().selectedItemId === itemId) deps.store.clearSelection();
   return refresh(deps, { deletedId: itemId });
+}
+
+/**
+ * `selectData(repositoryState)` is the collection shown (default the page's own); `onProjectStateChanged(deps,
+ * repositoryState)` takes whatever else the page reads from a new state, before the collection is set.
+ */
+export function createCatalogResourcePageHandlers(config) {
+  const { resourceType, selectData = (state) => state?.[resourceType], onProjectStateChanged, tagging = {}, ...rest } = config;
+  const engine = createMediaResourcePageHandlers({
+    ...rest,
+    resourceType,
+    tagging,
+    syncData(deps, repositoryState) {
+      deps.store.setTagsData({ tagsData: repositoryState?.tags?.[tagging.scopeKey ?? resourceType] });
+      onProjectStateChanged?.(deps, repositoryState);
+      deps.store.setData({ data: selectData(repositoryState) ?? { items: {}, tree: [] } });
+    },
+  });
+  return {
+    ...engine,
+    handleItemClick(deps, payload) {
+      if (payload._event.detail?.itemId === deps.store.getState().selectedItemId) return engine.handleFileExplorerKeyboardScopeClick(deps);
+      return engine.handleItemClick(deps, payload);
+    },
+  };
 }
 
 /** Card click, context menu and menu choice handlers; `onMenu(deps, value, itemId)` acts on a choice. */

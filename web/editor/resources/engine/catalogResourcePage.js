@@ -1,6 +1,6 @@
-// The frame of a catalog page (colors, text styles, variables): the explorer, a centre column with search, tag
-// filter and one block per folder group, the detail column with the item's tags, and the folder and tag dialogs.
-// Each page brings its own cards or rows, detail slots, dialogs and events.
+// A catalog page (colors, text styles, variables) as a component definition: the explorer, a centre column with
+// search, tag filter and one block per folder group, the detail column with the item's tags, and the folder and
+// tag dialogs. Each page brings its own cards or rows, detail slots, dialogs and events.
 import { parse } from '../../../tovaro/index.js';
 
 const EXPLORER = {

@@ -1,0 +1,39 @@
+// The store of a catalog page (colors, text styles, variables, transforms, particles): the media page store
+// without uploads or file types, with a card menu, an empty text and the groups named `catalogGroups`.
+import { createMediaResourcePageStore } from './mediaPageStore.js';
+
+export const CATALOG_CARD_MENU = [{ label: 'Delete', value: 'delete-item' }];
+
+/** Plain substring search on the name: the query is never a pattern. */
+export const nameMatchesSearch = (item, query) => String(item.name ?? '').toLowerCase().includes(query);
+
+const cardMenuActions = {
+  openCardMenu({ state }, { x, y, itemId, items }) { state.cardMenu = { open: true, x, y, itemId, items }; },
+  closeCardMenu({ state }) { state.cardMenu = { ...state.cardMenu, open: false }; },
+};
+
+const cardView = (card, selectedItemId) => ({ ...card, selected: String(card.id === selectedItemId), borderColor: card.id === selectedItemId ? 'pr' : 'bo' });
+
+function catalogViewData(state, view, emptyMessage) {
+  const query = state.searchQuery.trim();
+  const emptyText = query ? `${emptyMessage} matching "${query}"` : emptyMessage;
+  const groups = view.groups.map((group) => ({ ...group, cards: group.children.map((card) => cardView(card, state.selectedItemId)) }));
+  return { groups, catalogGroups: groups, noGroups: groups.length === 0, emptyText, cardMenu: state.cardMenu };
+}
+
+export function createCatalogResourcePageStore(config) {
+  const {
+    addText = 'Add', emptyMessage = 'No items found', buildCatalogItem = (item) => item, extendViewData = () => ({}),
+    extraState = () => ({}), extraActions = {}, ...rest
+  } = config;
+  return createMediaResourcePageStore({
+    resourceCategory: 'userInterface', matchesSearch: nameMatchesSearch, centerItemContextMenuItems: CATALOG_CARD_MENU, ...rest,
+    uploadText: addText, acceptedFileTypes: [], previewMenuLabel: null, buildMediaItem: buildCatalogItem, keepGroupsNamedBySearch: true,
+    extraState: () => ({ cardMenu: { open: false, x: 0, y: 0, itemId: undefined, items: [] }, ...extraState() }),
+    extraActions: { ...cardMenuActions, ...extraActions },
+    extendViewData: (state, view) => {
+      const catalog = catalogViewData(state, view, emptyMessage);
+      return { ...catalog, ...extendViewData(state, { ...view, ...catalog }) };
+    },
+  });
+}
