@@ -1,6 +1,7 @@
 // The images page in headless Chromium at the test host's origin, through the real bridge and SQLite: uploads
 // into folders (a corrupt file stops the run), thumbnails checked from the stored bytes, refused drops and moves
-// in the explorer, the folder deletion guard, progressive card drawing and a tag created from the filter.
+// in the explorer, the picture replaced from the detail column, the folder deletion guard, progressive card
+// drawing and a tag created from the filter.
 // Drafts are read from project.db with Python's sqlite3; stored files are hashed from disk.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -147,6 +148,56 @@ describe('uploads', () => {
     await search.fill('<b>wide');
     await groupView().locator('.card .cardName', { hasText: '<b>Wide</b>' }).waitFor();
     await search.fill('');
+  });
+});
+
+describe('replacing the picture from the detail column', () => {
+  const harbour = png(600, 300, [20, 160, 90]);
+  let imageId;
+
+  before(async () => {
+    await mountImagesPage();
+    const card = groupView().locator('.card', { hasText: '<b>Wide</b>' });
+    imageId = await card.getAttribute('data-id');
+    await card.click();
+    await imagesPage().locator('#detailReplace').waitFor();
+  });
+
+  const replaceWith = async (file) => {
+    const chooser = page.waitForEvent('filechooser');
+    await imagesPage().locator('#detailReplace').click();
+    await (await chooser).setFiles([file]);
+  };
+
+  test('stores the new file for the same item: renamed after the file, thumbnail made again', async () => {
+    const updates = draftsOf('image.update').length;
+    await replaceWith({ name: 'Harbour.png', mimeType: 'image/png', buffer: harbour });
+    await imagesPage().locator('.detailName', { hasText: 'Harbour' }).waitFor();
+    const [{ payload }] = draftsOf('image.update').slice(updates);
+    assert.equal(payload.imageId, imageId);
+    assert.deepEqual([payload.data.name, payload.data.width, payload.data.height], ['Harbour', 600, 300]);
+    const stored = fs.readFileSync(path.join(storyPath, 'files', payload.data.fileId));
+    assert.equal(sha256(stored), sha256(harbour));
+    const files = await filesState();
+    assert.equal(files[payload.data.fileId].size, harbour.length);
+    const thumbnail = fs.readFileSync(path.join(storyPath, 'files', payload.data.thumbnailFileId));
+    assert.equal(files[payload.data.thumbnailFileId].mimeType, sniff(thumbnail));
+    assert.deepEqual(await decodedSize(thumbnail), { width: 320, height: 160 });
+    const item = (await imagesState()).items[imageId];
+    assert.deepEqual([item.fileId, item.thumbnailFileId], [payload.data.fileId, payload.data.thumbnailFileId]);
+  });
+
+  test('a corrupt replacement alerts "Unable to load image" and changes nothing', async () => {
+    const updates = draftsOf('image.update').length;
+    const before = (await imagesState()).items[imageId];
+    const stored = fs.readdirSync(path.join(storyPath, 'files')).length;
+    await replaceWith({ name: 'broken.png', mimeType: 'image/png', buffer: Buffer.from('not a picture at all') });
+    await messages().first().waitFor();
+    assert.equal(await messages().first().textContent(), 'Unable to load image');
+    await closeAlerts();
+    assert.equal(draftsOf('image.update').length, updates);
+    assert.deepEqual((await imagesState()).items[imageId], before);
+    assert.equal(fs.readdirSync(path.join(storyPath, 'files')).length, stored);
   });
 });
 

@@ -1,6 +1,6 @@
 // The images page in the real window: a picture imported there gets a thumbnail whose recorded type matches its
 // bytes (WebP, or PNG where the web view cannot write WebP), its card answers a click with the detail column,
-// and a screenshot is kept in build/.
+// a screenshot is kept in build/, and "Replace Image" there stores a new picture for the same item.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -21,7 +21,7 @@ test('an image imported in the window: its thumbnail type, a card click and a sc
   const projectDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-images-window-'));
   const prepare = (configDir) => fs.writeFileSync(path.join(configDir, 'persisted-scope.json'), JSON.stringify({ version: 1, entries: [{ path: projectDir, recursive: true }] }));
   try {
-    const [imported, clicked, shot] = await runWindow([
+    const [imported, clicked, shot, replaced] = await runWindow([
       { eval: `while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20));
         ${helpers}
         const { appService, projectService } = window.__velmora;
@@ -58,6 +58,20 @@ test('an image imported in the window: its thumbnail type, a card click and a sc
         await new Promise((r) => setTimeout(r, 300));
         return { selected: card.dataset.selected, name: header.textContent, path: location.pathname };` },
       { snapshot: 'build/images-window.png' },
+      { eval: `${helpers}
+        const { appService, projectService } = window.__velmora;
+        const canvas = document.createElement('canvas');
+        canvas.width = 300;
+        canvas.height = 600;
+        canvas.getContext('2d').fillRect(0, 0, 300, 600);
+        const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
+        appService.pickFiles = async () => new File([blob], 'Tower.png', { type: 'image/png' });
+        const before = projectService.getRepositoryState().images.items;
+        const imageId = Object.keys(before).find((id) => before[id].name === 'Sky');
+        deepFind('vlm-images').shadowRoot.querySelector('#detailReplace').click();
+        await until(() => deepFind('vlm-images').shadowRoot.querySelector('.detailName')?.textContent === 'Tower');
+        const image = projectService.getRepositoryState().images.items[imageId];
+        return { replaced: image.fileId !== before[imageId].fileId, size: [image.width, image.height] };` },
     ], { prepare, timeoutMs: 90000 });
     assert.ok(imported.ok, imported.error);
     assert.equal(imported.value.valid, true);
@@ -68,6 +82,8 @@ test('an image imported in the window: its thumbnail type, a card click and a sc
     assert.deepEqual(clicked.value, { selected: 'true', name: 'Sky', path: '/project/images' });
     assert.ok(shot.ok);
     assert.ok(fs.statSync('build/images-window.png').size > 0);
+    assert.ok(replaced.ok, replaced.error);
+    assert.deepEqual(replaced.value, { replaced: true, size: [300, 600] });
   } finally {
     fs.rmSync(projectDir, { recursive: true, force: true });
   }

@@ -14,7 +14,8 @@ const tagIdsOf = (values) => (Array.isArray(values?.tagIds) ? values.tagIds : []
  * `noun` ("image") names the messages; `createItem(deps, {file, parentId, itemId})` stores one uploaded file
  * (false stops the run quietly, a thrown error's message is shown); `updateItem(deps, itemId, {fileRecords, data})`
  * and `deleteItem(deps, itemId)` (resolving like the project service's delete-if-unused) reach the project;
- * `fileFieldsOf(upload)` gives the fields a replaced file sets; `wrongType` is the alert for refused names;
+ * `fileFieldsOf(upload)` gives the fields a replaced file sets; `checkFile(file)` may throw to refuse a replacement
+ * before it is uploaded; `wrongType` is the alert for refused names;
  * `messages.uploadFailed` (and `messages.replaceFailed` for the edit dialog, when it differs) name a failed upload.
  */
 export function createMediaFilePageHandlers(config) {
@@ -72,6 +73,22 @@ export function createMediaFilePageHandlers(config) {
     });
   }
 
+  /** One picked file uploaded to stand in for an item's file; nothing when cancelled or refused (already reported). */
+  async function uploadReplacement(deps) {
+    const file = await pick(deps, false);
+    if (!file || !checkNames(deps, [file])) return undefined;
+    let upload;
+    try {
+      await config.checkFile?.(file);
+      [upload] = (await deps.projectService.uploadFiles([file])) ?? [];
+    } catch (error) {
+      alertUploadError(deps, error);
+      return undefined;
+    }
+    if (!upload) alertError(deps, messages.replaceFailed ?? messages.uploadFailed);
+    return upload;
+  }
+
   function openDetailEditor(deps) {
     const { selectedItemId, selectedFolderId } = deps.store.getState();
     if (selectedItemId) engine.openEditDialogWithValues(deps, selectedItemId);
@@ -93,21 +110,25 @@ export function createMediaFilePageHandlers(config) {
     handleFilesDropRejected: (deps) => deps.appService.showAlert(wrongType),
     /** Replaces the item's file from the edit dialog: uploaded at once, stored with the item only on submit. */
     async handleEditDialogFileClick(deps) {
-      const file = await pick(deps, false);
-      if (!file || !checkNames(deps, [file])) return;
-      let upload;
-      try {
-        [upload] = (await deps.projectService.uploadFiles([file])) ?? [];
-      } catch (error) {
-        alertUploadError(deps, error);
-        return;
-      }
-      if (!upload) {
-        alertError(deps, messages.replaceFailed ?? messages.uploadFailed);
-        return;
-      }
+      const upload = await uploadReplacement(deps);
+      if (!upload) return;
       deps.store.setEditUploadResult({ uploadResult: upload });
       deps.render();
+    },
+    /** Replaces the selected item's file from the detail column: stored at once, the item renamed after the file. */
+    async handleDetailFileReplaceClick(deps) {
+      const itemId = deps.store.getState().selectedItemId;
+      if (!itemId) return;
+      const upload = await uploadReplacement(deps);
+      if (!upload) return;
+      const result = await config.updateItem(deps, itemId, {
+        fileRecords: upload.fileRecords, data: { ...config.fileFieldsOf(upload), name: upload.displayName },
+      });
+      if (result?.valid === false) {
+        alertError(deps, errorMessageOf(result) ?? `Failed to update ${noun}.`);
+        return;
+      }
+      await refreshData(deps, { selectId: itemId });
     },
     async handleEditFormAction(deps, { _event }) {
       if (_event.detail?.actionId !== 'submit') return;

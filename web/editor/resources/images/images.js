@@ -4,8 +4,9 @@ import { mediaResourcePage } from '../engine/mediaResourcePage.js';
 import { imagesHandlers } from './imagesHandlers.js';
 import { imagesStore } from './imagesStore.js';
 
-const DETAIL_IMAGE = { '$if selectedPreviewFileId': [{ 'lmcr-view#detailImage slot=image-file-id cur=pointer': [
-  { 'vlm-file-image :fileId=${selectedPreviewFileId} w=f h=160': [] },
+const DETAIL_IMAGE = { '$if selectedPreviewFileId': [{ 'lmcr-view slot=image-file-id d=v g=sm': [
+  { 'lmcr-view#detailImage cur=pointer': [{ 'vlm-file-image :fileId=${selectedPreviewFileId} w=f h=160': [] }] },
+  { 'lmcr-button#detailReplace v=ol s=sm': 'Replace Image' },
 ] }] };
 
 const EDIT_IMAGE = {
@@ -31,6 +32,7 @@ export const images = mediaResourcePage({
   },
   refs: {
     detailImage: { eventListeners: { click: { handler: 'handleDetailHeaderClick' } } },
+    detailReplace: { eventListeners: { click: { handler: 'handleDetailFileReplaceClick' } } },
     editFile: { eventListeners: { click: { handler: 'handleEditDialogImageClick' } } },
     previewOverlay: { eventListeners: { click: { handler: 'handlePreviewOverlayClick' }, keydown: { handler: 'handlePreviewOverlayKeyDown' } } },
   },

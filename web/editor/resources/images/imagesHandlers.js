@@ -49,6 +49,7 @@ const page = createMediaFilePageHandlers({
     console.error('Failed to upload images:', error);
     deps.appService.showAlert({ message: error?.message || 'Failed to upload images.', title: 'Error' });
   },
+  checkFile: assertDecodable,
   createItem: async (deps, { file, parentId, itemId }) => {
     await assertDecodable(file);
     const result = await deps.projectService.importImageFile({ file, parentId, imageId: itemId });
