@@ -7,17 +7,9 @@ import { createProjectEditQueue } from '../../store/repository/projectEdits.js';
 import { assertRepositoryState } from '../../store/model/projectState.js';
 import { generateId } from '../../store/model/ids.js';
 import { deepCopy, isNonEmptyString, isObject } from '../../store/model/values.js';
+import { createTaskQueue } from '../../store/database/taskQueue.js';
 
 export const APPLY_MODE = 'command_event';
-
-function createQueue() {
-  let tail = Promise.resolve();
-  return (task) => {
-    const run = tail.then(task);
-    tail = run.catch(() => {});
-    return run;
-  };
-}
 
 function failure(error) {
   const plain = { code: error?.code ?? 'validation_failed', message: error?.message ?? 'validation failed' };
@@ -54,7 +46,7 @@ export function createProjectCommands({ openProject, sessions, getCurrentProject
     const { repository } = await openProject(projectId);
     let entry = projects.get(projectId);
     if (entry?.repository !== repository) {
-      entry = { projectId, repository, queue: createQueue() };
+      entry = { projectId, repository, queue: createTaskQueue() };
       entry.ready = sessions.ensureCommandSessionForProject(projectId).then((session) => Object.assign(entry, {
         session, edits: createProjectEditQueue({ repository, session }), actor: session.getActor?.() ?? sessions.getOrCreateLocalActor(projectId),
       }));

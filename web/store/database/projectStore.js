@@ -14,6 +14,7 @@ import { closedError } from './storeErrors.js';
 import { MAIN_PARTITION } from '../events/partitions.js';
 import { createWalCheckpointer, runWalCheckpoint } from './walCheckpoints.js';
 import { isObject } from '../model/values.js';
+import { createTaskQueue } from './taskQueue.js';
 
 const stores = new Map();
 
@@ -28,15 +29,6 @@ function parseAppValue(text) {
   } catch {
     return text;
   }
-}
-
-function createQueue() {
-  let tail = Promise.resolve();
-  return (task) => {
-    const run = tail.then(task);
-    tail = run.catch(() => {});
-    return run;
-  };
 }
 
 // Counted through the partial bootstrap indexes; the list size comes from the history statistics.
@@ -66,7 +58,7 @@ async function buildProjectStore({ connection, dbFile, projectId, materializedVi
   });
   await clientStore.init();
 
-  const enqueue = createQueue();
+  const enqueue = createTaskQueue();
   let closed = false;
   const wal = createWalCheckpointer({ select, enqueue, isOpen: () => !closed });
 
