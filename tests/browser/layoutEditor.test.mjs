@@ -1,7 +1,7 @@
 // The layout editor in headless Chromium through the real bridge and SQLite: quick edits of two elements both
 // survive a reload, a nested field is sent as a replace and a position as a patch, a canvas drag stores one
-// update, the explorer's menus create elements and the preview is stored. Drafts are read from project.db
-// with Python's sqlite3.
+// update and the explorer's menus create elements (the preview panel: layoutEditorPreview.test.mjs). Drafts
+// are read from project.db with Python's sqlite3.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { openResourcePageHost } from './resourcePageHost.mjs';
@@ -186,16 +186,5 @@ describe('layout editor explorer', () => {
     assert.equal(created[0].data.type, 'fragment-ref');
     assert.equal(created[0].data.name, fragments[0]);
     assert.ok(created[0].data.fragmentLayoutId);
-  });
-
-  test('saving the preview stores the canvas capture as the thumbnail with the preview data', async () => {
-    await openEditor();
-    await editor().locator('.previewField[data-preview-field=characterName]').fill('Aoi');
-    await editor().locator('.previewField[data-preview-field=characterName]').dispatchEvent('change');
-    await editor().locator('#savePreview').click();
-    await page.getByText('Layout preview saved.').waitFor();
-    const layout = await page.evaluate((id) => window.__velmora.projectService.getRepositoryState().layouts.items[id], layoutId);
-    assert.ok(layout.thumbnailFileId);
-    assert.equal(layout.preview.dialogue.character.name, 'Aoi');
   });
 });

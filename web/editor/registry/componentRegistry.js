@@ -21,6 +21,7 @@ import { layoutEditPanel } from '../layouts/editor/layoutEditPanel.js';
 import { layoutEditorCanvas } from '../layouts/editor/layoutEditorCanvas.js';
 import { animationEditor } from '../animations/animationEditor.js';
 import { keyframeTimeline } from '../animations/keyframeTimeline.js';
+import { layoutEditorPreview } from '../layouts/editor/layoutEditorPreview.js';
 import { sounds } from '../resources/sounds/sounds.js';
 import { fonts } from '../resources/fonts/fonts.js';
 import { videos } from '../resources/videos/videos.js';
@@ -96,7 +97,7 @@ export const componentRegistry = {
     keyframeTimeline,
     layoutEditPanel,
     layoutEditorCanvas,
-    layoutEditorPreview: null,
+    layoutEditorPreview,
     layoutEditorSliderCreateDialog: null,
     layoutEditorSpriteCreateDialog: null,
     mediaResourcesView,

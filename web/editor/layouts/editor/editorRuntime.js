@@ -1,5 +1,6 @@
 // The layout editor's per-page runtime beside its store: owner, save queue, render ids, drag and graphics state.
 import { ownerRecord } from './editorState.js';
+import { previewContextOf } from './previewContext.js';
 
 const runtimes = new WeakMap();
 
@@ -12,7 +13,10 @@ export function readOwner(deps, { assetsChanged = false } = {}) {
   const { kind, ownerId } = runtime.owner;
   runtime.projectData = undefined;
   if (assetsChanged) runtime.assetsLoaded = false;
-  deps.store.setOwner({ kind, ownerId, owner: ownerRecord(deps.projectService.getRepositoryState(), { kind, ownerId }) });
+  const state = deps.projectService.getRepositoryState();
+  const owner = ownerRecord(state, { kind, ownerId });
+  deps.store.setOwner({ kind, ownerId, owner });
+  deps.store.setPreviewContext({ previewContext: previewContextOf(state, { kind, owner }) });
 }
 
 export const projectResolution = (deps) => deps.projectService.getRepositoryState()?.project?.resolution;

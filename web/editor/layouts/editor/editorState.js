@@ -6,6 +6,7 @@ import { layoutTypeOf } from '../pages/layoutTypes.js';
 import { OWNER_KINDS } from './elementPersistence.js';
 import { explorerMenu } from './explorerMenus.js';
 import { previewOf } from './previewData.js';
+import { DEPENDENCY_LABELS, previewDependencyOf } from './previewDependencies.js';
 
 /** {kind, ownerId} from the page query: `c` a control, else `l` (or `layoutId`) a layout. */
 export function ownerOfQuery(query = {}) {
@@ -33,6 +34,7 @@ const holdsChildren = (element) => getCatalogueEntryForItemType(element?.type)?.
 
 export const createEditorStore = () => ({
   createInitialState: () => ({
+    previewContext: { dependencies: [], sections: [], images: [], variables: [] },
     kind: 'layout', ownerId: undefined, owner: undefined, layoutType: 'general', elements: {}, order: [], parentOf: {},
     selectedId: undefined, missing: false, preview: undefined, measuredSize: undefined,
   }),
@@ -49,6 +51,7 @@ export const createEditorStore = () => ({
   replaceElement({ state }, { element }) { state.elements = { ...state.elements, [element.id]: element }; },
   setSelectedElement({ state }, { elementId }) { state.selectedId = elementId; },
   setPreview({ state }, { preview }) { state.preview = preview; },
+  setPreviewContext({ state }, { previewContext }) { state.previewContext = previewContext; },
   setMeasuredSize({ state }, { measuredSize }) { state.measuredSize = measuredSize; },
   selectViewData({ state }) {
     const selected = state.elements[state.selectedId];
@@ -58,8 +61,10 @@ export const createEditorStore = () => ({
       explorerItems: state.order.map(({ id, depth, parentId, hasChildren }) => {
         const element = state.elements[id];
         const canHoldChildren = holdsChildren(element);
+        const dependency = previewDependencyOf(element?.type);
         return {
           id, name: element?.name ?? id, level: depth, parentId, hasChildren, type: element?.type,
+          marker: DEPENDENCY_LABELS[dependency], markerKey: dependency,
           contextMenuItems: explorerMenu({ kind: state.kind, layoutType: state.layoutType, row: { canHoldChildren } }),
           dragOptions: { canReceiveChildren: canHoldChildren },
         };
@@ -68,9 +73,10 @@ export const createEditorStore = () => ({
       selectedElement: selected,
       ownerId: state.ownerId,
       measuredSize: state.measuredSize,
-      isLayout: state.kind === 'layout',
-      characterName: state.preview?.dialogue?.character?.name ?? '',
-      dialogueText: state.preview?.dialogue?.content?.[0]?.text ?? '',
+      preview: state.preview,
+      previewSections: state.previewContext.sections,
+      previewImages: state.previewContext.images,
+      previewVariables: state.previewContext.variables,
     };
   },
 });

@@ -20,12 +20,7 @@ const field = (label, control) => ({ 'label class=fieldRow': [{ 'span': label },
 const EDIT_PANEL = { 'vlm-layout-edit-panel#editPanel :element=${selectedElement} :ownerId=${ownerId} :metrics=${measuredSize}': [] };
 
 const PREVIEW_PANEL = [
-  { 'div class=sectionTitle': 'Preview' },
-  { '$if isLayout': [
-    field('Character Name', { 'input class=previewField data-preview-field=characterName :value=${characterName}': [] }),
-    field('Dialogue', { 'input class=previewField data-preview-field=dialogueText :value=${dialogueText}': [] }),
-  ] },
-  { 'button#savePreview': 'Save Preview' },
+  { 'vlm-layout-editor-preview#preview :preview=${preview} :sections=${previewSections} :images=${previewImages} :variables=${previewVariables}': [] },
 ];
 
 const PANEL = { 'div class=panel': [{ 'button#backButton': 'Back' }, EDIT_PANEL, ...PREVIEW_PANEL] };
@@ -43,8 +38,7 @@ export const layoutEditor = {
       explorerEmpty: listeners({ contextmenu: 'handleEmptyAreaContextMenu' }),
       layoutCanvas: listeners({ 'selection-measured': 'handleSelectionMeasured' }),
       editPanel: listeners({ 'field-change': 'handlePanelFieldChange' }),
-      '.previewField': listeners({ change: 'handlePreviewFieldChange' }),
-      savePreview: listeners({ click: 'handleSavePreviewClick' }),
+      preview: listeners({ 'preview-field-change': 'handlePreviewFieldChange', 'preview-save': 'handleSavePreviewClick' }),
       backButton: listeners({ click: 'handleBackClick' }),
     },
     styles: {

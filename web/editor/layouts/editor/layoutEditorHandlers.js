@@ -13,10 +13,28 @@ import { isImmediateField } from './immediateFields.js';
 import { drawCanvas, handleBorderDrag, handleKeyboardMove, placeFrame, showElement } from './layoutCanvas.js';
 import { KEYBOARD_MOVED } from './layoutEditorCanvas.js';
 import { withPreviewField } from './previewData.js';
+import { subscribeRemoteChanges } from './remoteChanges.js';
 
 function show(deps) {
   deps.render();
   placeFrame(deps);
+}
+
+/** Rebuilds the page from the repository; after a change made elsewhere its files are loaded again and it is redrawn. */
+function reloadPage(deps) {
+  const runtime = runtimeOf(deps);
+  const remote = runtime.remoteChanged === true;
+  runtime.remoteChanged = false;
+  readOwner(deps, { assetsChanged: remote });
+  show(deps);
+  if (remote) drawCanvas(deps);
+}
+
+// A change made elsewhere never rebuilds the page over unsaved edits: the save queue reloads once they are stored.
+function handleRemoteChange(deps) {
+  const runtime = runtimeOf(deps);
+  runtime.remoteChanged = true;
+  if (!runtime.queue.hasPending()) reloadPage(deps);
 }
 
 export function handleBeforeMount(deps) {
@@ -33,17 +51,16 @@ export function handleBeforeMount(deps) {
       console.error('[layoutEditor] save failed', { [ownerKind.idKey]: owner.ownerId, elementId: request.elementId, error });
       alert(failureText(error));
     },
-    onIdle: () => {
-      readOwner(deps);
-      show(deps);
-    },
+    onIdle: () => reloadPage(deps),
   });
   setRuntime(deps, { owner, queue, assetsLoaded: false, projectData: undefined, drag: null });
   readOwner(deps);
   if (!owner.ownerId) deps.appService.showAlert({ message: `${ownerKind.label} is missing.`, title: 'Error' });
   const canvasEvents = subscribeCanvasEvents(deps);
+  const remoteChanges = subscribeRemoteChanges(deps.subject, () => handleRemoteChange(deps));
   return () => {
     canvasEvents?.unsubscribe();
+    remoteChanges?.unsubscribe();
     queue.dispose();
   };
 }
@@ -135,9 +152,10 @@ export function handlePanelFieldChange(deps, { _event }) {
   showElement(deps, next.element, { immediate: changes.some(({ field }) => isImmediateField(element.type, field)) });
 }
 
+/** A preview field changed: the canvas is drawn again at once with the new preview data. */
 export function handlePreviewFieldChange(deps, { _event }) {
-  const { preview } = deps.store.getState();
-  deps.store.setPreview({ preview: withPreviewField(preview, _event.currentTarget.dataset.previewField, _event.currentTarget.value) });
+  const { field, value } = _event.detail ?? {};
+  deps.store.setPreview({ preview: withPreviewField(deps.store.getState().preview, field, value) });
   show(deps);
   drawCanvas(deps);
 }

@@ -1,5 +1,5 @@
-// vlm-base-file-explorer: the folder tree of one collection, with row menus, renaming, collapsing, keyboard
-// selection and moving by drag.
+// vlm-base-file-explorer: the folder tree of one collection, with row menus, row markers, renaming, collapsing,
+// keyboard selection and moving by drag.
 import { composite, flag, list, send, textOf } from '../../../ui/library/composites/composite.js';
 import { DRAG_THRESHOLD, dropAt, visibleRows } from './explorerDrag.js';
 
@@ -82,6 +82,7 @@ export const baseFileExplorer = composite({
           { '$if row.arrow': [{ 'lmcr-svg class=arrow data-id=${row.id} :svg=${row.arrow} wh=16': [] }], '$else': [{ 'lmcr-view w=16': [] }] },
           { 'lmcr-svg :svg=${row.icon} wh=16 c=mu': [] },
           { 'lmcr-text s=sm class=rowName': '${row.name}' },
+          { '$if row.marker': [{ 'lmcr-text s=xs c=mu class=rowMarker data-marker=${row.markerKey}': '${row.marker}' }] },
         ],
       }] },
       { '$if showEmpty': [{ 'lmcr-view w=f h=f av=c ah=c p=md': [{ 'lmcr-text s=sm c=mu': 'No items.' }] }] },
@@ -142,6 +143,7 @@ export const baseFileExplorer = composite({
         icon: row.type === 'folder' ? 'folder' : 'image', selected: String(row.id === state.selectedId),
         bg: row.id === state.selectedId ? 'ac' : null,
         drop: state.drop?.targetId === row.id ? state.drop.position : '',
+        marker: textOf(row.marker), markerKey: textOf(row.markerKey),
       }));
       return {
         rows, showEmpty: rows.length === 0 && !flag(props.noEmptyMessage), menu: state.menu,
