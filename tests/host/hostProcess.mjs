@@ -8,6 +8,7 @@ import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
 
 export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+
 export const hostPath = path.resolve(repoRoot, process.env.VLM_HOST ?? 'build/velmora-host');
 
 export class HostError extends Error {
@@ -67,13 +68,18 @@ export class HostProcess {
 
   /** Sends one command; resolves with its value, rejects with a HostError carrying the error text. */
   async invoke(cmd, args = {}) {
-    const reply = JSON.parse(await this.invokeRaw(cmd, args));
+    const { reply } = await this.#send(cmd, args);
     if (!reply.ok) throw new HostError(reply.error, cmd);
     return reply.value;
   }
 
   /** Sends one command and resolves with the reply line exactly as the host wrote it. */
-  invokeRaw(cmd, args = {}) {
+  async invokeRaw(cmd, args = {}) {
+    return (await this.#send(cmd, args)).line;
+  }
+
+  // Resolves with the reply line and its parse: a long reply is parsed once.
+  #send(cmd, args) {
     const id = this.#nextId++;
     return new Promise((resolve, reject) => {
       this.#pending.set(id, { resolve, reject });
@@ -102,7 +108,7 @@ export class HostProcess {
     const pending = this.#pending.get(message.id);
     if (!pending) return;
     this.#pending.delete(message.id);
-    pending.resolve(line);
+    pending.resolve({ line, reply: message });
   }
 
   #failPending(text) {

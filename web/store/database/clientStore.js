@@ -96,13 +96,22 @@ export function createClientStore(client, options = {}) {
 
   // Read in pages: one reply holding a whole long history costs the bridge far more than many short ones.
   // draft_clock is unique, so ordering by it alone is the order by (draft_clock, id) and stays a range scan.
+  // Each page is asked for before the one before it is converted, so the bridge reads while the page works.
   async function listDrafts() {
     const drafts = [];
+    const readPage = (since) => adapter.queryAll(`SELECT ${DRAFT_COLUMNS} FROM local_drafts WHERE draft_clock > ? ORDER BY draft_clock ASC LIMIT ?`, [since, DRAFT_PAGE_SIZE]);
+    let next = readPage(0);
     for (;;) {
-      const since = drafts.at(-1)?.draftClock ?? 0;
-      const rows = await adapter.queryAll(`SELECT ${DRAFT_COLUMNS} FROM local_drafts WHERE draft_clock > ? ORDER BY draft_clock ASC LIMIT ?`, [since, DRAFT_PAGE_SIZE]);
-      for (const row of rows) drafts.push(toDraftRecord(row));
-      if (rows.length < DRAFT_PAGE_SIZE) return drafts;
+      const rows = await next;
+      const full = rows.length === DRAFT_PAGE_SIZE;
+      next = full ? readPage(parseIntegerOr(rows.at(-1).draft_clock)) : undefined;
+      try {
+        for (const row of rows) drafts.push(toDraftRecord(row));
+      } catch (error) {
+        next?.catch(() => {});
+        throw error;
+      }
+      if (!full) return drafts;
     }
   }
 

@@ -6,10 +6,6 @@ function presentText(value) {
   return typeof value === 'string' && value !== '' ? value : undefined;
 }
 
-function withoutUndefined(record) {
-  return Object.fromEntries(Object.entries(record).filter(([, value]) => value !== undefined));
-}
-
 function finiteOf(value) {
   if (value === null || value === undefined || value === '' || typeof value === 'boolean') return undefined;
   const number = Number(value);
@@ -22,36 +18,38 @@ export function storedClientTs(event) {
   return Math.trunc(value);
 }
 
-function eventColumns(row) {
-  return {
-    partition: row.partition,
-    type: row.type,
-    schemaVersion: parseIntegerOr(row.schema_version),
-    payload: decodePayload(row.payload),
-    payloadCompression: presentText(row.payload_compression),
-    clientTs: parseIntegerOr(row.client_ts),
-  };
+// Columns that may be absent are set only when present: a long history reads one record per row.
+function setPresent(record, key, value) {
+  if (value !== undefined) record[key] = value;
+}
+
+function withEventColumns(record, row) {
+  setPresent(record, 'partition', row.partition);
+  setPresent(record, 'type', row.type);
+  record.schemaVersion = parseIntegerOr(row.schema_version);
+  record.payload = decodePayload(row.payload);
+  setPresent(record, 'payloadCompression', presentText(row.payload_compression));
+  record.clientTs = parseIntegerOr(row.client_ts);
+  return record;
 }
 
 export function toDraftRecord(row) {
-  return withoutUndefined({
-    draftClock: parseIntegerOr(row.draft_clock),
-    id: row.id,
-    ...eventColumns(row),
-    createdAt: parseIntegerOr(row.created_at),
-  });
+  const record = { draftClock: parseIntegerOr(row.draft_clock) };
+  setPresent(record, 'id', row.id);
+  withEventColumns(record, row);
+  record.createdAt = parseIntegerOr(row.created_at);
+  return record;
 }
 
 export function toCommittedRecord(row) {
-  return withoutUndefined({
-    committedId: parseIntegerOr(row.committed_id),
-    id: row.id,
-    projectId: presentText(row.project_id),
-    userId: presentText(row.user_id),
-    ...eventColumns(row),
-    serverTs: parseIntegerOr(row.server_ts),
-    createdAt: parseIntegerOr(row.created_at),
-  });
+  const record = { committedId: parseIntegerOr(row.committed_id) };
+  setPresent(record, 'id', row.id);
+  setPresent(record, 'projectId', presentText(row.project_id));
+  setPresent(record, 'userId', presentText(row.user_id));
+  withEventColumns(record, row);
+  record.serverTs = parseIntegerOr(row.server_ts);
+  record.createdAt = parseIntegerOr(row.created_at);
+  return record;
 }
 
 function sortedJson(value) {

@@ -17,12 +17,14 @@ function validationError(message, details) {
   return new StoreError(message, { code: 'validation_failed', details });
 }
 
-/** A stored event as the n-th event of the repository of `projectId`. */
+/**
+ * A stored event as the n-th event of the repository of `projectId`. Its payload is the stored event's own:
+ * replays copy what they keep, and nothing changes a repository event.
+ */
 export function toRepositoryEvent(stored, committedId, projectId) {
-  const event = deepCopy(stored);
   const clientTs = isNumeric(stored.clientTs) ? stored.clientTs : isNumeric(stored.meta?.clientTs) ? stored.meta.clientTs : committedId;
   return {
-    ...event,
+    ...stored,
     committedId,
     id: isNonEmptyString(stored.id) ? stored.id : `repository-${projectId}-${committedId}`,
     partition: isNonEmptyString(stored.partition) ? stored.partition : MAIN_PARTITION,
@@ -51,11 +53,10 @@ function parsedPayload(payload) {
   return payload;
 }
 
-export function normalizeRepositoryEvent(input) {
-  const source = unwrap(input);
+// The checked event shares its values with `source`, which it leaves as it was.
+function checkedEvent(source) {
   if (!isObject(source)) throw validationError('repository event is required');
-  const copy = deepCopy(source);
-  const event = { ...copy, payload: parsedPayload(copy.payload) };
+  const event = { ...source, payload: parsedPayload(source.payload) };
   if (!isNonEmptyString(event.partition)) throw validationError('repository event partition is required');
   if (!isNonEmptyString(event.id)) throw validationError('repository event id is required');
   if (!isNonEmptyString(event.type)) throw validationError('repository event type is required');
@@ -73,15 +74,20 @@ export function normalizeRepositoryEvent(input) {
   return event;
 }
 
+export function normalizeRepositoryEvent(input) {
+  return checkedEvent(deepCopy(unwrap(input)));
+}
+
 export function commandToRepositoryEvent(command) {
   if (!isObject(command)) throw validationError('command is required to create a repository event');
   const partition = mergePartitions(command.partition);
   return normalizeRepositoryEvent({ ...toStoredEvent({ ...command, partition }), id: command.id, partition });
 }
 
+// The command envelope copies the payload, so the events themselves need no copy.
 function toCommands(events) {
   return events.map((input, index) => {
-    const event = normalizeRepositoryEvent(input);
+    const event = checkedEvent(unwrap(input));
     const command = toCommandEnvelope(event);
     if (!command) throw validationError('Failed to convert repository event to command');
     if (!isKnownEventType(command.type)) {
