@@ -6,17 +6,10 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
+import { grantingFolder, PAGE_HELPERS } from './pageScripts.mjs';
 import { runWindow } from './windowDriver.mjs';
 
-const helpers = `const deepFind = (selector, root = document) => {
-    const found = root.querySelector(selector);
-    if (found) return found;
-    for (const host of root.querySelectorAll('*')) if (host.shadowRoot) { const inner = deepFind(selector, host.shadowRoot); if (inner) return inner; }
-    return null;
-  };
-  const until = async (find) => { for (let i = 0; i < 300; i += 1) { const value = find(); if (value) return value; await new Promise((r) => setTimeout(r, 50)); } throw new Error('not found'); };
-  const textOf = (element) => element.shadowRoot.textContent;
-  const press = (button) => (button.shadowRoot?.querySelector('button') ?? button).click();`;
+const helpers = PAGE_HELPERS;
 
 test('the versions and web-server pages render and answer clicks in the window', async () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-releases-window-'));
@@ -25,7 +18,7 @@ test('the versions and web-server pages render and answer clicks in the window',
   fs.mkdirSync(projectDir);
   fs.mkdirSync(siteDir);
   fs.writeFileSync(path.join(siteDir, 'index.html'), '<!doctype html><title>site</title>');
-  const prepare = (configDir) => fs.writeFileSync(path.join(configDir, 'persisted-scope.json'), JSON.stringify({ version: 1, entries: [{ path: dir, recursive: true }] }));
+  const prepare = grantingFolder(dir);
   try {
     const [versions, versionsShot, servers, serversShot] = await runWindow([
       { eval: `while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20));

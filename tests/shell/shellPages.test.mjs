@@ -5,48 +5,40 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
+import { grantingFolder, PAGE_HELPERS } from './pageScripts.mjs';
 import { runWindow } from './windowDriver.mjs';
 
-const settle = 'await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));';
-// Finds an element through open shadow roots.
-const deepFind = `const deepFind = (selector, root = document) => {
-    const found = root.querySelector(selector);
-    if (found) return found;
-    for (const host of root.querySelectorAll('*')) if (host.shadowRoot) { const inner = deepFind(selector, host.shadowRoot); if (inner) return inner; }
-    return null;
-  };
-  const until = async (find) => { for (let i = 0; i < 300; i += 1) { const value = find(); if (value) return value; await new Promise((r) => setTimeout(r, 50)); } throw new Error('not found'); };`;
 
 test('the projects page, a project page and the crop dialog in the window', async () => {
   const projectDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-window-project-'));
   // The folder was picked in an earlier session: its grant is remembered.
-  const prepare = (configDir) => fs.writeFileSync(path.join(configDir, 'persisted-scope.json'), JSON.stringify({ version: 1, entries: [{ path: projectDir, recursive: true }] }));
+  const prepare = grantingFolder(projectDir);
   try {
     const steps = (await runWindow([
       { eval: `while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20));
-        ${deepFind}
+        ${PAGE_HELPERS}
         const empty = await until(() => deepFind('[data-testid="projects-empty"]'));
-        ${settle}
+        await settle();
         const page = deepFind('vlm-projects').shadowRoot.firstElementChild.firstElementChild;
         return { path: location.pathname, width: Math.round(page.getBoundingClientRect().width), window: window.innerWidth, sidebar: Boolean(deepFind('vlm-sidebar')), empty: empty.textContent.includes('') };` },
       { snapshot: 'build/shell-projects.png' },
-      { eval: `${deepFind}
+      { eval: `${PAGE_HELPERS}
         deepFind('[data-testid="create-project"]').click();
         await until(() => deepFind('[data-testid="create-dialog"]'));
         deepFind('[data-testid="create-cancel"]').click();
-        ${settle}
+        await settle();
         return deepFind('[data-testid="create-dialog"]') === null;` },
-      { eval: `${deepFind}
+      { eval: `${PAGE_HELPERS}
         const created = await window.__velmora.appService.createNewProject({ name: 'Window Story', description: '', projectPath: ${JSON.stringify(projectDir)}, template: 'default', projectResolution: { width: 1920, height: 1080 } });
         window.__velmora.appService.navigate('/project', { p: created.id });
         const resolution = await until(() => deepFind('[data-testid="project-resolution"]'));
-        ${settle}
+        await settle();
         const content = deepFind('vlm-app').shadowRoot.querySelector('.content');
         deepFind('[data-testid="project-name"]').click();
         await until(() => deepFind('[data-testid="edit-project-dialog"]'));
         return { path: location.pathname, resolution: resolution.textContent, content: Math.round(content.getBoundingClientRect().width), left: Math.round(content.getBoundingClientRect().left), window: window.innerWidth, sidebar: Boolean(deepFind('[data-testid="sidebar-assets"]')) };` },
       { snapshot: 'build/shell-project.png' },
-      { eval: `${deepFind}
+      { eval: `${PAGE_HELPERS}
         window.__velmora.appService.navigate('/project/about', window.__velmora.appService.getPayload());
         const version = await until(() => deepFind('[data-testid="app-version"]'));
         const asked = [];
@@ -57,7 +49,7 @@ test('the projects page, a project page and the crop dialog in the window', asyn
         request.click();
         const error = await until(() => deepFind('[data-testid="auth-form"]').shadowRoot.querySelector('.error'));
         return { version: version.textContent, asked, error: error.textContent, sidebar: Boolean(deepFind('vlm-sidebar')) };` },
-      { eval: `${deepFind}
+      { eval: `${PAGE_HELPERS}
         const canvas = Object.assign(document.createElement('canvas'), { width: 1000, height: 500 });
         const context = canvas.getContext('2d');
         context.fillStyle = '#204080'; context.fillRect(0, 0, 1000, 500);
