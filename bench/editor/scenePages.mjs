@@ -28,7 +28,7 @@ window.canvasBench = async (count, rounds) => {
   document.body.replaceChildren(holder);
   const graphicsService = createGraphicsService({});
   const canvas = createLiveCanvas({ graphicsService, warn: () => {} });
-  await canvas.init(holder, { width: 1280, height: 720 });
+  await canvas.init(() => graphicsService.init({ canvas: holder, width: 1280, height: 720 }));
   const { state, lines } = projectState(count);
   const at = Math.floor(count / 2);
   const show = (draft) => canvas.show({ state, sceneId: 's', sectionId: 'a', lineId: 'l' + at, lines: draft });

@@ -320,3 +320,52 @@ describe('sections overview', () => {
     await editorPage().locator('#overviewButton').click();
   });
 });
+
+describe('full preview', () => {
+  const liveCanvas = () => editorPage().locator('vlm-scene-editor-preview-canvas #canvasHost canvas');
+  const preview = () => editorPage().locator('vlm-vn-preview');
+
+  async function openPreview() {
+    await editorPage().locator('#previewButton').click();
+    await preview().locator('#previewHost canvas').waitFor();
+    await page.waitForFunction(() => {
+      const element = document.querySelector('vlm-app').shadowRoot.querySelector('vlm-scene-editor-lexical').shadowRoot.querySelector('vlm-vn-preview');
+      return element && !element.shadowRoot.textContent.includes('Loading preview...');
+    });
+  }
+
+  test('the preview takes the renderer from the live canvas and gives it back when closed', async () => {
+    await openScene(TITLE);
+    await liveCanvas().waitFor();
+    await openPreview();
+    assert.equal(await liveCanvas().count(), 0, 'the renderer left the live canvas');
+    await page.evaluate(() => { window.previewData = window.__velmora.graphicsService.getProjectData(); });
+    await editorPage().locator('#previewClose').click();
+    await liveCanvas().waitFor();
+    await page.waitForFunction(() => {
+      const service = window.__velmora.graphicsService;
+      return service.getProjectData() !== window.previewData && service.engineSelectPresentationState()?.background?.resourceId === 'kvab7Hp7f9ph';
+    });
+    assert.equal(await preview().count(), 0);
+    assert.ok(await liveCanvas().evaluate((canvas) => canvas.width > 0 && canvas.getBoundingClientRect().width > 0));
+  });
+
+  test('clicking through the preview moves the selected line with the story', async () => {
+    await openScene(PROLOGUE);
+    await documentEditor().evaluate((element, lineId) => element.focusLine({ lineId, cursorPosition: 0 }), PROLOGUE_FIRST_LINE);
+    await page.waitForFunction((lineId) => document.querySelector('vlm-app').shadowRoot.querySelector('vlm-scene-editor-lexical').deps.store.getState().selectedLineId === lineId, PROLOGUE_FIRST_LINE);
+    const lineIds = (await pageLines()).map((line) => line.id);
+    await openPreview();
+    const selected = () => editorPage().evaluate((element) => element.deps.store.getState().selectedLineId);
+    // A click first shows the whole of a revealing line, the next one advances.
+    for (let i = 0; i < 6 && (await selected()) === PROLOGUE_FIRST_LINE; i += 1) {
+      await preview().locator('#previewHost canvas').click();
+      await new Promise((resolve) => { setTimeout(resolve, 300); });
+    }
+    const pointer = await page.evaluate(() => window.__velmora.graphicsService.engineSelectCurrentLine());
+    assert.equal(pointer.lineId, lineIds[1]);
+    assert.equal(await selected(), lineIds[1]);
+    await editorPage().locator('#previewClose').click();
+    await liveCanvas().waitFor();
+  });
+});

@@ -75,7 +75,7 @@ test('the canvas shows the first line; typed text survives quitting and reopenin
     const [shown] = await runWindow([
       { eval: `${newProjectScript(projectDir)}
         const titlePage = await openScene(created.id, '${TITLE}');
-        const canvas = await until(() => titlePage.shadowRoot.querySelector('#canvasHost canvas'));
+        const canvas = await until(() => titlePage.shadowRoot.querySelector('vlm-scene-editor-preview-canvas').shadowRoot.querySelector('#canvasHost canvas'));
         const background = await until(() => graphicsService.engineSelectPresentationState()?.background?.resourceId);
         const elements = graphicsService.engineSelectRenderState()?.elements?.length ?? 0;
         appService.navigate('/project', { p: created.id });

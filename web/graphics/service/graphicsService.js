@@ -315,6 +315,12 @@ export function createGraphicsService({ subject, projectMediaOrigin } = {}) {
 
   const select = (name, empty) => (...args) => (engine ? engine[name]?.(...args) : empty);
 
+  /** Where the running story is: {sectionId, lineId}, or null before a story runs. */
+  function engineSelectCurrentLine() {
+    const pointer = engine?.selectCurrentPointer()?.pointer;
+    return pointer ? { sectionId: pointer.sectionId, lineId: pointer.lineId } : null;
+  }
+
   return {
     init,
     loadAssets,
@@ -336,6 +342,7 @@ export function createGraphicsService({ subject, projectMediaOrigin } = {}) {
     engineSelectRenderState: select('selectRenderState', undefined),
     engineSelectPresentationChanges: select('selectPresentationChanges', []),
     engineSelectSectionLineChanges: select('selectSectionLineChanges', []),
+    engineSelectCurrentLine,
     setEngineAudioMuted: (value) => { muted = value === true; },
     async debugVelmoraEngineDialogueSpriteSupport() {
       probeResult ??= runDialogueSpriteProbe();

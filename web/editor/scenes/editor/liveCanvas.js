@@ -120,8 +120,11 @@ export function createLiveCanvas({ graphicsService, fileUrl, warn }) {
   }
 
   return {
-    init(container, { width, height }) {
-      ready = graphicsService.init({ canvas: container, width, height });
+    /** `mount()` starts the graphics service in the canvas's frame; the story and its files start afresh on it. */
+    init(mount) {
+      loadedScenes.clear();
+      shown = { ...shown, data: null };
+      ready = mount();
       return ready;
     },
     /** Resolves with the section's per-line changes once this (or a newer) show is drawn. */
@@ -132,6 +135,5 @@ export function createLiveCanvas({ graphicsService, fileUrl, warn }) {
         running ??= pump();
       });
     },
-    forgetAssets: () => loadedScenes.clear(),
   };
 }

@@ -3,7 +3,6 @@
 // preview opens or the page is left (the shell awaits `flushPending` on navigation and before quitting).
 import { filter } from 'rxjs';
 import { createDraftSaver } from './draftSaver.js';
-import { buildRuntimeProjectData } from '../../../export/index.js';
 import { COLLECTIONS } from '../actions/editorSpecs.js';
 import { firstLineActions } from '../map/sceneItems.js';
 import { actionsAfterDialogDelete, actionsAfterListDelete, submitWrites } from './lineActionWrites.js';
@@ -166,14 +165,19 @@ export async function handleAfterMount(deps) {
       updateCanvas(deps);
     }, { emitCurrent: false });
     runtime.addressSubscription = watchSceneAddress(deps);
-    deps.refs.canvasHost.style.setProperty('--scene-aspect', aspectRatioOf(state));
-    await runtime.canvas.init(deps.refs.canvasHost, state.project.resolution);
-    updateCanvas(deps);
+    await mountCanvas(deps);
   } catch (error) {
     console.error('[sceneEditor] loading failed:', error);
     deps.store.setLoading({ value: false });
     deps.render();
   }
+}
+
+/** The live canvas takes the renderer into its frame: at mount and back from the full preview. */
+async function mountCanvas(deps) {
+  const resolution = currentState(deps)?.project?.resolution;
+  await runtimeOf(deps).canvas.init(() => deps.refs.previewCanvas.mountCanvas({ graphicsService: deps.graphicsService, resolution }));
+  updateCanvas(deps);
 }
 
 const SCENE_EDITOR_PATH = '/project/scene-editor';
@@ -463,30 +467,29 @@ export async function handlePreviewClick(deps) {
     await deps.appService.showAlert({ title: 'Error', message: 'Failed to save scene changes before preview' });
     return;
   }
+  // The preview component takes the renderer and plays the story; closing it gives the renderer back.
   const view = deps.store.getState();
-  deps.store.setPreview({ visible: true });
+  deps.store.setPreview({
+    visible: true, sceneId: view.sceneId, sectionId: view.selectedSectionId, lineId: view.selectedLineId,
+    muted: deps.appService.getUserConfig('sceneEditor.isMuted') === true,
+  });
   deps.render();
-  try {
-    const muted = deps.appService.getUserConfig('sceneEditor.isMuted') === true;
-    deps.graphicsService.setEngineAudioMuted(muted);
-    const state = currentState(deps);
-    const projectData = buildRuntimeProjectData(state, { initialSceneId: view.sceneId });
-    deps.graphicsService.initVelmoraEngine(projectData, { persistence: false, enableGlobalKeyboardBindings: true });
-    if (view.selectedLineId) deps.graphicsService.engineHandleActions({ jumpToLine: { sectionId: view.selectedSectionId, lineId: view.selectedLineId } }, {});
-    deps.store.setPreview({ visible: true, ready: true });
-    deps.render();
-  } catch (error) {
-    console.error('[sceneEditor] preview failed:', error);
-    deps.store.setPreview({ visible: false });
-    deps.render();
-    await deps.appService.showAlert({ title: 'Error', message: 'Failed to open preview' });
-  }
 }
 
-export function handlePreviewClose(deps) {
+export async function handlePreviewClose(deps) {
   deps.store.setPreview({ visible: false });
   deps.render();
-  updateCanvas(deps);
+  await mountCanvas(deps);
+}
+
+/** The line the full preview plays becomes the selected one, in its section when that is another of this scene. */
+export async function handleRuntimeCurrentLineChanged(deps, { _event }) {
+  const { sectionId, lineId } = _event.detail ?? {};
+  if (!deps.store.getState().sections.some((section) => section.id === sectionId)) return;
+  await switchSection(deps, sectionId);
+  if (!draftLines(deps).some((line) => line.id === lineId) || lineId === deps.store.getState().selectedLineId) return;
+  deps.store.setSelectedLine({ lineId });
+  deps.render();
 }
 
 export function handleOverviewToggle(deps) {
@@ -518,7 +521,7 @@ export function handleFormatPointerDown(deps, { _event }) {
   deps.refs.documentEditor?.applyTextFormat?.({ format: _event.currentTarget.dataset.format });
 }
 
-// The line the preview shows drives the page's selection.
+// The document editor's "p" key opens the full preview.
 export function handlePreviewShortcut(deps) {
   handlePreviewClick(deps).catch(() => undefined);
 }

@@ -53,7 +53,7 @@ const OVERVIEW = { '$if isOverviewOpen': [{ 'div class=overview': [
 
 const SIDE = {
   'div class=side': [
-    { 'div class=canvasFrame data-preview=${previewAttr}': [{ 'div#canvasHost class=canvasHost data-testid=scene-canvas': [] }] },
+    { 'vlm-scene-editor-preview-canvas#previewCanvas': [] },
     { 'div class=actions': [
       { '$if hasLineActions': [{ '$for action in lineActions': [
         { 'div class=actionRow data-kind=${action.kind}': [
@@ -67,7 +67,9 @@ const SIDE = {
 };
 
 const PREVIEW = { '$if preview.visible': [{ 'div class=previewOverlay': [
-  { '$if previewLoading': [{ 'span class=previewLoading': 'Loading preview...' }] },
+  { 'div class=previewFrame': [{
+    'vlm-vn-preview#vnPreview :sceneId=${preview.sceneId} :sectionId=${preview.sectionId} :lineId=${preview.lineId} :muted=${preview.muted}': [],
+  }] },
   { 'button#previewClose class=previewClose': 'Close' },
 ] }] };
 
@@ -124,13 +126,14 @@ export const sceneEditorLexical = {
       '.formatButton': { eventListeners: listeners({ pointerdown: 'handleFormatPointerDown' }) },
       previewButton: { eventListeners: listeners({ pointerdown: 'handlePreviewPointerDown', click: 'handlePreviewClick' }) },
       previewClose: { eventListeners: listeners({ click: 'handlePreviewClose' }) },
+      vnPreview: { eventListeners: listeners({ 'current-line-changed': 'handleRuntimeCurrentLineChanged' }) },
       '.actionDelete': { eventListeners: listeners({ click: 'handleActionDelete' }) },
       '.actionOpen': { eventListeners: listeners({ click: 'handleActionOpen' }) },
       addActionsButton: { eventListeners: listeners({ click: 'handleAddActionsClick' }) },
       settingsButton: { eventListeners: listeners({ click: 'handleSettingsClick' }) },
       actionsDialog: { eventListeners: listeners(ACTIONS_DIALOG_EVENTS) },
       documentEditor: { eventListeners: listeners(EVENTS) },
-      canvasHost: {},
+      previewCanvas: {},
     },
     styles: {
       '.page': { position: 'relative', display: 'flex', 'flex-direction': 'column', height: '100%' },
@@ -143,8 +146,6 @@ export const sceneEditorLexical = {
       '.body': { display: 'flex', flex: '1', 'min-height': '0' },
       '.document': { flex: '1', 'min-width': '0', overflow: 'auto' },
       '.side': { width: '40%', display: 'flex', 'flex-direction': 'column', gap: '8px', padding: '8px', 'border-left': '1px solid var(--border)' },
-      '.canvasHost': { width: '100%', 'aspect-ratio': 'var(--scene-aspect, 16 / 9)', background: '#000' },
-      '.canvasFrame[data-preview="true"]': { position: 'fixed', inset: '48px', 'z-index': '11', display: 'flex', 'align-items': 'center' },
       '.actions': { display: 'flex', 'flex-direction': 'column', gap: '4px' },
       '.actionRow': { display: 'flex', 'justify-content': 'space-between', padding: '4px 8px', border: '1px solid var(--border)', 'border-radius': '6px' },
       '.actionOpen': { border: 'none', background: 'transparent', color: 'inherit', cursor: 'pointer', padding: '0' },
@@ -162,16 +163,11 @@ export const sceneEditorLexical = {
       '.nodeLabel': { fill: 'var(--foreground, #eee)', 'font-size': '13px' },
       '.nodeCounts': { fill: 'var(--muted-foreground, #888)', 'font-size': '11px' },
       '.previewOverlay': { position: 'absolute', inset: '0', display: 'flex', 'align-items': 'center', 'justify-content': 'center', background: 'rgba(0,0,0,0.6)', 'z-index': '10' },
+      '.previewFrame': { width: 'min(90%, calc((100vh - 96px) * 16 / 9))' },
       '.previewClose': { position: 'absolute', top: '8px', right: '8px' },
     },
   },
-  store: {
-    ...store,
-    selectViewData: (context) => {
-      const data = store.selectViewData(context);
-      return { ...data, previewAttr: String(data.preview.visible) };
-    },
-  },
+  store,
   handlers,
   methods: {
     flushPending() {

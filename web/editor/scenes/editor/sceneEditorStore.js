@@ -19,7 +19,7 @@ export const createInitialState = () => ({
   isLoading: true,
   isOverviewOpen: false,
   isOverviewGraph: false,
-  preview: { visible: false, ready: false },
+  preview: { visible: false },
   actionsUi: {},
   presentation: null,
 });
@@ -50,7 +50,6 @@ export const selectViewData = ({ state }) => {
     selectedActions: selectedLine?.actions ?? {},
     lineActions: Object.keys(selectedLine?.actions ?? {}).map((kind) => ({ kind, label: actionLabel(kind) })),
     hasLineActions: Object.keys(selectedLine?.actions ?? {}).length > 0,
-    previewLoading: state.preview.visible && !state.preview.ready,
   };
 };
 
@@ -79,4 +78,5 @@ export const setShowLineNumbers = ({ state }, { value }) => { state.showLineNumb
 export const setLoading = ({ state }, { value }) => { state.isLoading = value; };
 export const toggleOverview = ({ state }, { open }) => { state.isOverviewOpen = open; };
 export const toggleOverviewGraph = ({ state }) => { state.isOverviewGraph = !state.isOverviewGraph; };
-export const setPreview = ({ state }, { visible, ready = false }) => { state.preview = { visible, ready }; };
+/** The full preview: shown playing from `sceneId`, `sectionId` and `lineId`, or hidden. */
+export const setPreview = ({ state }, preview) => { state.preview = preview.visible ? preview : { visible: false }; };

@@ -1,8 +1,9 @@
 // vlm-vn-preview: the full preview, playing the story of the repository from a scene, section and line with
-// effects and audio (unless muted) in its own frame; "Loading preview..." until the engine runs.
+// effects and audio (unless muted) in its own frame; "Loading preview..." until the engine runs. Each time the
+// story moves to another line it sends "current-line-changed" {sectionId, lineId}.
 import { buildRuntimeProjectData } from '../../../export/index.js';
 import { previewAssetMap, previewAssetsForScene } from '../../../graphics/service/previewAssets.js';
-import { composite } from '../../../ui/library/composites/composite.js';
+import { composite, send } from '../../../ui/library/composites/composite.js';
 
 /** Loads the files of the scene and of every scene it can reach; a failure warns and the story still plays. */
 async function loadAssets(deps, projectData, sceneId) {
@@ -15,6 +16,18 @@ async function loadAssets(deps, projectData, sceneId) {
   }
 }
 
+// A preview closed while it was still loading starts no story: the renderer has gone back to its owner.
+const closed = new WeakSet();
+const reported = new WeakMap();
+
+function reportCurrentLine(deps) {
+  const line = deps.graphicsService.engineSelectCurrentLine();
+  const last = reported.get(deps.store);
+  if (!line || closed.has(deps.store) || (last?.sectionId === line.sectionId && last?.lineId === line.lineId)) return;
+  reported.set(deps.store, line);
+  send(deps, 'current-line-changed', line);
+}
+
 async function startPreview(deps) {
   const { sceneId, sectionId, lineId, muted } = deps.props;
   const state = deps.projectService.getRepositoryState();
@@ -23,9 +36,13 @@ async function startPreview(deps) {
   await deps.graphicsService.init({ canvas: deps.refs.previewHost, width, height });
   const projectData = buildRuntimeProjectData(state, { initialSceneId: sceneId });
   await loadAssets(deps, projectData, sceneId);
+  if (closed.has(deps.store)) return;
   deps.graphicsService.setEngineAudioMuted(muted === true);
-  deps.graphicsService.initVelmoraEngine(projectData, { persistence: false, enableGlobalKeyboardBindings: true });
+  deps.graphicsService.initVelmoraEngine(projectData, {
+    persistence: false, enableGlobalKeyboardBindings: true, onRenderState: () => reportCurrentLine(deps),
+  });
   if (sectionId && lineId) deps.graphicsService.engineHandleActions({ jumpToLine: { sectionId, lineId } }, {});
+  reportCurrentLine(deps);
 }
 
 export const vnPreview = composite({
@@ -49,6 +66,7 @@ export const vnPreview = composite({
     setLoaded: ({ state }) => { state.loading = false; },
   },
   handlers: {
+    handleBeforeMount: (deps) => () => { closed.add(deps.store); },
     handleAfterMount: (deps) => startPreview(deps).then(() => {
       deps.store.setLoaded();
       deps.render();
