@@ -2,6 +2,8 @@
 // save schedule: typing is stored in few batches and no later than 10 s, Enter stores the new line within
 // about a second, "dd" on a section's only line does nothing, and leaving the page right after typing
 // stores the text; text typed straight after Enter stays in order. What is stored is read back from project.db with Python's sqlite3.
+// The sections overview's graph; the full preview taking the renderer and giving it back, its story moving
+// the selected line; the gutters of a scene with a cast, and the settings' mute reaching the preview's sound.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -50,6 +52,16 @@ async function openScene(sceneId) {
   await page.evaluate(([p, s]) => window.__velmora.appService.navigate('/project/scene-editor', { p, s }), [project.id, sceneId]);
   await editorPage().locator('.sectionTab').first().waitFor();
   await page.waitForFunction(() => document.querySelector('vlm-app')?.shadowRoot?.querySelector('vlm-scene-editor-lexical')?.deps?.store.getState().lines.length > 0);
+}
+
+/** Picks each field's option by its label in the "Settings" dialog and saves. */
+async function saveSettings(choices) {
+  await editorPage().locator('#settingsButton').click();
+  for (const [field, label] of Object.entries(choices)) {
+    await page.locator(`lmcr-global-ui [data-field="${field}"] #trigger`).click();
+    await page.locator(`lmcr-global-ui [data-field="${field}"] .option`, { hasText: label }).click();
+  }
+  await page.locator('lmcr-global-ui [data-testid="save"]').click();
 }
 
 const pageLines = () => editorPage().evaluate((element) => element.deps.store.getState().lines);
@@ -216,12 +228,7 @@ describe('line actions and menus', () => {
 
   test('the settings dialog hides the line numbers and mutes the preview, kept in the user settings', async () => {
     await openScene(PROLOGUE);
-    await editorPage().locator('#settingsButton').click();
-    for (const [field, label] of [['showLineNumbers', 'Hide'], ['isMuted', 'Muted']]) {
-      await page.locator(`lmcr-global-ui [data-field="${field}"] #trigger`).click();
-      await page.locator(`lmcr-global-ui [data-field="${field}"] .option`, { hasText: label }).click();
-    }
-    await page.locator('lmcr-global-ui [data-testid="save"]').click();
+    await saveSettings({ showLineNumbers: 'Hide', isMuted: 'Muted' });
     await page.waitForFunction(() => document.querySelector('vlm-app')?.shadowRoot?.querySelector('vlm-scene-editor-lexical')?.deps?.store.getState().showLineNumbers === false);
     const stored = await page.evaluate(() => [window.__velmora.appService.getUserConfig('sceneEditor.showLineNumbers'), window.__velmora.appService.getUserConfig('sceneEditor.isMuted')]);
     assert.deepEqual(stored, [false, true]);
@@ -367,5 +374,87 @@ describe('full preview', () => {
     assert.equal(await selected(), lineIds[1]);
     await editorPage().locator('#previewClose').click();
     await liveCanvas().waitFor();
+  });
+});
+
+describe('a scene with a cast', () => {
+  let cast;
+
+  /** A character speaking and shown with a sprite over a short tone as music, then a picture as a visual. */
+  function castScene() {
+    return page.evaluate(async () => {
+      const service = window.__velmora.projectService;
+      await service.ensureRepository();
+      const state = service.getRepositoryState();
+      const [avatar, smile, picture] = Object.values(state.images.items).filter((item) => item.type === 'image');
+      const transformId = Object.values(state.transforms.items).find((item) => item.type === 'transform').id;
+      const ui = Object.values(state.scenes.items).flatMap((scene) => Object.values(scene.sections?.items ?? {}))
+        .flatMap((section) => Object.values(section.lines?.items ?? {})).find((line) => line.actions?.dialogue?.ui)?.actions.dialogue.ui;
+      const characterId = await service.createCharacter({ position: 'last', data: {
+        type: 'character', name: 'Hero', shortcut: '1', fileId: avatar.fileId,
+        sprites: { items: { smile: { id: 'smile', type: 'image', name: 'Smile', fileId: smile.fileId, width: smile.width, height: smile.height } }, tree: [{ id: 'smile' }] },
+      } });
+      const samples = 1600;
+      const wave = new DataView(new ArrayBuffer(44 + samples * 2));
+      const text = (at, value) => [...value].forEach((ch, i) => wave.setUint8(at + i, ch.charCodeAt(0)));
+      text(0, 'RIFF'); wave.setUint32(4, 36 + samples * 2, true); text(8, 'WAVE'); text(12, 'fmt ');
+      [[16, 16, 4], [20, 1, 2], [22, 1, 2], [24, 8000, 4], [28, 16000, 4], [32, 2, 2], [34, 16, 2]]
+        .forEach(([at, value, size]) => (size === 4 ? wave.setUint32(at, value, true) : wave.setUint16(at, value, true)));
+      text(36, 'data'); wave.setUint32(40, samples * 2, true);
+      for (let i = 0; i < samples; i += 1) wave.setInt16(44 + i * 2, Math.round(Math.sin(i / 4) * 8000), true);
+      const [tone] = await service.uploadFiles([new File([wave.buffer], 'Tone.wav', { type: 'audio/wav' })]);
+      const soundId = await service.createSound({ fileRecords: tone.fileRecords, position: 'last', data: {
+        type: 'sound', name: 'Tone', fileId: tone.fileId, waveformDataFileId: tone.waveformDataFileId, duration: tone.duration,
+      } });
+      const scene = await service.createSceneWithInitialContent({ name: 'Cast', sectionName: 'Only', lines: [
+        { data: { actions: {
+          dialogue: { ui, characterId, content: [{ text: 'hello' }] }, bgm: { resourceId: soundId },
+          character: { items: [{ id: characterId, transformId, sprites: [{ id: 'body', resourceId: 'smile' }] }] },
+        } } },
+        { data: { actions: { dialogue: { ui, content: [{ text: 'look' }] }, visual: { items: [{ id: 'picture', resourceId: picture.id, transformId }] } } } },
+      ] });
+      return {
+        sceneId: scene.sceneId, lineIds: scene.lineIds, avatar: avatar.fileId, smile: smile.fileId,
+        picture: picture.thumbnailFileId ?? picture.fileId, soundId,
+      };
+    });
+  }
+
+  before(async () => {
+    cast = await castScene();
+  });
+
+  test('the gutters show the speaker, the sprite shown and the visual of each line', async () => {
+    await openScene(cast.sceneId);
+    const [first, second] = cast.lineIds;
+    const fileIds = (selector) => documentEditor().locator(selector).evaluateAll((nodes) => nodes.map((node) => node.dataset.fileId));
+    await documentEditor().locator(`.vlm-gutter-row[data-line-id="${first}"] .vlm-speaker`).waitFor();
+    assert.deepEqual(await fileIds(`.vlm-gutter-row[data-line-id="${first}"] .vlm-speaker`), [cast.avatar]);
+    assert.deepEqual(await fileIds(`.vlm-gutter-row[data-line-id="${first}"] .vlm-sprite`), [cast.smile]);
+    assert.deepEqual(await fileIds(`.vlm-gutter-row[data-line-id="${second}"] .vlm-thumb`), [cast.picture]);
+    assert.deepEqual(await fileIds(`.vlm-gutter-row[data-line-id="${second}"] .vlm-sprite`), [], 'the sprite stays, so it is no change of the second line');
+  });
+
+  test('"Preview audio: Muted" in the settings silences the preview; "On" lets its music through', async () => {
+    await openScene(cast.sceneId);
+    const audio = () => page.evaluate(() => {
+      const service = window.__velmora.graphicsService;
+      return { story: service.engineSelectRenderState().audio.length, played: service.engineRenderCurrentState().audio.length };
+    });
+    const openPreview = async () => {
+      await editorPage().locator('#previewButton').click();
+      await page.waitForFunction(() => {
+        const element = document.querySelector('vlm-app').shadowRoot.querySelector('vlm-scene-editor-lexical').shadowRoot.querySelector('vlm-vn-preview');
+        return element?.shadowRoot.querySelector('canvas') && !element.shadowRoot.textContent.includes('Loading preview...');
+      });
+    };
+    await saveSettings({ isMuted: 'Muted' });
+    await openPreview();
+    assert.deepEqual(await audio(), { story: 1, played: 0 });
+    await editorPage().locator('#previewClose').click();
+    await saveSettings({ isMuted: 'On' });
+    await openPreview();
+    assert.deepEqual(await audio(), { story: 1, played: 1 });
+    await editorPage().locator('#previewClose').click();
   });
 });
