@@ -146,6 +146,57 @@ test('app_state values, committed batches, the cursor and duplicate deliveries',
   await assert.rejects(store.getCursor(), /is closed/);
 });
 
+test('the history counts stay equal to the rows through every change; a file without them is counted when it opens', async (t) => {
+  const folder = freshFolder();
+  const db = dbOf(folder);
+  let store = await open(folder);
+  const rowCounts = async () => {
+    const [row] = await rawSql(env.invoke, db, 'SELECT (SELECT COUNT(*) FROM committed_events) AS committed, (SELECT COUNT(*) FROM local_drafts) AS drafts');
+    return { committedCount: row.committed, draftCount: row.drafts };
+  };
+  const counted = async () => {
+    const { committedCount, draftCount } = await store.getRepositoryHistoryStats();
+    return { committedCount, draftCount };
+  };
+  const bootstrap = draft('project-create:p1', { type: 'project.create' });
+  const committed = (committedId, id) => ({ committedId, id, partition: 'm', type: 'story.update', schemaVersion: 1, payload: { n: committedId }, clientTs: 3, serverTs: 4 });
+  const steps = [
+    ['a batch of drafts', () => store.insertDrafts([bootstrap, draft('a'), draft('b'), draft('c'), draft('d')])],
+    ['a batch refused whole', () => assert.rejects(store.insertDrafts([draft('e'), draft('a')]), /UNIQUE constraint failed/)],
+    ['a draft committed', () => store.applySubmitResult({ result: { id: 'a', status: 'committed', committedId: 1, serverTs: 9 } })],
+    ['a draft discarded', () => store.applySubmitResult({ result: { id: 'b', status: 'rejected' } })],
+    ['a draft kept as dropped, then discarded', async () => {
+      await store.keepDroppedDraft({ id: 'c', code: 'x', message: 'no longer applies' });
+      await store.applySubmitResult({ result: { id: 'c', status: 'rejected' } });
+    }],
+    ['a committed batch with a repeated delivery and its own draft', () => store.applyCommittedBatch({ events: [committed(2, 'd'), committed(3, 'f'), committed(3, 'f')] })],
+    ['a committed batch undone', () => assert.rejects(store.applyCommittedBatch({ events: [committed(4, 'g'), { ...committed(3, 'f'), payload: { other: true } }] }), /conflicting duplicate/)],
+    ['rows written by another program', () => rawSql(env.invoke, db, "INSERT INTO local_drafts (id, partition, type, schema_version, payload, client_ts, created_at) VALUES ('x', 'm', 't', 1, CAST('{}' AS BLOB), 1, 1)")],
+    ['every event cleared', () => store.clearEvents()],
+  ];
+  for (const [name, step] of steps) {
+    await t.test(name, async () => {
+      await step();
+      await closeProjectStore({ projectPath: folder });
+      store = await open(folder);
+      assert.deepEqual(await counted(), await rowCounts());
+    });
+  }
+  await t.test('a file written before the counts existed', async () => {
+    await store.insertDrafts([bootstrap, draft('q')]);
+    await closeProjectStore({ projectPath: folder });
+    const triggers = await rawSql(env.invoke, db, "SELECT name FROM sqlite_master WHERE type = 'trigger'");
+    for (const { name } of triggers) await rawSql(env.invoke, db, `DROP TRIGGER ${name}`);
+    await rawSql(env.invoke, db, "DELETE FROM app_state WHERE key LIKE 'history_count_%'");
+    await rawSql(env.invoke, db, "INSERT INTO local_drafts (id, partition, type, schema_version, payload, client_ts, created_at) VALUES ('r', 'm', 't', 1, CAST('{}' AS BLOB), 1, 1)");
+    store = await open(folder);
+    assert.deepEqual(await counted(), { committedCount: 0, draftCount: 3 });
+    await store.insertDraft(draft('s'));
+    assert.deepEqual(await counted(), await rowCounts());
+    await closeProjectStore({ projectPath: folder });
+  });
+});
+
 test('a folder outside the granted scope fails with the bridge text', async () => {
   const outside = tempFolder('vlm-outside-');
   await assert.rejects(open(outside), (error) => String(error).includes(`Path '${outside}/project.db' is outside the allowed file system scope`));

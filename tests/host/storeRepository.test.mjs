@@ -55,7 +55,7 @@ test('a project is changed through drafts, closed and reopened to the same state
   const mark = env.statements.length;
   project = await open(folder);
   const reads = env.statements.slice(mark).filter(({ query }) => /FROM (local_drafts|committed_events)/.test(query));
-  assert.ok(reads.every(({ query }) => /COUNT\(\*\)|LIMIT 1/.test(query)), `no event rows are read: ${reads.map((r) => r.query).join('\n')}`);
+  assert.ok(reads.every(({ query }) => /COUNT\(\*\)|LIMIT 1|MAX\((committed_id|draft_clock)\)/.test(query)), `no event rows are read: ${reads.map((r) => r.query).join('\n')}`);
   assert.equal(project.reusedCheckpoint, true);
   assert.equal(project.repository.getRevision(), 5);
   assert.deepEqual(await project.repository.getContextState({ sceneIds: ['s1'] }), before);

@@ -1,5 +1,6 @@
 // The tables of project.db, its schema version and the checks that decide whether a file can be used as is.
 import { parseIntegerOr } from './byteValues.js';
+import { ensureHistoryCounts } from './historyCounts.js';
 import { withImmediateTransaction } from './sqlAdapter.js';
 
 export const CLIENT_STORE_SCHEMA_VERSION = 6;
@@ -74,7 +75,7 @@ async function checkShape(adapter) {
   if (!compatible) throw new Error('Client store schema is incompatible; reset required');
 }
 
-/** Creates the tables in a new file, or checks the version and shape of an existing one; repairs nothing. */
+/** Creates the tables in a new file, or checks the version and shape of an existing one; then the history counts. */
 export async function prepareSchema(adapter) {
   const row = await adapter.queryOne('PRAGMA user_version');
   const version = parseIntegerOr(row?.user_version);
@@ -86,9 +87,10 @@ export async function prepareSchema(adapter) {
       await checkShape(adapter);
       await adapter.execute(`PRAGMA user_version=${expected};`);
     });
-    return;
+  } else {
+    if (version !== expected) throw new Error(`Client store requires reset for schema version ${version}; runtime expects ${expected}`);
+    await checkShape(adapter);
+    for (const statement of BOOTSTRAP_INDEXES) await adapter.execute(statement);
   }
-  if (version !== expected) throw new Error(`Client store requires reset for schema version ${version}; runtime expects ${expected}`);
-  await checkShape(adapter);
-  for (const statement of BOOTSTRAP_INDEXES) await adapter.execute(statement);
+  await ensureHistoryCounts(adapter);
 }

@@ -9,6 +9,7 @@ import { parseIntegerOr } from './byteValues.js';
 import { checkpointValueText, toCheckpoint } from './checkpointRows.js';
 import { DROPPED_DRAFTS_TABLE } from './clientSchema.js';
 import { createClientStore } from './clientStore.js';
+import { HISTORY_STATS_QUERY } from './historyCounts.js';
 import { createSqlPluginClient } from './sqlPluginClient.js';
 import { closedError } from './storeErrors.js';
 import { MAIN_PARTITION } from '../events/partitions.js';
@@ -86,13 +87,12 @@ async function buildProjectStore({ connection, dbFile, projectId, materializedVi
   }
 
   async function countHistory() {
-    const [committed] = await select('SELECT COUNT(*) AS count, COALESCE(MAX(committed_id), 0) AS latest FROM committed_events');
-    const [drafts] = await select('SELECT COUNT(*) AS count, COALESCE(MAX(draft_clock), 0) AS latest FROM local_drafts');
+    const [row] = await select(HISTORY_STATS_QUERY);
     return normalizeHistoryStats({
-      committedCount: parseIntegerOr(committed?.count),
-      latestCommittedId: parseIntegerOr(committed?.latest),
-      draftCount: parseIntegerOr(drafts?.count),
-      latestDraftClock: parseIntegerOr(drafts?.latest),
+      committedCount: parseIntegerOr(row?.committed_count),
+      latestCommittedId: parseIntegerOr(row?.latest_committed_id),
+      draftCount: parseIntegerOr(row?.draft_count),
+      latestDraftClock: parseIntegerOr(row?.latest_draft_clock),
     });
   }
 
