@@ -5,11 +5,25 @@ import { createAnimationEditorStore } from './animationEditorStore.js';
 import * as handlers from './animationEditorHandlers.js';
 
 const listeners = (map) => ({ eventListeners: Object.fromEntries(Object.entries(map).map(([type, handler]) => [type, { handler }])) });
+const maskImageButton = (action, label) => ({ [`button class=maskImageButton data-action=${action} data-index=\${image.index}`]: label });
+const MASK_IMAGE = { 'div class=maskImage': [
+  { 'span class=maskImageLabel': '${image.label}' },
+  { 'span class=maskImageDetail': '${image.detail}' },
+  maskImageButton('edit', 'Edit'), maskImageButton('earlier', '↑'), maskImageButton('later', '↓'),
+  { '$if image.canDelete': [maskImageButton('delete', 'Delete')] },
+] };
+
 const TIMELINE = { 'div class=timeline': [
   { 'vlm-keyframe-timeline#timeline :sections=${sections} :ticks=${ticks} :duration=${duration}': [] },
   { '$if isTransition': [{ 'div class=maskRow': [
     { 'span': 'Mask' },
-    { '$if maskEnabled': [{ 'button#maskButton': 'Edit Mask' }, { 'button#disableMask': 'Disable Mask' }], '$else': [{ 'button#maskButton': 'Add Mask' }] },
+    { '$if maskEnabled': [
+      { 'span class=maskKind data-testid=animation-mask-kind': '${maskKind}' }, { 'button#maskButton': 'Edit Mask' }, { 'button#disableMask': 'Disable Mask' },
+    ], '$else': [{ 'button#maskButton': 'Add Mask' }] },
+  ] }] },
+  { '$if hasMaskImages': [{ 'div class=maskImages data-testid=animation-mask-images': [
+    { '$for image in maskImages': [MASK_IMAGE] },
+    { 'button#addMaskImage': 'Add Mask Image' },
   ] }] },
 ] };
 
@@ -43,6 +57,8 @@ export const animationEditor = {
       }),
       maskButton: listeners({ click: 'handleMaskClick' }),
       disableMask: listeners({ click: 'handleDisableMaskClick' }),
+      '.maskImageButton': listeners({ click: 'handleMaskImageClick' }),
+      addMaskImage: listeners({ click: 'handleAddMaskImageClick' }),
       previewImages: listeners({ click: 'handlePreviewImagesClick' }),
       savePreview: listeners({ click: 'handleSavePreviewClick' }),
       replay: listeners({ click: 'handleReplayClick' }),
@@ -55,6 +71,10 @@ export const animationEditor = {
       '.status': { color: 'var(--destructive, #c00)' },
       '.body': { display: 'flex', gap: '12px', flex: '1', 'min-height': '0' },
       '.timeline': { flex: '1', display: 'flex', 'flex-direction': 'column', gap: '8px', overflow: 'auto' },
+      '.maskImages': { display: 'flex', 'flex-direction': 'column', gap: '4px', 'padding-left': '12px' },
+      '.maskImage': { display: 'flex', gap: '6px', 'align-items': 'center' },
+      '.maskImageLabel': { 'min-width': '120px' },
+      '.maskImageDetail': { color: 'var(--muted-foreground, #888)', 'font-size': '12px', 'min-width': '90px' },
       '.maskRow': { display: 'flex', gap: '8px', 'align-items': 'center', 'font-weight': '600' },
       '.previewColumn': { width: '45%', display: 'flex', 'flex-direction': 'column', gap: '6px' },
       '.viewport': { position: 'relative', width: '100%', 'aspect-ratio': '16 / 9', background: '#000' },

@@ -3,10 +3,10 @@
 import { itemsOf } from '../../export/values.js';
 import { createAnimationWriter } from './animationWrites.js';
 import {
-  addKeyframe, addTrack, availableProperties, deleteKeyframe, deleteTrack, disableMask, moveKeyframe, propertyInfo, setAutoTween,
-  setInitialValue, setMask, updateKeyframe,
+  addKeyframe, addTrack, availableProperties, deleteKeyframe, deleteTrack, moveKeyframe, propertyInfo, setAutoTween, setInitialValue, updateKeyframe,
 } from './editorModel.js';
-import { autoTweenForm, initialValueForm, keyframeForm, maskForm, previewImagesForm, propertyForm } from './animationForms.js';
+import { addMaskImage, deleteMaskImage, disableMask, maskImages, moveMaskImage, setMask, updateMaskImage } from './maskModel.js';
+import { autoTweenForm, initialValueForm, keyframeForm, maskForm, maskImageForm, previewImagesForm, propertyForm } from './animationForms.js';
 import { previewFileIds, previewStates } from './animationPreview.js';
 import { createAnimationAutosave } from './autosave.js';
 import { animationDuration } from './timing.js';
@@ -82,7 +82,8 @@ export function handleBeforeMount(deps) {
   const state = deps.projectService.getRepositoryState();
   const animationId = query.an ? String(query.an) : undefined;
   const resolution = state?.project?.resolution?.width > 0 ? state.project.resolution : { width: 1920, height: 1080 };
-  deps.store.load({ animationId, item: animationId ? state?.animations?.items?.[animationId] : undefined, query, resolution });
+  const imageNames = Object.fromEntries(imageOptions(deps).map(({ value, label }) => [value, label]));
+  deps.store.load({ animationId, item: animationId ? state?.animations?.items?.[animationId] : undefined, query, resolution, imageNames });
   const write = createAnimationWriter({
     projectService: deps.projectService,
     getEdited: () => deps.store.getState().edited,
@@ -189,8 +190,25 @@ export async function handleAutoClick(deps, { _event }) {
 }
 
 export async function handleMaskClick(deps) {
-  const values = await ask(deps, maskForm({ ...edited(deps).mask }, imageOptions(deps)));
+  const { mask } = edited(deps);
+  const values = await ask(deps, maskForm({ ...mask }, imageOptions(deps), maskImages(mask)[0]?.imageId));
   if (values) await edit(deps, setMask(edited(deps), values));
+}
+
+/** A button of a mask image's row: edit, move earlier or later, or delete. */
+export async function handleMaskImageClick(deps, { _event }) {
+  const { action } = _event.currentTarget.dataset;
+  const index = Number(_event.currentTarget.dataset.index);
+  const current = edited(deps);
+  if (action === 'earlier' || action === 'later') return edit(deps, moveMaskImage(current, index, action === 'later' ? 1 : -1));
+  if (action === 'delete') return edit(deps, deleteMaskImage(current, index));
+  const values = await ask(deps, maskImageForm(current.mask.kind, imageOptions(deps), maskImages(current.mask)[index]));
+  return values ? edit(deps, updateMaskImage(edited(deps), index, values)) : undefined;
+}
+
+export async function handleAddMaskImageClick(deps) {
+  const values = await ask(deps, maskImageForm(edited(deps).mask.kind, imageOptions(deps)));
+  if (values?.imageId) await edit(deps, addMaskImage(edited(deps), values));
 }
 
 export const handleDisableMaskClick = (deps) => edit(deps, disableMask(edited(deps)));

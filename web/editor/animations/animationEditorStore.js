@@ -1,6 +1,7 @@
 // The animation editor's page state and what its view shows: sections of tracks with their keyframes as
 // shares of the section's duration, the ruler of the whole animation and the mask's state.
 import { editedFromItem, propertyInfo, SECTION_LABELS, sectionsOf, easingLabel } from './editorModel.js';
+import { maskImages } from './maskModel.js';
 import { animationDuration, formatDuration, rulerTicks, sectionDuration } from './timing.js';
 import { serialiseAnimation } from './serialise.js';
 
@@ -22,10 +23,31 @@ function trackRows(tracks, section, resolution) {
   }));
 }
 
+const MASK_KIND_LABELS = { single: 'Single', sequence: 'Sequence', composite: 'Composite' };
+
+// The mask's kind and, for sequences and composites, its images in order.
+function maskView(edited, imageNames) {
+  const mask = edited.maskEnabled === true ? edited.mask : undefined;
+  const listed = mask?.kind === 'sequence' || mask?.kind === 'composite';
+  const images = listed ? maskImages(mask) : [];
+  return {
+    maskKind: MASK_KIND_LABELS[mask?.kind] ?? '',
+    hasMaskImages: listed,
+    maskImages: images.map((image, index) => ({
+      index: String(index),
+      label: imageNames[image.imageId] ?? image.imageId,
+      detail: mask.kind === 'composite' ? `${image.channel === 'alpha' ? 'Alpha' : 'Greyscale'}${image.invert ? ', inverted' : ''}` : '',
+      canDelete: images.length > 1,
+    })),
+  };
+}
+
 export const createAnimationEditorStore = () => ({
-  createInitialState: () => ({ animationId: undefined, edited: editedFromItem(undefined), resolution: { width: 1920, height: 1080 }, missing: false, status: '' }),
-  load({ state }, { animationId, item, query, resolution }) {
-    Object.assign(state, { animationId, edited: editedFromItem(item, query), resolution, missing: Boolean(animationId) && !item });
+  createInitialState: () => ({
+    animationId: undefined, edited: editedFromItem(undefined), resolution: { width: 1920, height: 1080 }, missing: false, status: '', imageNames: {},
+  }),
+  load({ state }, { animationId, item, query, resolution, imageNames = {} }) {
+    Object.assign(state, { animationId, edited: editedFromItem(item, query), resolution, missing: Boolean(animationId) && !item, imageNames });
   },
   setEdited({ state }, { edited }) { state.edited = edited; },
   setAnimationId({ state }, { animationId }) { state.animationId = animationId; },
@@ -44,6 +66,7 @@ export const createAnimationEditorStore = () => ({
       duration,
       durationText: formatDuration(duration),
       maskEnabled: edited.maskEnabled === true,
+      ...maskView(edited, state.imageNames),
     };
   },
 });

@@ -1,6 +1,7 @@
 // The animation editor's forms: a property track, a keyframe, an initial value, an auto tween, the mask and
 // the preview images.
 import { EASING_OPTIONS, NEW_KEYFRAME } from './editorModel.js';
+import { MASK_DEFAULTS } from './maskModel.js';
 
 const YES_NO = [{ value: 'no', label: 'No' }, { value: 'yes', label: 'Yes' }];
 const submit = (label) => ({ buttons: [{ id: 'submit', label, validate: true }] });
@@ -65,23 +66,38 @@ const imageField = (name, label, images, optional = true) => ({
   name, type: 'select', label, options: [...(optional ? [{ value: '', label: 'None' }] : []), ...images],
 });
 
-export function maskForm(mask, images) {
+const KIND_OPTIONS = [{ value: 'single', label: 'Single' }, { value: 'sequence', label: 'Sequence' }, { value: 'composite', label: 'Composite' }];
+const channelField = { name: 'channel', type: 'select', label: 'Channel', options: [{ value: 'red', label: 'Greyscale' }, { value: 'alpha', label: 'Alpha' }] };
+const invertField = { name: 'invert', type: 'select', label: 'Invert', options: [{ value: 'false', label: 'Off' }, { value: 'true', label: 'On' }] };
+
+/** The mask's settings; the image is asked here for a single mask, or to start a mask that has none yet. */
+export function maskForm(mask, images, firstImageId) {
   return {
     form: {
       title: 'Mask',
       fields: [
-        imageField('imageId', 'Mask Image', images, false),
-        { name: 'channel', type: 'select', label: 'Channel', options: [{ value: 'red', label: 'Greyscale' }, { value: 'alpha', label: 'Alpha' }] },
-        { name: 'sample', type: 'select', label: 'Sample', options: [{ value: 'step', label: 'Step' }, { value: 'linear', label: 'Linear' }] },
-        { name: 'combine', type: 'select', label: 'Combine', options: ['max', 'min', 'multiply', 'add'].map((value) => ({ value, label: value })) },
-        { name: 'invert', type: 'select', label: 'Invert', options: [{ value: 'false', label: 'Off' }, { value: 'true', label: 'On' }] },
-        { name: 'softness', type: 'input-number', label: 'Softness' },
+        { name: 'kind', type: 'select', label: 'Kind', options: KIND_OPTIONS },
+        { ...imageField('imageId', 'Mask Image', images, false), ...(firstImageId ? { $when: 'kind == "single"' } : {}) },
+        { ...channelField, $when: 'kind != "composite"' },
+        { name: 'sample', type: 'select', label: 'Sample', options: [{ value: 'step', label: 'Step' }, { value: 'linear', label: 'Linear' }], $when: 'kind == "sequence"' },
+        { name: 'combine', type: 'select', label: 'Combine', options: ['max', 'min', 'multiply', 'add'].map((value) => ({ value, label: value })), $when: 'kind == "composite"' },
+        { ...invertField, $when: 'kind != "composite"' },
+        { name: 'softness', type: 'input-number', label: 'Softness', $when: 'kind != "sequence"' },
         { name: 'progressDuration', type: 'input-number', label: 'Progress Duration (ms)' },
         { ...easingField, name: 'progressEasing', label: 'Progress Easing' },
       ],
       actions: submit('Save Mask'),
     },
-    defaultValues: { ...mask, imageId: mask.imageId ?? images[0]?.value, invert: String(mask.invert === true) },
+    defaultValues: { ...MASK_DEFAULTS, ...mask, imageId: firstImageId ?? images[0]?.value, invert: String(mask.invert === true) },
+  };
+}
+
+/** One image of a sequence or composite mask; a composite's image has its own channel and invert. */
+export function maskImageForm(kind, images, image) {
+  const own = kind === 'composite' ? [channelField, invertField] : [];
+  return {
+    form: { title: 'Mask Image', fields: [imageField('imageId', 'Mask Image', images, false), ...own], actions: submit(image ? 'Update Mask Image' : 'Add Mask Image') },
+    defaultValues: { imageId: image?.imageId ?? images[0]?.value, channel: image?.channel ?? 'red', invert: String(image?.invert === true) },
   };
 }
 

@@ -3,6 +3,7 @@
 import { toRuntimeAnimation } from '../../export/animations.js';
 import { itemsOf } from '../../export/values.js';
 import { previewAnimation } from './editorModel.js';
+import { maskImages } from './maskModel.js';
 
 export const TARGET_ID = 'animation-preview-target';
 
@@ -30,8 +31,8 @@ function target(image, resolution) {
 export function previewFileIds(edited, images) {
   const { preview } = edited;
   const slots = ['background', 'target', 'outgoing', 'incoming'].map((slot) => imageOf(images, preview?.[slot])?.fileId);
-  const mask = edited.maskEnabled ? itemsOf(images)[edited.mask?.imageId]?.fileId : undefined;
-  return [...new Set([...slots, mask].filter(Boolean))];
+  const masks = edited.maskEnabled ? maskImages(edited.mask).map((image) => itemsOf(images)[image.imageId]?.fileId) : [];
+  return [...new Set([...slots, ...masks].filter(Boolean))];
 }
 
 /** The render states that play the animation: a transition first shows the outgoing image, then the incoming. */

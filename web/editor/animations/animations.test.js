@@ -5,9 +5,8 @@ import { createAnimationAutosave, UNSAVED_MESSAGE } from './autosave.js';
 import { serialiseAnimation } from './serialise.js';
 import { animationDuration, formatDuration, propertyCount, rulerTicks } from './timing.js';
 import { previewFileIds, previewStates, TARGET_ID } from './animationPreview.js';
-import {
-  addKeyframe, addTrack, availableProperties, disableMask, easingLabel, editedFromItem, MASK_DEFAULTS, moveKeyframe, NEW_KEYFRAME, setMask,
-} from './editorModel.js';
+import { addKeyframe, addTrack, availableProperties, easingLabel, editedFromItem, moveKeyframe, NEW_KEYFRAME } from './editorModel.js';
+import { addMaskImage, deleteMaskImage, disableMask, moveMaskImage, setMask, updateMaskImage } from './maskModel.js';
 
 const keyframes = (...durations) => ({ keyframes: durations.map((duration) => ({ duration, value: 1 })) });
 
@@ -155,10 +154,35 @@ describe('editing', () => {
 
   it('a mask starts from the defaults and is dropped from the stored animation when disabled', () => {
     const transition = editedFromItem(undefined, { at: 'transition' });
-    const masked = setMask(transition, { imageId: 'wipe', softness: '0.2' });
-    assert.deepEqual(masked.mask, { ...MASK_DEFAULTS, imageId: 'wipe', softness: 0.2 });
+    const masked = setMask(transition, { imageId: 'wipe', softness: '0.2', progressEasing: '' });
+    assert.deepEqual(masked.mask, {
+      kind: 'single', imageId: 'wipe', channel: 'red', invert: false, softness: 0.2, progressDuration: 900, progressEasing: 'linear',
+    });
     assert.equal(animationDuration(serialiseAnimation(masked).animation), 900);
     assert.equal(serialiseAnimation(disableMask(masked)).animation.mask, undefined);
+  });
+
+  it('a sequence keeps its images in order and is stored without softness; the last image stays', () => {
+    let edited = setMask(editedFromItem(undefined, { at: 'transition' }), { kind: 'sequence', imageId: 'a', sample: 'linear', invert: 'true' });
+    edited = addMaskImage(addMaskImage(edited, { imageId: 'b' }), { imageId: 'c' });
+    edited = moveMaskImage(moveMaskImage(edited, 2, -1), 0, -1);
+    assert.deepEqual(serialiseAnimation(edited).animation.mask, {
+      kind: 'sequence', imageIds: ['a', 'c', 'b'], channel: 'red', invert: true, sample: 'linear', progressDuration: 900, progressEasing: 'linear',
+    });
+    const single = deleteMaskImage(deleteMaskImage(deleteMaskImage(edited, 0), 0), 0);
+    assert.deepEqual(single.mask.imageIds, ['b']);
+  });
+
+  it('switching kinds keeps the images; composite images carry their own channel and invert', () => {
+    const sequence = addMaskImage(setMask(editedFromItem(undefined, { at: 'transition' }), { kind: 'sequence', imageId: 'a' }), { imageId: 'b' });
+    let composite = setMask(sequence, { kind: 'composite', combine: 'multiply' });
+    composite = updateMaskImage(composite, 1, { channel: 'alpha', invert: 'true' });
+    assert.deepEqual(serialiseAnimation(composite).animation.mask, {
+      kind: 'composite', items: [{ imageId: 'a', channel: 'red', invert: false }, { imageId: 'b', channel: 'alpha', invert: true }],
+      combine: 'multiply', softness: 0.08, progressDuration: 900, progressEasing: 'linear',
+    });
+    assert.deepEqual(setMask(composite, { kind: 'composite', softness: 0.3 }).mask.items[1], { imageId: 'b', channel: 'alpha', invert: true });
+    assert.equal(setMask(composite, { kind: 'single' }).mask.imageId, 'a');
   });
 
   it('easings read as words', () => assert.deepEqual(['easeInOutQuad', 'linear'].map(easingLabel), ['Ease In Out Quad', 'Linear']));
@@ -183,5 +207,13 @@ describe('preview', () => {
     assert.deepEqual(state.elements.map((element) => element.src), ['f-bg', 'f-hero']);
     assert.deepEqual([state.elements[1].x, state.elements[1].width, state.elements[1].anchorX], [960, 300, 0.5]);
     assert.deepEqual(previewFileIds(edited, images), ['f-bg', 'f-hero']);
+  });
+
+  it('every image of an enabled sequence or composite mask is loaded for the preview', () => {
+    const images = { items: { a: { type: 'image', fileId: 'f-a' }, b: { type: 'image', fileId: 'f-b' } } };
+    const sequence = addMaskImage(setMask(editedFromItem(undefined, { at: 'transition' }), { kind: 'sequence', imageId: 'a' }), { imageId: 'b' });
+    assert.deepEqual(previewFileIds(sequence, images), ['f-a', 'f-b']);
+    assert.deepEqual(previewStates(sequence, images, resolution, 1)[1].animations[0].mask.textures, ['f-a', 'f-b']);
+    assert.deepEqual(previewFileIds(disableMask(sequence), images), []);
   });
 });

@@ -1,5 +1,5 @@
 // The animation editor's edited animation: read from the stored item, and changed one edit at a time
-// (tracks, keyframes, initial values, auto tweens, the mask). Every function returns a new state.
+// (tracks, keyframes, initial values, auto tweens; the mask in maskModel.js). Every function returns a new state.
 import { isObject } from '../../export/values.js';
 import { EASING_NAMES } from '../../graphics/animation/easings.js';
 
@@ -16,9 +16,6 @@ const PROPERTIES = [
 const ORDER = { update: ['alpha', 'x', 'y', 'scaleX', 'scaleY'], transition: ['translateX', 'translateY', 'alpha', 'scaleX', 'scaleY'] };
 export const SECTION_LABELS = { update: 'Properties', prev: 'Out', next: 'In' };
 export const NEW_KEYFRAME = Object.freeze({ relative: false, duration: 1000, value: 0, easing: 'linear' });
-export const MASK_DEFAULTS = Object.freeze({
-  kind: 'single', channel: 'red', sample: 'step', combine: 'max', invert: false, softness: 0.08, progressDuration: 900, progressEasing: 'linear',
-});
 
 /** "easeInOutQuad" reads "Ease In Out Quad". */
 export const easingLabel = (name) => name.replace(/([a-z])([A-Z])/g, '$1 $2').replace(/^./, (first) => first.toUpperCase());
@@ -112,18 +109,6 @@ export const setInitialValue = (edited, section, property, value) => withTrack(e
 export const setAutoTween = (edited, section, property, { duration, easing }) => withTrack(edited, section, property, (track) => {
   track.auto = { duration: Number(duration) || 1000, easing: easing || 'linear' };
 });
-
-/** Turns the mask on with `values` over the current mask and the defaults. */
-export function setMask(edited, values) {
-  const mask = { ...MASK_DEFAULTS, ...(edited.mask ?? {}), ...values };
-  mask.invert = mask.invert === true || mask.invert === 'true';
-  mask.softness = Number(mask.softness);
-  if (!Number.isFinite(mask.softness)) mask.softness = MASK_DEFAULTS.softness;
-  mask.progressDuration = Math.max(1, Number(mask.progressDuration) || MASK_DEFAULTS.progressDuration);
-  return { ...structuredClone(edited), mask, maskEnabled: true };
-}
-
-export const disableMask = (edited) => ({ ...structuredClone(edited), maskEnabled: false });
 
 /** The edited animation as the renderer's settings of one preview target. */
 export function previewAnimation(edited) {

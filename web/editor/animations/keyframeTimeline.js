@@ -82,9 +82,11 @@ export const keyframeTimeline = {
   },
   handlers: {
     handleAfterMount: (deps) => layout(deps),
+    // The playhead moves every frame while the preview plays: only it is placed then.
     handleOnUpdate: (deps, { changedProp }) => {
-      if (changedProp !== 'playhead') deps.render();
-      layout(deps);
+      if (changedProp === 'playhead') return placePlayhead(deps, deps.props.playhead);
+      deps.render();
+      return layout(deps);
     },
     handleAddPropertyClick: (deps, { _event }) => send(deps, 'add-property-click', { section: _event.currentTarget.dataset.section }),
     handleKeyframeClick: (deps, { _event }) => {
