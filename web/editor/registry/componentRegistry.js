@@ -19,6 +19,8 @@ import { animations, controls, layouts } from '../layouts/pages/resourcePage.js'
 import { layoutEditor } from '../layouts/editor/layoutEditor.js';
 import { layoutEditPanel } from '../layouts/editor/layoutEditPanel.js';
 import { layoutEditorCanvas } from '../layouts/editor/layoutEditorCanvas.js';
+import { layoutEditorSliderCreateDialog } from '../layouts/editor/sliderCreateDialog.js';
+import { layoutEditorSpriteCreateDialog } from '../layouts/editor/spriteCreateDialog.js';
 import { animationEditor } from '../animations/animationEditor.js';
 import { keyframeTimeline } from '../animations/keyframeTimeline.js';
 import { layoutEditorPreview } from '../layouts/editor/layoutEditorPreview.js';
@@ -98,8 +100,8 @@ export const componentRegistry = {
     layoutEditPanel,
     layoutEditorCanvas,
     layoutEditorPreview,
-    layoutEditorSliderCreateDialog: null,
-    layoutEditorSpriteCreateDialog: null,
+    layoutEditorSliderCreateDialog,
+    layoutEditorSpriteCreateDialog,
     mediaResourcesView,
     mobileKeyboardToolbar,
     mobileSheet,

@@ -1,5 +1,6 @@
 // Creating elements from the explorer's menu: generic templates at once, the save/load slot as three
-// elements, and the fragment, spritesheet animation, particle, sprite and slider through a short form.
+// elements, the fragment, spritesheet animation and particle through a short form, sprites and sliders
+// through their dialogs.
 import { itemsOf } from '../../../export/values.js';
 import { idsInTreeOrder } from '../../../export/layout/tree.js';
 import { defaultTextStyleId, getElementCatalogueEntry, sizeFromImage, spritesheetAnimationChoices } from '../../layout/index.js';
@@ -70,40 +71,17 @@ const FORM_FLOWS = {
       return { name, particleId, ...lockedSize(particle?.width, particle?.height) };
     },
   },
+};
+
+// Sprites and sliders are chosen in their own dialogs, which check the name and the required images.
+const DIALOG_FLOWS = {
   sprite: {
-    options: ({ state }) => optionsOf(state.images, 'image'),
-    form: (options) => formOf('Create Sprite', 'Choose the sprite image before inserting it into the layout', [
-      { name: 'name', type: 'input-text', label: 'Name' }, { name: 'imageId', type: 'select', label: 'Image', options },
-    ], 'Create Sprite'),
-    defaults: { name: 'Sprite' },
-    fields: (values, { state, template }) => {
-      const name = requireText(values.name, 'Sprite name is required.');
-      const imageId = requireText(values.imageId, 'Image is required.');
-      return { name, imageId, ...sizeFromImage(template, state.images.items[imageId]) };
-    },
+    fields: (values, { state, template }) => ({ ...values, ...sizeFromImage(template, state.images.items[values.imageId]) }),
   },
   slider: {
-    options: ({ state }) => optionsOf(state.images, 'image'),
-    form: (options) => {
-      const optional = [{ value: '', label: 'None' }, ...options];
-      return formOf('Create Slider', 'Choose the slider images before inserting it into the layout', [
-        { name: 'name', type: 'input-text', label: 'Name' },
-        { name: 'direction', type: 'select', label: 'Direction', options: [{ value: 'horizontal', label: 'Horizontal' }, { value: 'vertical', label: 'Vertical' }] },
-        { name: 'barImageId', type: 'select', label: 'Bar Image', options },
-        { name: 'hoverBarImageId', type: 'select', label: 'Hover Bar Image', options: optional },
-        { name: 'thumbImageId', type: 'select', label: 'Thumb Image', options },
-        { name: 'hoverThumbImageId', type: 'select', label: 'Hover Thumb Image', options: optional },
-      ], 'Create Slider');
-    },
-    defaults: { name: 'Slider', direction: 'horizontal' },
     templateOf: (values, resolution) => getElementCatalogueEntry(values.direction === 'vertical' ? 'slider-vertical' : 'slider-horizontal', resolution).template,
-    fields: (values) => {
-      const name = requireText(values.name, 'Slider name is required.');
-      const barImageId = requireText(values.barImageId, 'Bar image is required.');
-      const thumbImageId = requireText(values.thumbImageId, 'Thumb image is required.');
-      const hovers = Object.fromEntries(['hoverBarImageId', 'hoverThumbImageId'].filter((field) => values[field]).map((field) => [field, values[field]]));
-      return { name, barImageId, thumbImageId, ...hovers };
-    },
+    // The direction is the template's own (the horizontal one stores none).
+    fields: (values) => Object.fromEntries(Object.entries(values).filter(([field]) => field !== 'direction')),
   },
 };
 
@@ -116,11 +94,20 @@ function genericTemplate(createType, { state, resolution }) {
   return template;
 }
 
+async function dialogElements(createType, { state, resolution, choose }) {
+  const values = await choose(createType);
+  if (!values) return null;
+  const flow = DIALOG_FLOWS[createType];
+  const template = flow.templateOf?.(values, resolution) ?? genericTemplate(createType, { state, resolution });
+  return [{ data: { ...template, ...flow.fields(values, { state, template }) }, parent: 'clicked', failure: 'Failed to create element.' }];
+}
+
 /**
  * The elements a menu entry creates, as [{data, parent: 'clicked' | 'previous', failure}], or null when the
- * form was cancelled. `ask(form)` shows a form and gives {actionId, values}; `warn(text)` shows a warning.
+ * form was cancelled. `ask(form)` shows a form and gives {actionId, values}; `choose(type)` opens the sprite
+ * or slider dialog and gives its values or null; `warn(text)` shows a warning.
  */
-export async function plannedElements(createType, { state, resolution, ownerId, ask, warn }) {
+export async function plannedElements(createType, { state, resolution, ownerId, ask, choose, warn }) {
   if (createType === 'save-load-slot') {
     return [
       { data: genericTemplate('container-save-load-slot', { state, resolution }), parent: 'clicked', failure: 'Failed to create save/load slot.' },
@@ -128,6 +115,7 @@ export async function plannedElements(createType, { state, resolution, ownerId, 
       { data: genericTemplate('text-save-load-slot-date', { state, resolution }), parent: 'first', failure: 'Failed to create save/load slot date.' },
     ];
   }
+  if (DIALOG_FLOWS[createType]) return dialogElements(createType, { state, resolution, choose });
   const flow = FORM_FLOWS[createType];
   if (!flow) return [{ data: genericTemplate(createType, { state, resolution }), parent: 'clicked', failure: 'Failed to create element.' }];
   const options = flow.options({ state, ownerId });

@@ -7,6 +7,7 @@ import { CreationError, plannedElements } from './creationFlows.js';
 import { failureText, OWNER_KINDS } from './elementPersistence.js';
 import { projectResolution, readOwner, runtimeOf } from './editorRuntime.js';
 
+const CREATE_DIALOG_REFS = { sprite: 'spriteDialog', slider: 'sliderDialog' };
 const refused = (result) => result?.valid === false;
 const alertOf = (deps, message, title = 'Error') => deps.appService.showAlert({ message, title });
 
@@ -35,6 +36,7 @@ export async function createElements(deps, createType, clickedId) {
     planned = await plannedElements(createType, {
       state, resolution: projectResolution(deps), ownerId: runtimeOf(deps).owner.ownerId,
       ask: (form) => deps.appService.showFormDialog(form),
+      choose: (type) => deps.refs[CREATE_DIALOG_REFS[type]].open(),
       warn: (message) => alertOf(deps, message, 'Warning'),
     });
   } catch (error) {

@@ -50,7 +50,9 @@ export function drawCanvas(deps) {
 /** Places the canvas frame over the selected element with the edges it can be resized from. */
 export function placeFrame(deps) {
   const { elements, parentOf, selectedId } = deps.store.getState();
-  deps.refs.layoutCanvas?.showSelection?.({ box: elementFrame(elements, parentOf, selectedId), edges: editableEdges(elements[selectedId]) });
+  deps.refs.layoutCanvas?.showSelection?.({
+    box: elementFrame(elements, parentOf, selectedId), edges: editableEdges(elements[selectedId]), selected: elements[selectedId],
+  });
 }
 
 /** The page and the canvas show `element` at once; its save follows now (`immediate`) or after the debounce. */

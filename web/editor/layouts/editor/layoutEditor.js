@@ -15,6 +15,8 @@ const EXPLORER = { 'div class=explorer': [
 
 const STAGE = { 'div class=stage': [{ 'vlm-layout-editor-canvas#layoutCanvas': [] }] };
 
+const CREATE_DIALOGS = [{ 'vlm-layout-editor-sprite-create-dialog#spriteDialog': [] }, { 'vlm-layout-editor-slider-create-dialog#sliderDialog': [] }];
+
 const field = (label, control) => ({ 'label class=fieldRow': [{ 'span': label }, control] });
 
 const EDIT_PANEL = { 'vlm-layout-edit-panel#editPanel :element=${selectedElement} :ownerId=${ownerId} :metrics=${measuredSize}': [] };
@@ -32,11 +34,13 @@ export const layoutEditor = {
     methods: { type: 'object', properties: { flushPending: {} } },
   },
   view: {
-    template: parse([{ 'div class=page': [EXPLORER, STAGE, PANEL] }]),
+    template: parse([{ 'div class=page': [EXPLORER, STAGE, PANEL, ...CREATE_DIALOGS] }]),
     refs: {
       explorer: listeners({ 'item-click': 'handleExplorerItemClick', 'file-action': 'handleExplorerAction', 'target-changed': 'handleExplorerMove' }),
       explorerEmpty: listeners({ contextmenu: 'handleEmptyAreaContextMenu' }),
       layoutCanvas: listeners({ 'selection-measured': 'handleSelectionMeasured' }),
+      spriteDialog: {},
+      sliderDialog: {},
       editPanel: listeners({ 'field-change': 'handlePanelFieldChange' }),
       preview: listeners({ 'preview-field-change': 'handlePreviewFieldChange', 'preview-save': 'handleSavePreviewClick' }),
       backButton: listeners({ click: 'handleBackClick' }),

@@ -17,7 +17,7 @@ function runtimeOf(store) {
   if (!runtime) {
     runtime = {
       renderId: 0, ready: Promise.resolve(), graphicsService: null, resolution: null, fileUrls: new Map(),
-      assetsLoaded: false, selection: null, keyTimer: undefined,
+      assetsLoaded: false, selection: null, measuredId: undefined, keyTimer: undefined,
     };
     runtimes.set(store, runtime);
   }
@@ -79,7 +79,7 @@ export const layoutEditorCanvas = composite({
         const state = renderState();
         if (!state || !current()) return false;
         runtime.graphicsService.render({ ...state, id: `layout-editor-${request}` });
-        this.deps.dispatchEvent(new CustomEvent('selection-measured', { detail: measured(runtime.graphicsService, selected), bubbles: true, composed: true }));
+        sendMeasured(this.deps, runtime, selected);
         return true;
       } catch (error) {
         console.error('[layoutEditorCanvas] render failed:', error);
@@ -87,12 +87,16 @@ export const layoutEditorCanvas = composite({
       }
     },
 
-    /** Places the frame over `box` (canvas pixels) with the handles of `edges`; no box hides it. */
-    showSelection({ box, edges = [] }) {
+    /**
+     * Places the frame over `box` (canvas pixels) with the handles of `edges`; no box hides it. A newly
+     * selected element is measured as last drawn.
+     */
+    showSelection({ box, edges = [], selected }) {
       const runtime = runtimeOf(this.store);
       const { frame } = this.deps.refs;
       const resolution = runtime.resolution;
       runtime.selection = box ? { box, edges } : null;
+      if (runtime.graphicsService && selected?.id !== runtime.measuredId) sendMeasured(this.deps, runtime, selected);
       if (!frame) return;
       if (!box || !(resolution?.width > 0)) {
         frame.style.setProperty('display', 'none');
@@ -144,6 +148,11 @@ function measured(graphicsService, selected) {
   const size = graphicsService.measureElement?.(selected.id);
   if (!size) return { id: selected.id, type: selected.type };
   return { id: selected.id, type: selected.type, width: Math.round(size.width), height: Math.round(size.height), measuredWidth: Math.round(size.width) };
+}
+
+function sendMeasured(deps, runtime, selected) {
+  runtime.measuredId = selected?.id;
+  deps.dispatchEvent(new CustomEvent('selection-measured', { detail: measured(runtime.graphicsService, selected), bubbles: true, composed: true }));
 }
 
 /** The pointer in canvas pixels. */

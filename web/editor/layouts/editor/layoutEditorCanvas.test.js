@@ -72,11 +72,14 @@ describe('creation flows', () => {
     ]);
   });
 
-  it("a sprite takes the chosen image's size and locks its ratio; an empty name is refused", async () => {
+  it("a sprite takes the chosen image's size and locks its ratio; a slider keeps only the hover images chosen", async () => {
     const images = { items: { i: { type: 'image', name: 'bg', width: 300, height: 150 } }, tree: [{ id: 'i' }] };
-    const answer = (values) => async () => ({ actionId: 'submit', values });
-    const [sprite] = await plannedElements('sprite', { state: { ...state, images }, ask: answer({ name: 'Logo', imageId: 'i' }) });
+    const choose = (values) => async () => values;
+    const [sprite] = await plannedElements('sprite', { state: { ...state, images }, ask, choose: choose({ name: 'Logo', imageId: 'i' }) });
     assert.deepEqual([sprite.data.name, sprite.data.width, sprite.data.height, sprite.data.aspectRatioLock], ['Logo', 300, 150, 2]);
-    await assert.rejects(plannedElements('sprite', { state: { ...state, images }, ask: answer({ name: ' ', imageId: 'i' }) }), /Sprite name is required\./);
+    const [slider] = await plannedElements('slider', { state, ask, choose: choose({ name: 'Volume', direction: 'vertical', barImageId: 'b', thumbImageId: 't' }) });
+    assert.deepEqual([slider.data.type, slider.data.direction, slider.data.width, slider.data.barImageId, slider.data.thumbImageId], ['slider', 'vertical', 20, 'b', 't']);
+    assert.equal('hoverBarImageId' in slider.data || 'hoverThumbImageId' in slider.data, false);
+    assert.equal(await plannedElements('sprite', { state, ask, choose: choose(null) }), null);
   });
 });
