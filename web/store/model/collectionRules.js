@@ -2,7 +2,7 @@
 // Collections can hold many thousands of lines, so paths for messages are built only when a
 // rule fails.
 import { requireExactKeys, requireObject } from '../events/payloadRules.js';
-import { isTrustedSealed } from './sealedStates.js';
+import { eachChangedEntry, isTrustedSealed, trustedChangedItems } from './sealedStates.js';
 import { hasOwn, isNonEmptyString, isObject } from './values.js';
 
 /**
@@ -22,17 +22,14 @@ export function validateCollection(collection, path, ErrorClass, options) {
   const fail = (message) => {
     throw new ErrorClass(message);
   };
+  const changed = trustedChangedItems(collection);
+  if (changed !== undefined) {
+    validateChangedItems(collection, changed, { path, fail, options });
+    return;
+  }
   const keys = Object.keys(items);
   const itemCount = keys.length;
-  for (const key of keys) {
-    const item = items[key];
-    // A sealed item passed these checks in the starting state; it only has to sit under its own id.
-    if (isTrustedSealed(item) && item.id === key) continue;
-    if (!isObject(item)) fail(`${path}.items.${key} must be an object`);
-    if (!isNonEmptyString(item.id)) fail(`${path}.items.${key}.id must be a non-empty string`);
-    if (item.id !== key) fail(`${path}.items.${key}.id must match item key '${key}'`);
-    if (!options.isPlainItem?.(item)) options.validateItem(item, `${path}.items.${key}`, key);
-  }
+  for (const key of keys) validateItemAt(items, key, { path, fail, options });
   if (!Array.isArray(tree)) fail(`${path}.tree must be an array`);
   const seen = new Set();
   validateTreeEntries(tree, `${path}.tree`, { items, seen, fail, options });
@@ -40,6 +37,49 @@ export function validateCollection(collection, path, ErrorClass, options) {
   if (seen.size === itemCount) return;
   for (const key of Object.keys(items)) {
     if (!seen.has(key)) fail(`${path}.tree is missing item '${key}'`);
+  }
+}
+
+function validateItemAt(items, key, { path, fail, options }) {
+  const item = items[key];
+  // A sealed item passed these checks in the starting state; it only has to sit under its own id.
+  if (isTrustedSealed(item) && item.id === key) return;
+  if (!isObject(item)) fail(`${path}.items.${key} must be an object`);
+  if (!isNonEmptyString(item.id)) fail(`${path}.items.${key}.id must be a non-empty string`);
+  if (item.id !== key) fail(`${path}.items.${key}.id must match item key '${key}'`);
+  if (!options.isPlainItem?.(item)) options.validateItem(item, `${path}.items.${key}`, key);
+}
+
+// A flat collection a batch copied from a sealed base: the line commands change it only at the ids they
+// name, so those items are checked, and the tree is checked to hold the base's entries for the rest in
+// their order and one entry for each named item that exists. For such changes this check may refuse what
+// the whole check accepts (its caller then runs the whole check), never the other way round.
+function validateChangedItems({ items, tree }, { base, keys }, { path, fail, options }) {
+  for (const key of keys) if (hasOwn(items, key)) validateItemAt(items, key, { path, fail, options });
+  if (!Array.isArray(tree)) fail(`${path}.tree must be an array`);
+  if (tree === base.tree) {
+    for (const key of keys) if (hasOwn(items, key) !== hasOwn(base.items, key)) fail(`${path}.tree does not match its items`);
+    return;
+  }
+  const mismatch = () => fail(`${path}.tree does not match its items`);
+  const seen = new Set();
+  const dropped = new Set();
+  eachChangedEntry(tree, base.tree, keys, {
+    onNew(entry, i) {
+      if (!isTrustedSealed(entry)) checkEntryShape(entry, pathAt(`${path}.tree`, i), fail);
+      const { id } = entry;
+      if (!keys.has(id) || !hasOwn(items, id) || seen.has(id) || entry.children !== undefined) mismatch();
+      seen.add(id);
+    },
+    onDropped(entry) {
+      if (!keys.has(entry.id)) mismatch();
+      dropped.add(entry.id);
+    },
+  });
+  // Each named item that exists has one entry: a new one or the base's kept; a removed one has none.
+  for (const key of keys) {
+    const kept = hasOwn(base.items, key) && !dropped.has(key);
+    if (hasOwn(items, key) ? seen.has(key) === kept : seen.has(key) || kept) mismatch();
   }
 }
 

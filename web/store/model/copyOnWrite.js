@@ -2,7 +2,7 @@
 // object it changes that still belongs to a sealed state is replaced by a copy, and so is
 // every object on the way to it from the root. Reducers then change their state in place as
 // always, and everything they leave alone stays shared.
-import { isSealedPart } from './sealedStates.js';
+import { isSealedPart, noteChangedItems, trackChangedItems } from './sealedStates.js';
 import { notePlace, rememberBase } from './storyIndex.js';
 import { findLine, findSection } from './storyLookups.js';
 import { deepCopy, getOwn, isObject, setOwn, shallowCopy } from './values.js';
@@ -34,11 +34,18 @@ function ownSections(state, sceneId, tree) {
   return isObject(scene) ? ownCollection(scene, 'sections', { tree }) : undefined;
 }
 
-function ownLines(state, found, tree) {
+// A collection of lines copied from a sealed one remembers the ids its commands name; one made in
+// the batch itself is new throughout and checked whole.
+function ownLines(state, found, tree, lineIds) {
   if (found === undefined) return;
   const sections = ownSections(state, found.scene.id, false);
   const section = isObject(sections) ? own(sections.items, found.section.id) : undefined;
-  if (isObject(section)) ownCollection(section, 'lines', { tree, flat: true });
+  if (!isObject(section)) return;
+  const before = getOwn(section, 'lines');
+  const lines = ownCollection(section, 'lines', { tree, flat: true });
+  if (!isObject(lines)) return;
+  if (lines !== before) trackChangedItems(lines, before);
+  noteChangedItems(lines, lineIds);
 }
 
 const sectionsOf = (tree) => (state, sectionIds) => {
@@ -49,7 +56,7 @@ const sectionsOf = (tree) => (state, sectionIds) => {
 };
 
 const linesOf = (tree) => (state, lineIds) => {
-  for (const lineId of lineIds) ownLines(state, findLine(state, lineId), tree);
+  for (const lineId of lineIds) ownLines(state, findLine(state, lineId), tree, [lineId]);
 };
 
 const ownScenes = (tree) => (state) => ownCollection(state, 'scenes', { tree });
@@ -76,14 +83,14 @@ const STORY_TARGETS = {
   'section.delete': (state, payload) => ownSectionsOf(state, payload.sectionIds),
   'section.move': (state, payload) => ownSectionsOf(state, [payload.sectionId]),
   'line.create': (state, payload) => {
-    ownLines(state, findSection(state, payload.sectionId), true);
+    ownLines(state, findSection(state, payload.sectionId), true, payload.lines.map(({ lineId }) => lineId));
     for (const { lineId } of payload.lines) notePlace(state, 'lines', lineId, payload.sectionId);
   },
   'line.update_actions': (state, payload) => linesOf(false)(state, [payload.lineId]),
   'line.delete': (state, payload) => ownLinesOf(state, payload.lineIds),
   'line.move': (state, payload) => {
     ownLinesOf(state, [payload.lineId]);
-    ownLines(state, findSection(state, payload.toSectionId), true);
+    ownLines(state, findSection(state, payload.toSectionId), true, [payload.lineId]);
     notePlace(state, 'lines', payload.lineId, payload.toSectionId);
   },
 };

@@ -9,6 +9,11 @@ import { deepCopy } from './values.js';
 
 const sealedStates = new WeakSet();
 let trustingSealed = false;
+// A collection of lines copied from a sealed one during a batch → { base, keys }: the collection it was
+// copied from and the ids of the lines the batch's commands create, change, move or delete in it. Its other
+// items and its tree's other entries are the base's. A section can hold thousands of lines, so the closing
+// check and the freeze look at the named ones only.
+const changedItems = new WeakMap();
 
 export function isSealedState(state) {
   return sealedStates.has(state);
@@ -25,16 +30,71 @@ export function sealedCopy(state) {
   return copy;
 }
 
+/** Notes that `copy`, a collection of lines, was copied from the sealed `base` in a batch. */
+export function trackChangedItems(copy, base) {
+  changedItems.set(copy, { base, keys: new Set() });
+}
+
+/** Adds the ids a command names to a copied collection; false when `collection` is not one. */
+export function noteChangedItems(collection, ids) {
+  const changed = changedItems.get(collection);
+  if (changed === undefined) return false;
+  for (const id of ids) changed.keys.add(id);
+  return true;
+}
+
+/** The copied collection's base and changed ids, while a batch's closing check runs. */
+export function trustedChangedItems(collection) {
+  return trustingSealed ? changedItems.get(collection) : undefined;
+}
+
+/**
+ * Walks `tree`, a flat list a batch copied from `baseTree` and changed at the entries of `keys`, beside its
+ * base: entries that are the base's own, in the base's order, are passed over without a look; `onNew(entry, i)`
+ * gets every other entry, `onDropped(entry)` every base entry left out. A base entry is taken as left out only
+ * when it names one of `keys`, so for a list changed at those ids alone, exactly their entries are reported.
+ */
+export function eachChangedEntry(tree, baseTree, keys, { onNew, onDropped = () => {} }) {
+  let j = 0;
+  for (let i = 0; i < tree.length; i += 1) {
+    while (j < baseTree.length && tree[i] !== baseTree[j] && keys.has(baseTree[j].id)) onDropped(baseTree[j++]);
+    if (j < baseTree.length && tree[i] === baseTree[j]) j += 1;
+    else onNew(tree[i], i);
+  }
+  while (j < baseTree.length) onDropped(baseTree[j++]);
+}
+
 const isNewPart = (value) => value !== null && typeof value === 'object' && !Object.isFrozen(value);
+
+function freezeArray(list) {
+  for (let i = 0; i < list.length; i += 1) if (isNewPart(list[i])) freezeNewParts(list[i]);
+  Object.freeze(list);
+}
+
+// A copied collection of lines: only its named items can be new.
+function freezeChangedCollection(collection, { base, keys }) {
+  const { items, tree } = collection;
+  if (isNewPart(items)) {
+    for (const key of keys) if (isNewPart(items[key]) && Object.hasOwn(items, key)) freezeNewParts(items[key]);
+    Object.freeze(items);
+  }
+  if (isNewPart(tree)) {
+    eachChangedEntry(tree, base.tree, keys, { onNew: (entry) => isNewPart(entry) && freezeNewParts(entry) });
+    Object.freeze(tree);
+  }
+  changedItems.delete(collection);
+  Object.freeze(collection);
+}
 
 // Only new parts are walked: a copied collection of many lines mostly holds sealed ones.
 function freezeNewParts(value) {
-  if (Array.isArray(value)) {
-    for (let i = 0; i < value.length; i += 1) if (isNewPart(value[i])) freezeNewParts(value[i]);
-  } else {
+  const changed = changedItems.get(value);
+  if (changed !== undefined) freezeChangedCollection(value, changed);
+  else if (Array.isArray(value)) freezeArray(value);
+  else {
     for (const key in value) if (isNewPart(value[key]) && Object.hasOwn(value, key)) freezeNewParts(value[key]);
+    Object.freeze(value);
   }
-  Object.freeze(value);
 }
 
 // Seals a checked state made from a sealed one: its new parts are frozen, its old ones already are.

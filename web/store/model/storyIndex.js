@@ -95,9 +95,13 @@ export function placesOf(state, kind, id) {
 export function carryStoryIndex(state, placeOf) {
   const base = bases.get(state);
   const index = base === undefined ? undefined : indexes.get(base);
-  if (index === undefined) return;
   const places = batchPlaces.get(state);
-  const ended = ['sections', 'lines'].flatMap((kind) => [...(places?.[kind].keys() ?? [])].map((id) => [kind, id, placeOf(kind, id)]));
+  const ended = index === undefined ? []
+    : ['sections', 'lines'].flatMap((kind) => [...(places?.[kind].keys() ?? [])].map((id) => [kind, id, placeOf(kind, id)]));
+  // The result no longer needs its base: kept, every state would hold the one before it alive.
+  bases.delete(state);
+  batchPlaces.delete(state);
+  if (index === undefined) return;
   indexes.delete(base);
   for (const [kind, id, parentId] of ended) if (parentId !== undefined) index[kind].set(id, parentId);
   indexes.set(state, index);
