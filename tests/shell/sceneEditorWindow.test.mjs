@@ -2,7 +2,8 @@
 // typed into a line and the window quit at once ("Quit" in the close question) is in project.db and in the
 // page after reopening; an action added by clicks in the actions dialog is stored. The scene map: the scenes
 // and their arrow are drawn, a click in the explorer selects, a double click opens the scene editor. The
-// sections graph is drawn and a click on a node opens its section.
+// sections graph is drawn and a click on a node opens its section. The full preview plays from the Preview
+// button, its story moves the selected line and closing it gives the renderer back to the live canvas.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -159,6 +160,35 @@ test('the sections graph draws the sections of a scene and a click on a node ope
     ], { prepare, timeoutMs: 150000 });
     assert.ok(result.ok, result.error);
     assert.deepEqual(result.value, { drawn: true, onTop: true, opened: true });
+  });
+});
+
+test('the full preview opens from the Preview button, clicks in it move the selected line, and Close gives the canvas back', async () => {
+  await inProjectFolder(async ({ projectDir, prepare }) => {
+    const [result] = await runWindow([
+      { eval: `${newProjectScript(projectDir)}
+        const press = (element) => (element.shadowRoot?.querySelector('button') ?? element).click();
+        const page = await openScene(created.id, '${PROLOGUE}');
+        const liveCanvas = () => page.shadowRoot.querySelector('vlm-scene-editor-preview-canvas').shadowRoot.querySelector('#canvasHost canvas');
+        await until(liveCanvas, 'the live canvas');
+        const second = page.deps.store.getState().lines[1].id;
+        press(page.shadowRoot.querySelector('#previewButton'));
+        const preview = await until(() => page.shadowRoot.querySelector('vlm-vn-preview'), 'the preview');
+        const canvas = await until(() => !preview.shadowRoot.textContent.includes('Loading preview...') && preview.shadowRoot.querySelector('#previewHost canvas'), 'the preview canvas');
+        const box = canvas.getBoundingClientRect();
+        const at = { clientX: box.left + box.width / 2, clientY: box.top + box.height / 2, bubbles: true, composed: true, pointerId: 1, pointerType: 'mouse', isPrimary: true, button: 0 };
+        for (let i = 0; i < 6 && page.deps.store.getState().selectedLineId !== second; i += 1) {
+          canvas.dispatchEvent(new PointerEvent('pointerdown', { ...at, buttons: 1 }));
+          canvas.dispatchEvent(new PointerEvent('pointerup', at));
+          await new Promise((r) => setTimeout(r, 400));
+        }
+        const moved = page.deps.store.getState().selectedLineId === second;
+        press(page.shadowRoot.querySelector('#previewClose'));
+        const back = Boolean(await until(() => liveCanvas() && !page.shadowRoot.querySelector('vlm-vn-preview'), 'the live canvas again'));
+        return { shown: box.width > 0, moved, back };` },
+    ], { prepare, timeoutMs: 150000 });
+    assert.ok(result.ok, result.error);
+    assert.deepEqual(result.value, { shown: true, moved: true, back: true });
   });
 });
 
