@@ -1,7 +1,9 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { createCatalogResourcePageStore } from './catalogPageStore.js';
 import { buildResourceGroups, flattenCollection } from './collection.js';
 import { checkCanDeleteResourceItem } from './deletionGuard.js';
+import { createMediaResourcePageStore } from './mediaPageStore.js';
 import { moveOf } from './moves.js';
 import { runPendingUploads } from './pendingUploads.js';
 
@@ -119,5 +121,41 @@ describe('pending uploads', () => {
       assert.deepEqual(pending, [], name);
       assert.equal(noneCount, status === 'no-successful-uploads' ? 3 : undefined, name);
     }
+  });
+});
+
+describe('page stores', () => {
+  const viewOf = (store, changes = {}) => {
+    const state = store.createInitialState();
+    store.setData({ state }, { data: collection });
+    Object.assign(state, changes);
+    return { state, view: () => store.selectViewData({ state }) };
+  };
+
+  test('the shown groups stay the same object, and write out the same, until a card changes', () => {
+    const store = createMediaResourcePageStore({ itemType: 'image', resourceType: 'images', title: 'Images', itemOnlyCards: true });
+    const { state, view } = viewOf(store);
+    const all = view().groups;
+    state.searchQuery = 'moo';
+    const searched = view().groups;
+    assert.notEqual(searched, all);
+    state.searchQuery = 'moon';
+    assert.equal(view().groups, searched, 'the same cards keep the same groups');
+    assert.equal(JSON.stringify(view().groups), JSON.stringify(searched));
+    store.setData({ state }, { data: { ...collection, items: { ...collection.items, moon: { type: 'image', name: 'Moon Rise' } } } });
+    const renamed = view().groups;
+    assert.notEqual(JSON.stringify(renamed), JSON.stringify(searched), 'a changed card is written out differently');
+    assert.deepEqual(renamed.flatMap((group) => group.children.map((card) => card.name)), ['Moon Rise']);
+  });
+
+  test('a catalog page searches names, keeps a folder named by the query, and offers Delete on a card', () => {
+    const store = createCatalogResourcePageStore({ itemType: 'color', resourceType: 'colors', title: 'Colors' });
+    const { state, view } = viewOf(store, { searchQuery: 'moo' });
+    assert.deepEqual(view().catalogGroups.map((group) => [group.id, group.cards.map((card) => card.id)]), [['night', ['moon']]]);
+    state.searchQuery = 'backgr';
+    assert.deepEqual(view().catalogGroups.map((group) => [group.id, group.cards.length]), [['bg', 0]]);
+    assert.equal(view().emptyText, 'No items found matching "backgr"');
+    assert.deepEqual(view().centerItemContextMenuItems, [{ label: 'Delete', value: 'delete-item' }]);
+    assert.equal(view().resourceCategory, 'userInterface');
   });
 });

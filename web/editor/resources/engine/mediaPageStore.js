@@ -35,6 +35,10 @@ export function derivedCollection(data, title) {
   return derived;
 }
 
+const sameCards = (a, b) => a.length === b.length && a.every((card, index) => card === b[index]);
+const sameGroup = (a, b) => a.id === b.id && a.name === b.name && a.fullLabel === b.fullLabel && sameCards(a.children, b.children);
+const sameGroups = (a, b) => a.length === b.length && a.every((group, index) => sameGroup(group, b[index]));
+
 export function createMediaResourcePageStore(config) {
   const cfg = {
     selectedResourceId: config.resourceType, resourceCategory: 'assets', imageHeight: 150, maxWidth: 400, showZoomControls: false,
@@ -61,6 +65,20 @@ export function createMediaResourcePageStore(config) {
     return pair[selected];
   }
 
+  // A child component compares its properties as JSON. The shown groups are kept while every group holds the
+  // same cards, and they write out as their revision: a keystroke then never writes ten thousand cards out twice,
+  // and the grid still redraws whenever a card or group changed.
+  let shown = null;
+  let revision = 0;
+  function keptGroups(groups) {
+    if (shown && sameGroups(shown, groups)) return shown;
+    revision += 1;
+    const written = { revision };
+    Object.defineProperty(groups, 'toJSON', { value: () => written });
+    shown = groups;
+    return groups;
+  }
+
   function visibleGroups(state) {
     const query = state.searchQuery.trim().toLowerCase();
     const finished = new Set(state.pendingUploads.map((entry) => entry.resolvedItemId).filter(Boolean));
@@ -75,7 +93,7 @@ export function createMediaResourcePageStore(config) {
     });
     const stays = (group) => group.children.length > 0 || (cfg.keepGroupsNamedBySearch && text(group.name).includes(query));
     const searched = query ? groups.filter(stays) : groups;
-    return filterGroupsByTags(searched, state.activeTagIds);
+    return keptGroups(filterGroupsByTags(searched, state.activeTagIds));
   }
 
   return {
