@@ -1,6 +1,7 @@
 // Bridge benchmark in the real window under X: awaited commands, SQL inserts one call per row, the same rows
 // stored as one batch call, and a 2,000-row select, all through the window's own bridge; beside them the
-// same awaited command through the test host's stdio bridge (the floor of a call without a web view).
+// same awaited command through the test host's stdio bridge (the floor of a call without a web view), and a
+// message the window's handler refuses at once (the floor of a call through the web view).
 // Run: xvfb-run -a node bench/bridge/run.mjs (after ninja -C build)
 import { startHost } from '../../tests/host/hostProcess.mjs';
 import { runWindow } from '../../tests/shell/windowDriver.mjs';
@@ -16,6 +17,9 @@ const measure = `
   const timed = async (work) => { const start = performance.now(); await work(); return performance.now() - start; };
   for (let i = 0; i < 200; i += 1) await invoke('plugin:app|version', {});
   const commandMs = await timed(async () => { for (let i = 0; i < CALLS; i += 1) await invoke('plugin:app|version', {}); });
+  // The floor: a message without the page's secret, answered by the handler at once, before any parse or command.
+  const handler = window.webkit.messageHandlers.velmoraIpc;
+  const refusedMs = await timed(async () => { for (let i = 0; i < CALLS; i += 1) await handler.postMessage(''); });
   const db = 'sqlite:bench-bridge.db';
   await invoke('plugin:sql|load', { db });
   const exec = (query, values = []) => invoke('plugin:sql|execute', { db, query, values });
@@ -43,7 +47,7 @@ const measure = `
   const batchMs = await timed(() => invoke('plugin:sql|execute_batch', { db, query: INSERT, rows: draftRows('batch-') }));
   const [{ n }] = await invoke('plugin:sql|select', { db, query: 'SELECT COUNT(*) AS n FROM drafts', values: [] });
   if (n !== 2 * DRAFTS) throw new Error('stored ' + n + ' drafts');
-  return { commandMs, insertMs, selectMs, perRowMs, batchMs };`;
+  return { commandMs, refusedMs, insertMs, selectMs, perRowMs, batchMs };`;
 
 async function hostCommandMs() {
   const host = await startHost();
@@ -64,6 +68,7 @@ const host = await hostCommandMs();
 const row = (label, ms, reference, name) => console.log(`${label.padEnd(44)} ${ms.toFixed(3).padStart(10)} ms  ${reference.toFixed(3).padStart(10)} ms  ${(ms / reference).toFixed(2).padStart(7)}x  ${name}`);
 console.log(`${'window bridge'.padEnd(44)} ${'measured'.padStart(13)}  ${'reference'.padStart(13)}  ${'ratio'.padStart(8)}`);
 row('one awaited command (mean of 2,000)', window.commandMs / CALLS, host / CALLS, 'the same through the host stdio');
+row('the same command', window.commandMs / CALLS, window.refusedMs / CALLS, 'a message refused at once (WebKit\'s hop)');
 row('one SQL insert in a transaction (mean)', window.insertMs / ROWS, host / CALLS, 'one host stdio command');
 row(`${DRAFTS.toLocaleString('en')} drafts in one batch call`, window.batchMs, window.perRowMs, 'one insert call per draft');
 row(`select of ${ROWS.toLocaleString('en')} rows`, window.selectMs, window.commandMs / CALLS, 'one awaited command');

@@ -9,6 +9,8 @@ import { appendAll, isNonEmptyString, isObject } from '../model/values.js';
 
 const COMMITTED_PAGE_SIZE = 2000;
 const PROGRESS_EVERY = 128;
+// Stored rows carry no meta: their events share one empty, frozen meta, which nothing changes.
+const NO_META = Object.freeze({});
 
 function toHistoryEvent(row, projectId, serverTs) {
   if (!isNonEmptyString(row.partition)) throw new StoreError('Stored collab row is missing partition');
@@ -21,7 +23,7 @@ function toHistoryEvent(row, projectId, serverTs) {
     schemaVersion: row.schemaVersion,
     payload: row.payload,
     clientTs: row.clientTs ?? row.meta?.clientTs,
-    meta: row.meta ?? {},
+    meta: row.meta ?? NO_META,
     serverTs,
   };
   if (!isNonEmptyString(event.projectId)) throw new StoreError('Stored collab row is missing projectId');

@@ -30,7 +30,7 @@ export function toRepositoryEvent(stored, committedId, projectId) {
     partition: isNonEmptyString(stored.partition) ? stored.partition : MAIN_PARTITION,
     projectId: isNonEmptyString(stored.projectId) ? stored.projectId : projectId,
     clientTs,
-    meta: { ...(isObject(stored.meta) ? deepCopy(stored.meta) : {}), clientTs },
+    meta: { ...(isObject(stored.meta) ? stored.meta : {}), clientTs },
     serverTs: stored.serverTs ?? stored.clientTs ?? stored.meta?.clientTs ?? Date.now(),
   };
 }
