@@ -1,8 +1,8 @@
 // The layout editor's preview panel, dependency markers and reload on remote changes, in headless Chromium
 // through the real bridge and SQLite: the panel shows the sections the layout's elements read, a count
-// change is drawn at once, a saved preview is stored in project.db and shown again after a reload, a remote
-// change of a collection the layout is drawn from reloads the page (one of scenes does not), and a remote
-// change never wipes an unsaved edit.
+// change is drawn at once, slot dates and a chosen background are drawn, a saved preview is stored in
+// project.db and shown again after a reload, a remote change of a collection the layout is drawn from
+// reloads the page (one of scenes does not), and a remote change never wipes an unsaved edit.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { openResourcePageHost } from './resourcePageHost.mjs';
@@ -118,6 +118,22 @@ describe('layout editor preview panel', () => {
     assert.equal(await field('choice.2.content').locator('input').inputValue(), 'Stay home');
     assert.equal(await field('runtime.autoMode').locator('input').isChecked(), true);
     assert.equal(await field('runtime.dialogueTextSpeed').locator('input').inputValue(), '80');
+  });
+
+  test('a save slot shows its preview date; a chosen background is drawn behind the layout with its file', async () => {
+    const save = await layoutNamed('Save');
+    await openEditor(save.id);
+    await page.waitForFunction(() => JSON.stringify(window.renders.at(-1)?.elements ?? []).includes('10/03/2026 - 18:00'));
+    const [image] = await repository('(state) => Object.values(state.images.items).filter((item) => item.type === "image")');
+    await field('backgroundImageId').locator('#trigger').click();
+    await preview().locator('[data-section=background] .option').filter({ hasText: image.name }).first().click();
+    const background = await page.waitForFunction(() => {
+      const first = window.renders.at(-1)?.elements?.[0];
+      return first?.id === 'layout-editor-preview-background' && first;
+    }).then((handle) => handle.jsonValue());
+    assert.equal(background.type, 'sprite');
+    assert.ok(background.src, JSON.stringify(background));
+    assert.deepEqual([background.x, background.y, background.width, background.height], [0, 0, 1920, 1080]);
   });
 });
 

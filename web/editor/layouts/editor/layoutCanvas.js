@@ -1,12 +1,13 @@
 // The layout editor's side of its canvas component: the owner's elements compiled and handed to the canvas,
 // the selected element's frame, and frame drags and arrow keys turned into element changes.
 import { buildRuntimeProjectData } from '../../../export/index.js';
-import { previewAssetMap, previewAssetsForLayouts } from '../../../graphics/service/previewAssets.js';
+import { previewAssetMap, previewAssetsForLayouts, previewAssetsForObject } from '../../../graphics/service/previewAssets.js';
 import { renderLayoutElements } from '../../../runtime/layoutRender.js';
 import { compile, nestedNodes } from '../../layout/index.js';
 import { arrowedElement, draggedElement, editableEdges, elementFrame } from './canvasGeometry.js';
 import { ownerRecord } from './editorState.js';
-import { runtimeOf } from './editorRuntime.js';
+import { projectResolution, runtimeOf } from './editorRuntime.js';
+import { previewImageReferences, previewTemplateData, withPreviewBackground } from './previewRender.js';
 
 /** The owner's elements compiled as the export does, filled in with the preview data; undefined without an owner. */
 function layoutRenderState(deps, runtime) {
@@ -21,8 +22,9 @@ function layoutRenderState(deps, runtime) {
     layoutSchemaVersion: runtime.owner.kind === 'control' ? 1 : owner.layoutSchemaVersion,
   });
   const resources = { ...runtime.projectData.resources, textStyles: { ...runtime.projectData.resources.textStyles, ...compiled.resources.textStyles } };
-  const elements = renderLayoutElements(compiled.elements, {
-    data: deps.store.getState().preview, resources, reveal: { showWhole: true }, expandFor: true,
+  const { preview } = deps.store.getState();
+  const elements = renderLayoutElements(withPreviewBackground(compiled.elements, preview, projectResolution(deps)), {
+    data: previewTemplateData(preview), resources, reveal: { showWhole: true }, expandFor: true,
   });
   return { elements, animations: [], audio: [], audioEffects: [], global: {} };
 }
@@ -40,7 +42,9 @@ export function drawCanvas(deps) {
     renderState: () => layoutRenderState(deps, runtime),
     assetsOf: (fileUrl) => {
       runtime.projectData ??= buildRuntimeProjectData(deps.projectService.getRepositoryState());
-      return previewAssetMap(previewAssetsForLayouts(runtime.projectData, [runtime.owner.ownerId]), fileUrl);
+      const layoutFiles = previewAssetsForLayouts(runtime.projectData, [runtime.owner.ownerId]);
+      const previewFiles = previewAssetsForObject(runtime.projectData, previewImageReferences(deps.store.getState().preview));
+      return previewAssetMap([...layoutFiles, ...previewFiles], fileUrl);
     },
     fileUrl: async (fileId) => (await deps.projectService.getFileContent(fileId)).url,
     selected: elements[selectedId],

@@ -13,6 +13,7 @@ import { isImmediateField } from './immediateFields.js';
 import { drawCanvas, handleBorderDrag, handleKeyboardMove, placeFrame, showElement } from './layoutCanvas.js';
 import { KEYBOARD_MOVED } from './layoutEditorCanvas.js';
 import { withPreviewField } from './previewData.js';
+import { namesPreviewImage } from './previewRender.js';
 import { subscribeRemoteChanges } from './remoteChanges.js';
 
 function show(deps) {
@@ -156,6 +157,7 @@ export function handlePanelFieldChange(deps, { _event }) {
 export function handlePreviewFieldChange(deps, { _event }) {
   const { field, value } = _event.detail ?? {};
   deps.store.setPreview({ preview: withPreviewField(deps.store.getState().preview, field, value) });
+  if (namesPreviewImage(field)) runtimeOf(deps).assetsLoaded = false;
   show(deps);
   drawCanvas(deps);
 }
