@@ -19,7 +19,21 @@ export const GRID_HEADER = { 'lmcr-view d=h wrap av=c g=sm ph=md pv=sm bwb=xs bc
         ] }] },
       ] };
 
-export const groupsOf = (props) => list(props.groups).map((group) => ({ ...group, children: list(group.children) }));
+// The groups a page hands over, read once per list: every frame of progressive drawing and every update reads
+// the same list, and its card signature, again.
+const readGroups = new WeakMap();
+const signatures = new WeakMap();
+
+export function groupsOf(props) {
+  const given = list(props.groups);
+  if (!readGroups.has(given)) readGroups.set(given, given.map((group) => ({ ...group, children: list(group.children) })));
+  return readGroups.get(given);
+}
+
+export function signatureOf(groups) {
+  if (!signatures.has(groups)) signatures.set(groups, cardSignature(groups));
+  return signatures.get(groups);
+}
 export const countOf = (groups) => groups.reduce((sum, group) => sum + group.children.length, 0);
 
 /** Adds 24 cards per animation frame until all are drawn. */
@@ -42,7 +56,7 @@ export function stopMore(deps) {
 
 /** Restarts the count when the group and card ids changed (never under what is drawn), draws, and goes on. */
 export function restartAndDraw(deps) {
-  deps.store.restartIfChanged({ signature: cardSignature(groupsOf(deps.props)) });
+  deps.store.restartIfChanged({ signature: signatureOf(groupsOf(deps.props)) });
   deps.render();
   scheduleMore(deps);
 }

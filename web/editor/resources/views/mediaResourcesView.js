@@ -1,9 +1,9 @@
 // vlm-media-resources-view: the media cards of a page grouped by folder, with search, tag filter, zoom by
 // columns, uploads by button or drop, and progressive drawing.
 import { composite, flag, list, send, textOf } from '../../../ui/library/composites/composite.js';
-import { GRID_HEADER, cardMenuHandlers, groupsOf, progressReducers, restartAndDraw, scheduleMore, stopMore } from './gridParts.js';
+import { GRID_HEADER, cardMenuHandlers, groupsOf, progressReducers, restartAndDraw, scheduleMore, signatureOf, stopMore } from './gridParts.js';
 import {
-  FIRST_CARDS, MAX_ZOOM, MIN_ZOOM, cardSignature, emptyTextOf, itemsPerRowOf, limitCards, scaledColumns, sliderToColumns, splitAccepted,
+  FIRST_CARDS, MAX_ZOOM, MIN_ZOOM, emptyTextOf, itemsPerRowOf, limitCards, scaledColumns, sliderToColumns, splitAccepted,
   zoomLevelOf,
 } from './mediaGrid.js';
 
@@ -179,7 +179,7 @@ export const mediaResourcesView = composite({
       return () => stopMore(deps);
     },
     handleAfterMount: (deps) => {
-      deps.store.restartIfChanged({ signature: cardSignature(groupsOf(deps.props)) });
+      deps.store.restartIfChanged({ signature: signatureOf(groupsOf(deps.props)) });
       scheduleMore(deps);
     },
     // A page render often changes several properties at once (the groups and the search text on a keystroke):
