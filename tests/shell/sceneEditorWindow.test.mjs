@@ -71,6 +71,16 @@ const newProjectScript = (projectDir) => `while (document.body.dataset.ready !==
         appService.navigate('/project', { p: created.id });
         await until(() => deepFind('vlm-project'), 'the project page');`;
 
+/** Runs `script` in the window over a new project from the template and compares what it returns with `expected`. */
+async function inNewProject(script, expected) {
+  await inProjectFolder(async ({ projectDir, prepare }) => {
+    const [result] = await runWindow([{ eval: `${newProjectScript(projectDir)}
+        ${script}` }], { prepare, timeoutMs: 150000 });
+    assert.ok(result.ok, result.error);
+    assert.deepEqual(result.value, expected);
+  });
+}
+
 test('the canvas shows the first line; typed text survives quitting and reopening', async () => {
   await inProjectFolder(async ({ projectDir, prepare }) => {
     const [shown] = await runWindow([
@@ -137,10 +147,7 @@ test('an action is added to a line through the actions dialog by clicks in the w
 });
 
 test('the sections graph draws the sections of a scene and a click on a node opens that section', async () => {
-  await inProjectFolder(async ({ projectDir, prepare }) => {
-    const [result] = await runWindow([
-      { eval: `${newProjectScript(projectDir)}
-        const service = window.__velmora.projectService;
+  await inNewProject(`const service = window.__velmora.projectService;
         const say = (text) => ({ dialogue: { content: [{ text }] } });
         const scene = await service.createSceneWithInitialContent({ name: 'Fork', sectionName: 'Start', lineData: { actions: say('start') } });
         const next = await service.createSectionItem({ sceneId: scene.sceneId, name: 'Next', position: 'last' });
@@ -156,18 +163,11 @@ test('the sections graph draws the sections of a scene and a click on a node ope
         const hit = page.shadowRoot.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
         (hit?.closest('.graphNode') ?? node).dispatchEvent(new MouseEvent('click', { bubbles: true, composed: true }));
         const opened = await until(() => page.deps.store.getState().selectedSectionId === next && page.deps.store.getState().lines.length === 1, 'the section');
-        return { drawn: box.width > 0 && arrow.getTotalLength() > 0, onTop: hit?.closest('.graphNode') === node, opened };` },
-    ], { prepare, timeoutMs: 150000 });
-    assert.ok(result.ok, result.error);
-    assert.deepEqual(result.value, { drawn: true, onTop: true, opened: true });
-  });
+        return { drawn: box.width > 0 && arrow.getTotalLength() > 0, onTop: hit?.closest('.graphNode') === node, opened };`, { drawn: true, onTop: true, opened: true });
 });
 
 test('the full preview opens from the Preview button, clicks in it move the selected line, and Close gives the canvas back', async () => {
-  await inProjectFolder(async ({ projectDir, prepare }) => {
-    const [result] = await runWindow([
-      { eval: `${newProjectScript(projectDir)}
-        const press = (element) => (element.shadowRoot?.querySelector('button') ?? element).click();
+  await inNewProject(`const press = (element) => (element.shadowRoot?.querySelector('button') ?? element).click();
         const page = await openScene(created.id, '${PROLOGUE}');
         const liveCanvas = () => page.shadowRoot.querySelector('vlm-scene-editor-preview-canvas').shadowRoot.querySelector('#canvasHost canvas');
         await until(liveCanvas, 'the live canvas');
@@ -185,18 +185,11 @@ test('the full preview opens from the Preview button, clicks in it move the sele
         const moved = page.deps.store.getState().selectedLineId === second;
         press(page.shadowRoot.querySelector('#previewClose'));
         const back = Boolean(await until(() => liveCanvas() && !page.shadowRoot.querySelector('vlm-vn-preview'), 'the live canvas again'));
-        return { shown: box.width > 0, moved, back };` },
-    ], { prepare, timeoutMs: 150000 });
-    assert.ok(result.ok, result.error);
-    assert.deepEqual(result.value, { shown: true, moved: true, back: true });
-  });
+        return { shown: box.width > 0, moved, back };`, { shown: true, moved: true, back: true });
 });
 
 test('the scene map draws the scenes, answers a click in the explorer and opens a scene on a double click', async () => {
-  await inProjectFolder(async ({ projectDir, prepare }) => {
-    const [result] = await runWindow([
-      { eval: `${newProjectScript(projectDir)}
-        appService.navigate('/project/scenes', { p: created.id });
+  await inNewProject(`appService.navigate('/project/scenes', { p: created.id });
         const page = await until(() => deepFind('vlm-scenes'), 'the scene map');
         const board = page.shadowRoot.querySelector('vlm-whiteboard').shadowRoot;
         const arrow = await until(() => board.querySelector('line[data-from="${TITLE}"][data-to="${PROLOGUE}"]'), 'the arrow');
@@ -206,9 +199,5 @@ test('the scene map draws the scenes, answers a click in the explorer and opens 
         const selected = await until(() => board.querySelector('.item[data-item-id="${PROLOGUE}"][data-selected="true"]') && row.dataset.selected === 'true', 'the selection');
         row.dispatchEvent(new MouseEvent('dblclick', { bubbles: true, composed: true }));
         const editor = await until(() => deepFind('vlm-scene-editor-lexical')?.deps?.store.getState().sceneId === '${PROLOGUE}', 'the scene editor');
-        return { arrow: Boolean(arrow), boxDrawn: titleBox.width > 0, selected, editor, path: appService.getPath() };` },
-    ], { prepare, timeoutMs: 150000 });
-    assert.ok(result.ok, result.error);
-    assert.deepEqual(result.value, { arrow: true, boxDrawn: true, selected: true, editor: true, path: '/project/scene-editor' });
-  });
+        return { arrow: Boolean(arrow), boxDrawn: titleBox.width > 0, selected, editor, path: appService.getPath() };`, { arrow: true, boxDrawn: true, selected: true, editor: true, path: '/project/scene-editor' });
 });
