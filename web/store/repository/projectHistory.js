@@ -12,26 +12,26 @@ const PROGRESS_EVERY = 128;
 // Stored rows carry no meta: their events share one empty, frozen meta, which nothing changes.
 const NO_META = Object.freeze({});
 
+// A draft has no user: its event is built without the key, since deleting one would leave a slower, larger
+// object for every event of a long history.
+function historyEventOf(row, projectId, serverTs) {
+  const projectOf = row.projectId ?? projectId;
+  const clientTs = row.clientTs ?? row.meta?.clientTs;
+  const meta = row.meta ?? NO_META;
+  if (row.userId === undefined) {
+    return { id: row.id, partition: row.partition, projectId: projectOf, type: row.type, schemaVersion: row.schemaVersion, payload: row.payload, clientTs, meta, serverTs };
+  }
+  return { id: row.id, partition: row.partition, projectId: projectOf, userId: row.userId, type: row.type, schemaVersion: row.schemaVersion, payload: row.payload, clientTs, meta, serverTs };
+}
+
 function toHistoryEvent(row, projectId, serverTs) {
   if (!isNonEmptyString(row.partition)) throw new StoreError('Stored collab row is missing partition');
-  const event = {
-    id: row.id,
-    partition: row.partition,
-    projectId: row.projectId ?? projectId,
-    userId: row.userId,
-    type: row.type,
-    schemaVersion: row.schemaVersion,
-    payload: row.payload,
-    clientTs: row.clientTs ?? row.meta?.clientTs,
-    meta: row.meta ?? NO_META,
-    serverTs,
-  };
+  const event = historyEventOf(row, projectId, serverTs);
   if (!isNonEmptyString(event.projectId)) throw new StoreError('Stored collab row is missing projectId');
   for (const key of ['partition', 'projectId', 'type']) {
     if (!isNonEmptyString(event[key])) throw new StoreError(`Reconstructed repository event is missing ${key}: ${JSON.stringify(event)}`);
   }
   if (!isObject(event.payload)) throw new StoreError(`Reconstructed repository event has invalid payload: ${JSON.stringify(event)}`);
-  if (event.userId === undefined) delete event.userId;
   return event;
 }
 
