@@ -22,7 +22,7 @@ const FIELD = { 'div class=fieldRow data-kind=${field.kind}': [
   { '$if field.kind == "check"': [{ 'input class=check type=checkbox data-field=${field.field} :checked=${field.checked}': [] }] },
   { '$if field.kind == "image"': [{ 'span class=imageSlot': [
     { 'span class=imageName': '${field.value}' },
-    { 'button class=imagePick data-field=${field.field}': 'Choose' },
+    { 'button class=imagePick data-field=${field.field} data-label=${field.label}': 'Choose' },
     { '$if field.hasImage': [{ 'button class=imageRemove data-field=${field.field}': 'Remove' }] },
   ] }] },
   { '$if field.kind == "noSounds"': [{ 'button class=noSounds data-field=${field.field}': '${field.value}' }] },
@@ -148,9 +148,12 @@ const definition = composite({
   },
   store: {
     // The repository is read through a function: kept in the store it would be frozen in place.
-    createInitialState: () => ({ picking: null, editingInteraction: null, readRepository: () => ({}) }),
+    createInitialState: () => ({ picking: null, pickingLabel: '', editingInteraction: null, readRepository: () => ({}) }),
     setRepositoryReader: ({ state }, { read }) => { state.readRepository = read; },
-    setPicking: ({ state }, { field }) => { state.picking = field; },
+    setPicking: ({ state }, { field, label = '' }) => {
+      state.picking = field;
+      state.pickingLabel = label;
+    },
     setEditingInteraction: ({ state }, { name }) => { state.editingInteraction = name; },
     selectViewData: ({ state, props, constants }) => {
       const element = props.element;
@@ -160,7 +163,7 @@ const definition = composite({
         hasElement: Boolean(element),
         elementName: element?.name ?? '',
         picking: Boolean(state.picking),
-        pickingLabel: state.picking ? `Choose ${state.picking}` : '',
+        pickingLabel: state.picking ? `Choose ${state.pickingLabel}` : '',
         pickingImageId: state.picking ? element?.[state.picking] ?? null : null,
         sections: panelSections(element, { state: repositoryState, ownerId: props.ownerId, metrics: props.metrics })
           .map((section) => ({ ...section, title: titles[section.id] ?? section.title })),
@@ -187,7 +190,7 @@ const definition = composite({
     },
     handleCheckChange: (deps, { _event }) => emit(deps, [{ field: fieldOfEvent(_event), value: _event.currentTarget.checked ? true : null }]),
     handleImagePickClick: (deps, { _event }) => {
-      deps.store.setPicking({ field: fieldOfEvent(_event) });
+      deps.store.setPicking({ field: fieldOfEvent(_event), label: _event.currentTarget.dataset.label });
       deps.render();
     },
     handleClosePickerClick: (deps) => {

@@ -2,7 +2,7 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { visibilityOf, withVisibility } from './conditionTargets.js';
 import { applyFieldChanges } from './fieldChange.js';
-import { changesOf, imageRemovalChanges, wheelValue } from './panelChanges.js';
+import { changesOf, imageChanges, imageRemovalChanges, wheelValue } from './panelChanges.js';
 import { capabilitiesOf, panelSections, panelSectionsOf } from './panelSections.js';
 
 describe('edit panel sections', () => {
@@ -81,6 +81,14 @@ describe('edit panel changes', () => {
       { field: 'initialValue', value: '${runtime.autoForwardDelay}' }, { field: 'max', value: 1000 },
     ]);
     assert.deepEqual(changesOf({ ...slider, min: 5 }, 'initialValueSource', 'number'), [{ field: 'initialValue', value: 5 }]);
+  });
+
+  it('gives a sprite without a size the chosen image size and ratio', () => {
+    const images = { items: { wide: { type: 'image', width: 300, height: 100 } }, tree: [] };
+    const sprite = { id: 'p', type: 'sprite', width: 0, height: 0, aspectRatioLock: 1 };
+    const { element } = applyFieldChanges(sprite, imageChanges(sprite, 'imageId', 'wide', images), { images });
+    assert.deepEqual([element.imageId, element.width, element.height, element.aspectRatioLock], ['wide', 300, 100, 3]);
+    assert.deepEqual(imageChanges({ ...sprite, width: 10, height: 10 }, 'imageId', 'wide', images), [{ field: 'imageId', value: 'wide' }]);
   });
 
   it('removes a slider thumb and hover images with its bar, the hover thumb with its thumb', () => {

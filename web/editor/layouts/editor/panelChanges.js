@@ -92,8 +92,10 @@ export function changesOf(element, field, raw, context = {}) {
 export function imageChanges(element, field, imageId, images) {
   const changes = [{ field, value: imageId }];
   if (field !== 'imageId') return changes;
-  const sized = sizeFromImage(element, itemsOf(images)[imageId]);
-  return [...changes, ...Object.entries(sized).map(([name, value]) => ({ field: name, value }))];
+  const { aspectRatioLock, width, height } = sizeFromImage(element, itemsOf(images)[imageId]);
+  if (!aspectRatioLock) return changes;
+  // The new ratio first, so that the lock keeps each side as the image has it.
+  return [...changes, { field: 'aspectRatioLock', value: aspectRatioLock }, { field: 'width', value: width }, { field: 'height', value: height }];
 }
 
 /** Removing an image: a slider's bar takes its thumb and hover images along, its thumb the hover thumb. */
