@@ -126,6 +126,19 @@ describe('layout edit panel', () => {
     await panel().locator('.ruleRow').filter({ hasText: 'Auto Mode = true' }).filter({ hasText: 'Opacity: 0.5' }).waitFor();
   });
 
+  test('the wheel over a position field steps it, by 10 with Shift', async () => {
+    await openEditor();
+    await selectElement(ids.sprite);
+    const x = (await storedElement(ids.sprite)).x;
+    await panel().locator('input.field[data-field="x"]').hover();
+    await page.mouse.wheel(0, -100);
+    await storedWith(ids.sprite, 'x', x + 1);
+    await page.keyboard.down('Shift');
+    await page.mouse.wheel(0, 100);
+    await page.keyboard.up('Shift');
+    await storedWith(ids.sprite, 'x', x - 9);
+  });
+
   test('a click action chosen from the panel is stored at once, without the debounce', async () => {
     await openEditor();
     await selectElement(ids.sprite);
