@@ -120,6 +120,37 @@ describe('layout editor preview panel', () => {
     assert.equal(await field('runtime.dialogueTextSpeed').locator('input').inputValue(), '80');
   });
 
+  test('the line-completed flag shows the continue hint; a chosen character speaks the dialogue', async () => {
+    const adv = await layoutNamed('Default ADV');
+    const hint = Object.values(adv.elements.items).find((element) => element.name === 'Continue Hint');
+    const nameText = Object.values(adv.elements.items).find((element) => element.type === 'text-ref-character-name');
+    const characterId = await page.evaluate(async () => {
+      const { projectService } = window.__velmora;
+      const id = projectService.createId();
+      const folderId = projectService.createId();
+      await projectService.createCharacter({ characterId: id, parentId: null, position: 'last', data: {
+        type: 'character', name: 'Mina', sprites: { items: { [folderId]: { id: folderId, type: 'folder', name: 'Default Sprites' } }, tree: [{ id: folderId, children: [] }] },
+      } });
+      return id;
+    });
+    await openEditor(adv.id);
+    const drawn = (id) => page.evaluate((elementId) => JSON.stringify(window.renders.at(-1)?.elements ?? []).includes(`"id":"${elementId}"`), id);
+    await page.waitForFunction(() => window.renders.length > 0);
+    assert.equal(await drawn(hint.id), false);
+    await field('runtime.isLineCompleted').locator('input').check();
+    await page.waitForFunction((id) => JSON.stringify(window.renders.at(-1)?.elements ?? []).includes(`"id":"${id}"`), hint.id);
+
+    await field('characterId').locator('#trigger').click();
+    await preview().locator('[data-section=dialogue] .option').filter({ hasText: 'Mina' }).first().click();
+    await page.waitForFunction((id) => {
+      const find = (elements) => elements.flatMap((element) => (element.id === id ? [element] : find(element.children ?? [])));
+      return find(window.renders.at(-1)?.elements ?? [])[0]?.content === 'Mina';
+    }, nameText.id);
+    const { dialogue } = (await pageState()).preview;
+    assert.deepEqual([dialogue.characterId, dialogue.character.name], [characterId, 'Mina']);
+    assert.equal(await field('characterName').locator('input').inputValue(), 'Mina');
+  });
+
   test('a save slot shows its preview date; a chosen background is drawn behind the layout with its file', async () => {
     const save = await layoutNamed('Save');
     await openEditor(save.id);

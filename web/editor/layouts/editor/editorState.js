@@ -34,7 +34,7 @@ const holdsChildren = (element) => getCatalogueEntryForItemType(element?.type)?.
 
 export const createEditorStore = () => ({
   createInitialState: () => ({
-    previewContext: { dependencies: [], sections: [], images: [], variables: [] },
+    previewContext: { dependencies: [], sections: [], images: [], characters: [], variables: [] },
     kind: 'layout', ownerId: undefined, owner: undefined, layoutType: 'general', elements: {}, order: [], parentOf: {},
     selectedId: undefined, missing: false, preview: undefined, measuredSize: undefined,
   }),
@@ -76,6 +76,7 @@ export const createEditorStore = () => ({
       preview: state.preview,
       previewSections: state.previewContext.sections,
       previewImages: state.previewContext.images,
+      previewCharacters: state.previewContext.characters,
       previewVariables: state.previewContext.variables,
     };
   },

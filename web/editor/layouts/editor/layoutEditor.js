@@ -22,7 +22,7 @@ const field = (label, control) => ({ 'label class=fieldRow': [{ 'span': label },
 const EDIT_PANEL = { 'vlm-layout-edit-panel#editPanel :element=${selectedElement} :ownerId=${ownerId} :metrics=${measuredSize}': [] };
 
 const PREVIEW_PANEL = [
-  { 'vlm-layout-editor-preview#preview :preview=${preview} :sections=${previewSections} :images=${previewImages} :variables=${previewVariables}': [] },
+  { 'vlm-layout-editor-preview#preview :preview=${preview} :sections=${previewSections} :images=${previewImages} :characters=${previewCharacters} :variables=${previewVariables}': [] },
 ];
 
 const PANEL = { 'div class=panel': [{ 'button#backButton': 'Back' }, EDIT_PANEL, ...PREVIEW_PANEL] };

@@ -16,6 +16,7 @@ const title = (text) => ({ 'lmcr-text class=sectionTitle s=sm pt=sm': text });
 const SECTIONS = {
   dialogue: [
     title('Dialogue'),
+    row('Character', { 'lmcr-select class=previewField data-preview-field=characterId placeholder=None :options=${characters} :selectedValue=${characterId}': [] }),
     row('Character Name', textField('characterName', '${characterName}')),
     row('Dialogue', textField('dialogueText', '${dialogueText}')),
     row('Lines', countField('line.count', '${lines.length}')),
@@ -79,6 +80,8 @@ function selectViewData({ props }) {
   const shown = new Set(list(props.sections));
   return {
     ...Object.fromEntries(Object.keys(SECTIONS).map((section) => [`show_${section}`, shown.has(section)])),
+    characters: list(props.characters),
+    characterId: preview.dialogue?.characterId ?? undefined,
     characterName: textOf(preview.dialogue?.character?.name),
     dialogueText: textOf(preview.dialogue?.content?.[0]?.text),
     lines: labelled(list(preview.dialogue?.lines).map((line) => ({ characterName: textOf(line?.characterName), text: textOf(line?.content?.[0]?.text) })),
@@ -99,7 +102,7 @@ function selectViewData({ props }) {
 export const layoutEditorPreview = {
   ...composite({
     name: 'vlm-layout-editor-preview',
-    props: ['preview', 'sections', 'images', 'variables'],
+    props: ['preview', 'sections', 'images', 'characters', 'variables'],
     template: [{ 'lmcr-view class=preview d=v g=xs data-testid=layout-editor-preview': [
       { 'lmcr-text class=sectionTitle': 'Preview' },
       ...Object.entries(SECTIONS).map(([section, parts]) => ({ [`$if show_${section}`]: [{ [`lmcr-view d=v g=xs data-section=${section}`]: parts }] })),
@@ -112,7 +115,13 @@ export const layoutEditorPreview = {
     styles: { '.sectionTitle': { 'font-weight': '600' } },
     store: { createInitialState: () => ({}), selectViewData },
     handlers: {
-      handleFieldChange: (deps, { _event }) => send(deps, 'preview-field-change', { field: _event.currentTarget.dataset.previewField, value: _event.detail?.value }),
+      handleFieldChange: (deps, { _event }) => {
+        const field = _event.currentTarget.dataset.previewField;
+        const value = _event.detail?.value;
+        // A character goes out with its name, which the dialogue shows.
+        const sent = field === 'characterId' ? list(deps.props.characters).find((option) => option.value === value) ?? null : value;
+        send(deps, 'preview-field-change', { field, value: sent });
+      },
       handleSaveClick: (deps) => send(deps, 'preview-save', {}),
     },
   }),

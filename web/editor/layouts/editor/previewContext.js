@@ -1,5 +1,6 @@
 // What the preview panel offers for one owner: its sections (from the preview dependencies), the project's
-// images for the background and slot images, and the project's variables with their types.
+// images for the background and slot images, its characters to speak the dialogue, and its variables with
+// their types.
 import { idsInTreeOrder } from '../../../export/layout/tree.js';
 import { itemsOf } from '../../../export/values.js';
 import { previewDependenciesOf, previewSectionsOf } from './previewDependencies.js';
@@ -17,6 +18,7 @@ export function previewContextOf(repositoryState, { kind, owner }) {
     dependencies,
     sections: previewSectionsOf({ kind, dependencies, hasVariables: variables.length > 0 }),
     images: itemsOfType(repositoryState?.images, 'image').map(({ id, name }) => ({ value: id, label: name ?? id })),
+    characters: itemsOfType(repositoryState?.characters, 'character').map(({ id, name }) => ({ value: id, label: name ?? id })),
     variables,
   };
 }

@@ -91,6 +91,11 @@ const text = (value) => String(value ?? '');
 
 // Single fields: the panel's field key and the change it makes on a copy of the preview.
 const FIELDS = {
+  // {value, label} of the chosen character, whose name the dialogue then shows; null clears the choice.
+  characterId: (next, value) => {
+    next.dialogue.characterId = value?.value ?? null;
+    if (value?.label) next.dialogue.character = { ...next.dialogue.character, name: text(value.label) };
+  },
   characterName: (next, value) => { next.dialogue.character = { ...next.dialogue.character, name: text(value) }; },
   dialogueText: (next, value) => { next.dialogue.content = [{ text: text(value) }]; },
   'runtime.autoMode': (next, value) => { next.runtime.autoMode = value === true; },
