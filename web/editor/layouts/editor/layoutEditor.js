@@ -17,8 +17,6 @@ const STAGE = { 'div class=stage': [{ 'vlm-layout-editor-canvas#layoutCanvas': [
 
 const CREATE_DIALOGS = [{ 'vlm-layout-editor-sprite-create-dialog#spriteDialog': [] }, { 'vlm-layout-editor-slider-create-dialog#sliderDialog': [] }];
 
-const field = (label, control) => ({ 'label class=fieldRow': [{ 'span': label }, control] });
-
 const EDIT_PANEL = { 'vlm-layout-edit-panel#editPanel :element=${selectedElement} :ownerId=${ownerId} :metrics=${measuredSize}': [] };
 
 const PREVIEW_PANEL = [
@@ -53,7 +51,6 @@ export const layoutEditor = {
       '.explorerEmpty': { flex: '1', 'min-height': '40px' },
       '.stage': { flex: '1', 'min-width': '0', display: 'flex', 'align-items': 'center', 'justify-content': 'center' },
       '.panel': { width: '260px', display: 'flex', 'flex-direction': 'column', gap: '6px', padding: '8px', 'border-left': '1px solid var(--border)', 'overflow-y': 'auto' },
-      '.fieldRow': { display: 'flex', 'justify-content': 'space-between', gap: '8px' },
     },
   },
   store: createEditorStore(),
