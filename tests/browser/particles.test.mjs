@@ -175,7 +175,7 @@ describe('the particles page', () => {
     const entryName = () => particlesPage.locator('[data-testid=particle-background] .backgroundName').textContent();
     const pick = async () => {
       await particlesPage.locator('[data-testid=particle-background]').click();
-      await particlesPage.locator('.backgroundChoice', { hasText: 'Drop' }).click();
+      await particlesPage.locator('.imageChoice', { hasText: 'Drop' }).click();
     };
     await particlesPage.locator('vlm-media-resources-view .uploadButton').first().click();
     assert.equal(await entryName(), 'None');
@@ -183,12 +183,12 @@ describe('the particles page', () => {
     await pick();
     assert.equal(await entryName(), 'Drop');
     assert.equal(await previewShows('red'), 'red');
-    await particlesPage.locator('#backgroundCancel').click();
+    await particlesPage.locator('#imageChoiceCancel').click();
     assert.equal(await entryName(), 'None');
     assert.equal(await previewShows('black'), 'black');
     await pick();
-    await particlesPage.locator('#backgroundSubmit').click();
-    assert.equal(await particlesPage.locator('.backgroundChoice').count(), 0);
+    await particlesPage.locator('#imageChoiceSubmit').click();
+    assert.equal(await particlesPage.locator('.imageChoice').count(), 0);
     assert.equal(await entryName(), 'Drop');
     await choose('presetId', 'Sparkle');
     assert.equal(await previewShows('red'), 'red');

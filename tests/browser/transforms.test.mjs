@@ -140,16 +140,16 @@ test('the page: a chosen background is kept on confirm and stored as the preview
   const entry = (target) => transformsPage.locator(`.previewImage[data-target=${target}] .previewImageName`);
   const pickIn = async (target) => {
     await transformsPage.locator(`.previewImage[data-target=${target}]`).click();
-    await transformsPage.locator('.selectorImage', { hasText: 'Backdrop' }).click();
+    await transformsPage.locator('.imageChoice', { hasText: 'Backdrop' }).click();
   };
   await transformsPage.locator('vlm-media-resources-view .uploadButton').first().click();
   await transformsPage.locator('#transformForm [data-field="name"] input').fill('Framed');
   await pickIn('preview-target');
   assert.equal(await entry('preview-target').textContent(), 'Backdrop');
-  await transformsPage.locator('#selectorCancel').click();
+  await transformsPage.locator('#imageChoiceCancel').click();
   assert.equal(await entry('preview-target').textContent(), 'None');
   await pickIn('preview-background');
-  await transformsPage.locator('#selectorSubmit').click();
+  await transformsPage.locator('#imageChoiceSubmit').click();
   assert.equal(await entry('preview-background').textContent(), 'Backdrop');
   await transformsPage.locator('#transformForm').getByText('Add Transform', { exact: true }).last().click();
   await transformsPage.locator('.detailName', { hasText: 'Framed' }).waitFor();

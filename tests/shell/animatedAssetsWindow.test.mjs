@@ -27,10 +27,10 @@ test('a particle preview background chosen by clicks, and a sprite sheet clip ch
         const page = await open('/project/particles', { p }, 'vlm-particles');
         (await until(() => page.shadowRoot.querySelector('vlm-media-resources-view')?.shadowRoot?.querySelector('.uploadButton'), 'Add')).click();
         (await until(() => page.shadowRoot.querySelector('[data-testid=particle-background]'), 'the background entry')).click();
-        (await until(() => page.shadowRoot.querySelector('.backgroundChoice[data-id=backdrop]'), 'the image choice')).click();
-        await until(() => page.shadowRoot.querySelector('.backgroundChoice[data-selected=true]'), 'the chosen image');
-        page.shadowRoot.querySelector('#backgroundSubmit').click();
-        await until(() => !page.shadowRoot.querySelector('.backgroundChoice'), 'the selector closing');
+        (await until(() => page.shadowRoot.querySelector('.imageChoice[data-id=backdrop]'), 'the image choice')).click();
+        await until(() => page.shadowRoot.querySelector('.imageChoice[data-selected=true]'), 'the chosen image');
+        page.shadowRoot.querySelector('#imageChoiceSubmit').click();
+        await until(() => !page.shadowRoot.querySelector('.imageChoice'), 'the selector closing');
         // The window's snapshot leaves the WebGL canvas out, so the preview's middle is read from the renderer.
         const centre = async () => {
           const image = new Image();

@@ -1,15 +1,9 @@
 // The layouts or controls page as a component definition: explorer, cards by folder, the detail column with
 // open and duplicate buttons (and a control's key bindings), and the dialogs.
 import { parse } from '../../../tovaro/index.js';
+import { EXPLORER, on } from '../../resources/engine/mediaResourcePage.js';
 import { createPageHandlers } from './pageHandlers.js';
 import { createPageStore } from './pageStore.js';
-
-const EXPLORER = {
-  'lmcr-view#keyboardScope class=scope d=v w=260 h=f bwr=xs bc=bo tabindex=0': [
-    { 'lmcr-view d=h av=c ph=md h=48 bwb=xs bc=bo': [{ 'lmcr-text s=lg': '${title}' }] },
-    { 'lmcr-view h=1fg': [{ 'vlm-base-file-explorer#fileExplorer allowDrag=true :items=${explorerItems} :startCollapsed=${startCollapsed} :folderContextMenuItems=${folderContextMenuItems} :itemContextMenuItems=${itemContextMenuItems} :emptyContextMenuItems=${emptyContextMenuItems}': [] }] },
-  ],
-};
 
 const GROUPS = {
   'lmcr-view w=1fg h=f': [{
@@ -53,8 +47,6 @@ const DIALOGS = [
   dialog('keyDialogOpen', 'keyDialog', { 'lmcr-form#keyForm :form=${keyForm} :defaultValues=${keyDefaults}': [] }),
   { '$if isControlPage': [{ 'vlm-system-actions#keyActions actionsType=system': [] }] },
 ];
-
-const on = (pairs) => ({ eventListeners: Object.fromEntries(Object.entries(pairs).map(([event, handler]) => [event, { handler }])) });
 
 export function resourcePage(kind, componentName) {
   return {

@@ -2,7 +2,7 @@
 // character named in the query, its sprite tags in the "characterSprites:{id}" scope, the explorer on the
 // character sprite commands, the images page's full-window preview, and the way back to the characters page.
 import { createMediaFilePageHandlers } from '../engine/mediaFilePageHandlers.js';
-import { ACCEPTED_IMAGE_TYPES, WRONG_TYPE_MESSAGE, imageFileFieldsOf, isAcceptedImageName } from '../images/imageFiles.js';
+import { ACCEPTED_IMAGE_TYPES, WRONG_TYPE_MESSAGE, imageFileFieldsOf } from '../images/imageFiles.js';
 import { imagesHandlers } from '../images/imagesHandlers.js';
 import { createTagHandlers } from '../tags/tagHandlers.js';
 import { spriteScopeKey } from './charactersStore.js';
@@ -44,8 +44,7 @@ async function deleteSprite(deps, spriteId) {
 const page = createMediaFilePageHandlers({
   resourceType: 'characterSprites',
   noun: 'sprite',
-  accept: ACCEPTED_IMAGE_TYPES.join(','),
-  isAcceptedName: isAcceptedImageName,
+  acceptedTypes: ACCEPTED_IMAGE_TYPES,
   wrongType: { message: WRONG_TYPE_MESSAGE, title: 'Warning' },
   messages: { uploadFailed: 'Failed to upload sprites.', replaceFailed: 'Failed to upload sprite.' },
   engine: { syncData, getEditPreviewFileId: (item) => item.thumbnailFileId ?? item.fileId },

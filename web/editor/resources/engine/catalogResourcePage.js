@@ -2,13 +2,7 @@
 // search, tag filter and one block per folder group, the detail column with the item's tags, and the folder and
 // tag dialogs. Each page brings its own cards or rows, detail slots, dialogs and events.
 import { parse } from '../../../tovaro/index.js';
-
-const EXPLORER = {
-  'lmcr-view#keyboardScope class=scope d=v w=260 h=f bwr=xs bc=bo tabindex=0': [
-    { 'lmcr-view d=h av=c ph=md h=48 bwb=xs bc=bo': [{ 'lmcr-text s=lg': '${title}' }] },
-    { 'lmcr-view h=1fg': [{ 'vlm-base-file-explorer#fileExplorer allowDrag=true :items=${explorerItems} :startCollapsed=${startCollapsed} :folderContextMenuItems=${folderContextMenuItems} :itemContextMenuItems=${itemContextMenuItems} :emptyContextMenuItems=${emptyContextMenuItems}': [] }] },
-  ],
-};
+import { EXPLORER, on } from './mediaResourcePage.js';
 
 const TOOLBAR = { 'lmcr-view d=h wrap av=c g=sm ph=md pv=sm bwb=xs bc=bo': [
   { 'lmcr-text s=lg': '${title}' },
@@ -53,7 +47,7 @@ const DIALOGS = [
 
 export const CARD_MENU = { '$if cardMenu.open': [{ 'lmcr-dropdown-menu#cardMenu open :items=${cardMenu.items} :x=${cardMenu.x} :y=${cardMenu.y}': [] }] };
 
-export const on = (pairs) => ({ eventListeners: Object.fromEntries(Object.entries(pairs).map(([event, handler]) => [event, { handler }])) });
+export { on };
 
 /** A card's click, double click and context menu (the browser's own menu held back). */
 export const cardEvents = (click, doubleClick) => ({ eventListeners: {

@@ -8,18 +8,24 @@ import { errorMessageOf } from './projectState.js';
 import { appendTagToForm } from '../tags/tagState.js';
 
 const capitalised = (word) => word.charAt(0).toUpperCase() + word.slice(1);
+
+/** Whether a file name ends in one of the accepted types (".png", ...), in any case. */
+export const hasAcceptedType = (acceptedTypes, name) => acceptedTypes.some((type) => String(name ?? '').toLowerCase().endsWith(type));
 const tagIdsOf = (values) => (Array.isArray(values?.tagIds) ? values.tagIds : []);
 
 /**
- * `noun` ("image") names the messages; `createItem(deps, {file, parentId, itemId})` stores one uploaded file
+ * `noun` ("image") names the messages; `acceptedTypes` (".png", ...) are the file name endings taken; `createItem(deps, {file, parentId, itemId})` stores one uploaded file
  * (false stops the run quietly, a thrown error's message is shown); `updateItem(deps, itemId, {fileRecords, data})`
  * and `deleteItem(deps, itemId)` (resolving like the project service's delete-if-unused) reach the project;
  * `fileFieldsOf(upload)` gives the fields a replaced file sets; `checkFile(file)` may throw to refuse a replacement
- * before it is uploaded; `wrongType` is the alert for refused names;
- * `messages.uploadFailed` (and `messages.replaceFailed` for the edit dialog, when it differs) name a failed upload.
+ * before it is uploaded; `wrongType` is the alert for refused names; `messages.uploadFailed` (default "Failed to
+ * upload {noun}.") and `messages.replaceFailed` (for a replaced file, when it differs) name a failed upload.
  */
 export function createMediaFilePageHandlers(config) {
-  const { resourceType, noun, accept, isAcceptedName, wrongType, messages } = config;
+  const { resourceType, noun, acceptedTypes, wrongType } = config;
+  const messages = { uploadFailed: `Failed to upload ${noun}.`, ...config.messages };
+  const accept = acceptedTypes.join(',');
+  const isAcceptedName = (name) => hasAcceptedType(acceptedTypes, name);
   const Noun = capitalised(noun);
   const alertError = (deps, message) => deps.appService.showAlert({ message, title: 'Error' });
   const warn = (deps, message) => deps.appService.showAlert({ message, title: 'Warning' });

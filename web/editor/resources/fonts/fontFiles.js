@@ -4,7 +4,6 @@ import { formatFileSize } from '../images/imageFiles.js';
 import { TAG_FIELD } from '../tags/tagState.js';
 
 export const ACCEPTED_FONT_TYPES = ['.ttf', '.otf', '.woff', '.woff2', '.ttc'];
-export const FONT_FILE = /\.(ttf|otf|woff2?|ttc)$/i;
 export const WRONG_FONT_MESSAGE = 'Invalid file format. Please upload a font file (.ttf, .otf, .woff, .woff2, or .ttc)';
 
 export const buildFontCard = (item) => ({

@@ -1,7 +1,7 @@
 // The fonts page's events: the file page's uploads and edit dialog for fonts, the font analysis of the selected
 // font, and deletion refused while a text style uses the font.
 import { createMediaFilePageHandlers } from '../engine/mediaFilePageHandlers.js';
-import { ACCEPTED_FONT_TYPES, FONT_FILE, WRONG_FONT_MESSAGE } from './fontFiles.js';
+import { ACCEPTED_FONT_TYPES, WRONG_FONT_MESSAGE } from './fontFiles.js';
 import { withPreviewPainter } from '../textStyles/stylePainter.js';
 import { extractFontInfo } from './fontInfo/extractFontInfo.js';
 
@@ -15,10 +15,8 @@ async function deleteUnusedFont(deps, fontId) {
 const page = createMediaFilePageHandlers({
   resourceType: 'fonts',
   noun: 'font',
-  accept: ACCEPTED_FONT_TYPES.join(','),
-  isAcceptedName: (name) => FONT_FILE.test(name),
+  acceptedTypes: ACCEPTED_FONT_TYPES,
   wrongType: { message: WRONG_FONT_MESSAGE, title: 'Warning' },
-  messages: { uploadFailed: 'Failed to upload font.' },
   engine: { getEditPreviewFileId: (item) => item.fileId },
   createItem: async (deps, { file, parentId, itemId }) => {
     const [upload] = (await deps.projectService.uploadFiles([file])) ?? [];

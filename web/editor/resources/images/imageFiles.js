@@ -3,8 +3,6 @@
 export const ACCEPTED_IMAGE_TYPES = ['.jpg', '.jpeg', '.png', '.webp'];
 export const WRONG_TYPE_MESSAGE = 'Only JPG/JPEG, PNG, and WEBP images are supported.';
 
-export const isAcceptedImageName = (name) => /\.(jpe?g|png|webp)$/i.test(String(name ?? ''));
-
 const UNITS = ['B', 'KB', 'MB', 'GB'];
 
 /** "1.5 KB" for 1536; nothing for a missing, negative or non-numeric size. */

@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { aspectRatioOf, buildImageDetailFields, formatFileSize, isAcceptedImageName } from './imageFiles.js';
+import { hasAcceptedType } from '../engine/mediaFilePageHandlers.js';
+import { ACCEPTED_IMAGE_TYPES, aspectRatioOf, buildImageDetailFields, formatFileSize } from './imageFiles.js';
 import { adjacentId } from './imagesStore.js';
 import { filterGroupsByTags, knownTagIds } from '../tags/tagState.js';
 
@@ -11,7 +12,7 @@ test('file sizes, aspect ratios and accepted names', () => {
   for (const [item, ratio] of [[{ width: 4000, height: 1000 }, '4000 / 1000'], [{ width: 0.2, height: 10.6 }, '1 / 11'], [{ width: 10 }, '16 / 9'], [{ width: 10, height: 0 }, '16 / 9']]) {
     assert.equal(aspectRatioOf(item), ratio);
   }
-  assert.deepEqual(['a.JPG', 'b.jpeg', 'c.png', 'd.WebP', 'e.gif', 'png', 'f.png.txt'].map(isAcceptedImageName), [true, true, true, true, false, false, false]);
+  assert.deepEqual(['a.JPG', 'b.jpeg', 'c.png', 'd.WebP', 'e.gif', 'png', 'f.png.txt'].map((name) => hasAcceptedType(ACCEPTED_IMAGE_TYPES, name)), [true, true, true, true, false, false, false]);
   assert.equal(buildImageDetailFields({ width: 10 }).find((f) => f.label === 'Dimensions').value, '');
 });
 

@@ -3,7 +3,7 @@
 import { createMediaFilePageHandlers } from '../engine/mediaFilePageHandlers.js';
 import { isTyping, zoomKeyOf } from '../engine/keyboardScope.js';
 import { errorMessageOf } from '../engine/projectState.js';
-import { ACCEPTED_IMAGE_TYPES, WRONG_TYPE_MESSAGE, imageFileFieldsOf, isAcceptedImageName } from './imageFiles.js';
+import { ACCEPTED_IMAGE_TYPES, WRONG_TYPE_MESSAGE, imageFileFieldsOf } from './imageFiles.js';
 
 const previewShown = (deps) => deps.store.getState().fullImagePreviewVisible;
 
@@ -36,8 +36,7 @@ async function assertDecodable(file) {
 const page = createMediaFilePageHandlers({
   resourceType: 'images',
   noun: 'image',
-  accept: ACCEPTED_IMAGE_TYPES.join(','),
-  isAcceptedName: isAcceptedImageName,
+  acceptedTypes: ACCEPTED_IMAGE_TYPES,
   wrongType: { message: WRONG_TYPE_MESSAGE, title: 'Warning' },
   messages: { uploadFailed: 'Failed to upload images.', replaceFailed: 'Failed to upload image.' },
   engine: {

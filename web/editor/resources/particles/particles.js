@@ -2,6 +2,7 @@
 // then a tabbed editor; a background image chosen for the preview shows the effect over a scene; the effect is
 // drawn once more on save and stored as its thumbnail.
 import { mediaResourcePage, on } from '../engine/mediaResourcePage.js';
+import { IMAGE_CHOICE_STYLES, imageChoiceDialog, imageChoiceRefs } from '../transforms/imageChoiceDialog.js';
 import { particlesHandlers } from './particlesHandlers.js';
 import { particlesStore } from './particlesStore.js';
 
@@ -20,16 +21,7 @@ const BACKGROUND_ENTRY = { 'lmcr-view#particleBackground d=v g=xs w=240 p=sm bw=
   { 'lmcr-text s=sm class=backgroundName': '${particleBackgroundName}' },
 ] };
 
-const BACKGROUND_SELECTOR = { '$if backgroundSelectorOpen': [{ 'lmcr-dialog#backgroundSelectorDialog open w=760': [{ 'lmcr-view slot=content d=v g=md': [
-  { 'lmcr-text s=lg': 'Select Background' },
-  { 'lmcr-view class=backgroundGrid': [{ '$for image in backgroundChoices': [
-    { 'lmcr-view class=backgroundChoice data-id=${image.id} data-selected=${image.selected} d=v g=xs p=sm bw=xs br=md cur=pointer': [
-      { 'vlm-file-image :fileId=${image.fileId} w=200 h=120': [] },
-      { 'lmcr-text s=sm': '${image.name}' },
-    ] },
-  ] }] },
-  { 'lmcr-view d=h g=sm ah=e': [{ 'lmcr-button#backgroundCancel v=ol': 'Cancel' }, { 'lmcr-button#backgroundSubmit': 'Select' }] },
-] }] }] };
+const BACKGROUND_SELECTOR = imageChoiceDialog({ open: 'backgroundSelectorOpen', title: 'Select Background', images: 'backgroundChoices' });
 
 const PARTICLE_DIALOG = { '$if particleDialogOpen': [{ 'lmcr-dialog#particleDialog open s=f': [{ 'lmcr-view slot=content d=h g=lg': [
   { 'lmcr-view d=v g=md w=1fg': [{ 'div#particleCanvas class=previewCanvas data-testid=particle-preview-canvas': [] }, BACKGROUND_ENTRY] },
@@ -56,15 +48,12 @@ export const particles = mediaResourcePage({
     particleForm: on({ 'form-change': 'handleParticleFormChange', 'form-action': 'handleParticleFormActionClick', 'add-option-click': 'handleParticleFormAddOptionClick' }),
     '.particleTab': on({ click: 'handleParticleTabClick' }),
     particleBackground: on({ click: 'handleParticleBackgroundClick' }),
-    backgroundSelectorDialog: on({ close: 'handleParticleBackgroundSelectorCancel' }),
-    '.backgroundChoice': on({ click: 'handleParticleBackgroundSelected' }),
-    backgroundCancel: on({ click: 'handleParticleBackgroundSelectorCancel' }),
-    backgroundSubmit: on({ click: 'handleParticleBackgroundSelectorSubmit' }),
+    ...imageChoiceRefs({
+      choose: 'handleParticleBackgroundSelected', cancel: 'handleParticleBackgroundSelectorCancel', submit: 'handleParticleBackgroundSelectorSubmit',
+    }),
   },
   styles: {
     '.previewCanvas': { width: '100%', background: '#000' },
-    '.backgroundGrid': { display: 'grid', 'grid-template-columns': 'repeat(auto-fill, minmax(216px, 1fr))', gap: '8px', 'max-height': '60vh', 'overflow-y': 'auto' },
-    '.backgroundChoice': { 'border-color': 'var(--border)' },
-    '.backgroundChoice[data-selected="true"]': { 'border-color': 'var(--primary)' },
+    ...IMAGE_CHOICE_STYLES,
   },
 });

@@ -1,6 +1,5 @@
 // What the sounds page shows of a sound: accepted file names, durations and the stored waveform.
 
-export const SOUND_FILE = /\.(mp3|wav|ogg)$/i;
 export const UNSUPPORTED_SOUND = 'The audio file format is not supported. Please use MP3, WAV, or OGG (Windows only) files.';
 
 /** "m:ss" of whole minutes and seconds; "Unknown" without a length. */

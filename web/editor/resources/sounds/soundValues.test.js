@@ -1,6 +1,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { formatSoundDuration, parseWaveform, SOUND_FILE } from './soundValues.js';
+import { hasAcceptedType } from '../engine/mediaFilePageHandlers.js';
+import { ACCEPTED_SOUND_TYPES } from './soundFiles.js';
+import { formatSoundDuration, parseWaveform } from './soundValues.js';
 
 test('sound durations in whole minutes and seconds', () => {
   const cases = [[65.9, '1:05'], [187, '3:07'], [0.4, '0:00'], [1, '0:01'], [undefined, 'Unknown'], [null, 'Unknown'], ['12', 'Unknown'], [NaN, 'Unknown']];
@@ -9,7 +11,7 @@ test('sound durations in whole minutes and seconds', () => {
 
 test('accepted sound names, in any case', () => {
   const cases = [['a.mp3', true], ['B.WAV', true], ['c.Ogg', true], ['d.flac', false], ['mp3', false], ['e.mp3.txt', false]];
-  for (const [name, accepted] of cases) assert.equal(SOUND_FILE.test(name), accepted, name);
+  for (const [name, accepted] of cases) assert.equal(hasAcceptedType(ACCEPTED_SOUND_TYPES, name), accepted, name);
 });
 
 test('waveform files: finite numbers only, clamped to 0..255', () => {

@@ -2,7 +2,7 @@
 // sound, and the player bar following the side panels.
 import { createMediaFilePageHandlers } from '../engine/mediaFilePageHandlers.js';
 import { ACCEPTED_SOUND_TYPES } from './soundFiles.js';
-import { SOUND_FILE, UNSUPPORTED_SOUND } from './soundValues.js';
+import { UNSUPPORTED_SOUND } from './soundValues.js';
 
 const soundFieldsOf = (upload) => ({ fileId: upload.fileId, waveformDataFileId: upload.waveformDataFileId, duration: upload.duration });
 
@@ -20,10 +20,8 @@ function followPanels(deps) {
 const page = createMediaFilePageHandlers({
   resourceType: 'sounds',
   noun: 'sound',
-  accept: ACCEPTED_SOUND_TYPES.join(','),
-  isAcceptedName: (name) => SOUND_FILE.test(name),
+  acceptedTypes: ACCEPTED_SOUND_TYPES,
   wrongType: { message: UNSUPPORTED_SOUND, title: 'Unsupported Format' },
-  messages: { uploadFailed: 'Failed to upload sound.' },
   engine: { subscriptions: (deps) => [followPanels(deps)].filter(Boolean) },
   onUploadError: (deps, error) => deps.appService.showAlert({ message: error?.message || UNSUPPORTED_SOUND, title: 'Unsupported Format' }),
   createItem: async (deps, { file, parentId, itemId }) => {

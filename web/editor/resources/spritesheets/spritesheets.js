@@ -3,14 +3,7 @@
 import { parse } from '../../../tovaro/index.js';
 import * as handlers from './spritesheetsHandlers.js';
 import { spritesheetsStore } from './spritesheetsStore.js';
-import { EXPLORER_REFS } from '../engine/mediaResourcePage.js';
-
-const EXPLORER = {
-  'lmcr-view#keyboardScope class=scope d=v w=260 h=f bwr=xs bc=bo tabindex=0': [
-    { 'lmcr-view d=h av=c ph=md h=48 bwb=xs bc=bo': [{ 'lmcr-text s=lg': '${title}' }] },
-    { 'lmcr-view h=1fg': [{ 'vlm-base-file-explorer#fileExplorer allowDrag=true :items=${explorerItems} :startCollapsed=${startCollapsed} :folderContextMenuItems=${folderContextMenuItems} :itemContextMenuItems=${itemContextMenuItems} :emptyContextMenuItems=${emptyContextMenuItems}': [] }] },
-  ],
-};
+import { EXPLORER, EXPLORER_REFS } from '../engine/mediaResourcePage.js';
 
 const GROUPS = {
   'lmcr-view w=1fg h=f': [{

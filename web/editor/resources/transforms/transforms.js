@@ -1,6 +1,7 @@
 // "vlm-transforms": named placements by folder; adding or editing one shows a live preview at the project's
 // resolution over chosen background and target images, captured on save as the preview and thumbnail.
 import { mediaResourcePage, on } from '../engine/mediaResourcePage.js';
+import { IMAGE_CHOICE_STYLES, imageChoiceDialog, imageChoiceRefs } from './imageChoiceDialog.js';
 import { transformsHandlers } from './transformsHandlers.js';
 import { transformsStore } from './transformsStore.js';
 
@@ -22,19 +23,7 @@ const TRANSFORM_DIALOG = { '$if transformDialogOpen': [{ 'lmcr-dialog#transformD
   { '$if transformDialogIsForm': [{ 'lmcr-view w=340': [{ 'lmcr-form#transformForm :form=${transformForm} :defaultValues=${transformDefaults}': [] }] }] },
 ] }] }] };
 
-const IMAGE_SELECTOR = { '$if selectorOpen': [{ 'lmcr-dialog#imageSelectorDialog open w=760': [{ 'lmcr-view slot=content d=v g=md': [
-  { 'lmcr-text s=lg': '${selectorTitle}' },
-  { 'lmcr-view class=selectorGrid': [{ '$for image in selectorImages': [
-    { 'lmcr-view class=selectorImage data-id=${image.id} data-selected=${image.selected} d=v g=xs p=sm bw=xs br=md cur=pointer': [
-      { 'vlm-file-image :fileId=${image.fileId} w=200 h=120': [] },
-      { 'lmcr-text s=sm': '${image.name}' },
-    ] },
-  ] }] },
-  { 'lmcr-view d=h g=sm ah=e': [
-    { 'lmcr-button#selectorCancel v=ol': 'Cancel' },
-    { 'lmcr-button#selectorSubmit': 'Select' },
-  ] },
-] }] }] };
+const IMAGE_SELECTOR = imageChoiceDialog({ open: 'selectorOpen', title: '${selectorTitle}', images: 'selectorImages' });
 
 export const transforms = mediaResourcePage({
   componentName: 'vlm-transforms',
@@ -54,15 +43,12 @@ export const transforms = mediaResourcePage({
     transformDialog: on({ close: 'handleTransformDialogClose' }),
     transformForm: on({ 'form-change': 'handleTransformFormChange', 'form-action': 'handleTransformFormActionClick', 'add-option-click': 'handleTransformFormAddOptionClick' }),
     '.previewImage': on({ click: 'handleTransformPreviewImageClick' }),
-    imageSelectorDialog: on({ close: 'handleTransformPreviewImageSelectorCancel' }),
-    '.selectorImage': on({ click: 'handleTransformPreviewImageSelected' }),
-    selectorCancel: on({ click: 'handleTransformPreviewImageSelectorCancel' }),
-    selectorSubmit: on({ click: 'handleTransformPreviewImageSelectorSubmit' }),
+    ...imageChoiceRefs({
+      choose: 'handleTransformPreviewImageSelected', cancel: 'handleTransformPreviewImageSelectorCancel', submit: 'handleTransformPreviewImageSelectorSubmit',
+    }),
   },
   styles: {
     '.previewCanvas': { width: '100%', background: '#000' },
-    '.selectorGrid': { display: 'grid', 'grid-template-columns': 'repeat(auto-fill, minmax(216px, 1fr))', gap: '8px', 'max-height': '60vh', 'overflow-y': 'auto' },
-    '.selectorImage': { 'border-color': 'var(--border)' },
-    '.selectorImage[data-selected="true"]': { 'border-color': 'var(--primary)' },
+    ...IMAGE_CHOICE_STYLES,
   },
 });

@@ -1,6 +1,5 @@
 // What the videos page shows of a video: accepted file names, duration and dimensions.
 
-export const VIDEO_FILE = /\.mp4$/i;
 export const UNSUPPORTED_VIDEO = 'Only MP4 videos are supported.';
 
 const pad = (value) => String(value).padStart(2, '0');

@@ -2,7 +2,7 @@
 import { createMediaFilePageHandlers } from '../engine/mediaFilePageHandlers.js';
 import { previewVideo } from '../views/videoPreview.js';
 import { ACCEPTED_VIDEO_TYPES } from './videoFiles.js';
-import { UNSUPPORTED_VIDEO, VIDEO_FILE } from './videoValues.js';
+import { UNSUPPORTED_VIDEO } from './videoValues.js';
 
 const videoFieldsOf = (upload, file) => ({
   type: 'video', fileId: upload.fileId, thumbnailFileId: upload.thumbnailFileId, name: upload.displayName ?? file?.name, description: '',
@@ -12,10 +12,8 @@ const videoFieldsOf = (upload, file) => ({
 const page = createMediaFilePageHandlers({
   resourceType: 'videos',
   noun: 'video',
-  accept: ACCEPTED_VIDEO_TYPES.join(','),
-  isAcceptedName: (name) => VIDEO_FILE.test(name),
+  acceptedTypes: ACCEPTED_VIDEO_TYPES,
   wrongType: { message: UNSUPPORTED_VIDEO, title: 'Warning' },
-  messages: { uploadFailed: 'Failed to upload video.' },
   createItem: async (deps, { file, parentId, itemId }) => {
     const [upload] = (await deps.projectService.uploadFiles([file])) ?? [];
     if (!upload) return false;
