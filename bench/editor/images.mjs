@@ -9,7 +9,10 @@
 // time): still over the 100 ms goal while the cards already drawn are drawn again. With the grid's cards taken
 // over unchanged (load 19-48): keystroke median 193-352 ms, p95 306-594 ms; the grid's redraw is 1-45 ms a key, the
 // page's own render 56-250 ms, and the cards progressive drawing still adds meanwhile cost most (style set-up of
-// the component library's elements leads the profile).
+// the component library's elements leads the profile). With style attributes read only for the variants an
+// element has, alike elements sharing a sheet, the shown groups kept while their cards are (the framework compares
+// a child's properties as JSON) and the grid reading them once per list, paired runs under load 20-47 went from
+// a keystroke median of 112-513 ms to 74-150 ms.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
