@@ -1,5 +1,6 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { createCatalogResourcePageHandlers } from './catalogPageHandlers.js';
 import { createCatalogResourcePageStore } from './catalogPageStore.js';
 import { buildResourceGroups, flattenCollection } from './collection.js';
 import { checkCanDeleteResourceItem } from './deletionGuard.js';
@@ -158,4 +159,20 @@ describe('page stores', () => {
     assert.deepEqual(view().centerItemContextMenuItems, [{ label: 'Delete', value: 'delete-item' }]);
     assert.equal(view().resourceCategory, 'userInterface');
   });
+});
+
+test('a click on the catalog item already selected only gives the keyboard back to the explorer', () => {
+  const handlers = createCatalogResourcePageHandlers({ resourceType: 'colors', tagging: { scopeKey: 'colors' } });
+  const calls = [];
+  const state = { data: collection, selectedItemId: 'moon' };
+  const deps = {
+    store: { getState: () => state, setSelectedItemId: ({ itemId }) => calls.push(['select', itemId]) },
+    refs: { keyboardScope: { focus: () => calls.push(['focus']) }, fileExplorer: { selectItem: ({ id }) => calls.push(['explorer', id]) } },
+    render: () => calls.push(['render']),
+  };
+  handlers.handleItemClick(deps, { _event: { detail: { itemId: 'moon' } } });
+  assert.deepEqual(calls, [['focus']]);
+  calls.length = 0;
+  handlers.handleItemClick(deps, { _event: { detail: { itemId: 'sun' } } });
+  assert.deepEqual(calls, [['select', 'sun'], ['render'], ['focus'], ['explorer', 'sun']]);
 });
