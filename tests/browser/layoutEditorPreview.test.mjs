@@ -19,8 +19,8 @@ const repository = (pick) => page.evaluate(`(${pick})(window.__velmora.projectSe
 const layoutNamed = (name) => repository(`(state) => Object.values(state.layouts.items).find((item) => item.name === ${JSON.stringify(name)})`);
 
 // Opens the editor alone over the shell; every render state handed to the graphics service is kept.
-async function openEditor(layoutId) {
-  await page.goto(`${host.origin}/project?p=${host.project.id}&l=${layoutId}`);
+async function openEditor(ownerId, key = 'l') {
+  await page.goto(`${host.origin}/project?p=${host.project.id}&${key}=${ownerId}`);
   await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
   await page.evaluate(async () => {
     const { graphicsService, projectService } = window.__velmora;
@@ -149,6 +149,36 @@ describe('layout editor preview panel', () => {
     const { dialogue } = (await pageState()).preview;
     assert.deepEqual([dialogue.characterId, dialogue.character.name], [characterId, 'Mina']);
     assert.equal(await field('characterName').locator('input').inputValue(), 'Mina');
+  });
+
+  test('the project\'s variables get a section with a field of their type', async () => {
+    await page.evaluate(async () => {
+      const { projectService } = window.__velmora;
+      const variable = (name, variableType, value) => ({ type: 'variable', name, description: '', scope: 'context', variableType, default: value, value });
+      await projectService.createVariable({ variableId: 'coins', data: variable('Coins', 'number', 0), parentId: null, position: 'last' });
+      await projectService.createVariable({ variableId: 'seen', data: variable('Seen', 'boolean', false), parentId: null, position: 'last' });
+    });
+    const choice = await layoutNamed('Default Choice');
+    await openEditor(choice.id);
+    const sections = await preview().locator('[data-section]').evaluateAll((nodes) => nodes.map((node) => node.dataset.section));
+    assert.deepEqual(sections, ['choice', 'runtime', 'variables', 'background']);
+    await setField('variables.coins', 7);
+    await field('variables.seen').locator('input').check();
+    await page.waitForFunction(() => document.querySelector('#under-test vlm-layout-editor').deps.store.getState().preview.variables.seen === true);
+    assert.deepEqual((await pageState()).preview.variables, { coins: 7, seen: true });
+  });
+
+  test('a control\'s panel only saves its preview: the capture stored as its thumbnail', async () => {
+    const control = await repository('(state) => Object.values(state.controls.items).find((item) => item.type === "control")');
+    await openEditor(control.id, 'c');
+    assert.equal(await preview().locator('[data-section]').count(), 0);
+    const before = host.draftsOf('control.update').length;
+    await preview().locator('#savePreview').click();
+    await page.getByText('Control preview saved.').waitFor();
+    const [stored] = host.draftsOf('control.update').slice(before).map((draft) => draft.payload);
+    assert.equal(stored.controlId, control.id);
+    assert.ok(stored.data.thumbnailFileId);
+    assert.ok(stored.data.preview.dialogue);
   });
 
   test('a save slot shows its preview date; a chosen background is drawn behind the layout with its file', async () => {

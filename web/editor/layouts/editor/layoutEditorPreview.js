@@ -13,38 +13,27 @@ const imageField = (field, value) => ({ [`lmcr-select class=previewField data-pr
 const check = (field, value, label = '') => ({ [`lmcr-checkbox class=previewField data-preview-field=${field}${label ? ` label="${label}"` : ''} ?checked=${value}`]: [] });
 const title = (text) => ({ 'lmcr-text class=sectionTitle s=sm pt=sm': text });
 
+// A list's count, then its rows for each entry.
+const listRows = (list, entries, rows, label = 'Count') => [
+  row(label, countField(`${list}.count`, `\${${entries}.length}`)), { [`$for entry in ${entries}`]: rows },
+];
+const SPOKEN_ROWS = [
+  row('${entry.label}', textField('${entry.nameField}', '${entry.characterName}')), row('', textField('${entry.textField}', '${entry.text}')),
+];
+
 const SECTIONS = {
   dialogue: [
     title('Dialogue'),
     row('Character', { 'lmcr-select class=previewField data-preview-field=characterId placeholder=None :options=${characters} :selectedValue=${characterId}': [] }),
     row('Character Name', textField('characterName', '${characterName}')),
     row('Dialogue', textField('dialogueText', '${dialogueText}')),
-    row('Lines', countField('line.count', '${lines.length}')),
-    { '$for line in lines': [
-      row('${line.label}', textField('${line.nameField}', '${line.characterName}')),
-      row('', textField('${line.textField}', '${line.text}')),
-    ] },
+    ...listRows('line', 'lines', SPOKEN_ROWS, 'Lines'),
   ],
-  choice: [
-    title('Choices'),
-    row('Count', countField('choice.count', '${choices.length}')),
-    { '$for choice in choices': [row('${choice.label}', textField('${choice.field}', '${choice.content}'))] },
-  ],
-  history: [
-    title('History'),
-    row('Count', countField('history.count', '${history.length}')),
-    { '$for entry in history': [
-      row('${entry.label}', textField('${entry.nameField}', '${entry.characterName}')),
-      row('', textField('${entry.textField}', '${entry.text}')),
-    ] },
-  ],
+  choice: [title('Choices'), ...listRows('choice', 'choices', [row('${entry.label}', textField('${entry.field}', '${entry.content}'))])],
+  history: [title('History'), ...listRows('history', 'history', SPOKEN_ROWS)],
   saveSlots: [
     title('Save Slots'),
-    row('Count', countField('slot.count', '${slots.length}')),
-    { '$for slot in slots': [
-      row('${slot.label}', textField('${slot.dateField}', '${slot.date}')),
-      row('', imageField('${slot.imageField}', '${slot.image}')),
-    ] },
+    ...listRows('slot', 'slots', [row('${entry.label}', textField('${entry.dateField}', '${entry.date}')), row('', imageField('${entry.imageField}', '${entry.image}'))]),
   ],
   runtime: [
     title('Runtime'),
