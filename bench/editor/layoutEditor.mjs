@@ -1,5 +1,5 @@
 // Layout editor benchmark in headless Chromium (WebGL through SwiftShader) against the test host: dragging one
-// element of a 200-element layout, time per drag step (pointer move to the next frame, page and canvas
+// element of a 200-element layout, time per drag step (pointer move to the next frame, frame and canvas
 // updated) and the saves one drag stores; reference: the graphics service drawing the same state alone per
 // frame. Goal 16.7 ms per step and one save per drag.
 import { openResourcePageHost } from '../../tests/browser/resourcePageHost.mjs';

@@ -5,6 +5,7 @@ import { previewAssetMap, previewAssetsForLayouts, previewAssetsForObject } from
 import { renderLayoutElements } from '../../../runtime/layoutRender.js';
 import { compile, nestedNodes } from '../../layout/index.js';
 import { arrowedElement, draggedElement, editableEdges, elementFrame } from './canvasGeometry.js';
+import { compiledLayout } from './compiledLayoutCache.js';
 import { ownerRecord } from './editorState.js';
 import { projectResolution, runtimeOf } from './editorRuntime.js';
 import { previewImageReferences, previewTemplateData, withPreviewBackground } from './previewRender.js';
@@ -14,13 +15,16 @@ function layoutRenderState(deps, runtime) {
   const state = deps.projectService.getRepositoryState();
   const owner = ownerRecord(state, runtime.owner);
   if (!owner) return undefined;
-  const nodes = nestedNodes({ items: deps.store.getState().elements, tree: owner.elements?.tree ?? [] });
+  const { elements: items } = deps.store.getState();
   runtime.projectData ??= buildRuntimeProjectData(state);
-  const compiled = compile(nodes, state.images, state.textStyles, state.colors, state.fonts, {
-    layoutId: runtime.owner.ownerId, filesData: state.files, soundsData: state.sounds, particlesData: state.particles,
-    spritesheetsData: state.spritesheets, layoutsData: state.layouts,
-    layoutSchemaVersion: runtime.owner.kind === 'control' ? 1 : owner.layoutSchemaVersion,
-  });
+  const movedId = runtime.drag && !runtime.drag.edge ? runtime.drag.start.id : undefined;
+  const compiled = compiledLayout(runtime, { state, elements: items, movedId }, () => compile(
+    nestedNodes({ items, tree: owner.elements?.tree ?? [] }), state.images, state.textStyles, state.colors, state.fonts, {
+      layoutId: runtime.owner.ownerId, filesData: state.files, soundsData: state.sounds, particlesData: state.particles,
+      spritesheetsData: state.spritesheets, layoutsData: state.layouts,
+      layoutSchemaVersion: runtime.owner.kind === 'control' ? 1 : owner.layoutSchemaVersion,
+    },
+  ));
   const resources = { ...runtime.projectData.resources, textStyles: { ...runtime.projectData.resources.textStyles, ...compiled.resources.textStyles } };
   const { preview } = deps.store.getState();
   const elements = renderLayoutElements(withPreviewBackground(compiled.elements, preview, projectResolution(deps)), {
@@ -59,10 +63,13 @@ export function placeFrame(deps) {
   });
 }
 
-/** The page and the canvas show `element` at once; its save follows now (`immediate`) or after the debounce. */
-export function showElement(deps, element, { immediate = false } = {}) {
+/**
+ * The page and the canvas show `element` at once; its save follows now (`immediate`) or after the debounce.
+ * `renderPage` false leaves the explorer and the panels as they are (drag steps: they follow at the release).
+ */
+export function showElement(deps, element, { immediate = false, renderPage = true } = {}) {
   deps.store.replaceElement({ element });
-  deps.render();
+  if (renderPage) deps.render();
   placeFrame(deps);
   drawCanvas(deps);
   return runtimeOf(deps).queue.request({ elementId: element.id, element }, { immediate });
@@ -81,7 +88,7 @@ export function handleBorderDrag(deps, action, { targetId, x, y }) {
   const next = draggedElement(drag.start, { edge: drag.edge, dx: x - drag.x, dy: y - drag.y });
   const changed = ['x', 'y', 'width', 'height'].some((key) => next[key] !== drag.current[key]);
   if (changed) drag.current = next;
-  if (action === 'border-drag-move' && changed) showElement(deps, next);
+  if (action === 'border-drag-move' && changed) showElement(deps, next, { renderPage: false });
   if (action === 'border-drag-end') {
     runtime.drag = null;
     if (drag.current !== drag.start) showElement(deps, drag.current, { immediate: true });

@@ -3,6 +3,8 @@ import { describe, it } from 'node:test';
 import { arrowedElement, draggedElement, elementFrame } from './canvasGeometry.js';
 import { explorerMenu, moveOfDrop, tidyMenu } from './explorerMenus.js';
 import { plannedElements } from './creationFlows.js';
+import { compiledLayout } from './compiledLayoutCache.js';
+import { compile, nestedNodes } from '../../layout/index.js';
 
 describe('canvas geometry', () => {
   it('resizing a locked sprite from the left edge keeps its right edge and the ratio', () => {
@@ -81,5 +83,43 @@ describe('creation flows', () => {
     assert.deepEqual([slider.data.type, slider.data.direction, slider.data.width, slider.data.barImageId, slider.data.thumbImageId], ['slider', 'vertical', 20, 'b', 't']);
     assert.equal('hoverBarImageId' in slider.data || 'hoverThumbImageId' in slider.data, false);
     assert.equal(await plannedElements('sprite', { state, ask, choose: choose(null) }), null);
+  });
+});
+
+describe('compiled layout cache', () => {
+  const empty = { items: {}, tree: [] };
+  const textStyles = { items: { s: { type: 'textStyle', name: 'Body', fontSize: 24 } }, tree: [{ id: 's' }] };
+  const compileOf = (items, tree) => compile(nestedNodes({ items, tree }), empty, textStyles, empty, empty, { layoutId: 'l' });
+
+  it('a moved element gives what compiling the whole layout gives, at every depth and for each type', () => {
+    const items = {
+      box: { id: 'box', type: 'rect', x: 10, y: 20, width: 80, height: 40, fill: '#fff' },
+      group: { id: 'group', type: 'container', x: 100, y: 100, width: 300, height: 200 },
+      label: { id: 'label', type: 'text', x: 5, y: 6, text: 'Hi', textStyleId: 's', anchorX: 0.5 },
+      picture: { id: 'picture', type: 'sprite', x: 0, y: 0, width: 40, height: 40, opacity: 0.5 },
+    };
+    const tree = [{ id: 'box' }, { id: 'group', children: [{ id: 'label' }, { id: 'picture' }] }];
+    const runtime = {};
+    const state = {};
+    compiledLayout(runtime, { state, elements: items }, () => compileOf(items, tree));
+    for (const id of Object.keys(items)) {
+      const moved = { ...items, [id]: { ...items[id], x: items[id].x + 33, y: items[id].y - 7 } };
+      let compiledAgain = false;
+      const cached = compiledLayout(runtime, { state, elements: moved, movedId: id }, () => { compiledAgain = true; return compileOf(moved, tree); });
+      assert.equal(compiledAgain, false, id);
+      assert.deepEqual(cached, compileOf(moved, tree), id);
+    }
+  });
+
+  it('another changed element or a new repository state compiles again', () => {
+    const items = { a: { id: 'a', type: 'rect', x: 0, y: 0, width: 1, height: 1 }, b: { id: 'b', type: 'rect', x: 0, y: 0, width: 1, height: 1 } };
+    const runtime = {};
+    const state = {};
+    let compiles = 0;
+    const count = () => { compiles += 1; return { elements: [], resources: {} }; };
+    compiledLayout(runtime, { state, elements: items }, count);
+    compiledLayout(runtime, { state, elements: { ...items, b: { ...items.b, width: 5 } }, movedId: 'a' }, count);
+    compiledLayout(runtime, { state: {}, elements: items, movedId: 'a' }, count);
+    assert.equal(compiles, 3);
   });
 });
