@@ -9,12 +9,18 @@ import { toCommandEnvelope, toStoredEvent } from '../events/eventEnvelope.js';
 import { mergePartitions, MAIN_PARTITION } from '../events/partitions.js';
 import { normalizeRepositoryState } from '../model/projectState.js';
 import { StoreError } from '../database/storeErrors.js';
-import { deepCopy, isNonEmptyString, isObject } from '../model/values.js';
+import { deepCopy, hasOwn, isNonEmptyString, isObject } from '../model/values.js';
 
 const isNumeric = (value) => typeof value === 'number' && Number.isFinite(value);
 
 function validationError(message, details) {
   return new StoreError(message, { code: 'validation_failed', details });
+}
+
+// Copies the stored event's own keys: by assignment, several times faster than a spread followed by new keys
+// for the events of a long history, except for a "__proto__" key, which only a spread defines as a key.
+function ownCopy(stored) {
+  return hasOwn(stored, '__proto__') ? { ...stored } : Object.assign({}, stored);
 }
 
 /**
@@ -23,16 +29,15 @@ function validationError(message, details) {
  */
 export function toRepositoryEvent(stored, committedId, projectId) {
   const clientTs = isNumeric(stored.clientTs) ? stored.clientTs : isNumeric(stored.meta?.clientTs) ? stored.meta.clientTs : committedId;
-  return {
-    ...stored,
-    committedId,
-    id: isNonEmptyString(stored.id) ? stored.id : `repository-${projectId}-${committedId}`,
-    partition: isNonEmptyString(stored.partition) ? stored.partition : MAIN_PARTITION,
-    projectId: isNonEmptyString(stored.projectId) ? stored.projectId : projectId,
-    clientTs,
-    meta: { ...(isObject(stored.meta) ? stored.meta : {}), clientTs },
-    serverTs: stored.serverTs ?? stored.clientTs ?? stored.meta?.clientTs ?? Date.now(),
-  };
+  const event = ownCopy(stored);
+  event.committedId = committedId;
+  event.id = isNonEmptyString(stored.id) ? stored.id : `repository-${projectId}-${committedId}`;
+  event.partition = isNonEmptyString(stored.partition) ? stored.partition : MAIN_PARTITION;
+  event.projectId = isNonEmptyString(stored.projectId) ? stored.projectId : projectId;
+  event.clientTs = clientTs;
+  event.meta = { ...(isObject(stored.meta) ? stored.meta : {}), clientTs };
+  event.serverTs = stored.serverTs ?? stored.clientTs ?? stored.meta?.clientTs ?? Date.now();
+  return event;
 }
 
 function unwrap(input) {
