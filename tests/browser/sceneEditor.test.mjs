@@ -357,6 +357,43 @@ describe('full preview', () => {
     assert.ok(await liveCanvas().evaluate((canvas) => canvas.width > 0 && canvas.getBoundingClientRect().width > 0));
   });
 
+  test('a preview closed while it still loads starts no story over the live canvas', async () => {
+    await openScene(TITLE);
+    await liveCanvas().waitFor();
+    await page.evaluate(() => {
+      const service = window.__velmora.graphicsService;
+      window.engineStarts = [];
+      service.realInitVelmoraEngine ??= service.initVelmoraEngine;
+      service.initVelmoraEngine = (data, options) => {
+        window.engineStarts.push(options.enableGlobalKeyboardBindings ? 'preview' : 'live canvas');
+        return service.realInitVelmoraEngine(data, options);
+      };
+      // The preview's files (the first load asked for) arrive late, after it was closed.
+      service.realLoadAssets ??= service.loadAssets;
+      let first = true;
+      service.loadAssets = (assets) => {
+        const late = first;
+        first = false;
+        return late ? new Promise((resolve) => { setTimeout(resolve, 2000); }).then(() => service.realLoadAssets(assets)) : service.realLoadAssets(assets);
+      };
+    });
+    try {
+      await editorPage().locator('#previewButton').click();
+      await editorPage().locator('#previewClose').click();
+      await liveCanvas().waitFor();
+      await page.waitForFunction(() => window.engineStarts.includes('live canvas'));
+      await new Promise((resolve) => { setTimeout(resolve, 3000); });
+      const starts = await page.evaluate(() => window.engineStarts);
+      assert.equal(starts.includes('preview'), false, starts.join(', '));
+      assert.equal(starts.at(-1), 'live canvas');
+    } finally {
+      await page.evaluate(() => {
+        const service = window.__velmora.graphicsService;
+        Object.assign(service, { initVelmoraEngine: service.realInitVelmoraEngine, loadAssets: service.realLoadAssets });
+      });
+    }
+  });
+
   test('clicking through the preview moves the selected line with the story', async () => {
     await openScene(PROLOGUE);
     await documentEditor().evaluate((element, lineId) => element.focusLine({ lineId, cursorPosition: 0 }), PROLOGUE_FIRST_LINE);
