@@ -1,7 +1,7 @@
 // Event envelopes: building commands, the bootstrap event and the stored event record.
 import { generateId } from '../model/ids.js';
 import { mergePartitions, MAIN_PARTITION } from './partitions.js';
-import { deepCopy, isObject, isNonEmptyString } from '../model/values.js';
+import { deepCopy, isObject, isNonEmptyString, setOwn } from '../model/values.js';
 
 export const EVENT_ENVELOPE_RULES = Object.freeze({
   schemaVersion: 1,
@@ -107,10 +107,11 @@ export function toCommandEnvelope(record) {
   const clientTs = envelopeClientTs(record, sourceMeta);
   if (clientTs !== undefined) envelope.clientTs = clientTs;
   if (sourceMeta !== undefined) {
-    const meta = deepCopy(sourceMeta);
-    delete meta.clientId;
-    delete meta.clientTs;
-    if (Object.keys(meta).length > 0) envelope.meta = meta;
+    const kept = Object.keys(sourceMeta).filter((key) => key !== 'clientId' && key !== 'clientTs');
+    if (kept.length > 0) envelope.meta = kept.reduce((meta, key) => setOwn(meta, key, deepCopy(sourceMeta[key])), {});
   }
-  return Object.fromEntries(ENVELOPE_KEYS.filter((key) => key in envelope).map((key) => [key, envelope[key]]));
+  // In the envelope's key order; a replay builds one per event, so without the lists in between.
+  const ordered = {};
+  for (const key of ENVELOPE_KEYS) if (key in envelope) ordered[key] = envelope[key];
+  return ordered;
 }
