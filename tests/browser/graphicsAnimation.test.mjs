@@ -172,7 +172,7 @@ describe('transitions', () => {
     await page.close();
   });
 
-  it('draws the sequence and composite masks of the runtime data', async () => {
+  it('draws the single, sequence and composite masks of the runtime data', async () => {
     const page = await pages.open();
     const result = await page.evaluate(async () => {
       await makeRenderer({ animationPlaybackMode: 'manual' });
@@ -190,8 +190,10 @@ describe('transitions', () => {
       });
       const progress = { initialValue: 0, keyframes: [{ duration: 1000, value: 1, easing: 'linear' }] };
       const masks = {
+        single: { kind: 'single', texture: 'left', channel: 'red', invert: true, softness: 0.08, progress },
         sequence: { kind: 'sequence', textures: ['black', 'left', 'white'], channel: 'red', invert: false, sample: 'step', softness: 0.08, progress },
         composite: { kind: 'composite', items: [{ texture: 'left', channel: 'red', invert: false }, { texture: 'top', channel: 'red', invert: false }], combine: 'max', softness: 0.08, progress },
+        added: { kind: 'composite', items: [{ texture: 'left', channel: 'red', invert: false }, { texture: 'top', channel: 'red', invert: false }], combine: 'add', softness: 0.08, progress },
       };
       const box = (fill) => ({ id: 'box', type: 'rect', x: 0, y: 0, width: 100, height: 100, fill });
       const seen = {};
@@ -210,7 +212,9 @@ describe('transitions', () => {
     const red = [255, 0, 0];
     const blue = [0, 0, 255];
     assert.deepEqual(result.sequence, { topLeft: blue, topRight: red, bottomLeft: blue, bottomRight: red, end: blue });
+    assert.deepEqual(result.single, { topLeft: red, topRight: blue, bottomLeft: red, bottomRight: blue, end: blue });
     assert.deepEqual(result.composite, { topLeft: blue, topRight: blue, bottomLeft: blue, bottomRight: red, end: blue });
+    assert.deepEqual(result.added, result.composite);
     await page.close();
   });
 });

@@ -15,9 +15,10 @@ void main(void) {
   vMaskCoord = aPosition;
 }`;
 
-// The old capture is the filter's input; the new capture and the (already channel-reduced) mask frames are
-// sampled over the same box. Single and composite masks reveal by a smoothstep of progress around 1 - m;
-// sequences reveal by m itself.
+// The old capture is the filter's input; the new capture and the mask frames are sampled over the same box.
+// A mask image is read straight from its texture: un-premultiplied, reduced to one channel by uChannel's
+// weights and inverted by uInvert (a prepared composite arrives already reduced, in red). Single and composite
+// masks reveal by a smoothstep of progress around 1 - m; sequences reveal by m itself.
 const FRAGMENT = `in vec2 vTextureCoord;
 in vec2 vMaskCoord;
 out vec4 finalColor;
@@ -29,10 +30,18 @@ uniform float uProgress;
 uniform float uSoftness;
 uniform float uMix;
 uniform float uSequence;
+uniform vec4 uChannel;
+uniform float uInvert;
+uniform float uUnpremultiply;
+float maskValue(vec4 texel) {
+  if (uUnpremultiply > 0.5 && texel.a > 0.0) texel.rgb /= texel.a;
+  float value = dot(texel, uChannel);
+  return uInvert > 0.5 ? 1.0 - value : value;
+}
 void main(void) {
   vec4 previous = texture(uTexture, vTextureCoord);
   vec4 next = texture(uNext, vMaskCoord);
-  float m = mix(texture(uMaskA, vMaskCoord).r, texture(uMaskB, vMaskCoord).r, uMix);
+  float m = mix(maskValue(texture(uMaskA, vMaskCoord)), maskValue(texture(uMaskB, vMaskCoord)), uMix);
   float reveal = uSequence > 0.5 ? m : smoothstep(1.0 - m - uSoftness, 1.0 - m + uSoftness, uProgress);
   finalColor = previous * (1.0 - reveal) + next * reveal;
 }`;
@@ -42,6 +51,7 @@ const COMBINE = {
   max: (a, b) => Math.max(a, b),
   min: (a, b) => Math.min(a, b),
   multiply: (a, b) => a * b,
+  add: (a, b) => Math.min(255, a + b),
   average: (a, b, count) => a + b / count,
 };
 
@@ -65,20 +75,43 @@ function valuesTexture(values, width, height) {
   const canvas = new OffscreenCanvas(width, height);
   const context = canvas.getContext('2d');
   const image = context.createImageData(width, height);
+  const pixels = image.data;
   for (let i = 0; i < values.length; i += 1) {
     const value = Math.round(values[i]);
-    image.data.set([value, value, value, 255], i * 4);
+    pixels[i * 4] = value;
+    pixels[i * 4 + 1] = value;
+    pixels[i * 4 + 2] = value;
+    pixels[i * 4 + 3] = 255;
   }
   context.putImageData(image, 0, 0);
   return Texture.from(canvas);
 }
 
-/** The mask textures of a transition, each holding m in its red channel, and how to pick them by progress. */
-export function prepareMask(mask, textureOf, width, height) {
-  if (mask.kind === 'single') {
-    const texture = valuesTexture(channelValues(textureOf(mask.texture), mask.channel, mask.invert, width, height), width, height);
-    return { sequence: false, softness: mask.softness, pick: () => ({ a: texture, b: texture, mix: 0 }), textures: [texture] };
+const RED = [1, 0, 0, 0];
+const channelWeights = (channel) => [0, 1, 2, 3].map((i) => (i === CHANNEL_INDEX[channel] ? 1 : 0));
+
+// A loaded image texture that covers its whole source can be sampled as the mask itself.
+const isWholeImage = (texture) => Boolean(texture?.source) && texture.frame.x === 0 && texture.frame.y === 0
+  && texture.frame.width === texture.source.width && texture.frame.height === texture.source.height;
+
+/**
+ * Mask frames read on the GPU: the images themselves with their channel and invert as uniforms; an image
+ * that is only part of its source is reduced on the CPU at the overlay's size instead.
+ */
+function frameTextures(textures, channel, invert, width, height) {
+  if (textures.every(isWholeImage)) {
+    const premultiplied = textures[0].source.alphaMode !== 'no-premultiply-alpha';
+    return { textures, owned: [], channel: channelWeights(channel), invert, unpremultiply: premultiplied };
   }
+  const owned = textures.map((texture) => valuesTexture(channelValues(texture, channel, invert, width, height), width, height));
+  return { textures: owned, owned, channel: RED, invert: false, unpremultiply: false };
+}
+
+/**
+ * The mask frames of a transition and how to pick them by progress; `release()` frees the textures made
+ * for it (never the images it reads).
+ */
+export function prepareMask(mask, textureOf, width, height) {
   if (mask.kind === 'composite') {
     const combine = COMBINE[mask.combine];
     const count = mask.items.length;
@@ -90,9 +123,15 @@ export function prepareMask(mask, textureOf, width, height) {
     }
     if (mask.combine === 'multiply') combined = combined.map((value) => value / 255 ** (count - 1));
     const texture = valuesTexture(combined, width, height);
-    return { sequence: false, softness: mask.softness, pick: () => ({ a: texture, b: texture, mix: 0 }), textures: [texture] };
+    return preparedMask({ textures: [texture], owned: [texture], channel: RED, invert: false, unpremultiply: false }, mask.softness, () => ({ a: texture, b: texture, mix: 0 }));
   }
-  const textures = mask.frames.map((frame) => valuesTexture(channelValues(textureOf(frame.texture), mask.channel, mask.invert, width, height), width, height));
+  if (mask.kind === 'single') {
+    const frames = frameTextures([textureOf(mask.texture)], mask.channel, mask.invert, width, height);
+    const [texture] = frames.textures;
+    return preparedMask(frames, mask.softness, () => ({ a: texture, b: texture, mix: 0 }));
+  }
+  const frames = frameTextures(mask.frames.map((frame) => textureOf(frame.texture)), mask.channel, mask.invert, width, height);
+  const { textures } = frames;
   const pick = (progress) => {
     let i = 0;
     while (i < mask.frames.length - 2 && progress >= mask.frames[i + 1].at) i += 1;
@@ -102,7 +141,14 @@ export function prepareMask(mask, textureOf, width, height) {
     const mix = mask.sample === 'linear' ? (progress - from) / (to - from) : 0;
     return { a: textures[i], b: textures[i + 1], mix };
   };
-  return { sequence: true, softness: 0, pick, textures };
+  return { ...preparedMask(frames, 0, pick), sequence: true };
+}
+
+function preparedMask(frames, softness, pick) {
+  return {
+    sequence: false, softness, pick, channel: frames.channel, invert: frames.invert, unpremultiply: frames.unpremultiply,
+    release: () => frames.owned.forEach((texture) => texture.destroy(true)),
+  };
 }
 
 /** The filter that mixes the old capture (its input) with the new one through the prepared mask. */
@@ -116,6 +162,9 @@ export function createMaskFilter(nextTexture, prepared) {
         uSoftness: { value: prepared.softness, type: 'f32' },
         uMix: { value: 0, type: 'f32' },
         uSequence: { value: prepared.sequence ? 1 : 0, type: 'f32' },
+        uChannel: { value: new Float32Array(prepared.channel), type: 'vec4<f32>' },
+        uInvert: { value: prepared.invert ? 1 : 0, type: 'f32' },
+        uUnpremultiply: { value: prepared.unpremultiply ? 1 : 0, type: 'f32' },
       },
       uNext: nextTexture.source,
       uMaskA: first.a.source,

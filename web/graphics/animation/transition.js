@@ -99,8 +99,10 @@ export function runTransition(animation, { oldDisplay, disposeOld, createNext, c
   const newSprite = centredSprite(nextTexture, frame);
   let maskFilter = null;
   let progressPoints = null;
+  let releaseMask = () => {};
   if (animation.mask) {
     const prepared = prepareMask(animation.mask, (key) => context.assets.texture(key), frame.width, frame.height);
+    releaseMask = prepared.release;
     maskFilter = createMaskFilter(nextTexture, prepared);
     oldSprite.filters = [maskFilter];
     progressPoints = buildTimeline(animation.mask.progress.initialValue, animation.mask.progress.keyframes);
@@ -122,6 +124,7 @@ export function runTransition(animation, { oldDisplay, disposeOld, createNext, c
     overlay.destroy({ children: true });
     oldTexture.destroy(true);
     nextTexture.destroy(true);
+    releaseMask();
     if (nextDisplay && !nextDisplay.destroyed) nextDisplay.visible = true;
     onEnd(nextDisplay);
     if (!persistent) context.completionTracker.complete(version);

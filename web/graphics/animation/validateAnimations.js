@@ -5,7 +5,7 @@ const TYPES = ['update', 'transition'];
 const UPDATE_PROPERTIES = new Set(['alpha', 'x', 'y', 'scaleX', 'scaleY', 'rotation', 'blurX', 'blurY']);
 const TRANSITION_PROPERTIES = new Set(['translateX', 'translateY', 'alpha', 'scaleX', 'scaleY', 'rotation']);
 const CHANNELS = new Set(['red', 'green', 'blue', 'alpha']);
-const COMBINES = new Set(['max', 'min', 'multiply', 'average']);
+const COMBINES = new Set(['max', 'min', 'multiply', 'add', 'average']);
 const DEFAULT_PROGRESS = { initialValue: 0, keyframes: [{ duration: 0, value: 1, easing: 'linear' }] };
 
 function fail(message) {

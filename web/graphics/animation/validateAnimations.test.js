@@ -18,8 +18,9 @@ describe('animation masks as the runtime data carries them', () => {
     const [parsed] = parseAnimations(transition({ kind: 'composite', items: [{ texture: 'a' }, { texture: 'b', channel: 'alpha', invert: true }], softness: 0.2 }));
     assert.deepEqual(parsed.mask.items, [{ texture: 'a', channel: 'red', invert: false }, { texture: 'b', channel: 'alpha', invert: true }]);
     assert.equal(parsed.mask.combine, 'max');
+    assert.equal(parseAnimations(transition({ kind: 'composite', items: [{ texture: 'a' }], combine: 'add' }))[0].mask.combine, 'add');
     assert.throws(() => parseAnimations(transition({ kind: 'composite', items: [{ texture: 'a' }], combine: 'xor' })), {
-      message: 'animations[0].mask.combine must be one of: max, min, multiply, average.',
+      message: 'animations[0].mask.combine must be one of: max, min, multiply, add, average.',
     });
   });
 
