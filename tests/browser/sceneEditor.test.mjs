@@ -273,7 +273,7 @@ describe('sections overview', () => {
     const svg = element.shadowRoot.querySelector('#sectionsGraph');
     const nodes = [...svg.querySelectorAll('.graphNode')].map((node) => ({
       id: node.dataset.sectionId, text: [...node.querySelectorAll('text')].map((text) => text.textContent).join(' | '),
-      at: node.getAttribute('transform'), selected: node.dataset.selected, deadEnd: node.dataset.deadEnd, warning: node.querySelector('title')?.textContent ?? '',
+      at: node.getAttribute('transform'), size: [node.querySelector('rect').getBBox().width, node.querySelector('rect').getBBox().height], selected: node.dataset.selected, deadEnd: node.dataset.deadEnd, warning: node.querySelector('title')?.textContent ?? '',
     }));
     const arrows = [...svg.querySelectorAll('.graphEdge')].map((edge) => `${edge.dataset.from}>${edge.dataset.to}`);
     return { nodes, arrows, svg: svg.namespaceURI, drawn: svg.getBoundingClientRect().width > 0 };
@@ -312,6 +312,7 @@ describe('sections overview', () => {
       'translate(16,16)', 'translate(276,16)', 'translate(276,104)', 'translate(536,16)', 'translate(796,16)',
     ]);
     assert.equal(byId[ids.start].text, '1. Start | 3 lines, 0 choices, 2 outgoing');
+    assert.deepEqual(byId[ids.start].size, [180, 64], 'the box the arrows are drawn to');
     assert.deepEqual([byId[ids.end].deadEnd, byId[ids.end].warning], ['true', 'This section has no transition to another section.']);
     assert.equal(byId[ids.left].deadEnd, 'false');
     // The list and the tabs carry the same warning as their tooltip.

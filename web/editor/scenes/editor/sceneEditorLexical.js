@@ -39,7 +39,7 @@ const OVERVIEW_GRAPH = { 'div class=graphScroller': [{ 'svg#sectionsGraph class=
   { '$for node in sectionGraph.nodes': [{
     'g class=graphNode data-section-id=${node.id} data-selected=${node.selected} data-dead-end=${node.isDeadEnd} transform=${node.transform}': [
       { '$if node.warning': [{ 'title': '${node.warning}' }] },
-      { 'rect class=nodeBox width=180 height=64 rx=8': [] },
+      { 'rect class=nodeBox width=${node.width} height=${node.height} rx=8': [] },
       { 'text class=nodeLabel x=10 y=26': '${node.label}' },
       { 'text class=nodeCounts x=10 y=46': '${node.counts}' },
     ],

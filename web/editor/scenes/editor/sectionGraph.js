@@ -61,6 +61,8 @@ export function sectionGraph(statistics, sceneId, selectedSectionId) {
       counts: `${entry.lineCount} lines, ${entry.choiceCount} choices, ${entry.outgoingCount} outgoing`,
       x,
       y,
+      width: NODE_WIDTH,
+      height: NODE_HEIGHT,
       transform: `translate(${x},${y})`,
       isDeadEnd: entry.isDeadEnd,
       warning: entry.isDeadEnd ? DEAD_END_MESSAGE : '',
