@@ -4,12 +4,30 @@ import { spawn } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
 
 export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 
 export const hostPath = path.resolve(repoRoot, process.env.VLM_HOST ?? 'build/velmora-host');
+
+// Splits a stream into lines on its bytes: readline joins a reply of megabytes chunk by chunk as text and
+// searches it again each time, which took a tenth of a long history's cold open.
+function onLines(stream, onLine) {
+  let parts = [];
+  stream.on('data', (chunk) => {
+    let start = 0;
+    for (let end = chunk.indexOf(10); end !== -1; end = chunk.indexOf(10, start)) {
+      parts.push(chunk.subarray(start, end));
+      onLine(Buffer.concat(parts).toString('utf8'));
+      parts = [];
+      start = end + 1;
+    }
+    if (start < chunk.length) parts.push(chunk.subarray(start));
+  });
+  stream.on('end', () => {
+    if (parts.length > 0) onLine(Buffer.concat(parts).toString('utf8'));
+  });
+}
 
 export class HostError extends Error {
   constructor(message, command) {
@@ -57,7 +75,7 @@ export class HostProcess {
     child.stderr.on('data', (text) => {
       this.#stderr += text;
     });
-    createInterface({ input: child.stdout }).on('line', (line) => this.#receive(line));
+    onLines(child.stdout, (line) => this.#receive(line));
     this.#exited = new Promise((resolve) => {
       child.once('exit', (code, signal) => {
         this.#failPending(`host exited (${signal ?? code}): ${this.#stderr}`);
