@@ -1,6 +1,6 @@
 // The layout editor's canvas component and its sprite and slider dialogs in headless Chromium through the real
-// bridge and SQLite: arrow keys store one update, a newer draw supersedes an older one, the selection is
-// measured; the dialogs refuse a missing name or image with their texts and store what was chosen. Drafts are
+// bridge and SQLite: arrow keys store one update, a newer draw supersedes an older one, failed file loading is
+// retried once, the selection is measured; the dialogs refuse a missing name or image with their texts and store what was chosen. Drafts are
 // read from project.db.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -73,8 +73,10 @@ describe('layout editor canvas component', () => {
     await openEditor();
     await row(boxId).click();
     const before = host.draftsOf('layout.element.update').length;
-    await editor().locator('[data-testid=layout-editor-canvas]').click({ position: { x: 2, y: 2 } });
-    for (const key of ['ArrowRight', 'ArrowRight', 'Shift+ArrowDown']) await page.keyboard.press(key);
+    // The three keys in one task: well within the 500 ms debounce however busy the machine.
+    await page.evaluate(() => [['ArrowRight', false], ['ArrowRight', false], ['ArrowDown', true]].forEach(([key, shiftKey]) => {
+      document.body.dispatchEvent(new KeyboardEvent('keydown', { key, shiftKey, bubbles: true, composed: true, cancelable: true }));
+    }));
     await page.waitForTimeout(1600);
     const sent = host.draftsOf('layout.element.update').slice(before).map((draft) => draft.payload);
     assert.deepEqual(sent.map((update) => update.data), [{ x: 102, y: 110 }]);
@@ -93,6 +95,33 @@ describe('layout editor canvas component', () => {
       return Promise.all([canvas.draw({ renderState: () => state }), canvas.draw({ renderState: () => state })]);
     });
     assert.deepEqual(outcomes, [false, true]);
+  });
+
+  test('files that fail to load are asked for again once, after the file URL cache is cleared', async () => {
+    await openEditor();
+    const outcome = await editor().locator('vlm-layout-editor-canvas').evaluate(async (canvas) => {
+      const asked = [];
+      const loaded = [];
+      const { graphicsService } = window.__velmora;
+      const loadAssets = graphicsService.loadAssets;
+      graphicsService.loadAssets = async (assets) => { loaded.push(Object.keys(assets)); };
+      canvas.invalidateFiles();
+      try {
+        const drawn = await canvas.draw({
+          renderState: () => ({ elements: [], animations: [], audio: [], audioEffects: [], global: {} }),
+          assetsOf: async (fileUrl) => ({ f: { url: await fileUrl('f'), type: 'image/png' } }),
+          fileUrl: async (fileId) => {
+            asked.push(fileId);
+            if (asked.length === 1) throw new Error('stale file URL');
+            return 'data:image/png;base64,';
+          },
+        });
+        return { drawn, asked, loaded };
+      } finally {
+        graphicsService.loadAssets = loadAssets;
+      }
+    });
+    assert.deepEqual(outcome, { drawn: true, asked: ['f', 'f'], loaded: [['f']] });
   });
 });
 
