@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,6 +26,9 @@ namespace {
 using http_head::Descriptor;
 
 constexpr int CLIENT_IO_TIMEOUT_SECONDS = 300;
+// A connection is handed to a thread once its request has arrived (or after this long regardless): the
+// thread then reads the request at once instead of sleeping a second time until it comes.
+constexpr int DEFER_ACCEPT_SECONDS = 5;
 constexpr auto ACCEPT_RETRY_DELAY = std::chrono::milliseconds(25);
 constexpr std::string_view TEXT_PLAIN = "text/plain; charset=utf-8";
 
@@ -230,6 +234,7 @@ std::shared_ptr<ProjectMediaServerState> ProjectMediaServerState::create(std::st
   // Accepted connections inherit the listener's timeouts: a stalled client cannot hold its thread forever.
   if (!listener || !http_head::set_read_timeout(listener.get(), CLIENT_IO_TIMEOUT_SECONDS) ||
       !http_head::set_write_timeout(listener.get(), CLIENT_IO_TIMEOUT_SECONDS) ||
+      setsockopt(listener.get(), IPPROTO_TCP, TCP_DEFER_ACCEPT, &DEFER_ACCEPT_SECONDS, sizeof(int)) != 0 ||
       bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       listen(listener.get(), SOMAXCONN) != 0 ||
       getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &size) != 0)

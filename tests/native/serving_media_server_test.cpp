@@ -312,6 +312,23 @@ TEST_F(MediaServer, ClientLeavingMidDownloadIsHarmless) {
   fs::remove(big);
 }
 
+// A connection reaches a thread once its request arrives: one sent a while after connecting, and one
+// that comes while an earlier connection still waits for its request, are answered as usual.
+TEST_F(MediaServer, RequestSentLateAfterConnectingIsAnswered) {
+  int early = connect_to(port_of(origin()));
+  int late = connect_to(port_of(origin()));
+  ASSERT_GE(early, 0);
+  ASSERT_GE(late, 0);
+  usleep(300000);
+  std::string request = "GET " + media("project/files/ten") + " HTTP/1.1\r\n" + host_header() + "\r\n\r\n";
+  ASSERT_EQ(send(late, request.data(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));
+  EXPECT_TRUE(read_to_end(late).ends_with("\r\n\r\n0123456789"));
+  ASSERT_EQ(send(early, request.data(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));
+  EXPECT_TRUE(read_to_end(early).ends_with("\r\n\r\n0123456789"));
+  close(early);
+  close(late);
+}
+
 // Every connection has a thread of its own: clients that connect and send nothing hold up nobody else.
 TEST_F(MediaServer, StalledClientsDoNotHoldOthers) {
   std::vector<int> stalled;
