@@ -18,6 +18,8 @@ import { SCENE_VIEW_NAME } from '../../web/store/repository/sceneProjection.js';
 const TOTAL_EVENTS = Number(process.env.STORE_BENCH_EVENTS ?? 100_000);
 const STORE_COLUMNS = 'draft_clock, id, partition, type, schema_version, CAST(payload AS TEXT) AS payload, payload_compression, client_ts, created_at';
 const projectId = 'benchProject';
+// The store's own page of drafts.
+const RAW_PAGE = 2000;
 
 
 async function timed(work) {
@@ -70,9 +72,9 @@ async function rawReadAll(invoke, folder, columns) {
   let since = 0;
   let rows = 0;
   for (;;) {
-    const page = await invoke('plugin:sql|select', { db, query: `SELECT ${columns} FROM local_drafts WHERE draft_clock > $1 ORDER BY draft_clock LIMIT 500`, values: [since] });
+    const page = await invoke('plugin:sql|select', { db, query: `SELECT ${columns} FROM local_drafts WHERE draft_clock > $1 ORDER BY draft_clock LIMIT ${RAW_PAGE}`, values: [since] });
     rows += page.length;
-    if (page.length < 500) return rows;
+    if (page.length < RAW_PAGE) return rows;
     since = page.at(-1).draft_clock;
   }
 }
