@@ -1,10 +1,10 @@
 // "vlm-animation-editor": one animation as property tracks of keyframes on a timeline, the mask of a
 // transition, and a live preview at the project resolution.
 import { parse } from '../../tovaro/index.js';
+import { on } from '../resources/engine/mediaResourcePage.js';
 import { createAnimationEditorStore } from './animationEditorStore.js';
 import * as handlers from './animationEditorHandlers.js';
 
-const listeners = (map) => ({ eventListeners: Object.fromEntries(Object.entries(map).map(([type, handler]) => [type, { handler }])) });
 const maskImageButton = (action, label) => ({ [`button class=maskImageButton data-action=${action} data-index=\${image.index}`]: label });
 const MASK_IMAGE = { 'div class=maskImage': [
   { 'span class=maskImageLabel': '${image.label}' },
@@ -49,19 +49,19 @@ export const animationEditor = {
       { 'div class=body': [TIMELINE, PREVIEW] },
     ] }]),
     refs: {
-      backButton: listeners({ click: 'handleBackClick' }),
-      nameInput: listeners({ change: 'handleNameChange' }),
-      timeline: listeners({
+      backButton: on({ click: 'handleBackClick' }),
+      nameInput: on({ change: 'handleNameChange' }),
+      timeline: on({
         'add-property-click': 'handleAddPropertyClick', 'add-keyframe-click': 'handleAddKeyframeClick', 'keyframe-click': 'handleKeyframeClick',
         'track-menu-click': 'handleTrackMenuClick', 'initial-click': 'handleInitialClick', 'auto-click': 'handleAutoClick', seek: 'handleSeek',
       }),
-      maskButton: listeners({ click: 'handleMaskClick' }),
-      disableMask: listeners({ click: 'handleDisableMaskClick' }),
-      '.maskImageButton': listeners({ click: 'handleMaskImageClick' }),
-      addMaskImage: listeners({ click: 'handleAddMaskImageClick' }),
-      previewImages: listeners({ click: 'handlePreviewImagesClick' }),
-      savePreview: listeners({ click: 'handleSavePreviewClick' }),
-      replay: listeners({ click: 'handleReplayClick' }),
+      maskButton: on({ click: 'handleMaskClick' }),
+      disableMask: on({ click: 'handleDisableMaskClick' }),
+      '.maskImageButton': on({ click: 'handleMaskImageClick' }),
+      addMaskImage: on({ click: 'handleAddMaskImageClick' }),
+      previewImages: on({ click: 'handlePreviewImagesClick' }),
+      savePreview: on({ click: 'handleSavePreviewClick' }),
+      replay: on({ click: 'handleReplayClick' }),
       viewport: {},
       canvas: {},
     },

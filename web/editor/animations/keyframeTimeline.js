@@ -3,9 +3,9 @@
 // (add-property-click, add-keyframe-click, keyframe-click, track-menu-click, initial-click, auto-click, seek)
 // and shows the playhead at the share of the animation set in its `playhead` property.
 import { parse } from '../../tovaro/index.js';
+import { on } from '../resources/engine/mediaResourcePage.js';
 import { send } from '../../ui/library/composites/composite.js';
 
-const listeners = (map) => ({ eventListeners: Object.fromEntries(Object.entries(map).map(([type, handler]) => [type, { handler }])) });
 const TRACK_BUTTON_EVENTS = [['addKeyframe', 'add-keyframe-click'], ['trackMenu', 'track-menu-click'], ['initial', 'initial-click'], ['autoInfo', 'auto-click']];
 const trackData = 'data-section=${track.section} data-property=${track.property}';
 
@@ -47,18 +47,18 @@ export const keyframeTimeline = {
       ] }] },
     ] }]),
     refs: {
-      ruler: listeners({ click: 'handleRulerClick' }),
-      '.addProperty': listeners({ click: 'handleAddPropertyClick' }),
-      '.addKeyframe': listeners({ click: 'handleTrackButtonClick' }),
-      '.keyframe': listeners({ click: 'handleKeyframeClick' }),
-      '.trackMenu': listeners({ click: 'handleTrackButtonClick' }),
-      '.initial': listeners({ click: 'handleTrackButtonClick' }),
-      '.autoInfo': listeners({ click: 'handleTrackButtonClick' }),
+      ruler: on({ click: 'handleRulerClick' }),
+      '.addProperty': on({ click: 'handleAddPropertyClick' }),
+      '.addKeyframe': on({ click: 'handleTrackButtonClick' }),
+      '.keyframe': on({ click: 'handleKeyframeClick' }),
+      '.trackMenu': on({ click: 'handleTrackButtonClick' }),
+      '.initial': on({ click: 'handleTrackButtonClick' }),
+      '.autoInfo': on({ click: 'handleTrackButtonClick' }),
       grid: {},
       playhead: {},
     },
     styles: {
-      '.grid': { position: 'relative', display: 'grid', 'grid-template-columns': '100px 72px minmax(120px, 1fr) 64px', 'column-gap': '4px', 'row-gap': '6px', 'align-items': 'center' },
+      '.grid': { position: 'relative', display: 'grid', 'grid-template-columns': '100px 72px minmax(280px, 1fr) 64px', 'column-gap': '4px', 'row-gap': '6px', 'align-items': 'center' },
       '.section, .track': { display: 'contents' },
       '.sectionHeader': { 'grid-column': '1 / -1', display: 'flex', gap: '8px', 'align-items': 'center', 'font-weight': '600' },
       '.ruler': { 'grid-column': '3', 'grid-row': '1', position: 'relative', height: '28px', 'border-bottom': '1px solid var(--border)', cursor: 'pointer' },
