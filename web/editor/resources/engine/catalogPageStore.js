@@ -1,5 +1,5 @@
 // The store of a catalog page (colors, text styles, variables, transforms, particles): the media page store
-// without uploads or file types, with a card menu, an empty text and the groups named `catalogGroups`.
+// without uploads or file types, with a card menu, an empty text and the groups with their cards as `catalogGroups`.
 import { createMediaResourcePageStore } from './mediaPageStore.js';
 
 export const CATALOG_CARD_MENU = [{ label: 'Delete', value: 'delete-item' }];
@@ -17,8 +17,8 @@ const cardView = (card, selectedItemId) => ({ ...card, selected: String(card.id 
 function catalogViewData(state, view, emptyMessage) {
   const query = state.searchQuery.trim();
   const emptyText = query ? `${emptyMessage} matching "${query}"` : emptyMessage;
-  const groups = view.groups.map((group) => ({ ...group, cards: group.children.map((card) => cardView(card, state.selectedItemId)) }));
-  return { groups, catalogGroups: groups, noGroups: groups.length === 0, emptyText, cardMenu: state.cardMenu };
+  const catalogGroups = view.groups.map((group) => ({ ...group, cards: group.children.map((card) => cardView(card, state.selectedItemId)) }));
+  return { catalogGroups, noGroups: catalogGroups.length === 0, emptyText, cardMenu: state.cardMenu };
 }
 
 export function createCatalogResourcePageStore(config) {

@@ -14,7 +14,7 @@ const TOOLBAR = { 'lmcr-view d=h wrap av=c g=sm ph=md pv=sm bwb=xs bc=bo': [
 /** A centre column of folder groups: `groupBody` draws one group's items (the group is `group`). */
 export const groupedCentre = (groupBody) => ({ 'lmcr-view d=v w=1fg h=f': [TOOLBAR, { 'lmcr-view#scroll d=v g=lg p=md h=1fg sv': [
   { '$if noGroups': [{ 'lmcr-view p=lg av=c ah=c': [{ 'lmcr-text c=mu class=emptyText': '${emptyText}' }] }] },
-  { '$for group in groups': [{ 'lmcr-view class=group data-group-id=${group.id} d=v g=sm': [
+  { '$for group in catalogGroups': [{ 'lmcr-view class=group data-group-id=${group.id} d=v g=sm': [
     { 'lmcr-view d=h av=c g=sm': [
       { 'lmcr-text s=md class=groupName': '${group.fullLabel}' },
       { 'lmcr-view w=1fg': [] },
