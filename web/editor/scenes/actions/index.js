@@ -1,6 +1,7 @@
 // The line-action components under their registry names.
 import { actionEditorDefinition } from './actionEditor.js';
 import { commandLineActions } from './commandLineActions.js';
+import { commandLineSystemActions } from './commandLineSystemActions.js';
 import { EDITOR_SPECS, editorNameOf } from './editorSpecs.js';
 import { systemActions } from './systemActions.js';
 import { systemActionsDialogSurface } from './systemActionsDialogSurface.js';
@@ -17,6 +18,7 @@ const editorDefinitions = () => {
 export const LINE_ACTION_COMPONENTS = Object.freeze({
   commandLineActions,
   ...editorDefinitions(),
+  commandLineSystemActions,
   systemActions,
   systemActionsDialogSurface,
 });
