@@ -402,6 +402,12 @@ describe('full preview', () => {
     const lineIds = (await pageLines()).map((line) => line.id);
     await openPreview();
     const selected = () => editorPage().evaluate((element) => element.deps.store.getState().selectedLineId);
+    await editorPage().evaluate((element) => {
+      window.forwardedLines = [];
+      element.deps.subject.pipe().subscribe(({ action, payload }) => {
+        if (action === 'sceneEditor.runtimeCurrentLineChanged') window.forwardedLines.push(payload.lineId);
+      });
+    });
     // A click first shows the whole of a revealing line, the next one advances.
     for (let i = 0; i < 6 && (await selected()) === PROLOGUE_FIRST_LINE; i += 1) {
       await preview().locator('#previewHost canvas').click();
@@ -410,6 +416,7 @@ describe('full preview', () => {
     const pointer = await page.evaluate(() => window.__velmora.graphicsService.engineSelectCurrentLine());
     assert.equal(pointer.lineId, lineIds[1]);
     assert.equal(await selected(), lineIds[1]);
+    assert.ok((await page.evaluate(() => window.forwardedLines)).includes(lineIds[1]));
     await editorPage().locator('#previewClose').click();
     await liveCanvas().waitFor();
   });

@@ -482,9 +482,13 @@ export async function handlePreviewClose(deps) {
   await mountCanvas(deps);
 }
 
-/** The line the full preview plays becomes the selected one, in its section when that is another of this scene. */
+/**
+ * The line the full preview plays becomes the selected one, in its section when that is another of this scene;
+ * the move is told to the rest of the editor on the event bus.
+ */
 export async function handleRuntimeCurrentLineChanged(deps, { _event }) {
   const { sectionId, lineId } = _event.detail ?? {};
+  deps.subject?.dispatch('sceneEditor.runtimeCurrentLineChanged', { sectionId, lineId });
   if (!deps.store.getState().sections.some((section) => section.id === sectionId)) return;
   await switchSection(deps, sectionId);
   if (!draftLines(deps).some((line) => line.id === lineId) || lineId === deps.store.getState().selectedLineId) return;
