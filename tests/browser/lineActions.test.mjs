@@ -1,6 +1,6 @@
 // The line-action pickers, editors and dialog in headless Chromium with the real component kit: which
 // actions each picker lists, what each editor writes for given input (and refuses with which warning),
-// and the dialog adding background music.
+// the dialog adding background music, and the editor of a nested list of system actions.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { build } from 'esbuild';
@@ -399,5 +399,65 @@ describe('actions dialog', () => {
       return [await measure(undefined), await measure('scene-editor-left')];
     });
     assert.deepEqual(sizes, [['800px', '80vh', '50%', 'close'], ['50vw', '100vh', '0px', 'close']]);
+  });
+});
+
+describe('system actions editor', () => {
+  test('lists the given actions with their summaries; "+" offers only system actions; Submit emits the whole list', async () => {
+    const p = await page();
+    const result = await p.evaluate(async () => {
+      const rows = (editor) => [...editor.shadowRoot.querySelector('#actions').shadowRoot.querySelectorAll('.actionRow')].map((row) => row.textContent);
+      const editor = await window.mount('vlm-command-line-system-actions', {
+        actions: { rollbackByOffset: { offset: -2 }, pushOverlay: { resourceId: 'l1' } },
+        layouts: { l1: { name: 'Pause' } },
+      });
+      const shown = rows(editor);
+      const inline = editor.shadowRoot.querySelector('#actions');
+      inline.shadowRoot.querySelector('#add').click();
+      await window.frames2();
+      const picker = inline.shadowRoot.querySelector('vlm-command-line-actions').shadowRoot;
+      const headers = [...picker.querySelectorAll('.groupHeader')].map((node) => node.textContent);
+      const lineKinds = ['dialogue', 'background', 'character', 'bgm', 'choice'].filter((kind) => picker.querySelector(`.pick[data-kind="${kind}"]`));
+      picker.querySelector('.pick[data-id="12"]').click();
+      await window.frames2();
+      inline.shadowRoot.querySelector('vlm-command-line-next-line').shadowRoot.querySelector('#form').dispatchEvent(new CustomEvent('form-action', {
+        detail: { actionId: 'submit', values: {} }, bubbles: true, composed: true,
+      }));
+      await window.frames2();
+      const added = rows(editor);
+      inline.shadowRoot.querySelectorAll('.actionRow')[0].dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true }));
+      await window.frames2();
+      inline.shadowRoot.querySelector('#deleteAction').click();
+      await window.frames2();
+      editor.shadowRoot.querySelector('#form').shadowRoot.querySelector('[data-testid="submit"]').click();
+      await window.frames2();
+      editor.remove();
+      return { shown, headers, lineKinds, added, events: window.events.map((event) => [event.type, event.detail]) };
+    });
+    assert.deepEqual(result.shown, ['Rollback-2', 'Push OverlayPause']);
+    assert.deepEqual(result.headers, ['Story', 'Dialogue', 'Layers', 'Logic', 'Confirm Dialog', 'Save / Load', 'Sound', 'Menu']);
+    assert.deepEqual(result.lineKinds, []);
+    assert.deepEqual(result.added, ['Rollback-2', 'Push OverlayPause', 'Next Line']);
+    assert.deepEqual(result.events, [['submit', { actions: { pushOverlay: { resourceId: 'l1' }, nextLine: {} } }]]);
+  });
+
+  test('"Actions" in the breadcrumb goes back; a preview change from a nested editor reaches the page', async () => {
+    const p = await page();
+    const events = await p.evaluate(async () => {
+      const editor = await window.mount('vlm-command-line-system-actions', { actions: {} });
+      editor.addEventListener('back-to-actions', (event) => window.events.push({ type: event.type, detail: event.detail }));
+      const presentationState = { background: { resourceId: 'img1' } };
+      editor.shadowRoot.querySelector('#actions').shadowRoot.querySelector('#editorHost').dispatchEvent(
+        new CustomEvent('temporary-presentation-state-change', { detail: { presentationState }, bubbles: true, composed: true }),
+      );
+      editor.shadowRoot.querySelector('#back').click();
+      editor.remove();
+      return window.events.map((event) => [event.type, event.detail]);
+    });
+    assert.deepEqual(events, [
+      ['temporary-presentation-state-change', { presentationState: { background: { resourceId: 'img1' } } }],
+      ['back-to-actions', {}],
+    ]);
+    assert.deepEqual(shared.errors, []);
   });
 });
