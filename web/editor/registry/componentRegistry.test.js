@@ -1,6 +1,5 @@
-// The registry against the editor's list of components and pages: the same names, and each entry, once
-// defined, has the parts its kind needs and the element name "vlm-" + its name in kebab case. Entries are
-// defined as their pages land, so the definition check is marked todo until the last one is in.
+// The registry against the editor's list of components and pages: the same names, and every entry is defined
+// with the parts its kind needs and the element name "vlm-" + its name in kebab case.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { componentRegistry } from './componentRegistry.js';
@@ -58,7 +57,7 @@ test('element names are "vlm-" and the name in kebab case', () => {
 });
 
 function definitionProblems(kind, name, entry, extras) {
-  if (entry === null) return [`${kind}.${name} is not defined yet`];
+  if (!entry) return [`${kind}.${name} is not defined`];
   const problems = [];
   const required = ['store', 'view', 'schema', ...(extras.includes('-handlers') ? [] : ['handlers'])];
   for (const part of [...required, ...extras.filter((extra) => !extra.startsWith('-'))]) {
@@ -70,16 +69,11 @@ function definitionProblems(kind, name, entry, extras) {
   return problems;
 }
 
-function allProblems({ definedOnly }) {
+function allProblems() {
   return Object.entries(KINDS).flatMap(([kind, expected]) => Object.entries(expected)
-    .filter(([name]) => !definedOnly || componentRegistry[kind][name] !== null)
     .flatMap(([name, extras]) => definitionProblems(kind, name, componentRegistry[kind][name], extras)));
 }
 
-test('every entry defined so far has its parts and its element name', () => {
-  assert.deepEqual(allProblems({ definedOnly: true }), []);
-});
-
-test('every component and page is defined', { todo: 'entries are defined as their pages land' }, () => {
-  assert.deepEqual(allProblems({ definedOnly: false }), []);
+test('every component and page is defined with its parts and its element name', () => {
+  assert.deepEqual(allProblems(), []);
 });
