@@ -19,7 +19,7 @@ const TOTAL_EVENTS = Number(process.env.STORE_BENCH_EVENTS ?? 100_000);
 const STORE_COLUMNS = 'draft_clock, id, partition, type, schema_version, CAST(payload AS TEXT) AS payload, payload_compression, client_ts, created_at';
 const projectId = 'benchProject';
 // The store's own page of drafts.
-const RAW_PAGE = 2000;
+const RAW_PAGE = 5000;
 
 
 async function timed(work) {

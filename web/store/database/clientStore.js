@@ -13,7 +13,7 @@ import { deepCopy } from '../model/values.js';
 const PAYLOAD_TEXT = 'CAST(payload AS TEXT) AS payload';
 const DRAFT_COLUMNS = `draft_clock, id, partition, type, schema_version, ${PAYLOAD_TEXT}, payload_compression, client_ts, created_at`;
 const COMMITTED_COLUMNS = `committed_id, id, project_id, user_id, partition, type, schema_version, ${PAYLOAD_TEXT}, payload_compression, client_ts, server_ts, created_at`;
-const DRAFT_PAGE_SIZE = 2000;
+const DRAFT_PAGE_SIZE = 5000;
 const INSERT_DRAFT = 'INSERT INTO local_drafts (id, partition, type, schema_version, payload, payload_compression, client_ts, created_at) VALUES (?, ?, ?, ?, CAST(? AS BLOB), ?, ?, ?)';
 const INSERT_COMMITTED = `INSERT OR IGNORE INTO committed_events (committed_id, id, project_id, user_id, partition, type, schema_version, payload, payload_compression, client_ts, server_ts, created_at)
   VALUES (?, ?, ?, ?, ?, ?, ?, CAST(? AS BLOB), ?, ?, ?, ?)`;

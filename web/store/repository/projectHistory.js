@@ -7,7 +7,7 @@ import { reduceEventsToState } from './repositoryEvents.js';
 import { StoreError } from '../database/storeErrors.js';
 import { appendAll, isNonEmptyString, isObject } from '../model/values.js';
 
-const COMMITTED_PAGE_SIZE = 2000;
+const COMMITTED_PAGE_SIZE = 5000;
 const PROGRESS_EVERY = 128;
 // Stored rows carry no meta: their events share one empty, frozen meta, which nothing changes.
 const NO_META = Object.freeze({});
