@@ -66,10 +66,12 @@ async function played(animationId) {
   return { fps, startMs, jsPerReplayMs: jsMs / 5 };
 }
 
-/** Frames per second of a 1920x1080 WebGL canvas in the preview's place that is only cleared each frame. */
+/** Frames per second of a 1920x1080 WebGL canvas in the preview's place (the preview hidden) that is only cleared each frame. */
 async function emptyStageFps(editor) {
   return editor.evaluate(async (element) => {
     const viewport = element.shadowRoot.querySelector('#viewport');
+    const preview = element.shadowRoot.querySelector('#canvas');
+    preview.style.setProperty('display', 'none');
     const canvas = document.createElement('canvas');
     canvas.width = 1920;
     canvas.height = 1080;
@@ -88,6 +90,7 @@ async function emptyStageFps(editor) {
       frames += 1;
     }
     canvas.remove();
+    preview.style.removeProperty('display');
     return (frames * 1000) / (performance.now() - started);
   });
 }

@@ -1,29 +1,27 @@
-import { Filter, GlProgram, Texture } from 'pixi.js';
+import { Mesh, MeshGeometry, Shader, Texture } from 'pixi.js';
 
 const VERTEX = `in vec2 aPosition;
-out vec2 vTextureCoord;
-out vec2 vMaskCoord;
-uniform vec4 uInputSize;
-uniform vec4 uOutputFrame;
-uniform vec4 uOutputTexture;
+in vec2 aUV;
+out vec2 vUV;
+uniform mat3 uProjectionMatrix;
+uniform mat3 uWorldTransformMatrix;
+uniform mat3 uTransformMatrix;
 void main(void) {
-  vec2 position = aPosition * uOutputFrame.zw + uOutputFrame.xy;
-  position.x = position.x * (2.0 / uOutputTexture.x) - 1.0;
-  position.y = position.y * (2.0 * uOutputTexture.z / uOutputTexture.y) - uOutputTexture.z;
-  gl_Position = vec4(position, 0.0, 1.0);
-  vTextureCoord = aPosition * (uOutputFrame.zw * uInputSize.zw);
-  vMaskCoord = aPosition;
+  mat3 mvp = uProjectionMatrix * uWorldTransformMatrix * uTransformMatrix;
+  gl_Position = vec4((mvp * vec3(aPosition, 1.0)).xy, 0.0, 1.0);
+  vUV = aUV;
 }`;
 
-// The old capture is the filter's input; the new capture and the mask frames are sampled over the same box.
+// One quad over the overlay samples the old capture, the new capture and the mask frames at the same place,
+// in a single pass. The quad's alpha (the out side's alpha tween) fades the old capture only.
 // A mask image is read straight from its texture: un-premultiplied, reduced to one channel by uChannel's
 // weights and inverted by uInvert (a prepared composite arrives already reduced, in red). Single and composite
 // masks reveal by a smoothstep of progress around 1 - m; sequences reveal by m itself.
-const FRAGMENT = `in vec2 vTextureCoord;
-in vec2 vMaskCoord;
+const FRAGMENT = `in vec2 vUV;
 out vec4 finalColor;
-uniform sampler2D uTexture;
+uniform sampler2D uOld;
 uniform sampler2D uNext;
+uniform vec4 uColor;
 uniform sampler2D uMaskA;
 uniform sampler2D uMaskB;
 uniform float uProgress;
@@ -39,9 +37,9 @@ float maskValue(vec4 texel) {
   return uInvert > 0.5 ? 1.0 - value : value;
 }
 void main(void) {
-  vec4 previous = texture(uTexture, vTextureCoord);
-  vec4 next = texture(uNext, vMaskCoord);
-  float m = mix(maskValue(texture(uMaskA, vMaskCoord)), maskValue(texture(uMaskB, vMaskCoord)), uMix);
+  vec4 previous = texture(uOld, vUV) * uColor.a;
+  vec4 next = texture(uNext, vUV);
+  float m = mix(maskValue(texture(uMaskA, vUV)), maskValue(texture(uMaskB, vUV)), uMix);
   float reveal = uSequence > 0.5 ? m : smoothstep(1.0 - m - uSoftness, 1.0 - m + uSoftness, uProgress);
   finalColor = previous * (1.0 - reveal) + next * reveal;
 }`;
@@ -151,11 +149,21 @@ function preparedMask(frames, softness, pick) {
   };
 }
 
-/** The filter that mixes the old capture (its input) with the new one through the prepared mask. */
-export function createMaskFilter(nextTexture, prepared) {
+/**
+ * A quad of `width` x `height` centred on its position that mixes the old capture with the new one through
+ * the prepared mask; `setProgress(progress)` moves the mask on.
+ */
+export function createMaskMesh(oldTexture, nextTexture, prepared, width, height) {
   const first = prepared.pick(0);
-  const filter = new Filter({
-    glProgram: GlProgram.from({ vertex: VERTEX, fragment: FRAGMENT, name: 'vlm-transition-mask' }),
+  const left = -width / 2;
+  const top = -height / 2;
+  const geometry = new MeshGeometry({
+    positions: new Float32Array([left, top, -left, top, -left, -top, left, -top]),
+    uvs: new Float32Array([0, 0, 1, 0, 1, 1, 0, 1]),
+    indices: new Uint32Array([0, 1, 2, 0, 2, 3]),
+  });
+  const shader = Shader.from({
+    gl: { vertex: VERTEX, fragment: FRAGMENT, name: 'vlm-transition-mask' },
     resources: {
       maskUniforms: {
         uProgress: { value: 0, type: 'f32' },
@@ -166,19 +174,20 @@ export function createMaskFilter(nextTexture, prepared) {
         uInvert: { value: prepared.invert ? 1 : 0, type: 'f32' },
         uUnpremultiply: { value: prepared.unpremultiply ? 1 : 0, type: 'f32' },
       },
+      uOld: oldTexture.source,
       uNext: nextTexture.source,
       uMaskA: first.a.source,
       uMaskB: first.b.source,
     },
-    padding: 0,
-    clipToViewport: false,
   });
-  filter.setProgress = (progress) => {
+  const mesh = new Mesh({ geometry, shader });
+  mesh.once('destroyed', () => geometry.destroy(true));
+  mesh.setProgress = (progress) => {
     const { a, b, mix } = prepared.pick(progress);
-    filter.resources.maskUniforms.uniforms.uProgress = progress;
-    filter.resources.maskUniforms.uniforms.uMix = mix;
-    filter.resources.uMaskA = a.source;
-    filter.resources.uMaskB = b.source;
+    shader.resources.maskUniforms.uniforms.uProgress = progress;
+    shader.resources.maskUniforms.uniforms.uMix = mix;
+    shader.resources.uMaskA = a.source;
+    shader.resources.uMaskB = b.source;
   };
-  return filter;
+  return mesh;
 }

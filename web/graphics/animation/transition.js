@@ -1,5 +1,5 @@
 import { Container, Rectangle, Sprite } from 'pixi.js';
-import { createMaskFilter, prepareMask } from './maskFilter.js';
+import { createMaskMesh, prepareMask } from './maskFilter.js';
 import { buildTimeline, sampleTimeline, timelineDuration } from './timeline.js';
 
 const NEUTRAL = { translateX: 0, translateY: 0, alpha: 1, scaleX: 1, scaleY: 1, rotation: 0 };
@@ -51,7 +51,8 @@ function centredSprite(texture, frame) {
   return sprite;
 }
 
-function applySide(sprite, timelines, time, screen) {
+/** Places a display centred in the overlay's `frame` with a side's tweens at `time`. */
+function applySide(display, timelines, time, screen, frame) {
   let x = 0;
   let y = 0;
   let alpha = 1;
@@ -67,10 +68,10 @@ function applySide(sprite, timelines, time, screen) {
     else if (property === 'scaleY') scaleY *= value;
     else rotation += value;
   }
-  sprite.position.set(sprite.texture.width / 2 + x, sprite.texture.height / 2 + y);
-  sprite.alpha = alpha;
-  sprite.scale.set(scaleX, scaleY);
-  sprite.angle = rotation;
+  display.position.set(frame.width / 2 + x, frame.height / 2 + y);
+  display.alpha = alpha;
+  display.scale.set(scaleX, scaleY);
+  display.angle = rotation;
 }
 
 /**
@@ -97,16 +98,15 @@ export function runTransition(animation, { oldDisplay, disposeOld, createNext, c
   const maskOnly = animation.mask && !animation.prev && !animation.next;
   const oldSprite = centredSprite(oldTexture, frame);
   const newSprite = centredSprite(nextTexture, frame);
-  let maskFilter = null;
+  let maskMesh = null;
   let progressPoints = null;
   let releaseMask = () => {};
   if (animation.mask) {
     const prepared = prepareMask(animation.mask, (key) => context.assets.texture(key), frame.width, frame.height);
     releaseMask = prepared.release;
-    maskFilter = createMaskFilter(nextTexture, prepared);
-    oldSprite.filters = [maskFilter];
+    maskMesh = createMaskMesh(oldTexture, nextTexture, prepared, frame.width, frame.height);
     progressPoints = buildTimeline(animation.mask.progress.initialValue, animation.mask.progress.keyframes);
-    overlay.addChild(oldSprite);
+    overlay.addChild(maskMesh);
   } else {
     if (animation.prev || maskOnly) overlay.addChild(oldSprite);
     if (animation.next || maskOnly) overlay.addChild(newSprite);
@@ -141,9 +141,9 @@ export function runTransition(animation, { oldDisplay, disposeOld, createNext, c
       duration,
       applyFrame: (time) => {
         if (ended) return;
-        applySide(oldSprite, prevTimelines, time, screen);
-        applySide(newSprite, nextTimelines, time, screen);
-        if (maskFilter) maskFilter.setProgress(Math.min(1, Math.max(0, sampleTimeline(progressPoints, time))));
+        applySide(maskMesh ?? oldSprite, prevTimelines, time, screen, frame);
+        applySide(newSprite, nextTimelines, time, screen, frame);
+        if (maskMesh) maskMesh.setProgress(Math.min(1, Math.max(0, sampleTimeline(progressPoints, time))));
       },
       onComplete: end,
       onCancel: end,
