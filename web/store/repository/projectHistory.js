@@ -88,9 +88,8 @@ async function survivingDrafts(store, projectId, state, drafts) {
   return { kept, dropped };
 }
 
-/** Reads and checks the whole history: { events, droppedDraftIds }. */
-export async function loadProjectHistory({ store, projectId, onProgress = () => {} }) {
-  const progress = (phase, label, current, total) => onProgress({ phase, label, current, total });
+// The stored rows as history events; the rows are let go before the drafts are checked.
+async function readHistory(store, projectId, progress) {
   const committedRows = await readCommitted(store, (count) => progress('read_project_events', 'Reading project events...', count, count));
   const draftRows = await store.listDraftsOrdered();
   const label = draftRows.length === 0 ? 'Loading committed events...' : 'Reading project events...';
@@ -100,7 +99,13 @@ export async function loadProjectHistory({ store, projectId, onProgress = () => 
     return toHistoryEvent(row, projectId, serverTsOf(row));
   });
   const committed = convert(committedRows, (row) => row.serverTs, 0);
-  const drafts = convert(draftRows, (row) => row.createdAt, committedRows.length);
+  return { committed, drafts: convert(draftRows, (row) => row.createdAt, committed.length), total };
+}
+
+/** Reads and checks the whole history: { events, droppedDraftIds }. */
+export async function loadProjectHistory({ store, projectId, onProgress = () => {} }) {
+  const progress = (phase, label, current, total) => onProgress({ phase, label, current, total });
+  const { committed, drafts, total } = await readHistory(store, projectId, progress);
   if (drafts.length === 0) return { events: committed, droppedDraftIds: [] };
   progress('replay_local_drafts', 'Reading project events...', committed.length, total);
   const committedState = applyTolerating(createEmptyRepositoryState(), committed);
