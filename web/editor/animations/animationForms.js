@@ -1,7 +1,7 @@
 // The animation editor's forms: a property track, a keyframe, an initial value, an auto tween, the mask and
 // the preview images.
 import { EASING_OPTIONS, NEW_KEYFRAME } from './editorModel.js';
-import { MASK_DEFAULTS } from './maskModel.js';
+import { MASK_DEFAULTS, maskTiming } from './maskModel.js';
 
 const YES_NO = [{ value: 'no', label: 'No' }, { value: 'yes', label: 'Yes' }];
 const submit = (label) => ({ buttons: [{ id: 'submit', label, validate: true }] });
@@ -88,7 +88,7 @@ export function maskForm(mask, images, firstImageId) {
       ],
       actions: submit('Save Mask'),
     },
-    defaultValues: { ...MASK_DEFAULTS, ...mask, imageId: firstImageId ?? images[0]?.value, invert: String(mask.invert === true) },
+    defaultValues: { ...MASK_DEFAULTS, ...mask, ...maskTiming(mask), imageId: firstImageId ?? images[0]?.value, invert: String(mask.invert === true) },
   };
 }
 

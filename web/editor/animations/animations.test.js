@@ -13,7 +13,8 @@ const keyframes = (...durations) => ({ keyframes: durations.map((duration) => ({
 describe('durations', () => {
   const transition = { type: 'transition', prev: { tween: { alpha: keyframes(200, 300) } }, next: { tween: { alpha: keyframes(800), scaleX: keyframes(100) } } };
   const cases = [
-    ['a transition with a longer mask lasts the mask', { ...transition, mask: { progress: { duration: 900 } } }, 900],
+    ['a transition with a longer mask lasts the mask', { ...transition, mask: { kind: 'single' } }, 900],
+    ['a mask without its own duration lasts its progress keyframes', { ...transition, mask: { kind: 'single', progress: { keyframes: [{ duration: 1000, value: 1 }] } } }, 1000],
     ['a stored mask lasts its progress duration', { ...transition, mask: { kind: 'single', progressDuration: 900 } }, 900],
     ['without the mask, the longest section', transition, 800],
     ['an update lasts its longest track, auto included', { type: 'update', tween: { x: keyframes(400), alpha: { auto: { duration: 1200 } } } }, 1200],
@@ -160,6 +161,12 @@ describe('editing', () => {
     });
     assert.equal(animationDuration(serialiseAnimation(masked).animation), 900);
     assert.equal(serialiseAnimation(disableMask(masked)).animation.mask, undefined);
+  });
+
+  it("editing a mask timed by progress keyframes keeps their duration and easing", () => {
+    const stored = { kind: 'single', imageId: 'swipe', channel: 'red', softness: 0.08, progress: { initialValue: 0, keyframes: [{ value: 1, duration: 1000, easing: 'easeInQuad' }] } };
+    const edited = setMask({ ...editedFromItem(undefined, { at: 'transition' }), mask: stored, maskEnabled: true }, { softness: 0.2 });
+    assert.deepEqual([edited.mask.progressDuration, edited.mask.progressEasing, edited.mask.softness], [1000, 'easeInQuad', 0.2]);
   });
 
   it('a sequence keeps its images in order and is stored without softness; the last image stays', () => {

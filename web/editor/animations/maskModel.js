@@ -8,6 +8,20 @@ export const MASK_DEFAULTS = Object.freeze({
 });
 export const MASK_KINDS = ['single', 'sequence', 'composite'];
 
+/**
+ * How long a mask's progress lasts and its easing: its own `progressDuration` and `progressEasing`, else those
+ * of the `progress` keyframes it may carry from elsewhere, else the defaults.
+ */
+export function maskTiming(mask) {
+  const keyframes = Array.isArray(mask?.progress?.keyframes) ? mask.progress.keyframes : [];
+  const own = Number(mask?.progressDuration);
+  const summed = keyframes.reduce((sum, frame) => sum + (Number(frame?.duration) || 0), 0);
+  return {
+    progressDuration: Number.isFinite(own) && own >= 1 ? own : summed > 0 ? summed : MASK_DEFAULTS.progressDuration,
+    progressEasing: mask?.progressEasing ?? keyframes[0]?.easing ?? MASK_DEFAULTS.progressEasing,
+  };
+}
+
 const isTrue = (value) => value === true || value === 'true';
 const channelOf = (value) => (value === 'alpha' ? 'alpha' : 'red');
 
@@ -37,7 +51,7 @@ function shaped(kind, settings, images) {
 export function setMask(edited, values) {
   const current = isObject(edited.mask) ? edited.mask : {};
   const given = Object.fromEntries(Object.entries(values).filter(([, value]) => value !== undefined && value !== null && value !== ''));
-  const settings = { ...MASK_DEFAULTS, ...current, ...given };
+  const settings = { ...MASK_DEFAULTS, ...current, ...maskTiming(current), ...given };
   const kind = MASK_KINDS.includes(settings.kind) ? settings.kind : 'single';
   settings.invert = isTrue(settings.invert);
   settings.channel = channelOf(settings.channel);
@@ -57,7 +71,7 @@ function withImages(edited, change) {
   const images = maskImages(edited.mask);
   const next = change(images);
   if (!next) return edited;
-  return { ...structuredClone(edited), mask: shaped(edited.mask.kind, { ...MASK_DEFAULTS, ...edited.mask }, next) };
+  return { ...structuredClone(edited), mask: shaped(edited.mask.kind, { ...MASK_DEFAULTS, ...edited.mask, ...maskTiming(edited.mask) }, next) };
 }
 
 /** Appends an image ({imageId, channel, invert}) to a sequence or composite mask. */

@@ -1,5 +1,6 @@
 // How long tracks, sections and animations last, how a duration reads, and the timeline ruler's ticks.
 import { isObject } from '../../export/values.js';
+import { maskTiming } from './maskModel.js';
 
 const tracksOf = (tween) => (isObject(tween) ? Object.values(tween).filter(isObject) : []);
 
@@ -14,7 +15,7 @@ export const sectionDuration = (tween) => Math.max(0, ...tracksOf(tween).map(tra
 /** A transition lasts as long as the longest of its out section, its in section and its mask's progress. */
 export function animationDuration(animation) {
   if (animation?.type !== 'transition') return sectionDuration(animation?.tween);
-  const mask = Number(animation.mask?.progressDuration ?? animation.mask?.progress?.duration) || 0;
+  const mask = isObject(animation.mask) ? maskTiming(animation.mask).progressDuration : 0;
   return Math.max(sectionDuration(animation.prev?.tween), sectionDuration(animation.next?.tween), mask);
 }
 
