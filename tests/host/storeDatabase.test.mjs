@@ -6,7 +6,7 @@ import { rawSql, startStoreHost, tempFolder } from './storeHost.mjs';
 import fs from 'node:fs';
 
 let env;
-before(async () => { env = await startStoreHost({ folders: 16 }); });
+before(async () => { env = await startStoreHost({ folders: 20 }); });
 after(() => env.close());
 
 let nextFolder = 0;
@@ -85,6 +85,24 @@ test('drafts: a batch is stored all or none, in insertion order, payloads read b
   assert.deepEqual((await store.listDraftsOrdered())[2].payload, { text: true }, 'a payload stored as text is read as well');
   assert.deepEqual(await store.getRepositoryHistoryStats(), { committedCount: 0, latestCommittedId: 0, draftCount: 4, latestDraftClock: drafts[3].draftClock });
   await closeProjectStore({ projectPath: folder });
+});
+
+test('drafts are listed whole and in order across page boundaries, with a gap in their clocks', async (t) => {
+  const PAGE = 5000;
+  for (const count of [PAGE, PAGE + 1, 2 * PAGE, 2 * PAGE + 1]) {
+    await t.test(`${count} drafts`, async () => {
+      const folder = freshFolder();
+      const store = await open(folder);
+      const gap = 100;
+      const drafts = Array.from({ length: count + gap - 1 }, (_, i) => draft(`d${i}`));
+      await store.insertDrafts([draft('project-create:p1', { type: 'project.create' }), ...drafts]);
+      await rawSql(env.invoke, dbOf(folder), 'DELETE FROM local_drafts WHERE draft_clock > 3000 AND draft_clock <= $1', [3000 + gap]);
+      const stored = await rawSql(env.invoke, dbOf(folder), 'SELECT id FROM local_drafts ORDER BY draft_clock');
+      assert.equal(stored.length, count);
+      assert.deepEqual((await store.listDraftsOrdered()).map((row) => row.id), stored.map((row) => row.id));
+      await closeProjectStore({ projectPath: folder });
+    });
+  }
 });
 
 test('histories whose bootstrap event is missing or repeated do not open', async (t) => {

@@ -96,22 +96,23 @@ export function createClientStore(client, options = {}) {
 
   // Read in pages: one reply holding a whole long history costs the bridge far more than many short ones.
   // draft_clock is unique, so ordering by it alone is the order by (draft_clock, id) and stays a range scan.
-  // Each page is asked for before the one before it is converted, so the bridge reads while the page works.
+  // Two pages are asked for at a time: the page after next is the rows after the last one received, past one
+  // page, so the bridge reads it while the page in between arrives and this one is converted.
   async function listDrafts() {
     const drafts = [];
-    const readPage = (since) => adapter.queryAll(`SELECT ${DRAFT_COLUMNS} FROM local_drafts WHERE draft_clock > ? ORDER BY draft_clock ASC LIMIT ?`, [since, DRAFT_PAGE_SIZE]);
-    let next = readPage(0);
-    for (;;) {
-      const rows = await next;
-      const full = rows.length === DRAFT_PAGE_SIZE;
-      next = full ? readPage(parseIntegerOr(rows.at(-1).draft_clock)) : undefined;
-      try {
+    const readPage = (since, skip) => adapter.queryAll(`SELECT ${DRAFT_COLUMNS} FROM local_drafts WHERE draft_clock > ? ORDER BY draft_clock ASC LIMIT ? OFFSET ?`, [since, DRAFT_PAGE_SIZE, skip]);
+    const pending = [readPage(0, 0), readPage(0, DRAFT_PAGE_SIZE)];
+    try {
+      for (;;) {
+        const rows = await pending.shift();
+        const full = rows.length === DRAFT_PAGE_SIZE;
+        if (full) pending.push(readPage(parseIntegerOr(rows.at(-1).draft_clock), DRAFT_PAGE_SIZE));
         for (const row of rows) drafts.push(toDraftRecord(row));
-      } catch (error) {
-        next?.catch(() => {});
-        throw error;
+        if (!full) return drafts;
       }
-      if (!full) return drafts;
+    } finally {
+      // Left only when the drafts are read or have failed: what the reads past them answer is not needed.
+      for (const page of pending) page.catch(() => {});
     }
   }
 
