@@ -9,16 +9,10 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
+import { grantingFolder, PAGE_HELPERS } from './pageScripts.mjs';
 import { runWindow } from './windowDriver.mjs';
 
-const helpers = `const deepFind = (selector, root = document) => {
-    const found = root.querySelector(selector);
-    if (found) return found;
-    for (const host of root.querySelectorAll('*')) if (host.shadowRoot) { const inner = deepFind(selector, host.shadowRoot); if (inner) return inner; }
-    return null;
-  };
-  const until = async (find) => { for (let i = 0; i < 300; i += 1) { const value = find(); if (value) return value; await new Promise((r) => setTimeout(r, 50)); } throw new Error('not found'); };
-  const settle = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+const helpers = `${PAGE_HELPERS}
   const pngBlob = (width, height, bands) => {
     const canvas = document.createElement('canvas');
     canvas.width = width;
@@ -30,7 +24,7 @@ const helpers = `const deepFind = (selector, root = document) => {
 
 test('a character in the window: its card, a click on it, a screenshot, and its sprites page answering a click', async () => {
   const projectDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-characters-window-'));
-  const prepare = (configDir) => fs.writeFileSync(path.join(configDir, 'persisted-scope.json'), JSON.stringify({ version: 1, entries: [{ path: projectDir, recursive: true }] }));
+  const prepare = grantingFolder(projectDir);
   try {
     const [created, clicked, shot, sprites] = await runWindow([
       { eval: `while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20));
@@ -83,7 +77,7 @@ test('a character in the window: its card, a click on it, a screenshot, and its 
 
 test('transforms, particles and sprite sheets in the window: a card click, Add opening each preview dialog, a sheet playing its clip', async () => {
   const projectDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-transforms-window-'));
-  const prepare = (configDir) => fs.writeFileSync(path.join(configDir, 'persisted-scope.json'), JSON.stringify({ version: 1, entries: [{ path: projectDir, recursive: true }] }));
+  const prepare = grantingFolder(projectDir);
   try {
     const [opened, transforms, particles, , sheets] = await runWindow([
       { eval: `while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20));

@@ -6,20 +6,14 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
+import { grantingFolder, PAGE_HELPERS } from './pageScripts.mjs';
 import { runWindow } from './windowDriver.mjs';
 
-const helpers = `const deepFind = (selector, root = document) => {
-    const found = root.querySelector(selector);
-    if (found) return found;
-    for (const host of root.querySelectorAll('*')) if (host.shadowRoot) { const inner = deepFind(selector, host.shadowRoot); if (inner) return inner; }
-    return null;
-  };
-  const until = async (find) => { for (let i = 0; i < 300; i += 1) { const value = find(); if (value) return value; await new Promise((r) => setTimeout(r, 50)); } throw new Error('not found'); };
-  const settle = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));`;
+const helpers = PAGE_HELPERS;
 
 test('an image imported in the window: its thumbnail type, a card click and a screenshot', async () => {
   const projectDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-images-window-'));
-  const prepare = (configDir) => fs.writeFileSync(path.join(configDir, 'persisted-scope.json'), JSON.stringify({ version: 1, entries: [{ path: projectDir, recursive: true }] }));
+  const prepare = grantingFolder(projectDir);
   try {
     const [imported, clicked, shot, replaced] = await runWindow([
       { eval: `while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20));

@@ -8,11 +8,6 @@ import { windowHelpers, windowProject } from './layoutWindowPages.mjs';
 import { runWindow } from './windowDriver.mjs';
 
 const helpers = `${windowHelpers}
-  const deepAll = (selector, root = document, found = []) => {
-    found.push(...root.querySelectorAll(selector));
-    for (const host of root.querySelectorAll('*')) if (host.shadowRoot) deepAll(selector, host.shadowRoot, found);
-    return found;
-  };
   const stored = (layoutId) => window.__velmora.projectService.getRepositoryState().layouts.items[layoutId].elements.items;`;
 
 test('the canvas frame drags an element; the sprite dialog opens from the explorer menu and creates a sprite', async () => {

@@ -7,27 +7,11 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { mp4, wavFile } from '../browser/soundsFixtures.mjs';
+import { PAGE_HELPERS } from './pageScripts.mjs';
 import { runWindow } from './windowDriver.mjs';
 
-const helpers = `const deepFind = (selector, root = document) => {
-    const found = root.querySelector(selector);
-    if (found) return found;
-    for (const host of root.querySelectorAll('*')) if (host.shadowRoot) { const inner = deepFind(selector, host.shadowRoot); if (inner) return inner; }
-    return null;
-  };
-  const until = async (find, what = String(find)) => { for (let i = 0; i < 600; i += 1) { const value = await find(); if (value) return value; await new Promise((r) => setTimeout(r, 50)); } throw new Error('not found: ' + what); };
-  // A navigation asked for while another is still running is dropped, so it is asked again until it lands.
-  const open = async (route, selector) => {
-    for (let attempt = 0; attempt < 30; attempt += 1) {
-      window.__velmora.appService.navigate(route, { p: window.__projectId });
-      for (let i = 0; i < 40; i += 1) {
-        const found = deepFind(selector);
-        if (found) return found;
-        await new Promise((r) => setTimeout(r, 50));
-      }
-    }
-    throw new Error('never opened ' + route);
-  };
+const helpers = `${PAGE_HELPERS}
+  const open = (route, selector) => openRoute(route, { p: window.__projectId }, selector);
   const detailOf = async (page) => (await until(() => page.shadowRoot.querySelector('.detailName'), 'the detail')).textContent;`;
 
 let projectDir;

@@ -5,11 +5,12 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
+import { grantingFolder } from './pageScripts.mjs';
 import { runWindow } from './windowDriver.mjs';
 
 test('the resources page in the window: page names as buttons, a click opening the page', async () => {
   const projectDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-resources-window-'));
-  const prepare = (configDir) => fs.writeFileSync(path.join(configDir, 'persisted-scope.json'), JSON.stringify({ version: 1, entries: [{ path: projectDir, recursive: true }] }));
+  const prepare = grantingFolder(projectDir);
   try {
     const [opened] = await runWindow([
       { eval: `while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20));

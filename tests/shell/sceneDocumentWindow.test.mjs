@@ -9,6 +9,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 import { build } from 'esbuild';
+import { grantingFolder } from './pageScripts.mjs';
 import { runWindow } from './windowDriver.mjs';
 
 // Sends X events through the XTest extension once the page shows its magenta ready mark at (4, 4).
@@ -193,7 +194,7 @@ test('two lines typed one after another follow the first line in order', async (
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-scene-lines-'));
     const projectDir = path.join(dir, 'story');
     fs.mkdirSync(projectDir);
-    const prepare = (configDir) => fs.writeFileSync(path.join(configDir, 'persisted-scope.json'), JSON.stringify({ version: 1, entries: [{ path: dir, recursive: true }] }));
+    const prepare = grantingFolder(dir);
     try {
       const [typed] = await runWindow([{ eval: TWO_LINES_IN_PAGE(projectDir) }], { prepare, timeoutMs: 90000 });
       assert.ok(typed.ok, typed.error);

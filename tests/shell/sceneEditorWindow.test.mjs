@@ -10,6 +10,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
+import { grantingFolder, PAGE_HELPERS } from './pageScripts.mjs';
 import { runWindow } from './windowDriver.mjs';
 
 const TITLE = 'iRTgNydNpCf2';
@@ -17,18 +18,7 @@ const PROLOGUE = 'TCqgd9g8BGUq';
 const PROLOGUE_FIRST_LINE = 'rnrHProq89m9';
 const TYPED = 'typed before quitting';
 
-const helpers = `const deepFind = (selector, root = document) => {
-    const found = root.querySelector(selector);
-    if (found) return found;
-    for (const host of root.querySelectorAll('*')) if (host.shadowRoot) { const inner = deepFind(selector, host.shadowRoot); if (inner) return inner; }
-    return null;
-  };
-  const deepAll = (selector, root = document, found = []) => {
-    found.push(...root.querySelectorAll(selector));
-    for (const host of root.querySelectorAll('*')) if (host.shadowRoot) deepAll(selector, host.shadowRoot, found);
-    return found;
-  };
-  const until = async (find, what = String(find)) => { for (let i = 0; i < 1200; i += 1) { const value = await find(); if (value) return value; await new Promise((r) => setTimeout(r, 50)); } throw new Error('not found: ' + what); };
+const helpers = `${PAGE_HELPERS}
   // A navigation asked for while another is still running is dropped, so it is asked again until it lands.
   const openScene = async (p, s) => {
     for (let attempt = 0; attempt < 30; attempt += 1) {
@@ -55,7 +45,7 @@ async function inProjectFolder(use) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-scene-window-'));
   const projectDir = path.join(dir, 'story');
   fs.mkdirSync(projectDir);
-  const prepare = (configDir) => fs.writeFileSync(path.join(configDir, 'persisted-scope.json'), JSON.stringify({ version: 1, entries: [{ path: dir, recursive: true }] }));
+  const prepare = grantingFolder(dir);
   try {
     await use({ projectDir, prepare });
   } finally {
@@ -125,7 +115,6 @@ test('an action is added to a line through the actions dialog by clicks in the w
   await inProjectFolder(async ({ projectDir, prepare }) => {
     const [added] = await runWindow([
       { eval: `${newProjectScript(projectDir)}
-        const press = (element) => (element.shadowRoot?.querySelector('button') ?? element).click();
         const page = await openScene(created.id, '${PROLOGUE}');
         const editor = page.shadowRoot.querySelector('vlm-scene-document-editor-lexical');
         await editor.focusLine({ lineId: '${PROLOGUE_FIRST_LINE}', cursorPosition: 0 });
@@ -154,7 +143,6 @@ test('the sections graph draws the sections of a scene and a click on a node ope
         await service.createLineItem({ sectionId: next, data: { actions: say('next') }, position: 'last' });
         await service.createLineItem({ sectionId: scene.sectionId, data: { actions: { ...say('go'), sectionTransition: { sectionId: next } } }, position: 'last' });
         const page = await openScene(created.id, scene.sceneId);
-        const press = (element) => (element.shadowRoot?.querySelector('button') ?? element).click();
         press(page.shadowRoot.querySelector('#overviewButton'));
         press(await until(() => page.shadowRoot.querySelector('#overviewGraphToggle'), 'the graph toggle'));
         const node = await until(() => page.shadowRoot.querySelector('#sectionsGraph .graphNode[data-section-id="' + next + '"]'), 'the node');
@@ -167,8 +155,7 @@ test('the sections graph draws the sections of a scene and a click on a node ope
 });
 
 test('the full preview opens from the Preview button, clicks in it move the selected line, and Close gives the canvas back', async () => {
-  await inNewProject(`const press = (element) => (element.shadowRoot?.querySelector('button') ?? element).click();
-        const page = await openScene(created.id, '${PROLOGUE}');
+  await inNewProject(`const page = await openScene(created.id, '${PROLOGUE}');
         const liveCanvas = () => page.shadowRoot.querySelector('vlm-scene-editor-preview-canvas').shadowRoot.querySelector('#canvasHost canvas');
         await until(liveCanvas, 'the live canvas');
         const second = page.deps.store.getState().lines[1].id;

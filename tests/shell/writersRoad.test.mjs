@@ -13,23 +13,10 @@ import { test } from 'node:test';
 import { launchBrowser } from '../browser/browser.mjs';
 import { canvasShot, colourAt } from '../browser/canvasShot.mjs';
 import { rawPng } from '../browser/rawPng.mjs';
+import { PAGE_HELPERS } from './pageScripts.mjs';
 import { runWindow } from './windowDriver.mjs';
 
-const helpers = `const deepAll = (selector, root = document, found = []) => {
-    if (root.shadowRoot) deepAll(selector, root.shadowRoot, found);
-    found.push(...root.querySelectorAll(selector));
-    for (const host of root.querySelectorAll('*')) if (host.shadowRoot) deepAll(selector, host.shadowRoot, found);
-    return found;
-  };
-  const deepFind = (selector, root = document) => deepAll(selector, root)[0] ?? null;
-  const until = async (find, what = String(find)) => {
-    for (let i = 0; i < 600; i += 1) { const value = await find(); if (value) return value; await new Promise((r) => setTimeout(r, 50)); }
-    throw new Error('not found: ' + what);
-  };
-  const press = (button) => (button.shadowRoot?.querySelector('button') ?? button).click();
-  const buttonNamed = (text, root = document) => deepAll('lmcr-button', root).find((b) => b.textContent.trim() === text);
-  const type = (input, value) => { input.value = value; input.dispatchEvent(new Event('input', { bubbles: true, composed: true })); };
-  const ready = async () => { while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20)); };`;
+const helpers = PAGE_HELPERS;
 
 const shot = (name) => ({ snapshot: `build/road-${name}.png` });
 
