@@ -329,6 +329,29 @@ TEST_F(MediaServer, RequestSentLateAfterConnectingIsAnswered) {
   close(late);
 }
 
+// Clients that do not read their answers, alone or one after another, hold up nobody else.
+TEST_F(MediaServer, ClientsNotReadingHoldUpNobody) {
+  fs::path big = dir_->path() / "project/files/unread";
+  write_file(big, std::string(8 << 20, 'u'));
+  std::vector<int> readers;
+  for (int i = 0; i < 3; ++i) {
+    int fd = connect_to(port_of(origin()));
+    ASSERT_GE(fd, 0);
+    std::string request =
+        "GET " + media("project/files/unread") + " HTTP/1.1\r\n" + host_header() + "\r\n\r\n";
+    ASSERT_EQ(send(fd, request.data(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));
+    readers.push_back(fd);
+    EXPECT_EQ(get(media("project/files/ten")).body, "0123456789");
+  }
+  for (int fd : readers) {
+    std::string answer = read_to_end(fd);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK\r\n")) << answer.substr(0, 100);
+    EXPECT_TRUE(answer.ends_with("\r\n\r\n" + std::string(8 << 20, 'u')));
+    close(fd);
+  }
+  fs::remove(big);
+}
+
 // Every connection has a thread of its own: clients that connect and send nothing hold up nobody else.
 TEST_F(MediaServer, StalledClientsDoNotHoldOthers) {
   std::vector<int> stalled;
