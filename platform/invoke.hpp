@@ -1,10 +1,12 @@
 #pragma once
-#include <cstdint>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/json.hpp"
@@ -15,7 +17,14 @@ struct InvokeReply {
   bool ok = true;
   Json value;
   std::string error;
+  // The value already written as JSON text; it then stands instead of `value`. Large answers skip building
+  // and copying an object tree this way.
+  std::optional<std::string> value_text;
 };
+
+// The reply as one JSON object: `leading` (members of the transport's own, each followed by a comma), then
+// "ok":true,"value":... or "ok":false,"error":"...". A value given as text is copied once, into the result.
+std::string reply_object(const InvokeReply& reply, std::string_view leading = {});
 
 // Delivers a reply to the page. Transports make it safe to call from any thread.
 using ReplySink = std::function<void(InvokeReply)>;
@@ -36,6 +45,10 @@ class Invoke {
   const Headers& headers() const { return shared_->headers; }
 
   void resolve(Json value) const;
+  // Answers with `text`, a JSON value the caller wrote, valid UTF-8.
+  void resolve_text(std::string text) const;
+  // Refuses a reply that would carry `text`, which is not valid UTF-8.
+  void reject_non_utf8(std::string_view text) const;
   void reject(std::string text) const;
   bool answered() const;
 

@@ -83,9 +83,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   g_object_ref(context);
   App& app = *bridge->app;
   ReplySink sink = [&app, reply, context](InvokeReply result) {
-    Json text = result.ok ? Json{{"ok", true}, {"value", std::move(result.value)}}
-                          : Json{{"ok", false}, {"error", std::move(result.error)}};
-    app.shell().post_main([reply, context, text = text.dump()] {
+    app.shell().post_main([reply, context, text = reply_object(result)] {
       answer(reply, context, text);
       webkit_script_message_reply_unref(reply);
       g_object_unref(context);

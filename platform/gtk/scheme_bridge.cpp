@@ -146,9 +146,7 @@ void answer_ipc(WebKitURISchemeRequest* request, gpointer data) {
   }
   g_object_ref(request);
   ReplySink sink = [&app, request, cors](InvokeReply reply) {
-    Json message = reply.ok ? Json{{"ok", true}, {"value", std::move(reply.value)}}
-                            : Json{{"ok", false}, {"error", std::move(reply.error)}};
-    app.shell().post_main([request, cors, text = message.dump()] {
+    app.shell().post_main([request, cors, text = reply_object(reply)] {
       finish_bytes(request, 200, cors, text);
       g_object_unref(request);
     });

@@ -52,8 +52,8 @@ platform::Json execute_batch(DbInstances& instances, const std::string& db, cons
   return results;
 }
 
-platform::Json select(DbInstances& instances, const std::string& db, const std::string& query,
-                      const platform::Json& values) {
+std::string select(DbInstances& instances, const std::string& db, const std::string& query,
+                   const platform::Json& values) {
   std::shared_lock lock(instances.lock);
   return pool_of(instances, db).select(query, values);
 }

@@ -17,9 +17,9 @@ platform::Json execute(DbInstances& instances, const std::string& db, const std:
 // [rows affected, last insert row id] of `query` run once per list of values in `rows`, in one transaction.
 platform::Json execute_batch(DbInstances& instances, const std::string& db, const std::string& query,
                              const platform::Json& rows);
-// The rows as objects, in the order the statement yields them.
-platform::Json select(DbInstances& instances, const std::string& db, const std::string& query,
-                      const platform::Json& values);
+// The rows as a JSON array of objects, written as text, in the order the statement yields them.
+std::string select(DbInstances& instances, const std::string& db, const std::string& query,
+                   const platform::Json& values);
 // Closes the pool of `db`, or every pool; the names stay known.
 void close(DbInstances& instances, const std::optional<std::string>& db);
 

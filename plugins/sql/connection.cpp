@@ -207,14 +207,13 @@ std::vector<ExecuteResult> Connection::execute_batch(const std::string& query, c
   });
 }
 
-platform::Json Connection::select(const std::string& query, const platform::Json& values) {
-  return run<platform::Json>([&] {
-    platform::Json rows = platform::Json::array();
+std::string Connection::select(const std::string& query, const platform::Json& values) {
+  return run<std::string>([&] {
+    decode::sqlite::RowsWriter rows;
     each_statement(
-        query, values,
-        [&](sqlite3_stmt* statement) { rows.push_back(decode::sqlite::row_to_json(statement)); },
-        [](bool) {});
-    return rows;
+        query, values, [&](sqlite3_stmt* statement) { rows.add_row(statement); },
+        [&](bool) { rows.next_statement(); });
+    return rows.finish();
   });
 }
 

@@ -40,8 +40,8 @@ class Connection {
 
   // Runs every statement of `query`; rows changed by them and the connection's last inserted row id.
   ExecuteResult execute(const std::string& query, const platform::Json& values);
-  // Runs every statement of `query` and returns the rows they yield as objects.
-  platform::Json select(const std::string& query, const platform::Json& values);
+  // Runs every statement of `query` and returns the rows they yield as a JSON array of objects, as text.
+  std::string select(const std::string& query, const platform::Json& values);
   // Runs `query` once for each list of values in `rows`, all in one transaction: its own (begun and committed
   // here, rolled back on the first failure) unless one is already open. One result per row.
   std::vector<ExecuteResult> execute_batch(const std::string& query, const platform::Json& rows);

@@ -6,6 +6,7 @@
 
 #include "platform/app.hpp"
 #include "plugins/sql/commands.hpp"
+#include "plugins/sql/decode.hpp"
 #include "plugins/sql/error.hpp"
 
 namespace plugins::sql {
@@ -33,18 +34,24 @@ platform::Json rows_arg(const platform::Invoke& invoke) {
   return rows;
 }
 
-// Runs `command` as its own task on the async runtime; its result or failure text answers the page.
-void spawn_command(platform::App& app, const platform::Invoke& invoke,
-                   std::function<platform::Json()> command) {
-  app.runtime().spawn([invoke, command = std::move(command)] {
+// Runs `answer` as its own task on the async runtime; it answers the page, or its failure text does.
+void spawn_answer(platform::App& app, const platform::Invoke& invoke, std::function<void()> answer) {
+  app.runtime().spawn([invoke, answer = std::move(answer)] {
     try {
-      invoke.resolve(command());
+      answer();
     } catch (const error::Error& failure) {
       invoke.reject(failure.text());
+    } catch (const decode::sqlite::NonUtf8Name& failure) {
+      invoke.reject_non_utf8(failure.name);
     } catch (const std::exception& failure) {
       invoke.reject(failure.what());
     }
   });
+}
+
+void spawn_command(platform::App& app, const platform::Invoke& invoke,
+                   std::function<platform::Json()> command) {
+  spawn_answer(app, invoke, [invoke, command = std::move(command)] { invoke.resolve(command()); });
 }
 
 // Arguments are read before the task starts, so a missing or mistyped one is refused at once.
@@ -61,11 +68,16 @@ bool sql_invoke_handler(platform::App& app, std::string_view command, const plat
     auto query = platform::required_arg<std::string>(invoke, "query");
     auto values = values_arg(invoke);
     auto instances = app.state<DbInstances>(invoke);
-    bool selecting = command == "select";
-    spawn_command(app, invoke, [instances, db, query, values, selecting] {
-      return selecting ? commands::select(*instances, db, query, values)
-                       : commands::execute(*instances, db, query, values);
-    });
+    if (command == "execute") {
+      spawn_command(app, invoke, [instances, db, query, values] {
+        return commands::execute(*instances, db, query, values);
+      });
+    } else {
+      // The rows are written as JSON text from the columns: no object tree to build and serialize again.
+      spawn_answer(app, invoke, [invoke, instances, db, query, values] {
+        invoke.resolve_text(commands::select(*instances, db, query, values));
+      });
+    }
   } else if (command == "execute_batch") {
     auto db = platform::required_arg<std::string>(invoke, "db");
     auto query = platform::required_arg<std::string>(invoke, "query");

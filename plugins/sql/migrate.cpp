@@ -10,9 +10,8 @@ const platform::Json kNoValues = platform::Json::array();
 
 bool is_applied(DbPool& pool, std::int64_t version) {
   // The version is our own integer, written into the SQL so that it keeps all 64 bits.
-  return !pool.select("SELECT 1 FROM _velmora_migrations WHERE version = " + std::to_string(version),
-                      kNoValues)
-              .empty();
+  return pool.select("SELECT 1 FROM _velmora_migrations WHERE version = " + std::to_string(version),
+                     kNoValues) != "[]";
 }
 
 // Undoes a failed migration; a migration whose own SQL ended the transaction leaves nothing to undo.

@@ -32,8 +32,8 @@ ExecuteResult DbPool::execute(const std::string& query, const platform::Json& va
       [&](Connection& connection) { return connection.execute(query, values); });
 }
 
-platform::Json DbPool::select(const std::string& query, const platform::Json& values) {
-  return with_connection<platform::Json>(
+std::string DbPool::select(const std::string& query, const platform::Json& values) {
+  return with_connection<std::string>(
       [&](Connection& connection) { return connection.select(query, values); });
 }
 

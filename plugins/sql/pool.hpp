@@ -31,7 +31,8 @@ class DbPool {
   DbPool& operator=(const DbPool&) = delete;
 
   ExecuteResult execute(const std::string& query, const platform::Json& values);
-  platform::Json select(const std::string& query, const platform::Json& values);
+  // The rows as a JSON array text.
+  std::string select(const std::string& query, const platform::Json& values);
   std::vector<ExecuteResult> execute_batch(const std::string& query, const platform::Json& rows);
   // Refuses new callers, waits until every connection is free and closes them all. Never fails.
   void close();

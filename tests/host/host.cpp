@@ -100,9 +100,8 @@ class HostShell : public platform::Shell {
   size_t next_answer = 0;
 };
 
-Json reply_json(const Json& id, const platform::InvokeReply& reply) {
-  if (reply.ok) return Json{{"id", id}, {"ok", true}, {"value", reply.value}};
-  return Json{{"id", id}, {"ok", false}, {"error", reply.error}};
+std::string reply_text(const Json& id, const platform::InvokeReply& reply) {
+  return platform::reply_object(reply, R"("id":)" + id.dump() + ",");
 }
 
 // A command of the host alone: the window's page was replaced (a reload or a navigation).
@@ -136,7 +135,7 @@ void handle_line(platform::App& app, const std::string& line) {
   for (auto& [name, value] : header_args.items()) headers[name] = value;
   app.invoke(platform::Invoke(
       request.value("cmd", ""), request.value("args", Json::object()), "main",
-      [id](platform::InvokeReply reply) { write_line(reply_json(id, reply).dump()); }, std::move(body),
+      [id](platform::InvokeReply reply) { write_line(reply_text(id, reply)); }, std::move(body),
       std::move(headers)));
 }
 
@@ -201,7 +200,7 @@ void serve_ipc(SoupServer* server, SoupServerMessage* message, HttpHost& host, c
   app.invoke(platform::Invoke(
       command ? command : "", args.is_discarded() ? Json::object() : args, "main",
       [&app, message, server](platform::InvokeReply reply) {
-        std::string text = reply_json(nullptr, reply).dump();
+        std::string text = reply_text(nullptr, reply);
         app.shell().post_main([message, server, text] {
           soup_server_message_set_response(message, "application/json", SOUP_MEMORY_COPY, text.data(),
                                            text.size());

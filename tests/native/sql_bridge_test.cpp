@@ -57,8 +57,18 @@ platform::InvokeReply call(platform::App& app, const std::string& command, Json 
   return reply.get_future().get();
 }
 
+platform::InvokeReply select_reply(platform::App& app, const std::string& db, const std::string& query) {
+  return call(app, "select", {{"db", db}, {"query", query}, {"values", Json::array()}});
+}
+
 Json select_rows(platform::App& app, const std::string& db, const std::string& query) {
-  return call(app, "select", {{"db", db}, {"query", query}, {"values", Json::array()}}).value;
+  platform::InvokeReply reply = select_reply(app, db, query);
+  return reply.value_text ? Json::parse(*reply.value_text) : reply.value;
+}
+
+Json selected(plugins::sql::DbInstances& instances, const std::string& db, const std::string& query,
+              const Json& values) {
+  return Json::parse(commands::select(instances, db, query, values));
 }
 
 // A real application core over a temporary configuration folder, with the bridge set up.
@@ -144,6 +154,53 @@ TEST_F(SqlBridge, BatchesRunInOneTransaction) {
   }
 }
 
+// The select answer is written as text straight from the columns; it stays the same bytes as the compact
+// dump of the rows as objects.
+TEST_F(SqlBridge, SelectAnswersEveryValueKindInTheSameJsonText) {
+  const std::string db = "sqlite:app.db";
+  ASSERT_TRUE(call(*app_, "load", {{"db", db}}).ok);
+  struct Case {
+    const char* query;
+    const char* answer;
+  } cases[] = {
+      {"SELECT 0 AS i, -1 AS n, 9223372036854775807 AS most, -9223372036854775807 - 1 AS least",
+       R"([{"i":0,"n":-1,"most":9223372036854775807,"least":-9223372036854775808}])"},
+      {"SELECT 0.5 AS a, -2.25 AS b, 3.0 AS c, 0.1 AS d, 1e300 AS e, -1e-300 AS f, 1e16 AS g, "
+       "123456789.125 AS h, -0.0 AS i, 9e999 AS inf, -9e999 AS ninf, 4503599627370497.5 AS j, 5e-324 AS k",
+       R"([{"a":0.5,"b":-2.25,"c":3.0,"d":0.1,"e":1e+300,"f":-1e-300,"g":1e+16,"h":123456789.125,"i":-0.0,)"
+       R"("inf":null,"ninf":null,"j":4.503599627370498e+15,"k":5e-324}])"},
+      {"SELECT 'a\"b\\c/d' AS q, char(1,8,9,10,12,13,31,127) AS ctl, CAST(x'610062' AS TEXT) AS nul, "
+       "'\u00e9\U0001F600 ' || char(8232) AS uni, '' AS empty",
+       "[{\"q\":\"a\\\"b\\\\c/d\",\"ctl\":\"\\u0001\\b\\t\\n\\f\\r\\u001f\x7f\",\"nul\":\"a\\u0000b\","
+       "\"uni\":\"\u00e9\U0001F600 \u2028\",\"empty\":\"\"}]"},
+      {"SELECT x'00ff10' AS b, x'' AS e, NULL AS n, CAST(x'ff61' AS TEXT) AS bad, CAST(x'c3' AS TEXT) AS cut",
+       R"([{"b":[0,255,16],"e":[],"n":null,"bad":null,"cut":null}])"},
+      {"SELECT 1 AS a, 2 AS b, 3 AS a, 4 AS \"q\"\"x\\\", 5 AS \"\u00e9\"",
+       "[{\"a\":3,\"b\":2,\"q\\\"x\\\\\":4,\"\u00e9\":5}]"},
+      {"SELECT 1 AS x; SELECT 2 AS y WHERE 0; SELECT 3 AS z UNION ALL SELECT 4",
+       R"([{"x":1},{"z":3},{"z":4}])"},
+      {"SELECT 1 AS x WHERE 0", "[]"},
+  };
+  for (const Case& c : cases) {
+    platform::InvokeReply reply = select_reply(*app_, db, c.query);
+    ASSERT_TRUE(reply.ok) << reply.error;
+    EXPECT_EQ(platform::reply_object(reply), std::string(R"({"ok":true,"value":)") + c.answer + "}")
+        << c.query;
+  }
+}
+
+// A column name JSON cannot carry refuses the answer, after every statement of the query has run.
+TEST_F(SqlBridge, SelectWithAColumnNameThatIsNotUtf8IsRefused) {
+  const std::string db = "sqlite:app.db";
+  ASSERT_TRUE(call(*app_, "load", {{"db", db}}).ok);
+  ASSERT_TRUE(
+      call(*app_, "execute", {{"db", db}, {"query", "CREATE TABLE t (v)"}, {"values", Json::array()}}).ok);
+  platform::InvokeReply reply = select_reply(*app_, db, "SELECT 1 AS \"a\xff\"; INSERT INTO t VALUES (1)");
+  EXPECT_FALSE(reply.ok);
+  EXPECT_EQ(reply.error, "the reply of plugin:sql|select holds text that is not valid UTF-8: \"a\\xFF\"");
+  EXPECT_EQ(select_rows(*app_, db, "SELECT COUNT(*) AS n FROM t"), Json::parse(R"([{"n":1}])"));
+}
+
 TEST_F(SqlBridge, QueriesOfSeveralStatementsRunEveryOne) {
   const std::string db = "sqlite:app.db";
   commands::load(*app_, *instances_, *migrations_, db);
@@ -152,9 +209,9 @@ TEST_F(SqlBridge, QueriesOfSeveralStatementsRunEveryOne) {
                                  "INSERT INTO t VALUES (?, ?2);  ",
                                  Json::array({"a1", "b1", "a2", "b2"}));
   EXPECT_EQ(reply, Json::array({2, 2}));
-  EXPECT_EQ(commands::select(*instances_, db, "SELECT a, b FROM t ORDER BY rowid", Json::array()),
+  EXPECT_EQ(selected(*instances_, db, "SELECT a, b FROM t ORDER BY rowid", Json::array()),
             Json::parse(R"([{"a":"a1","b":"b1"},{"a":"a2","b":"b1"}])"));
-  EXPECT_EQ(commands::select(*instances_, db, "SELECT 1 AS x; SELECT 2 AS x", Json::array()),
+  EXPECT_EQ(selected(*instances_, db, "SELECT 1 AS x; SELECT 2 AS x", Json::array()),
             Json::parse(R"([{"x":1},{"x":2}])"));
 }
 
@@ -165,15 +222,14 @@ TEST_F(SqlBridge, StatementsAreCachedPerQueryAndStayCorrectBeyondTheCache) {
   for (int round = 0; round < 2; ++round) {
     for (int i = 0; i < 150; ++i) {
       std::string query = "SELECT ? + " + std::to_string(i) + " AS v";
-      Json rows = commands::select(*instances_, db, query, Json::array({1}));
+      Json rows = selected(*instances_, db, query, Json::array({1}));
       EXPECT_EQ(rows, Json::array({Json{{"v", i + 1.0}}})) << query;
     }
   }
   // A schema change under a cached statement is picked up.
   commands::execute(*instances_, db, "INSERT INTO t VALUES (1)", Json::array());
   commands::execute(*instances_, db, "ALTER TABLE t ADD COLUMN w DEFAULT 'w'", Json::array());
-  EXPECT_EQ(commands::select(*instances_, db, "SELECT * FROM t", Json::array()),
-            Json::parse(R"([{"v":1,"w":"w"}])"));
+  EXPECT_EQ(selected(*instances_, db, "SELECT * FROM t", Json::array()), Json::parse(R"([{"v":1,"w":"w"}])"));
 }
 
 TEST_F(SqlBridge, ReplacingAPoolRollsBackTheTransactionLeftOnTheOldOne) {
@@ -184,7 +240,7 @@ TEST_F(SqlBridge, ReplacingAPoolRollsBackTheTransactionLeftOnTheOldOne) {
   commands::execute(*instances_, db, "INSERT INTO t VALUES (1)", Json::array());
   commands::load(*app_, *instances_, *migrations_, db);
   EXPECT_EQ(commands::execute(*instances_, db, "INSERT INTO t VALUES (2)", Json::array())[0], 1);
-  EXPECT_EQ(commands::select(*instances_, db, "SELECT v FROM t", Json::array()), Json::parse(R"([{"v":2}])"));
+  EXPECT_EQ(selected(*instances_, db, "SELECT v FROM t", Json::array()), Json::parse(R"([{"v":2}])"));
 }
 
 TEST_F(SqlBridge, ConfigurationFolderThatCannotBeCreatedIsReported) {
