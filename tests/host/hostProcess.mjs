@@ -11,21 +11,35 @@ export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)
 export const hostPath = path.resolve(repoRoot, process.env.VLM_HOST ?? 'build/velmora-host');
 
 // Splits a stream into lines on its bytes: readline joins a reply of megabytes chunk by chunk as text and
-// searches it again each time, which took a tenth of a long history's cold open.
+// searches it again each time, which took a tenth of a long history's cold open. A line is gathered in one
+// reused buffer: a fresh buffer of megabytes per reply cost as much as decoding it.
 function onLines(stream, onLine) {
-  let parts = [];
+  let line = Buffer.allocUnsafe(1 << 16);
+  let length = 0;
+  const append = (bytes) => {
+    if (length + bytes.length > line.length) {
+      const grown = Buffer.allocUnsafe(Math.max(line.length * 2, length + bytes.length));
+      line.copy(grown, 0, 0, length);
+      line = grown;
+    }
+    bytes.copy(line, length);
+    length += bytes.length;
+  };
+  const finish = () => {
+    onLine(line.toString('utf8', 0, length));
+    length = 0;
+  };
   stream.on('data', (chunk) => {
     let start = 0;
     for (let end = chunk.indexOf(10); end !== -1; end = chunk.indexOf(10, start)) {
-      parts.push(chunk.subarray(start, end));
-      onLine(Buffer.concat(parts).toString('utf8'));
-      parts = [];
+      append(chunk.subarray(start, end));
+      finish();
       start = end + 1;
     }
-    if (start < chunk.length) parts.push(chunk.subarray(start));
+    append(chunk.subarray(start));
   });
   stream.on('end', () => {
-    if (parts.length > 0) onLine(Buffer.concat(parts).toString('utf8'));
+    if (length > 0) finish();
   });
 }
 
