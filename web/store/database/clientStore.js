@@ -97,8 +97,10 @@ export function createClientStore(client, options = {}) {
   // Read in pages: one reply holding a whole long history costs the bridge far more than many short ones.
   // draft_clock is unique, so ordering by it alone is the order by (draft_clock, id) and stays a range scan.
   // Two pages are asked for at a time: the page after next is the rows after the last one received, past one
-  // page, so the bridge reads it while the page in between arrives and this one is converted.
-  async function listDrafts() {
+  // page, so the bridge reads it while the page in between arrives and this one is converted. Each record is
+  // handed to `toItem` as its page arrives: a long history's records then die young instead of all outliving
+  // the read.
+  async function listDrafts(toItem = (record) => record) {
     const drafts = [];
     const readPage = (since, skip) => adapter.queryAll(`SELECT ${DRAFT_COLUMNS} FROM local_drafts WHERE draft_clock > ? ORDER BY draft_clock ASC LIMIT ? OFFSET ?`, [since, DRAFT_PAGE_SIZE, skip]);
     const pending = [readPage(0, 0), readPage(0, DRAFT_PAGE_SIZE)];
@@ -107,7 +109,7 @@ export function createClientStore(client, options = {}) {
         const rows = await pending.shift();
         const full = rows.length === DRAFT_PAGE_SIZE;
         if (full) pending.push(readPage(parseIntegerOr(rows.at(-1).draft_clock), DRAFT_PAGE_SIZE));
-        for (const row of rows) drafts.push(toDraftRecord(row));
+        for (const row of rows) drafts.push(toItem(toDraftRecord(row)));
         if (!full) return drafts;
       }
     } finally {

@@ -151,7 +151,7 @@ async function buildProjectStore({ connection, dbFile, projectId, materializedVi
     insertDraft: queued((draft) => clientStore.insertDraft(draft), { write: true, events: true }),
     insertDrafts: queued((drafts) => clientStore.insertDrafts(drafts), { write: true, events: true }),
     loadDraftsOrdered: queued(() => clientStore.loadDraftsOrdered()),
-    listDraftsOrdered: queued(() => clientStore.listDraftsOrdered()),
+    listDraftsOrdered: queued((toItem) => clientStore.listDraftsOrdered(toItem)),
     listCommitted: queued(() => clientStore.listCommitted()),
     listCommittedAfter: queued((range) => clientStore.listCommittedAfter(range)),
     applySubmitResult: queued((result) => clientStore.applySubmitResult(result), { write: true, events: true }),

@@ -88,18 +88,20 @@ async function survivingDrafts(store, projectId, state, drafts) {
   return { kept, dropped };
 }
 
-// The stored rows as history events; the rows are let go before the drafts are checked.
+// The stored rows as history events; the rows are let go before the drafts are checked. Drafts become events
+// as their pages arrive; the conversion is reported once the count is known.
 async function readHistory(store, projectId, progress) {
   const committedRows = await readCommitted(store, (count) => progress('read_project_events', 'Reading project events...', count, count));
-  const draftRows = await store.listDraftsOrdered();
-  const label = draftRows.length === 0 ? 'Loading committed events...' : 'Reading project events...';
-  const total = committedRows.length + draftRows.length;
-  const convert = (rows, serverTsOf, offset) => rows.map((row, i) => {
-    if ((offset + i + 1) % PROGRESS_EVERY === 0) progress('read_project_events', label, offset + i + 1, total);
-    return toHistoryEvent(row, projectId, serverTsOf(row));
+  const drafts = await store.listDraftsOrdered((row) => toHistoryEvent(row, projectId, row.createdAt));
+  const label = drafts.length === 0 ? 'Loading committed events...' : 'Reading project events...';
+  const total = committedRows.length + drafts.length;
+  const committed = committedRows.map((row, i) => {
+    if ((i + 1) % PROGRESS_EVERY === 0) progress('read_project_events', label, i + 1, total);
+    return toHistoryEvent(row, projectId, row.serverTs);
   });
-  const committed = convert(committedRows, (row) => row.serverTs, 0);
-  return { committed, drafts: convert(draftRows, (row) => row.createdAt, committed.length), total };
+  const firstDraftReport = Math.ceil((committed.length + 1) / PROGRESS_EVERY) * PROGRESS_EVERY;
+  for (let count = firstDraftReport; count <= total; count += PROGRESS_EVERY) progress('read_project_events', label, count, total);
+  return { committed, drafts, total };
 }
 
 /** Reads and checks the whole history: { events, droppedDraftIds }. */

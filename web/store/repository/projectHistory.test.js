@@ -24,7 +24,7 @@ function recordingStore(rows) {
   return {
     calls,
     listCommittedAfter: async () => [],
-    listDraftsOrdered: async () => rows,
+    listDraftsOrdered: async (toItem) => rows.map(toItem),
     keepDroppedDraft: async (draft) => { calls.push(['keep', draft.id, draft.message]); },
     applySubmitResult: async ({ result }) => { calls.push(['delete', result.id]); },
     clearMaterializedViewCheckpoints: async () => { calls.push(['clearCheckpoints']); },
@@ -77,7 +77,7 @@ test('a history of 1,000,000 committed rows and a draft is read in pages and rep
       const end = Math.min(COMMITTED, sinceCommittedId + limit);
       return Array.from({ length: end - sinceCommittedId }, (_, i) => committedRow(sinceCommittedId + i + 1));
     },
-    listDraftsOrdered: async () => [draft],
+    listDraftsOrdered: async (toItem) => [toItem(draft)],
   };
   const { events, droppedDraftIds } = await loadProjectHistory({ store, projectId: 'p1' });
   assert.equal(events.length, COMMITTED + 1);
