@@ -192,7 +192,15 @@ describe('the particles page', () => {
     assert.equal(await entryName(), 'Drop');
     await choose('presetId', 'Sparkle');
     assert.equal(await previewShows('red'), 'red');
+    // Closing the dialog stops its preview's renderer, which would keep drawing the detached canvas.
+    await host.page.evaluate(() => {
+      const service = window.__velmora.graphicsService;
+      window.previewStops = 0;
+      const destroy = service.destroy;
+      service.destroy = () => { window.previewStops += 1; service.destroy = destroy; return destroy(); };
+    });
     await form().getByText('Cancel', { exact: true }).click();
+    assert.equal(await host.page.evaluate(() => window.previewStops), 1);
   });
 
   test('a particle a story line names cannot be deleted from its card', async () => {

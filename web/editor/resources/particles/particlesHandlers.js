@@ -126,8 +126,15 @@ function handleParticleTabClick(deps, { _event }) {
   deps.render();
 }
 
-function handleParticleDialogClose(deps) {
+/** Closes the dialog and stops its preview, whose renderer would otherwise keep drawing a detached canvas. */
+function closeDialog(deps) {
   deps.store.closeParticleDialog();
+  previews.delete(deps.store);
+  deps.graphicsService?.destroy();
+}
+
+function handleParticleDialogClose(deps) {
+  closeDialog(deps);
   deps.render();
 }
 
@@ -196,7 +203,7 @@ async function save(deps, values) {
     alertError(deps, errorMessageOf(result) ?? (dialog.editItemId ? 'Failed to update particle.' : 'Failed to create particle.'));
     return;
   }
-  deps.store.closeParticleDialog();
+  closeDialog(deps);
   await refreshData(deps, { selectId: particleId });
 }
 
