@@ -66,10 +66,23 @@ const sigset_t& pipe_signal() {
   return set;
 }
 
+// Set while a connection is answered without waiting (answer_until_waiting).
+thread_local const std::function<void()>* before_waiting = nullptr;
+
+// After a call on `socket` failed: whether to try it again, now that the socket waits.
+bool retry(int socket) {
+  if (errno == EINTR) return true;
+  if (errno != EAGAIN || before_waiting == nullptr) return false;
+  std::exchange(before_waiting, nullptr)->operator()();
+  int blocking = 0;
+  if (ioctl(socket, FIONBIO, &blocking) != 0) throw StreamError(errno);
+  return true;
+}
+
 void send_all(int socket, std::string_view data, int flags) {
   while (!data.empty()) {
     ssize_t sent = send(socket, data.data(), data.size(), MSG_NOSIGNAL | flags);
-    if (sent < 0 && errno == EINTR) continue;
+    if (sent < 0 && retry(socket)) continue;
     if (sent < 0) throw StreamError(errno);
     data.remove_prefix(static_cast<std::size_t>(sent));
   }
@@ -83,7 +96,7 @@ void send_head_and_body(int socket, std::string_view head, std::string_view body
   message.msg_iovlen = 2;
   ssize_t sent;
   do sent = sendmsg(socket, &message, MSG_NOSIGNAL);
-  while (sent < 0 && errno == EINTR);
+  while (sent < 0 && retry(socket));
   if (sent < 0) throw StreamError(errno);
   // What one call did not take goes by plain sends.
   std::size_t done = static_cast<std::size_t>(sent);
@@ -100,7 +113,7 @@ std::string read_request_head(int socket) {
   char chunk[READ_CHUNK_BYTES];
   for (;;) {
     ssize_t count = recv(socket, chunk, sizeof chunk, 0);
-    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && retry(socket)) continue;
     if (count < 0) throw StreamError(errno);
     if (count == 0) break;
     // The empty line may straddle two reads: look back three bytes.
@@ -224,7 +237,7 @@ void send_file(int socket, int file, std::uint64_t offset, std::uint64_t length)
     off_t position = static_cast<off_t>(offset);
     std::size_t chunk = length < (1u << 30) ? static_cast<std::size_t>(length) : (1u << 30);
     ssize_t sent = sendfile(socket, file, &position, chunk);
-    if (sent < 0 && errno == EINTR) continue;
+    if (sent < 0 && retry(socket)) continue;
     if (sent < 0) error = errno;
     if (sent <= 0) break;  // an error, or the file ended early
     offset += static_cast<std::uint64_t>(sent);
@@ -238,6 +251,17 @@ void send_file(int socket, int file, std::uint64_t offset, std::uint64_t length)
 }
 
 }  // namespace
+
+void answer_until_waiting(const std::function<void()>& before, const std::function<void()>& answer) {
+  before_waiting = &before;
+  try {
+    answer();
+  } catch (...) {
+    before_waiting = nullptr;
+    throw;
+  }
+  before_waiting = nullptr;
+}
 
 void write_all(int socket, std::string_view data) { send_all(socket, data, 0); }
 
@@ -271,7 +295,7 @@ void finish_connection(int socket) {
   std::size_t drained = 0;
   while (drained < MAX_REQUEST_HEAD_BYTES) {
     ssize_t count = recv(socket, chunk, sizeof chunk, 0);
-    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && retry(socket)) continue;
     if (count <= 0) return;
     drained += static_cast<std::size_t>(count);
   }

@@ -55,6 +55,10 @@ std::optional<std::string> percent_decode(std::string_view segment);
 std::string_view reason_phrase(int status);
 std::string to_ascii_lower(std::string_view text);
 
+// Runs `answer`, which reads and writes a non-blocking socket through this module: the first read or write
+// that would wait runs `before_waiting` once, makes that socket blocking and goes on.
+void answer_until_waiting(const std::function<void()>& before_waiting, const std::function<void()>& answer);
+
 // Writes everything or throws StreamError; a peer that went away never raises SIGPIPE.
 void write_all(int socket, std::string_view data);
 

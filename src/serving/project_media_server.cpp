@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -105,41 +105,110 @@ void run_connection(int socket, const ConnectionSettings& settings) {
 
 }  // namespace
 
-// The threads that accept and answer: the thread that accepts a connection answers it itself, after
-// making sure that another thread waits to accept, so every connection has a thread of its own at once
-// and no hand-over sits between accepting and answering.
+// The threads that accept and answer: the thread that accepts a connection answers it itself, so no
+// hand-over sits between accepting and answering. While connections come one at a time, one thread waits
+// in accept; the others wait idle, and the one called next is the one idle the shortest (still warm on its
+// processor). The accepting thread then answers as far as it can without waiting on the connection (the
+// request has arrived, the answer fits the socket) and calls the next acceptor only before it would wait:
+// requests one after another are answered by one thread, with no thread woken between them. While several
+// are answered at once, every thread that is done accepts again, as many connections are coming.
 struct ProjectMediaServerState::Acceptors {
+  // An idle thread, waiting to be given the turn to accept.
+  struct Idle {
+    std::condition_variable wake;
+    bool called = false;
+  };
+
   Descriptor listener;  // closed when the last thread lets go
   ConnectionSettings settings;
-  std::atomic<bool> stopping{false};
   std::mutex mutex;
-  std::size_t accepting = 0;
+  bool stopping = false;
+  std::size_t accepting = 0;  // threads with the turn to accept
+  std::size_t answering = 0;
+  std::vector<Idle*> idle;  // the most recently idle last
 };
 
 namespace {
 
 using Acceptors = ProjectMediaServerState::Acceptors;
 
-// At most this many threads wait in accept; one that finds as many waiting when it is done ends instead.
+// At most this many threads wait to accept or idle; one that finds as many when it is done ends instead.
 constexpr std::size_t MAX_IDLE_ACCEPTORS = 64;
 
 int start_acceptor(const std::shared_ptr<Acceptors>& acceptors);
 
-void accept_and_answer(std::shared_ptr<Acceptors> acceptors) {
+// Whether connections queue up for acceptance: more than the one a single client may already have opened
+// for its next request while its last answer is still being finished.
+bool connections_queue_up(int listener) {
+  tcp_info info{};
+  socklen_t size = sizeof info;
+  // For a listening socket the kernel reports its accept queue's length as the unacknowledged count.
+  return getsockopt(listener, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 || info.tcpi_unacked > 1;
+}
+
+// Gives the turn to accept to the thread idle the shortest, or to a new one, unless a thread has it.
+void call_next_acceptor(const std::shared_ptr<Acceptors>& acceptors) {
+  {
+    std::lock_guard lock(acceptors->mutex);
+    if (acceptors->accepting > 0 || acceptors->stopping) return;
+    ++acceptors->accepting;
+    if (!acceptors->idle.empty()) {
+      Acceptors::Idle* next = acceptors->idle.back();
+      acceptors->idle.pop_back();
+      next->called = true;
+      next->wake.notify_one();
+      return;
+    }
+  }
+  // Without a new thread the caller still answers; the turn passes on when it is done.
+  if (start_acceptor(acceptors) != 0) {
+    std::lock_guard lock(acceptors->mutex);
+    --acceptors->accepting;
+  }
+}
+
+// Takes a turn to accept, waiting idle while another thread has one and no others answer; false when this
+// thread should end. `answered`: this thread has just answered a connection.
+bool take_turn(Acceptors& acceptors, Acceptors::Idle& self, bool answered) {
+  std::unique_lock lock(acceptors.mutex);
+  if (answered) --acceptors.answering;
+  if (acceptors.stopping || acceptors.accepting + acceptors.idle.size() >= MAX_IDLE_ACCEPTORS) return false;
+  if (acceptors.accepting == 0 || acceptors.answering > 0) {
+    ++acceptors.accepting;
+    return true;
+  }
+  self.called = false;
+  acceptors.idle.push_back(&self);
+  self.wake.wait(lock, [&self] { return self.called; });
+  return !acceptors.stopping;
+}
+
+// `alone`: no other thread answers.
+void answer(const std::shared_ptr<Acceptors>& acceptors, int socket, bool alone) {
+  if (!alone || connections_queue_up(acceptors->listener.get())) call_next_acceptor(acceptors);
+  http_head::answer_until_waiting([&acceptors] { call_next_acceptor(acceptors); },
+                                  [&] { run_connection(socket, acceptors->settings); });
+  // An answer that never waited leaves the turn to this thread, which takes it again.
+}
+
+// `called`: this thread was started with the turn to accept already given to it.
+void accept_and_answer(std::shared_ptr<Acceptors> acceptors, bool called) {
+  Acceptors::Idle self;
+  bool answered = false;
   for (;;) {
-    {
-      std::lock_guard lock(acceptors->mutex);
-      if (acceptors->accepting >= MAX_IDLE_ACCEPTORS) return;
-      ++acceptors->accepting;
-    }
-    int socket = accept4(acceptors->listener.get(), nullptr, nullptr, SOCK_CLOEXEC);
+    if (!std::exchange(called, false) && !take_turn(*acceptors, self, std::exchange(answered, false))) return;
+    int socket = accept4(acceptors->listener.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     int accept_error = errno;
-    bool alone;
+    bool stopping, alone;
     {
       std::lock_guard lock(acceptors->mutex);
-      alone = --acceptors->accepting == 0;
+      --acceptors->accepting;
+      stopping = acceptors->stopping;
+      alone = acceptors->answering == 0;
+      answered = socket >= 0 && !stopping;
+      if (answered) ++acceptors->answering;
     }
-    if (acceptors->stopping.load()) {
+    if (stopping) {
       if (socket >= 0) close(socket);
       return;
     }
@@ -148,14 +217,12 @@ void accept_and_answer(std::shared_ptr<Acceptors> acceptors) {
       if (accept_error != EINTR) std::this_thread::sleep_for(ACCEPT_RETRY_DELAY);
       continue;
     }
-    // Without a new thread this one still answers, and accepts again afterwards.
-    if (alone) start_acceptor(acceptors);
-    run_connection(socket, acceptors->settings);
+    answer(acceptors, socket, alone);
   }
 }
 
 int start_acceptor(const std::shared_ptr<Acceptors>& acceptors) {
-  return http_head::start_detached_thread([acceptors] { accept_and_answer(acceptors); });
+  return http_head::start_detached_thread([acceptors] { accept_and_answer(acceptors, true); });
 }
 
 }  // namespace
@@ -243,6 +310,7 @@ std::shared_ptr<ProjectMediaServerState> ProjectMediaServerState::create(std::st
   auto acceptors = std::make_shared<Acceptors>();
   acceptors->listener = std::move(listener);
   acceptors->settings = {"127.0.0.1:" + port, std::move(allowed_origin)};
+  acceptors->accepting = 1;  // given to the first thread
   if (start_acceptor(acceptors) != 0) stop("failed to spawn thread");
   state->acceptors_ = std::move(acceptors);
   state->origin_ = "http://127.0.0.1:" + port;
@@ -251,8 +319,15 @@ std::shared_ptr<ProjectMediaServerState> ProjectMediaServerState::create(std::st
 
 ProjectMediaServerState::~ProjectMediaServerState() {
   if (!acceptors_) return;
-  acceptors_->stopping.store(true);
-  shutdown(acceptors_->listener.get(), SHUT_RDWR);  // every waiting accept returns
+  {
+    std::lock_guard lock(acceptors_->mutex);
+    acceptors_->stopping = true;
+    for (Acceptors::Idle* idle : std::exchange(acceptors_->idle, {})) {
+      idle->called = true;
+      idle->wake.notify_one();
+    }
+  }
+  shutdown(acceptors_->listener.get(), SHUT_RDWR);  // the waiting accept returns
 }
 
 }  // namespace app_lib::project_media_server

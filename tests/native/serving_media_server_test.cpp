@@ -1,6 +1,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
+
 #include "src/serving/project_media_server.hpp"
 #include "tests/native/serving_fixture.hpp"
 
@@ -329,10 +332,17 @@ TEST_F(MediaServer, RequestSentLateAfterConnectingIsAnswered) {
   close(late);
 }
 
-// Clients that do not read their answers, alone or one after another, hold up nobody else.
+// Clients that do not read their answers, alone or one after another, hold up nobody else; also once a
+// burst of requests at once has left threads idle, which must be called in turn.
 TEST_F(MediaServer, ClientsNotReadingHoldUpNobody) {
   fs::path big = dir_->path() / "project/files/unread";
   write_file(big, std::string(8 << 20, 'u'));
+  std::vector<std::thread> burst;
+  std::atomic<int> answered = 0;
+  for (int i = 0; i < 16; ++i)
+    burst.emplace_back([&] { answered += get(media("project/files/ten")).body == "0123456789"; });
+  for (std::thread& client : burst) client.join();
+  EXPECT_EQ(answered, 16);
   std::vector<int> readers;
   for (int i = 0; i < 3; ++i) {
     int fd = connect_to(port_of(origin()));
