@@ -207,3 +207,34 @@ test('a slider with a number box in a form shows its default at once and each va
   await page.evaluate(() => { window.form.defaultValues = { size: 7 }; });
   assert.equal(String(await shown()), '7');
 });
+
+test('a form keeps what was typed when its page hands the definition anew, and starts over on new defaults', async () => {
+  const { page } = await openKit();
+  const definition = (extra = []) => ({
+    fields: [{ name: 'name', type: 'input-text', label: 'Name' }, ...extra],
+    actions: { buttons: [{ id: 'submit', label: 'Create' }] },
+  });
+  await page.evaluate(async (form) => {
+    window.form = window.put(document.body, 'lmcr-form', {}, { form, defaultValues: { name: '', note: 'n' } });
+    window.form.addEventListener('form-action', (event) => { window.sent = event.detail.values; });
+    await window.settle();
+  }, definition());
+  await page.locator('lmcr-form lmcr-input input').fill('v1');
+  const submitted = async () => {
+    await page.evaluate(() => window.settle());
+    await page.locator('lmcr-form lmcr-button').click();
+    return page.evaluate(() => window.sent);
+  };
+  const cases = [
+    ['an equal definition', definition(), undefined, { name: 'v1' }],
+    ['a definition with a new field', definition([{ name: 'note', type: 'input-text', label: 'Note' }]), undefined, { name: 'v1', note: 'n' }],
+    ['new defaults', definition(), { name: 'v2' }, { name: 'v2' }],
+  ];
+  for (const [label, form, defaults, expected] of cases) {
+    await page.evaluate(({ form, defaults }) => {
+      window.form.form = form;
+      if (defaults) window.form.defaultValues = defaults;
+    }, { form, defaults });
+    assert.deepEqual(await submitted(), expected, label);
+  }
+});

@@ -164,7 +164,8 @@ export const form = composite({
     handleBeforeMount: (deps) => startFrom(deps),
     handleOnUpdate: (deps) => {
       const source = sources.get(deps.store);
-      if (!source || source.form !== deps.props.form || source.defaults !== deps.props.defaultValues) startFrom(deps);
+      if (!source || source.defaults !== deps.props.defaultValues) startFrom(deps);
+      else if (source.form !== deps.props.form) adoptForm(deps);
       deps.render();
     },
     handleFieldChange: (deps, { _event }) => {
@@ -204,6 +205,13 @@ export const form = composite({
 function startFrom(deps) {
   sources.set(deps.store, { form: deps.props.form, defaults: deps.props.defaultValues });
   deps.store.reset({ values: initialValues(deps.props.form, deps.props.defaultValues) });
+}
+
+// A page re-rendering builds its definition anew: what the writer typed stays, fields new to it take their defaults.
+function adoptForm(deps) {
+  sources.set(deps.store, { form: deps.props.form, defaults: deps.props.defaultValues });
+  const fresh = initialValues(deps.props.form, deps.props.defaultValues);
+  deps.store.mergeValues({ values: { ...fresh, ...deps.store.getState().values } });
 }
 
 function pressButton(deps, index) {
