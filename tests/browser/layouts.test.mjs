@@ -87,6 +87,19 @@ describe('controls page', () => {
     assert.deepEqual(payload.data.elements.tree, [{ id: sprite.id }]);
   });
 
+  test('the key chosen in the key dialog survives the page drawing again before Continue', async () => {
+    await mount('controls');
+    await pageOf('controls').locator('vlm-media-resources-view .card', { hasText: 'Tap Anywhere' }).click();
+    await pageOf('controls').locator('.keyAdd[data-list="keyboard"]').click();
+    const form = pageOf('controls').locator('#keyForm');
+    await form.locator('lmcr-select[data-field="key"] #trigger').click();
+    await form.locator('lmcr-select[data-field="key"] .option', { hasText: 'Down Arrow' }).first().click();
+    await page.evaluate(() => document.querySelector('#under-test vlm-controls').deps.render());
+    await form.getByText('Continue', { exact: true }).last().click();
+    const editing = await page.evaluate(() => document.querySelector('#under-test vlm-controls').deps.store.getState().editingKey);
+    assert.equal(editing, 'down');
+  });
+
   test('with all eight keys bound, adding a ninth warns and opens nothing', async () => {
     const controlId = await idByName('controls', 'Tap Anywhere');
     const keyboard = Object.fromEntries(['enter', 'space', 'esc', 'ctrl', 'left', 'right', 'up', 'down'].map((key) => [key, { payload: { actions: { nextLine: {} } } }]));

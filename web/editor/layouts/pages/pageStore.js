@@ -25,7 +25,7 @@ export function createPageStore(kind) {
     centerItemContextMenuItems: config.centerMenu, buildMediaItem: config.card, buildDetailFields: config.detailFields,
     createEditForm: (state) => (state.editMode === 'add' ? config.addForm : config.editForm),
     tagging: { scopeKey: config.resourceType, tagFilterPlaceholder: 'Filter tags' },
-    extraState: () => ({ editMode: 'edit', addParentId: null, keyList: undefined, keyDialogOpen: false, editingKey: undefined }),
+    extraState: () => ({ editMode: 'edit', addParentId: null, keyList: undefined, keyDialogOpen: false, keyDefaults: {}, editingKey: undefined }),
     extendViewData: (state, view) => {
       const selected = state.selectedItemId ? state.data.items?.[state.selectedItemId] : undefined;
       return {
@@ -34,7 +34,7 @@ export function createPageStore(kind) {
         bindingLists: bindingLists(selected),
         keyDialogOpen: state.keyDialogOpen,
         keyForm: KEY_FORM(availableKeys(selected?.[state.keyList])),
-        keyDefaults: { key: availableKeys(selected?.[state.keyList])[0]?.value },
+        keyDefaults: state.keyDefaults,
       };
     },
   });
@@ -46,7 +46,11 @@ export function createPageStore(kind) {
     openItemEditDialog({ state }, { itemId, values }) {
       Object.assign(state, { isEditDialogOpen: true, editMode: 'edit', editItemId: itemId, editDefaultValues: values });
     },
-    openKeyDialog({ state }, { list }) { Object.assign(state, { keyDialogOpen: true, keyList: list }); },
+    openKeyDialog({ state }, { list }) {
+      const selected = state.selectedItemId ? state.data.items?.[state.selectedItemId] : undefined;
+      // Set once per opening: defaults built anew on each render would start the form over.
+      Object.assign(state, { keyDialogOpen: true, keyList: list, keyDefaults: { key: availableKeys(selected?.[list])[0]?.value } });
+    },
     closeKeyDialog({ state }) { state.keyDialogOpen = false; },
     setEditingKey({ state }, { list, key }) { Object.assign(state, { keyList: list, editingKey: key }); },
   };
