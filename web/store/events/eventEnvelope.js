@@ -11,8 +11,6 @@ export const EVENT_ENVELOPE_RULES = Object.freeze({
   optionalEnvelopeFields: Object.freeze(['meta']),
 });
 
-const ENVELOPE_KEYS = [...EVENT_ENVELOPE_RULES.requiredEnvelopeFields, ...EVENT_ENVELOPE_RULES.optionalEnvelopeFields];
-
 function finiteOrZero(value) {
   const number = Number(value);
   return Number.isFinite(number) ? number : 0;
@@ -89,7 +87,9 @@ function envelopeClientTs(record, meta) {
   return toFiniteNumber(meta?.clientTs) ?? toFiniteNumber(record.clientTs) ?? toFiniteNumber(record.serverTs);
 }
 
-export function toCommandEnvelope(record) {
+// Built in the envelope's key order (as EVENT_ENVELOPE_RULES lists them), without the lists or deleted keys in
+// between: a replay builds one per event.
+function envelopeOf(record, payloadOf) {
   if (!isObject(record)) return undefined;
   const { id, type, payload, schemaVersion } = record;
   if (!(typeof id === 'string' && id !== '') || !(typeof type === 'string' && type !== '')) return undefined;
@@ -99,19 +99,28 @@ export function toCommandEnvelope(record) {
   if (typeof record.projectId === 'string' && record.projectId !== '') envelope.projectId = record.projectId;
   if (typeof record.partition === 'string' && record.partition !== '') envelope.partition = record.partition;
   envelope.type = type;
-  envelope.schemaVersion = schemaVersion;
-  envelope.payload = deepCopy(payload);
+  envelope.payload = payloadOf(payload);
   envelope.actor = {};
   if (isNonEmptyString(record.userId)) envelope.actor.userId = record.userId;
   if (isNonEmptyString(sourceMeta?.clientId)) envelope.actor.clientId = sourceMeta.clientId;
   const clientTs = envelopeClientTs(record, sourceMeta);
   if (clientTs !== undefined) envelope.clientTs = clientTs;
+  envelope.schemaVersion = schemaVersion;
   if (sourceMeta !== undefined) {
     const kept = Object.keys(sourceMeta).filter((key) => key !== 'clientId' && key !== 'clientTs');
     if (kept.length > 0) envelope.meta = kept.reduce((meta, key) => setOwn(meta, key, deepCopy(sourceMeta[key])), {});
   }
-  // In the envelope's key order; a replay builds one per event, so without the lists in between.
-  const ordered = {};
-  for (const key of ENVELOPE_KEYS) if (key in envelope) ordered[key] = envelope[key];
-  return ordered;
+  return envelope;
+}
+
+export function toCommandEnvelope(record) {
+  return envelopeOf(record, deepCopy);
+}
+
+/**
+ * The envelope of a stored event to be replayed: its payload is the event's own, not a copy. The command
+ * pipeline only reads payloads, and its reducers store copies of what they keep, so neither side changes.
+ */
+export function toReplayCommand(record) {
+  return envelopeOf(record, (payload) => payload);
 }

@@ -1,6 +1,6 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { createBootstrapEvent, createCommandEnvelope, toCommandEnvelope, toStoredEvent } from './eventEnvelope.js';
+import { createBootstrapEvent, createCommandEnvelope, toCommandEnvelope, toReplayCommand, toStoredEvent } from './eventEnvelope.js';
 
 const ID = /^[1-9A-HJ-NP-Za-km-z]{12}$/;
 
@@ -66,6 +66,15 @@ test('stored events and back', async (t) => {
   await t.test('unknown keys are dropped and serverTs is the last fallback', () => {
     const envelope = toCommandEnvelope({ id: 'e', type: 't', payload: {}, schemaVersion: 2, serverTs: 9, extra: 1, userId: ' ' });
     assert.deepEqual(envelope, { id: 'e', type: 't', payload: {}, actor: {}, clientTs: 9, schemaVersion: 2 });
+  });
+  await t.test('a replayed command equals the envelope, in the same key order, but shares the payload', () => {
+    const record = { id: 'c1', ...toStoredEvent(command) };
+    const envelope = toCommandEnvelope(record);
+    const replayed = toReplayCommand(record);
+    assert.equal(JSON.stringify(replayed), JSON.stringify(envelope));
+    assert.equal(replayed.payload, record.payload);
+    assert.notEqual(envelope.payload, record.payload);
+    assert.deepEqual(Object.keys(envelope), ['id', 'projectId', 'partition', 'type', 'payload', 'actor', 'clientTs', 'schemaVersion', 'meta']);
   });
   for (const [name, record] of [
     ['schemaVersion 0', { id: 'e', type: 't', payload: {}, schemaVersion: 0 }],

@@ -5,7 +5,7 @@
 import { decodePayload } from '../database/byteValues.js';
 import { applyCommands } from '../events/commandPipeline.js';
 import { isKnownEventType } from '../events/eventCatalogue.js';
-import { toCommandEnvelope, toStoredEvent } from '../events/eventEnvelope.js';
+import { toReplayCommand, toStoredEvent } from '../events/eventEnvelope.js';
 import { mergePartitions, MAIN_PARTITION } from '../events/partitions.js';
 import { normalizeRepositoryState } from '../model/projectState.js';
 import { StoreError } from '../database/storeErrors.js';
@@ -89,11 +89,11 @@ export function commandToRepositoryEvent(command) {
   return normalizeRepositoryEvent({ ...toStoredEvent({ ...command, partition }), id: command.id, partition });
 }
 
-// The command envelope copies the payload, so the events themselves need no copy.
+// The commands share their events' payloads: the pipeline changes none of them.
 function toCommands(events) {
   return events.map((input, index) => {
     const event = checkedEvent(unwrap(input));
-    const command = toCommandEnvelope(event);
+    const command = toReplayCommand(event);
     if (!command) throw validationError('Failed to convert repository event to command');
     if (!isKnownEventType(command.type)) {
       throw validationError(`No command projection handler for command type '${command.type}'`,

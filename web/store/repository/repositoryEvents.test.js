@@ -38,3 +38,29 @@ test('the n-th stored event gets defaults from its position; unknown types stop 
   const fromCommand = commandToRepositoryEvent({ id: 'c1', projectId: 'p1', partition: ['m:s:abc', 'm:s:abc'], type: 'scene.update', payload: {}, actor: { userId: 'u', clientId: 'k' }, clientTs: 8, schemaVersion: 1 });
   assert.deepEqual([fromCommand.id, fromCommand.partition, fromCommand.userId, fromCommand.meta], ['c1', 'm:s:abc', 'u', { clientId: 'k', clientTs: 8 }]);
 });
+
+function objectsOf(value, found = new Set()) {
+  if (value === null || typeof value !== 'object' || found.has(value)) return found;
+  found.add(value);
+  for (const child of Object.values(value)) objectsOf(child, found);
+  return found;
+}
+
+test('a replay shares no object with its events and leaves them as they were', () => {
+  const event = (id, type, payload) => ({ ...base, id, partition: 'm:s:x', type, payload });
+  const actions = { dialogue: { content: [{ text: 'Hi', marks: [1, [2, 3]] }] } };
+  const events = [
+    event('e1', 'scene.create', { sceneId: 's1', data: { name: 'Scene' } }),
+    event('e2', 'section.create', { sceneId: 's1', sectionId: 'x1', data: { name: 'Section' } }),
+    event('e3', 'line.create', { sectionId: 'x1', lines: [{ lineId: 'l1', data: { actions } }, { lineId: 'l2', data: { actions } }] }),
+    event('e4', 'line.update_actions', { lineId: 'l2', data: { dialogue: { content: [{ text: 'Bye' }] } } }),
+    event('e5', 'story.update', { data: { initialSceneId: 's1' } }),
+  ];
+  const before = JSON.stringify(events);
+  const state = reduceEventsToState(createEmptyRepositoryState(), events);
+  assert.equal(JSON.stringify(events), before);
+  const payloadObjects = objectsOf(events.map((e) => e.payload));
+  assert.ok([...payloadObjects].every((object) => !Object.isFrozen(object)));
+  assert.ok([...objectsOf(state)].every((object) => !payloadObjects.has(object)));
+  assert.deepEqual(state.scenes.items.s1.sections.items.x1.lines.items.l1.actions, actions);
+});
