@@ -1,7 +1,8 @@
 // Bridge benchmark in the real window under X: awaited commands, SQL inserts one call per row, the same rows
-// stored as one batch call, and a 2,000-row select, all through the window's own bridge; beside them the
-// same awaited command through the test host's stdio bridge (the floor of a call without a web view), and a
-// message the window's handler refuses at once (the floor of a call through the web view).
+// stored as one batch call, and a 2,000-row select, all through the window's own bridge (the web extension's
+// socket when build/webext/ is there, WebKit's message channel otherwise); beside them the same awaited command
+// through the test host's stdio bridge (the floor of a call without a web view), and a message WebKit's
+// handler refuses at once (the floor of a call through WebKit's own messages).
 // Run: xvfb-run -a node bench/bridge/run.mjs (after ninja -C build)
 import { startHost } from '../../tests/host/hostProcess.mjs';
 import { runWindow } from '../../tests/shell/windowDriver.mjs';
@@ -47,7 +48,8 @@ const measure = `
   const batchMs = await timed(() => invoke('plugin:sql|execute_batch', { db, query: INSERT, rows: draftRows('batch-') }));
   const [{ n }] = await invoke('plugin:sql|select', { db, query: 'SELECT COUNT(*) AS n FROM drafts', values: [] });
   if (n !== 2 * DRAFTS) throw new Error('stored ' + n + ' drafts');
-  return { commandMs, refusedMs, insertMs, selectMs, perRowMs, batchMs };`;
+  const transport = String(window.__velmoraIpc).includes('[native code]') ? 'web extension socket' : 'WebKit message channel';
+  return { transport, commandMs, refusedMs, insertMs, selectMs, perRowMs, batchMs };`;
 
 async function hostCommandMs() {
   const host = await startHost();
@@ -63,6 +65,7 @@ async function hostCommandMs() {
 
 const [result] = await runWindow([{ eval: measure }], { timeoutMs: 300000 });
 if (!result.ok) throw new Error(result.error);
+console.log(`window transport: ${result.value.transport}`);
 const window = result.value;
 const host = await hostCommandMs();
 const row = (label, ms, reference, name) => console.log(`${label.padEnd(44)} ${ms.toFixed(3).padStart(10)} ms  ${reference.toFixed(3).padStart(10)} ms  ${(ms / reference).toFixed(2).padStart(7)}x  ${name}`);

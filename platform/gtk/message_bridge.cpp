@@ -1,14 +1,11 @@
 #include "platform/gtk/message_bridge.hpp"
 
-#include <sys/random.h>
-
-#include <array>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "platform/gtk/command_dispatch.hpp"
 #include "platform/gtk/run.hpp"
+#include "platform/random_token.hpp"
 
 namespace platform::gtk {
 
@@ -22,31 +19,12 @@ struct Bridge {
   std::string token;
 };
 
-std::string random_token() {
-  std::array<unsigned char, 32> bytes{};
-  if (getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
-    throw std::runtime_error("no random bytes for the command bridge");
-  std::string token;
-  for (unsigned char byte : bytes) {
-    char hex[3];
-    std::snprintf(hex, sizeof hex, "%02x", byte);
-    token += hex;
-  }
-  return token;
-}
-
 // Defines `__velmoraIpc(command, argsText)` in the top-level page, before any of its own scripts run.
 std::string page_script(const std::string& token) {
-  return "(() => { const handler = window.webkit.messageHandlers." + std::string(kHandlerName) +
-         "; const token = '" + token +
+  return "(() => { if (window.__velmoraIpc) return; const handler = window.webkit.messageHandlers." +
+         std::string(kHandlerName) + "; const token = '" + token +
          "'; Object.defineProperty(window, '__velmoraIpc', { value: Object.freeze((command, args) => "
          "handler.postMessage(token + '\\n' + command + '\\n' + args)) }); })();";
-}
-
-bool shows_app_page(WebKitWebView* view) {
-  const char* uri = webkit_web_view_get_uri(view);
-  size_t length = std::strlen(app_origin);
-  return uri && std::strncmp(uri, app_origin, length) == 0 && uri[length] == '/';
 }
 
 void answer(WebKitScriptMessageReply* reply, JSCContext* context, const std::string& text) {
@@ -65,31 +43,18 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   g_free(raw);
   size_t first = message.find('\n');
   size_t second = first == std::string::npos ? first : message.find('\n', first + 1);
-  if (second == std::string::npos || std::string_view(message).substr(0, first) != bridge->token ||
-      !shows_app_page(bridge->view)) {
+  if (second == std::string::npos || std::string_view(message).substr(0, first) != bridge->token) {
     answer(reply, context, R"({"ok":false,"error":"Forbidden"})");
-    return TRUE;
-  }
-  std::string command = message.substr(first + 1, second - first - 1);
-  Json args;
-  try {
-    args = second + 1 == message.size() ? Json::object()
-                                        : Json::parse(message.begin() + second + 1, message.end());
-  } catch (const std::exception& error) {
-    answer(reply, context, Json{{"ok", false}, {"error", error.what()}}.dump());
     return TRUE;
   }
   webkit_script_message_reply_ref(reply);
   g_object_ref(context);
-  App& app = *bridge->app;
-  ReplySink sink = [&app, reply, context](InvokeReply result) {
-    app.shell().post_main([reply, context, text = reply_object(result)] {
-      answer(reply, context, text);
-      webkit_script_message_reply_unref(reply);
-      g_object_unref(context);
-    });
-  };
-  app.invoke(Invoke(command, std::move(args), "main", sink));
+  dispatch_command(*bridge->app, bridge->view, message.substr(first + 1, second - first - 1),
+                   std::string_view(message).substr(second + 1), [reply, context](const std::string& text) {
+                     answer(reply, context, text);
+                     webkit_script_message_reply_unref(reply);
+                     g_object_unref(context);
+                   });
   return TRUE;
 }
 

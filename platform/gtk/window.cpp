@@ -6,6 +6,7 @@
 #include "platform/gtk/link_clicks.hpp"
 #include "platform/gtk/message_bridge.hpp"
 #include "platform/gtk/scheme_bridge.hpp"
+#include "platform/gtk/socket_bridge.hpp"
 #include "platform/main_loop.hpp"
 #include "platform/plugins/asset_protocol.hpp"
 #include "platform/plugins/event_listeners.hpp"
@@ -34,6 +35,7 @@ Window::Window(App& app, RunHooks hooks) : app_(app), hooks_(std::move(hooks)) {
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   handle_link_clicks(view_, app);
   register_message_bridge(view_, app);
+  socket_bridge_ = start_socket_bridge(view_, app);
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_widget_show_all(GTK_WIDGET(window_));

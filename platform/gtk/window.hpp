@@ -4,6 +4,7 @@
 
 #include "platform/app.hpp"
 #include "platform/gtk/run.hpp"
+#include "platform/gtk/socket_bridge.hpp"
 
 namespace platform::gtk {
 
@@ -29,6 +30,7 @@ class Window : public Shell {
   RunHooks hooks_;
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
+  std::unique_ptr<SocketBridge> socket_bridge_;
 };
 
 }  // namespace platform::gtk

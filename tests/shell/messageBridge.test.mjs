@@ -52,3 +52,53 @@ test('commands through the message channel answer as through the scheme; forged 
   assert.match(stored.value, /vlm-outside/);
   assert.equal(frozen.value, 'function', 'the page cannot replace the function');
 });
+
+// Several MB of answer: the same text must arrive whole through the page's function as through the scheme.
+const large = `
+  const db = 'sqlite:bridge-large.db';
+  const query = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) SELECT i, printf('%.*c', 3000, char(65 + i % 26)) || char(233 + i % 5) || i AS text FROM n";
+  const args = JSON.stringify({ db, query, values: [] });
+  await window.__velmoraIpc('plugin:sql|load', JSON.stringify({ db }));
+  const viaMessage = await window.__velmoraIpc('plugin:sql|select', args);
+  const response = await fetch('ipc://localhost/' + encodeURIComponent('plugin:sql|select'), { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: args });
+  const viaScheme = await response.text();
+  const rows = JSON.parse(viaMessage).value;
+  const expected = (i) => String.fromCharCode(65 + i % 26).repeat(3000) + String.fromCharCode(233 + i % 5) + i;
+  return { length: viaMessage.length, same: viaMessage === viaScheme, rows: rows.length, exact: rows.every((row, index) => row.i === index + 1 && row.text === expected(row.i)) };`;
+
+// Calls in flight at once, slow and quick mixed so their answers come back out of order: each caller gets its own.
+const inFlight = `
+  const db = 'sqlite:bridge-flight.db';
+  await window.__velmoraIpc('plugin:sql|load', JSON.stringify({ db }));
+  const slow = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) SELECT ? AS n, count(*) AS c FROM n";
+  const calls = Array.from({ length: 300 }, (_, n) => n % 50 === 0
+    ? window.__velmoraIpc('plugin:sql|select', JSON.stringify({ db, query: slow, values: [n] }))
+    : n % 3 === 0 ? window.__velmoraIpc('plugin:app|version', '{}')
+    : window.__velmoraIpc('plugin:sql|select', JSON.stringify({ db, query: 'SELECT ? AS n', values: [n] })));
+  const answers = (await Promise.all(calls)).map((text) => JSON.parse(text));
+  return answers.every((answer, n) => answer.ok && (n % 50 !== 0 && n % 3 === 0 ? typeof answer.value === 'string' : answer.value[0].n === n));`;
+
+const own = "return [String(window.__velmoraIpc).includes('[native code]'), typeof window.__velmoraIpc];";
+const framed = `
+  const frame = document.createElement('iframe');
+  frame.src = 'index.html';
+  await new Promise((resolve) => { frame.onload = resolve; document.body.append(frame); });
+  return typeof frame.contentWindow.__velmoraIpc;`;
+
+test('the page function carries large answers whole and many calls at once; only the app page has it', async () => {
+  const [, native, big, flight, inFrame, blank, data, back] = await runWindow([
+    { eval: ready }, { eval: own }, { eval: large }, { eval: inFlight }, { eval: framed },
+    { load: 'about:blank' }, { eval: 'return typeof window.__velmoraIpc;' },
+    { load: 'data:text/html,<p>elsewhere</p>' }, { eval: 'return typeof window.__velmoraIpc;' },
+    { load: 'velmora://localhost/index.html' }, { eval: ready.replace('return true;', own) },
+  ], { timeoutMs: 120000 });
+  assert.deepEqual(native.value, [true, 'function'], 'the web extension defines the function');
+  assert.ok(big.ok, big.error);
+  assert.ok(big.value.length > 6_000_000, `only ${big.value.length} characters`);
+  assert.deepEqual([big.value.same, big.value.rows, big.value.exact], [true, 2000, true]);
+  assert.deepEqual([flight.ok, flight.value], [true, true], flight.error);
+  assert.equal(inFrame.value, 'undefined', 'an inner frame gets no function');
+  assert.equal(blank.value, 'undefined');
+  assert.equal(data.value, 'undefined');
+  assert.deepEqual(back.value, [true, 'function'], 'the app page has it again after navigating back');
+});
