@@ -6,16 +6,17 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { fillStoryProject } from '../../bench/store/storyProject.mjs';
 import { createCommandEnvelope } from '../../web/store/events/eventEnvelope.js';
+import { scenePartitionFor, storyScenePartitionFor } from '../../web/store/events/partitions.js';
 import { draftFromCommand } from '../../web/store/database/localCommandSession.js';
 import { closeProjectStore, openProjectStore } from '../../web/store/database/projectStore.js';
 import { createEmptyRepositoryState, normalizeRepositoryState } from '../../web/store/model/projectState.js';
 import { reduceEventToState } from '../../web/store/repository/repositoryEvents.js';
 import { stripSceneLines } from '../../web/store/repository/sceneState.js';
-import { openProject } from './storeProject.mjs';
+import { createProject, openProject } from './storeProject.mjs';
 import { startStoreHost } from './storeHost.mjs';
 
 let env;
-before(async () => { env = await startStoreHost({ folders: 1 }); });
+before(async () => { env = await startStoreHost({ folders: 2 }); });
 after(() => env.close());
 
 const projectId = 'coldProject';
@@ -53,6 +54,43 @@ test('a cold open of a long story equals the plain replay of the drafts that sti
     const state = project.repository.getState();
     assert.equal(state.story.initialSceneId, 'scene-5');
     assert.equal(JSON.stringify(state), JSON.stringify(plainMainState(events)));
+  } finally {
+    await project.close();
+  }
+});
+
+// Texts the JSON writer escapes, numbers past double precision, nested and empty lists, and "__proto__" keys,
+// which only a key-by-key copy keeps as keys.
+const ODD_ACTIONS = JSON.parse(`{"dialogue":{"content":[{"text":"caf\\u00e9 \\u2028 \\ud83d\\ude00 \\"q\\" \\\\ \\u0000",
+  "n":12345678901234567890,"m":[[1,[2,[3]]],[],-0.5e-7],"__proto__":{"x":1}}]},"__proto__":{"polluted":true}}`);
+
+test('payloads with odd JSON come through a cold open as they were stored, shared with nothing', async (t) => {
+  // Opening the scene replays its section creations over the main view, which already holds them.
+  t.mock.method(console, 'warn', () => {});
+  const folder = env.projectDirs[1];
+  await createProject({ invoke: env.invoke, folder, projectId });
+  const make = (type, payload, partition) => createCommandEnvelope({ projectId, partition, type, payload, actor: { userId: 'local-bench' }, clientTs: 1 });
+  const commands = [
+    make('scene.create', { sceneId: 's1', data: { name: 'Sc\u00e8ne "1"' } }, storyScenePartitionFor(projectId, 's1')),
+    make('section.create', { sceneId: 's1', sectionId: 'x1', data: { name: 'Section' } }, storyScenePartitionFor(projectId, 's1')),
+    make('line.create', { sectionId: 'x1', lines: [{ lineId: 'l1', data: { actions: ODD_ACTIONS } }, { lineId: 'l2', data: { actions: ODD_ACTIONS } }] }, scenePartitionFor(projectId, 's1')),
+  ];
+  const store = await openProjectStore({ projectPath: folder, projectId, invoke: env.invoke });
+  await store.insertDrafts(commands.map(draftFromCommand));
+  await closeProjectStore({ projectPath: folder });
+
+  const project = await openProject({ invoke: env.invoke, folder, projectId });
+  try {
+    const events = await project.repository.loadEvents();
+    assert.deepEqual(events.slice(1).map((event) => JSON.stringify(event.payload)), commands.map((command) => JSON.stringify(command.payload)));
+    await project.repository.setActiveSceneId('s1');
+    const { lines } = project.repository.getState().scenes.items.s1.sections.items.x1;
+    for (const lineId of ['l1', 'l2']) {
+      assert.equal(JSON.stringify(lines.items[lineId].actions), JSON.stringify(ODD_ACTIONS));
+      assert.ok(Object.hasOwn(lines.items[lineId].actions, '__proto__'));
+    }
+    assert.notEqual(lines.items.l1.actions.dialogue, lines.items.l2.actions.dialogue);
+    assert.equal({}.polluted, undefined);
   } finally {
     await project.close();
   }
