@@ -109,7 +109,11 @@ export function createClientStore(client, options = {}) {
         const rows = await pending.shift();
         const full = rows.length === DRAFT_PAGE_SIZE;
         if (full) pending.push(readPage(parseIntegerOr(rows.at(-1).draft_clock), DRAFT_PAGE_SIZE));
-        for (const row of rows) drafts.push(toItem(toDraftRecord(row)));
+        // Each row is let go once converted: a collection in the middle of a page then copies only the rest.
+        for (let i = 0; i < rows.length; i += 1) {
+          drafts.push(toItem(toDraftRecord(rows[i])));
+          rows[i] = undefined;
+        }
         if (!full) return drafts;
       }
     } finally {

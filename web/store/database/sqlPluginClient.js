@@ -25,7 +25,7 @@ export function executeWithCommitRecovery(connection, sql, args) {
 
 // Rows come fresh from the bridge, so their byte lists are replaced in place.
 function rowWithByteArrays(row) {
-  for (const key of Object.keys(row)) if (Array.isArray(row[key])) setOwn(row, key, toByteArray(row[key]) ?? row[key]);
+  for (const key in row) if (Array.isArray(row[key])) setOwn(row, key, toByteArray(row[key]) ?? row[key]);
   return row;
 }
 
