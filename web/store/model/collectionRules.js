@@ -54,7 +54,8 @@ function validateItemAt(items, key, { path, fail, options }) {
 // name, so those items are checked, and the tree is checked to hold the base's entries for the rest in
 // their order and one entry for each named item that exists. For such changes this check may refuse what
 // the whole check accepts (its caller then runs the whole check), never the other way round.
-function validateChangedItems({ items, tree }, { base, keys }, { path, fail, options }) {
+function validateChangedItems({ items, tree }, changed, { path, fail, options }) {
+  const { base, keys } = changed;
   for (const key of keys) if (hasOwn(items, key)) validateItemAt(items, key, { path, fail, options });
   if (!Array.isArray(tree)) fail(`${path}.tree must be an array`);
   if (tree === base.tree) {
@@ -64,12 +65,14 @@ function validateChangedItems({ items, tree }, { base, keys }, { path, fail, opt
   const mismatch = () => fail(`${path}.tree does not match its items`);
   const seen = new Set();
   const dropped = new Set();
+  const newEntries = [];
   eachChangedEntry(tree, base.tree, keys, {
     onNew(entry, i) {
       if (!isTrustedSealed(entry)) checkEntryShape(entry, pathAt(`${path}.tree`, i), fail);
       const { id } = entry;
       if (!keys.has(id) || !hasOwn(items, id) || seen.has(id) || entry.children !== undefined) mismatch();
       seen.add(id);
+      newEntries.push(entry);
     },
     onDropped(entry) {
       if (!keys.has(entry.id)) mismatch();
@@ -81,6 +84,7 @@ function validateChangedItems({ items, tree }, { base, keys }, { path, fail, opt
     const kept = hasOwn(base.items, key) && !dropped.has(key);
     if (hasOwn(items, key) ? seen.has(key) === kept : seen.has(key) || kept) mismatch();
   }
+  changed.newEntries = newEntries;
 }
 
 function pathAt(listPath, i) {

@@ -9,18 +9,21 @@ import { deepCopy } from './values.js';
 
 const sealedStates = new WeakSet();
 let trustingSealed = false;
-// A collection of lines copied from a sealed one during a batch → { base, keys }: the collection it was
-// copied from and the ids of the lines the batch's commands create, change, move or delete in it. Its other
+// A collection of lines copied from a sealed one during a batch → { base, keys, newEntries }: the collection it
+// was copied from and the ids of the lines the batch's commands create, change, move or delete in it. Its other
 // items and its tree's other entries are the base's. A section can hold thousands of lines, so the closing
-// check and the freeze look at the named ones only.
+// check and the freeze look at the named ones only; the check notes the tree entries it found new
+// (`newEntries`), so that the freeze need not walk the tree again.
 const changedItems = new WeakMap();
 
 export function isSealedState(state) {
   return sealedStates.has(state);
 }
 
+// Nothing in a state the pipeline works on is made non-extensible but by freezing it, so the constant-time
+// test stands for `Object.isFrozen`, which looks at every property of a large object held as a hash table.
 export function isSealedPart(value) {
-  return value !== null && typeof value === 'object' && Object.isFrozen(value);
+  return value !== null && typeof value === 'object' && !Object.isExtensible(value);
 }
 
 // A sealed deep copy of a state that has passed the whole-state check.
@@ -43,7 +46,7 @@ export function noteChangedItems(collection, ids) {
   return true;
 }
 
-/** The copied collection's base and changed ids, while a batch's closing check runs. */
+/** The copied collection's record (base, changed ids, new entries once noted), while a batch's closing check runs. */
 export function trustedChangedItems(collection) {
   return trustingSealed ? changedItems.get(collection) : undefined;
 }
@@ -64,22 +67,25 @@ export function eachChangedEntry(tree, baseTree, keys, { onNew, onDropped = () =
   while (j < baseTree.length) onDropped(baseTree[j++]);
 }
 
-const isNewPart = (value) => value !== null && typeof value === 'object' && !Object.isFrozen(value);
+const isNewPart = (value) => value !== null && typeof value === 'object' && Object.isExtensible(value);
 
 function freezeArray(list) {
   for (let i = 0; i < list.length; i += 1) if (isNewPart(list[i])) freezeNewParts(list[i]);
   Object.freeze(list);
 }
 
-// A copied collection of lines: only its named items can be new.
-function freezeChangedCollection(collection, { base, keys }) {
+// A copied collection of lines: only its named items can be new, and only the entries the closing check
+// found new in its tree, when it noted them.
+function freezeChangedCollection(collection, { base, keys, newEntries }) {
   const { items, tree } = collection;
   if (isNewPart(items)) {
     for (const key of keys) if (isNewPart(items[key]) && Object.hasOwn(items, key)) freezeNewParts(items[key]);
     Object.freeze(items);
   }
   if (isNewPart(tree)) {
-    eachChangedEntry(tree, base.tree, keys, { onNew: (entry) => isNewPart(entry) && freezeNewParts(entry) });
+    const freezeEntry = (entry) => isNewPart(entry) && freezeNewParts(entry);
+    if (newEntries === undefined) eachChangedEntry(tree, base.tree, keys, { onNew: freezeEntry });
+    else newEntries.forEach(freezeEntry);
     Object.freeze(tree);
   }
   changedItems.delete(collection);

@@ -78,14 +78,25 @@ export function notePlace(root, kind, id, parentId) {
   else if (!noted.includes(parentId)) noted.push(parentId);
 }
 
-/** The places to try for `id` in `state`, newest first; undefined when `state` has no index to use. */
-export function placesOf(state, kind, id) {
+/** Told by `findPlaced` when `state` has no index to use. */
+export const NO_INDEX = Symbol('no index');
+
+/**
+ * Tries the places of `id` in `state`, newest first, with `lookUp(state, parentId, id)` and returns the first
+ * thing it finds (undefined when none does), or NO_INDEX when `state` has no index to use.
+ */
+export function findPlaced(state, kind, id, lookUp) {
   const base = isSealedState(state) ? state : bases.get(state);
-  if (base === undefined) return undefined;
+  if (base === undefined) return NO_INDEX;
   const noted = batchPlaces.get(state)?.[kind].get(id);
+  if (noted !== undefined) {
+    for (let i = noted.length - 1; i >= 0; i -= 1) {
+      const found = lookUp(state, noted[i], id);
+      if (found !== undefined) return found;
+    }
+  }
   const indexed = indexOf(base)[kind].get(id);
-  if (noted === undefined) return indexed === undefined ? [] : [indexed];
-  return indexed === undefined ? noted.toReversed() : [...noted.toReversed(), indexed];
+  return indexed === undefined ? undefined : lookUp(state, indexed, id);
 }
 
 /**

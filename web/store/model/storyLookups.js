@@ -1,6 +1,6 @@
 // Lookups across the story: section and line ids are unique in the whole project. A state the command
 // pipeline works on has a story index that names where each sits; any other state is searched scene by scene.
-import { carryStoryIndex, eachStoryScene, placesOf } from './storyIndex.js';
+import { carryStoryIndex, eachStoryScene, findPlaced, NO_INDEX } from './storyIndex.js';
 import { getOwn, isNonEmptyString, isObject } from './values.js';
 
 function sectionIn(scene, sectionId) {
@@ -8,10 +8,10 @@ function sectionIn(scene, sectionId) {
   return section === undefined ? undefined : { scene, section };
 }
 
-function lineIn(found, lineId) {
-  const { lines } = found.section;
+function lineIn({ scene, section }, lineId) {
+  const { lines } = section;
   const line = isObject(lines) ? getOwn(lines.items, lineId) : undefined;
-  return line === undefined ? undefined : { ...found, line };
+  return line === undefined ? undefined : { scene, section, line };
 }
 
 function storyScene(state, sceneId) {
@@ -30,28 +30,26 @@ function searchLine(state, lineId) {
   });
 }
 
+function sectionAt(state, sceneId, sectionId) {
+  const scene = storyScene(state, sceneId);
+  return scene === undefined ? undefined : sectionIn(scene, sectionId);
+}
+
+function lineAt(state, sectionId, lineId) {
+  const section = findSection(state, sectionId);
+  return section === undefined ? undefined : lineIn(section, lineId);
+}
+
 export function findSection(state, sectionId) {
   if (!isNonEmptyString(sectionId)) return undefined;
-  const places = placesOf(state, 'sections', sectionId);
-  if (places === undefined) return eachStoryScene(state, (scene) => sectionIn(scene, sectionId));
-  for (const sceneId of places) {
-    const scene = storyScene(state, sceneId);
-    const found = scene === undefined ? undefined : sectionIn(scene, sectionId);
-    if (found !== undefined) return found;
-  }
-  return undefined;
+  const found = findPlaced(state, 'sections', sectionId, sectionAt);
+  return found === NO_INDEX ? eachStoryScene(state, (scene) => sectionIn(scene, sectionId)) : found;
 }
 
 export function findLine(state, lineId) {
   if (!isNonEmptyString(lineId)) return undefined;
-  const places = placesOf(state, 'lines', lineId);
-  if (places === undefined) return searchLine(state, lineId);
-  for (const sectionId of places) {
-    const section = findSection(state, sectionId);
-    const found = section === undefined ? undefined : lineIn(section, lineId);
-    if (found !== undefined) return found;
-  }
-  return undefined;
+  const found = findPlaced(state, 'lines', lineId, lineAt);
+  return found === NO_INDEX ? searchLine(state, lineId) : found;
 }
 
 /** Hands the story index of the state a checked batch result was made from to the result. */

@@ -69,13 +69,24 @@ export function deepCopy(value, finish) {
   return finish === undefined ? copy : finish(copy);
 }
 
+// Objects with more keys than this are copied into a hash-table object from the start.
+const MANY_KEYS = 16;
+
+// An empty plain object that keeps its properties in a hash table: V8 makes an object with a null
+// prototype so, and giving it the ordinary prototype afterwards keeps it so.
+function hashTableObject() {
+  return Object.setPrototypeOf(Object.create(null), Object.prototype);
+}
+
 // A copy of the first level only, "__proto__" kept as a plain key. Collections can hold thousands
 // of items: a loop over the keys copies a large object several times faster than spreading it, and
-// `Array.from` a frozen array many times faster than `slice`.
+// `Array.from` a frozen array many times faster than `slice`. A large object filled key by key into
+// `{}` would first pass through a chain of hidden classes, one per key, before V8 turns it into a hash
+// table; starting from a hash table skips that.
 export function shallowCopy(value) {
   if (Array.isArray(value)) return Array.from(value);
-  const copy = {};
   const keys = Object.keys(value);
+  const copy = keys.length > MANY_KEYS ? hashTableObject() : {};
   for (let i = 0; i < keys.length; i += 1) setOwn(copy, keys[i], value[keys[i]]);
   return copy;
 }
