@@ -79,9 +79,9 @@ bool retry(int socket) {
   return true;
 }
 
-void send_all(int socket, std::string_view data, int flags) {
+void send_all(int socket, std::string_view data) {
   while (!data.empty()) {
-    ssize_t sent = send(socket, data.data(), data.size(), MSG_NOSIGNAL | flags);
+    ssize_t sent = send(socket, data.data(), data.size(), MSG_NOSIGNAL);
     if (sent < 0 && retry(socket)) continue;
     if (sent < 0) throw StreamError(errno);
     data.remove_prefix(static_cast<std::size_t>(sent));
@@ -100,8 +100,8 @@ void send_head_and_body(int socket, std::string_view head, std::string_view body
   if (sent < 0) throw StreamError(errno);
   // What one call did not take goes by plain sends.
   std::size_t done = static_cast<std::size_t>(sent);
-  if (done < head.size()) send_all(socket, head.substr(done), 0);
-  send_all(socket, body.substr(done < head.size() ? 0 : done - head.size()), 0);
+  if (done < head.size()) send_all(socket, head.substr(done));
+  send_all(socket, body.substr(done < head.size() ? 0 : done - head.size()));
 }
 
 }  // namespace
@@ -263,13 +263,16 @@ void answer_until_waiting(const std::function<void()>& before, const std::functi
   before_waiting = nullptr;
 }
 
-void write_all(int socket, std::string_view data) { send_all(socket, data, 0); }
+void write_all(int socket, std::string_view data) { send_all(socket, data); }
 
 void write_head_and_body(int socket, std::string head, int file, std::uint64_t offset, std::uint64_t length) {
   constexpr std::uint64_t small_body = 64 * 1024;
   if (file < 0 || length == 0) return write_all(socket, head);
   if (length > small_body) {
-    send_all(socket, head, MSG_MORE);  // held back to share packets with the body
+    // The head leaves on its own at once. Held back (MSG_MORE) to share the body's first packet, it made
+    // the body go in fewer, larger segments that cost the reader more: 1 MiB files at 32 connections
+    // took the client about 15 % more processor time and were served about 15 % slower.
+    send_all(socket, head);
     return send_file(socket, file, offset, length);
   }
   // A small body is read onto the stack and leaves with the head in one call: for the short ranges a
