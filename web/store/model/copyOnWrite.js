@@ -2,25 +2,27 @@
 // object it changes that still belongs to a sealed state is replaced by a copy, and so is
 // every object on the way to it from the root. Reducers then change their state in place as
 // always, and everything they leave alone stays shared.
+import { keysOf } from './keyOrder.js';
 import { isSealedPart, noteChangedItems, trackChangedItems } from './sealedStates.js';
 import { notePlace, rememberBase } from './storyIndex.js';
 import { findLine, findSection } from './storyLookups.js';
 import { deepCopy, getOwn, isObject, setOwn, shallowCopy } from './values.js';
 
-function own(parent, key) {
+function own(parent, key, keys) {
   const value = getOwn(parent, key);
   if (!isSealedPart(value)) return value;
-  const copy = shallowCopy(value);
+  const copy = shallowCopy(value, keys);
   setOwn(parent, key, copy);
   return copy;
 }
 
 // Tree operations change nodes (their children lists) in place, so a nested tree is copied
-// whole; a flat tree (lines) only ever changes its own list.
-function ownCollection(parent, key, { tree = false, flat = false } = {}) {
+// whole; a flat tree (lines) only ever changes its own list. `itemKeys`: the keys of the
+// items, when known, in their order.
+function ownCollection(parent, key, { tree = false, flat = false, itemKeys } = {}) {
   const collection = own(parent, key);
   if (!isObject(collection)) return collection;
-  own(collection, 'items');
+  own(collection, 'items', itemKeys);
   if (tree && isSealedPart(collection.tree)) collection.tree = flat ? shallowCopy(collection.tree) : deepCopy(collection.tree);
   return collection;
 }
@@ -34,18 +36,24 @@ function ownSections(state, sceneId, tree) {
   return isObject(scene) ? ownCollection(scene, 'sections', { tree }) : undefined;
 }
 
-// A collection of lines copied from a sealed one remembers the ids its commands name; one made in
-// the batch itself is new throughout and checked whole.
-function ownLines(state, found, tree, lineIds) {
+function sealedItemKeys(collection) {
+  return isSealedPart(collection) && isObject(collection.items) ? keysOf(collection.items) : undefined;
+}
+
+// A collection of lines copied from a sealed one remembers the ids its commands name and the key order
+// it was copied in; one made in the batch itself is new throughout and checked whole. `keepsOrder`: the
+// command only adds new lines or sets ones the collection holds, so the other keys keep their order.
+function ownLines(state, found, { tree, keepsOrder }, lineIds) {
   if (found === undefined) return;
   const sections = ownSections(state, found.scene.id, false);
   const section = isObject(sections) ? own(sections.items, found.section.id) : undefined;
   if (!isObject(section)) return;
   const before = getOwn(section, 'lines');
-  const lines = ownCollection(section, 'lines', { tree, flat: true });
+  const itemKeys = sealedItemKeys(before);
+  const lines = ownCollection(section, 'lines', { tree, flat: true, itemKeys });
   if (!isObject(lines)) return;
-  if (lines !== before) trackChangedItems(lines, before);
-  noteChangedItems(lines, lineIds);
+  if (lines !== before) trackChangedItems(lines, before, itemKeys);
+  noteChangedItems(lines, lineIds, keepsOrder);
 }
 
 const sectionsOf = (tree) => (state, sectionIds) => {
@@ -55,13 +63,17 @@ const sectionsOf = (tree) => (state, sectionIds) => {
   }
 };
 
-const linesOf = (tree) => (state, lineIds) => {
-  for (const lineId of lineIds) ownLines(state, findLine(state, lineId), tree, [lineId]);
+const linesOf = (change) => (state, lineIds) => {
+  for (const lineId of lineIds) ownLines(state, findLine(state, lineId), change, [lineId]);
 };
+
+const ADDS = { tree: true, keepsOrder: true };
+const SETS = { tree: false, keepsOrder: true };
+const REORDERS = { tree: true, keepsOrder: false };
 
 const ownScenes = (tree) => (state) => ownCollection(state, 'scenes', { tree });
 const ownSectionsOf = sectionsOf(true);
-const ownLinesOf = linesOf(true);
+const ownLinesOf = linesOf(REORDERS);
 
 // What each story command changes, and where it puts new or moved sections and lines (the story
 // index reads those places). The bootstrap event builds a new state of its own.
@@ -83,14 +95,14 @@ const STORY_TARGETS = {
   'section.delete': (state, payload) => ownSectionsOf(state, payload.sectionIds),
   'section.move': (state, payload) => ownSectionsOf(state, [payload.sectionId]),
   'line.create': (state, payload) => {
-    ownLines(state, findSection(state, payload.sectionId), true, payload.lines.map(({ lineId }) => lineId));
+    ownLines(state, findSection(state, payload.sectionId), ADDS, payload.lines.map(({ lineId }) => lineId));
     for (const { lineId } of payload.lines) notePlace(state, 'lines', lineId, payload.sectionId);
   },
-  'line.update_actions': (state, payload) => linesOf(false)(state, [payload.lineId]),
+  'line.update_actions': (state, payload) => linesOf(SETS)(state, [payload.lineId]),
   'line.delete': (state, payload) => ownLinesOf(state, payload.lineIds),
   'line.move': (state, payload) => {
     ownLinesOf(state, [payload.lineId]);
-    ownLines(state, findSection(state, payload.toSectionId), true, [payload.lineId]);
+    ownLines(state, findSection(state, payload.toSectionId), REORDERS, [payload.lineId]);
     notePlace(state, 'lines', payload.lineId, payload.toSectionId);
   },
 };

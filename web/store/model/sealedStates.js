@@ -5,15 +5,18 @@
 // Only the roots are remembered. Below a root, the frozen objects are the sealed ones: the
 // pipeline copies whatever state it is given before sealing it, and reducers store copies of
 // payload data, so no object frozen by anyone else gets into a state the pipeline works on.
+import { rememberKeys } from './keyOrder.js';
 import { deepCopy } from './values.js';
 
 const sealedStates = new WeakSet();
 let trustingSealed = false;
-// A collection of lines copied from a sealed one during a batch → { base, keys, newEntries }: the collection it
-// was copied from and the ids of the lines the batch's commands create, change, move or delete in it. Its other
-// items and its tree's other entries are the base's. A section can hold thousands of lines, so the closing
-// check and the freeze look at the named ones only; the check notes the tree entries it found new
-// (`newEntries`), so that the freeze need not walk the tree again.
+// A collection of lines copied from a sealed one during a batch → { base, keys, baseKeys, keepsOrder, newEntries }:
+// the collection it was copied from and the ids of the lines the batch's commands create, change, move or delete
+// in it. Its other items and its tree's other entries are the base's. A section can hold thousands of lines, so
+// the closing check and the freeze look at the named ones only; the check notes the tree entries it found new
+// (`newEntries`), so that the freeze need not walk the tree again. `baseKeys`: the base's item keys in the
+// order they were copied in; `keepsOrder`: no command took a line out, so the items' keys are those in that
+// order followed by the lines created.
 const changedItems = new WeakMap();
 
 export function isSealedState(state) {
@@ -33,16 +36,20 @@ export function sealedCopy(state) {
   return copy;
 }
 
-/** Notes that `copy`, a collection of lines, was copied from the sealed `base` in a batch. */
-export function trackChangedItems(copy, base) {
-  changedItems.set(copy, { base, keys: new Set() });
+/** Notes that `copy`, a collection of lines, was copied from the sealed `base` in a batch, its items in `baseKeys` order. */
+export function trackChangedItems(copy, base, baseKeys) {
+  changedItems.set(copy, { base, keys: new Set(), baseKeys, keepsOrder: true });
 }
 
-/** Adds the ids a command names to a copied collection; false when `collection` is not one. */
-export function noteChangedItems(collection, ids) {
+/**
+ * Adds the ids a command names to a copied collection; `keepsOrder`: the command only creates lines or sets
+ * ones the collection holds. False when `collection` is not one.
+ */
+export function noteChangedItems(collection, ids, keepsOrder) {
   const changed = changedItems.get(collection);
   if (changed === undefined) return false;
   for (const id of ids) changed.keys.add(id);
+  if (!keepsOrder) changed.keepsOrder = false;
   return true;
 }
 
@@ -76,11 +83,17 @@ function freezeArray(list) {
 
 // A copied collection of lines: only its named items can be new, and only the entries the closing check
 // found new in its tree, when it noted them.
-function freezeChangedCollection(collection, { base, keys, newEntries }) {
+function freezeChangedCollection(collection, { base, keys, baseKeys, keepsOrder, newEntries }) {
   const { items, tree } = collection;
   if (isNewPart(items)) {
-    for (const key of keys) if (isNewPart(items[key]) && Object.hasOwn(items, key)) freezeNewParts(items[key]);
+    const added = [];
+    for (const key of keys) {
+      if (!Object.hasOwn(items, key)) continue;
+      if (isNewPart(items[key])) freezeNewParts(items[key]);
+      if (!Object.hasOwn(base.items, key)) added.push(key);
+    }
     Object.freeze(items);
+    if (keepsOrder && baseKeys !== undefined) rememberKeys(items, baseKeys, added);
   }
   if (isNewPart(tree)) {
     const freezeEntry = (entry) => isNewPart(entry) && freezeNewParts(entry);

@@ -83,9 +83,9 @@ function hashTableObject() {
 // `Array.from` a frozen array many times faster than `slice`. A large object filled key by key into
 // `{}` would first pass through a chain of hidden classes, one per key, before V8 turns it into a hash
 // table; starting from a hash table skips that.
-export function shallowCopy(value) {
+// `keys`, when given, are the object's keys in `Object.keys` order.
+export function shallowCopy(value, keys = Array.isArray(value) ? undefined : Object.keys(value)) {
   if (Array.isArray(value)) return Array.from(value);
-  const keys = Object.keys(value);
   const copy = keys.length > MANY_KEYS ? hashTableObject() : {};
   for (let i = 0; i < keys.length; i += 1) setOwn(copy, keys[i], value[keys[i]]);
   return copy;
