@@ -106,10 +106,12 @@ function envelopeOf(record, payloadOf) {
   const clientTs = envelopeClientTs(record, sourceMeta);
   if (clientTs !== undefined) envelope.clientTs = clientTs;
   envelope.schemaVersion = schemaVersion;
-  if (sourceMeta !== undefined) {
-    const kept = Object.keys(sourceMeta).filter((key) => key !== 'clientId' && key !== 'clientTs');
-    if (kept.length > 0) envelope.meta = kept.reduce((meta, key) => setOwn(meta, key, deepCopy(sourceMeta[key])), {});
+  if (sourceMeta === undefined) return envelope;
+  let meta;
+  for (const key of Object.keys(sourceMeta)) {
+    if (key !== 'clientId' && key !== 'clientTs') setOwn(meta ??= {}, key, deepCopy(sourceMeta[key]));
   }
+  if (meta !== undefined) envelope.meta = meta;
   return envelope;
 }
 

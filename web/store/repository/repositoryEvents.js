@@ -74,8 +74,7 @@ function checkedEvent(source) {
   const meta = { ...(isObject(event.meta) ? event.meta : {}) };
   if (!isNumeric(meta.clientTs)) meta.clientTs = clientTs;
   if (meta.clientId === '' || meta.clientId === null) delete meta.clientId;
-  if (Object.keys(meta).length > 0) event.meta = meta;
-  else delete event.meta;
+  event.meta = meta;
   return event;
 }
 
