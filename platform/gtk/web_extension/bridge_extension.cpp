@@ -97,6 +97,7 @@ gboolean on_readable(gint fd, GIOCondition, gpointer) {
       return G_SOURCE_REMOVE;
     }
     client.reader.feed({bytes, static_cast<std::size_t>(got)});
+    if (static_cast<std::size_t>(got) < sizeof bytes) break;  // drained: spare the call that would say so
   }
   try {
     while (auto frame = client.reader.next()) answer(std::move(*frame));
