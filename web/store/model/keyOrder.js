@@ -10,7 +10,10 @@ export function keysOf(items) {
 }
 
 // Keys that are array indices come first, in numeric order, wherever they were added.
-const isArrayIndex = (key) => /^(?:0|[1-9]\d*)$/.test(key) && Number(key) < 2 ** 32 - 1;
+function isArrayIndex(key) {
+  const first = key.charCodeAt(0);
+  return first >= 48 && first <= 57 && /^(?:0|[1-9]\d*)$/.test(key) && Number(key) < 2 ** 32 - 1;
+}
 
 /**
  * Notes the key order of `items`, a copy made in `baseKeys` order that the batch then changed only by

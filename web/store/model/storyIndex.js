@@ -10,8 +10,8 @@ import { hasOwn, isObject } from './values.js';
 
 const indexes = new WeakMap(); // sealed state → places: { sections: Map id → sceneId, lines: Map id → sectionId }
 const bases = new WeakMap(); // working root → the sealed state it was copied from
-// working root → the places its commands gave, per id newest last: a place is noted before the command
-// runs, so a line being moved is still looked up where it was
+// working root → the places its commands gave, per id: one parent id, or a list of them newest last; a place
+// is noted before the command runs, so a line being moved is still looked up where it was
 const batchPlaces = new WeakMap();
 
 const newPlaces = () => ({ sections: new Map(), lines: new Map() });
@@ -74,8 +74,10 @@ export function notePlace(root, kind, id, parentId) {
   let places = batchPlaces.get(root);
   if (places === undefined) batchPlaces.set(root, (places = newPlaces()));
   const noted = places[kind].get(id);
-  if (noted === undefined) places[kind].set(id, [parentId]);
-  else if (!noted.includes(parentId)) noted.push(parentId);
+  if (noted === undefined) places[kind].set(id, parentId);
+  else if (!Array.isArray(noted)) {
+    if (noted !== parentId) places[kind].set(id, [noted, parentId]);
+  } else if (!noted.includes(parentId)) noted.push(parentId);
 }
 
 /** Told by `findPlaced` when `state` has no index to use. */
@@ -89,7 +91,10 @@ export function findPlaced(state, kind, id, lookUp) {
   const base = isSealedState(state) ? state : bases.get(state);
   if (base === undefined) return NO_INDEX;
   const noted = batchPlaces.get(state)?.[kind].get(id);
-  if (noted !== undefined) {
+  if (noted !== undefined && !Array.isArray(noted)) {
+    const found = lookUp(state, noted, id);
+    if (found !== undefined) return found;
+  } else if (noted !== undefined) {
     for (let i = noted.length - 1; i >= 0; i -= 1) {
       const found = lookUp(state, noted[i], id);
       if (found !== undefined) return found;
@@ -107,13 +112,15 @@ export function carryStoryIndex(state, placeOf) {
   const base = bases.get(state);
   const index = base === undefined ? undefined : indexes.get(base);
   const places = batchPlaces.get(state);
-  const ended = index === undefined ? []
-    : ['sections', 'lines'].flatMap((kind) => [...(places?.[kind].keys() ?? [])].map((id) => [kind, id, placeOf(kind, id)]));
+  const ended = []; // kind, id, parentId, ...
+  if (index !== undefined && places !== undefined) {
+    for (const kind of ['sections', 'lines']) for (const id of places[kind].keys()) ended.push(kind, id, placeOf(kind, id));
+  }
   // The result no longer needs its base: kept, every state would hold the one before it alive.
   bases.delete(state);
   batchPlaces.delete(state);
   if (index === undefined) return;
   indexes.delete(base);
-  for (const [kind, id, parentId] of ended) if (parentId !== undefined) index[kind].set(id, parentId);
+  for (let i = 0; i < ended.length; i += 3) if (ended[i + 2] !== undefined) index[ended[i]].set(ended[i + 1], ended[i + 2]);
   indexes.set(state, index);
 }
