@@ -1,6 +1,6 @@
-// The window's message channel for commands: the page's own function carries JSON commands and their failures
-// exactly as the `ipc:` scheme did; a message without the page's secret is refused; raw bytes still travel by
-// the scheme.
+// The window's channel for commands: the page's own function (defined by the web extension, carried over the
+// application's socket) answers JSON commands and their failures exactly as the `ipc:` scheme does; a message to
+// WebKit's handler without the page's secret is refused; raw bytes still travel by the scheme.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { runWindow } from './windowDriver.mjs';
