@@ -9,10 +9,10 @@ import { isSealedState } from './sealedStates.js';
 import { hasOwn, isObject } from './values.js';
 
 const indexes = new WeakMap(); // sealed state → places: { sections: Map id → sceneId, lines: Map id → sectionId }
-const bases = new WeakMap(); // working root → the sealed state it was copied from
-// working root → the places its commands gave, per id: one parent id, or a list of them newest last; a place
-// is noted before the command runs, so a line being moved is still looked up where it was
-const batchPlaces = new WeakMap();
+// working root → { base, places }: the sealed state it was copied from, and the places its commands gave, per
+// id one parent id or a list of them newest last; a place is noted before the command runs, so a line being
+// moved is still looked up where it was
+const batches = new WeakMap();
 
 const newPlaces = () => ({ sections: new Map(), lines: new Map() });
 
@@ -57,7 +57,7 @@ function indexOf(base) {
 
 /** Marks `copy` as a working root made from the sealed state `base`. */
 export function rememberBase(copy, base) {
-  if (isSealedState(base)) bases.set(copy, base);
+  if (isSealedState(base)) batches.set(copy, { base, places: undefined });
 }
 
 /**
@@ -65,14 +65,15 @@ export function rememberBase(copy, base) {
  * from it when first needed, and the places the batch's later commands give are read after it.
  */
 export function rememberNewRoot(root) {
-  bases.set(root, root);
+  batches.set(root, { base: root, places: undefined });
 }
 
 /** Notes that a command of the batch on `root` puts a section (kind 'sections') or line ('lines') under `parentId`. */
 export function notePlace(root, kind, id, parentId) {
-  if (!bases.has(root)) return;
-  let places = batchPlaces.get(root);
-  if (places === undefined) batchPlaces.set(root, (places = newPlaces()));
+  const batch = batches.get(root);
+  if (batch === undefined) return;
+  batch.places ??= newPlaces();
+  const { places } = batch;
   const noted = places[kind].get(id);
   if (noted === undefined) places[kind].set(id, parentId);
   else if (!Array.isArray(noted)) {
@@ -88,9 +89,10 @@ export const NO_INDEX = Symbol('no index');
  * thing it finds (undefined when none does), or NO_INDEX when `state` has no index to use.
  */
 export function findPlaced(state, kind, id, lookUp) {
-  const base = isSealedState(state) ? state : bases.get(state);
+  const batch = batches.get(state);
+  const base = batch !== undefined ? batch.base : isSealedState(state) ? state : undefined;
   if (base === undefined) return NO_INDEX;
-  const noted = batchPlaces.get(state)?.[kind].get(id);
+  const noted = batch?.places?.[kind].get(id);
   if (noted !== undefined && !Array.isArray(noted)) {
     const found = lookUp(state, noted, id);
     if (found !== undefined) return found;
@@ -109,16 +111,14 @@ export function findPlaced(state, kind, id, lookUp) {
  * batch's new and moved sections and lines ended; `placeOf(kind, id)` finds one in `state`.
  */
 export function carryStoryIndex(state, placeOf) {
-  const base = bases.get(state);
+  const { base, places } = batches.get(state) ?? {};
   const index = base === undefined ? undefined : indexes.get(base);
-  const places = batchPlaces.get(state);
   const ended = []; // kind, id, parentId, ...
   if (index !== undefined && places !== undefined) {
     for (const kind of ['sections', 'lines']) for (const id of places[kind].keys()) ended.push(kind, id, placeOf(kind, id));
   }
   // The result no longer needs its base: kept, every state would hold the one before it alive.
-  bases.delete(state);
-  batchPlaces.delete(state);
+  batches.delete(state);
   if (index === undefined) return;
   indexes.delete(base);
   for (let i = 0; i < ended.length; i += 3) if (ended[i + 2] !== undefined) index[ended[i]].set(ended[i + 1], ended[i + 2]);
