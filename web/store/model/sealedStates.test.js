@@ -99,3 +99,45 @@ test('the closing check of a batch agrees with the whole-state check', async (t)
     });
   }
 });
+
+// A sealed part is told by being non-extensible, so nothing a caller passes may enter a state by
+// reference: payload objects the caller made non-extensible (not frozen) must come out as frozen copies.
+function preventExtensionsThroughout(value) {
+  if (value === null || typeof value !== 'object') return value;
+  Object.values(value).forEach(preventExtensionsThroughout);
+  return Object.preventExtensions(value);
+}
+
+function assertFrozenThroughout(value) {
+  if (value === null || typeof value !== 'object') return;
+  assert.equal(Object.isFrozen(value), true);
+  Object.values(value).forEach(assertFrozenThroughout);
+}
+
+test('payloads the caller made non-extensible end up in the result as frozen copies', async (t) => {
+  const batches = [
+    ['lines created and updated', [
+      cmd('line.create', { sectionId: 'secA', lines: [line('n1'), line('n2')] }),
+      cmd('line.update_actions', { lineId: 'l1', data: { dialogue: { characterId: 'x', content: [{ text: 'y' }] } } }),
+    ]],
+    ['a scene, a section and a line moved into it', [
+      cmd('scene.create', { sceneId: 's3', data: { name: 'S', position: { x: 3, y: 4 } } }),
+      cmd('section.create', { sceneId: 'scene1', sectionId: 'secN', data: { name: 'N' } }),
+      cmd('line.move', { lineId: 'l2', toSectionId: 'secN', position: 'last' }),
+    ]],
+    ['resources and tags', [
+      cmd('tag.create', { scopeKey: 'images', tagId: 'tagN', data: { type: 'tag', name: 'Dusk' } }),
+      cmd('image.create', { imageId: 'imgN', data: { type: 'image', name: 'I', fileId: 'imgFile', tagIds: ['tagN'] } }),
+      cmd('color.update', { colorId: 'color1', data: { hex: '#445566' } }),
+    ]],
+  ];
+  for (const [name, commands] of batches) {
+    await t.test(name, () => {
+      const plain = applyCommands({ state: sealedStart(createStoryFixture()), commands });
+      assert.equal(plain.valid, true, JSON.stringify(plain.error));
+      const locked = applyCommands({ state: sealedStart(createStoryFixture()), commands: preventExtensionsThroughout(structuredClone(commands)) });
+      assert.deepEqual(locked, plain);
+      assertFrozenThroughout(locked.state);
+    });
+  }
+});
