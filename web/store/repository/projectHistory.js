@@ -28,9 +28,7 @@ function toHistoryEvent(row, projectId, serverTs) {
   if (!isNonEmptyString(row.partition)) throw new StoreError('Stored collab row is missing partition');
   const event = historyEventOf(row, projectId, serverTs);
   if (!isNonEmptyString(event.projectId)) throw new StoreError('Stored collab row is missing projectId');
-  for (const key of ['partition', 'projectId', 'type']) {
-    if (!isNonEmptyString(event[key])) throw new StoreError(`Reconstructed repository event is missing ${key}: ${JSON.stringify(event)}`);
-  }
+  if (!isNonEmptyString(event.type)) throw new StoreError(`Reconstructed repository event is missing type: ${JSON.stringify(event)}`);
   if (!isObject(event.payload)) throw new StoreError(`Reconstructed repository event has invalid payload: ${JSON.stringify(event)}`);
   return event;
 }

@@ -84,3 +84,16 @@ test('a history of 1,000,000 committed rows and a draft is read in pages and rep
   assert.deepEqual(droppedDraftIds, []);
   assert.deepEqual([events[COMMITTED - 1].id, events.at(-1).id], [`c${COMMITTED}`, 'd1']);
 });
+
+test('a stored row that cannot be a history event stops the load, naming what it lacks', async () => {
+  const row = { draftClock: 1, id: 'd1', partition: 'm', type: 'story.update', schemaVersion: 1, payload: { data: { initialSceneId: null } }, clientTs: 1, createdAt: 1 };
+  for (const [change, projectId, message] of [
+    [{ partition: '' }, 'p1', 'Stored collab row is missing partition'],
+    [{}, '', 'Stored collab row is missing projectId'],
+    [{ type: undefined }, 'p1', /^Reconstructed repository event is missing type: \{"id":"d1"/],
+    [{ payload: [] }, 'p1', /^Reconstructed repository event has invalid payload: /],
+  ]) {
+    const store = recordingStore([{ ...row, ...change }]);
+    await assert.rejects(loadProjectHistory({ store, projectId }), { message });
+  }
+});
