@@ -69,8 +69,9 @@ export function deepCopy(value, finish) {
   return finish === undefined ? copy : finish(copy);
 }
 
-// Objects with more keys than this are copied into a hash-table object from the start.
-const MANY_KEYS = 16;
+// Objects with more keys than this are copied into a hash-table object from the start: V8 would make them
+// one anyway, while the state root and other records with fewer keys keep their fast layout.
+const MANY_KEYS = 32;
 
 // An empty plain object that keeps its properties in a hash table: V8 makes an object with a null
 // prototype so, and giving it the ordinary prototype afterwards keeps it so.
