@@ -134,8 +134,11 @@ struct BridgeConnection : std::enable_shared_from_this<BridgeConnection> {
   // The first frame is the extension's greeting with the secret; every later one is a command.
   void handle(Frame frame) {
     if (!greeted) {
-      greeted = frame.id == 0 && same_secret(frame.head, bridge->token_);
-      if (!greeted) bridge->close_connection(*this);
+      if (frame.id != 0 || !same_secret(frame.head, bridge->token_)) {
+        bridge->close_connection(*this);
+        return;
+      }
+      greeted = true;
       reader.set_limit(SIZE_MAX);
       return;
     }

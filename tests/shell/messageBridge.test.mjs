@@ -3,6 +3,9 @@
 // WebKit's handler without the page's secret is refused; raw bytes still travel by the scheme.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { spawn } from 'node:child_process';
+import http from 'node:http';
 import { runWindow } from './windowDriver.mjs';
 
 const ready = "while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20)); return true;";
@@ -101,4 +104,94 @@ test('the page function carries large answers whole and many calls at once; only
   assert.equal(blank.value, 'undefined');
   assert.equal(data.value, 'undefined');
   assert.deepEqual(back.value, [true, 'function'], 'the app page has it again after navigating back');
+});
+
+// The listening sockets named velmora-… held by the window this process started.
+function windowSocketNames() {
+  const children = fs.readdirSync('/proc').filter((pid) => /^\d+$/.test(pid)).filter((pid) => {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]) === process.pid;
+    } catch {
+      return false;
+    }
+  });
+  const inodes = new Set(children.flatMap((pid) => fs.readdirSync(`/proc/${pid}/fd`).map((fd) => {
+    try {
+      return /^socket:\[(\d+)\]$/.exec(fs.readlinkSync(`/proc/${pid}/fd/${fd}`))?.[1];
+    } catch {
+      return undefined;
+    }
+  })));
+  return fs.readFileSync('/proc/net/unix', 'utf8').split('\n').slice(1).map((line) => line.trim().split(/\s+/))
+    .filter((fields) => fields[7]?.startsWith('@velmora-') && inodes.has(fields[6])).map((fields) => fields[7].slice(1));
+}
+
+function frame(id, head, body = '', length) {
+  const bytes = Buffer.concat([Buffer.alloc(12), Buffer.from(head), Buffer.from(body)]);
+  bytes.writeUInt32LE(length ?? bytes.length - 4, 0);
+  bytes.writeUInt32LE(id, 4);
+  bytes.writeUInt32LE(Buffer.byteLength(head), 8);
+  return bytes;
+}
+
+// For each of `payloads`, from another process: connects, sends it and then a command, and tells whether
+// anything came back before the socket closed. (Python names an abstract socket by its exact length, as the window
+// does; node pads the name.)
+const PROBE = `
+import socket, sys
+for payload in sys.argv[2:]:
+    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    try:
+        s.connect('\\0' + sys.argv[1])
+        s.sendall(bytes.fromhex(payload))
+        print('answered' if s.recv(65536) else 'closed')
+    except OSError as error:
+        print(type(error).__name__)
+    s.close()`;
+
+function probe(name, payloads) {
+  const command = frame(1, 'plugin:app|version', '{}');
+  const hex = payloads.map((bytes) => Buffer.concat([bytes, command]).toString('hex'));
+  return new Promise((resolve) => {
+    let out = '';
+    const child = spawn('python3', ['-c', PROBE, name, ...hex]);
+    child.stdout.on('data', (chunk) => { out += chunk; });
+    child.on('close', () => resolve(out.trim().split('\n')));
+  });
+}
+
+const strangers = [
+  ['a command without the greeting', Buffer.alloc(0)],
+  ['a greeting with a wrong secret', frame(0, '0'.repeat(64))],
+  ['a greeting that claims a megabyte', frame(0, 'x', '', 1 << 20)],
+];
+
+// The page holds the window open with a request to this test's loopback server, answered once the probes are done.
+test('a connection to the command socket without the secret is closed unanswered', async () => {
+  let probed;
+  const done = new Promise((resolve) => { probed = resolve; });
+  const server = http.createServer(async (request, response) => {
+    await done;
+    response.writeHead(200, { 'Access-Control-Allow-Origin': '*' }).end('done');
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const hold = `await fetch('http://127.0.0.1:${server.address().port}/'); return typeof window.__velmoraIpc;`;
+  let outcomes;
+  try {
+    const [, still] = await runWindow([{ eval: ready }, { eval: hold }], {
+      onLine: () => {
+        if (outcomes) return;
+        const names = [...new Set(windowSocketNames())];
+        outcomes = Promise.all(names.map((name) => probe(name, strangers.map(([, bytes]) => bytes)))).finally(probed);
+      },
+    });
+    assert.equal(still.value, 'function', 'the page keeps its own connection');
+  } finally {
+    server.close();
+  }
+  const [results, ...others] = await outcomes;
+  assert.equal(others.length, 0, 'the window listens on one socket');
+  assert.deepEqual(Object.fromEntries(strangers.map(([label], index) => [label, results[index]])),
+    Object.fromEntries(strangers.map(([label]) => [label, 'closed'])));
 });
