@@ -111,7 +111,9 @@ void run_connection(int socket, const ConnectionSettings& settings) {
 // processor). The accepting thread then answers as far as it can without waiting on the connection (the
 // request has arrived, the answer fits the socket) and calls the next acceptor only before it would wait:
 // requests one after another are answered by one thread, with no thread woken between them. While several
-// are answered at once, every thread that is done accepts again, as many connections are coming.
+// are answered at once, every thread that is done accepts again, as many connections are coming; and
+// connections that queue up call one idle thread each, and are taken by any thread that is done, so that
+// they never wait on one thread that the system has not yet run.
 struct ProjectMediaServerState::Acceptors {
   // An idle thread, waiting to be given the turn to accept.
   struct Idle {
@@ -137,28 +139,29 @@ constexpr std::size_t MAX_IDLE_ACCEPTORS = 64;
 
 int start_acceptor(const std::shared_ptr<Acceptors>& acceptors);
 
-// Whether connections queue up for acceptance: more than the one a single client may already have opened
-// for its next request while its last answer is still being finished.
-bool connections_queue_up(int listener) {
+// How many connections wait to be accepted; as many as may be when that cannot be told.
+std::size_t queued_connections(int listener) {
   tcp_info info{};
   socklen_t size = sizeof info;
   // For a listening socket the kernel reports its accept queue's length as the unacknowledged count.
-  return getsockopt(listener, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 || info.tcpi_unacked > 1;
+  if (getsockopt(listener, IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return MAX_IDLE_ACCEPTORS;
+  return info.tcpi_unacked;
 }
 
-// Gives the turn to accept to the thread idle the shortest, or to a new one, unless a thread has it.
-void call_next_acceptor(const std::shared_ptr<Acceptors>& acceptors) {
+// Gives turns to accept until `wanted` threads have one: to the threads idle the shortest first, then to
+// one new thread.
+void call_acceptors(const std::shared_ptr<Acceptors>& acceptors, std::size_t wanted) {
   {
     std::lock_guard lock(acceptors->mutex);
-    if (acceptors->accepting > 0 || acceptors->stopping) return;
-    ++acceptors->accepting;
-    if (!acceptors->idle.empty()) {
+    if (acceptors->stopping) return;
+    for (; acceptors->accepting < wanted && !acceptors->idle.empty(); ++acceptors->accepting) {
       Acceptors::Idle* next = acceptors->idle.back();
       acceptors->idle.pop_back();
       next->called = true;
       next->wake.notify_one();
-      return;
     }
+    if (acceptors->accepting >= wanted) return;
+    ++acceptors->accepting;
   }
   // Without a new thread the caller still answers; the turn passes on when it is done.
   if (start_acceptor(acceptors) != 0) {
@@ -167,13 +170,19 @@ void call_next_acceptor(const std::shared_ptr<Acceptors>& acceptors) {
   }
 }
 
-// Takes a turn to accept, waiting idle while another thread has one and no others answer; false when this
-// thread should end. `answered`: this thread has just answered a connection.
+// Gives the turn to accept to the thread idle the shortest, or to a new one, unless a thread has it.
+void call_next_acceptor(const std::shared_ptr<Acceptors>& acceptors) { call_acceptors(acceptors, 1); }
+
+// Takes a turn to accept, waiting idle while another thread has one, no others answer and no connection
+// waits; false when this thread should end. `answered`: this thread has just answered a connection.
 bool take_turn(Acceptors& acceptors, Acceptors::Idle& self, bool answered) {
+  // A connection that came while this thread answered is taken at once: the thread with the turn may not
+  // be running yet.
+  bool waiting = answered && queued_connections(acceptors.listener.get()) > 0;
   std::unique_lock lock(acceptors.mutex);
   if (answered) --acceptors.answering;
   if (acceptors.stopping || acceptors.accepting + acceptors.idle.size() >= MAX_IDLE_ACCEPTORS) return false;
-  if (acceptors.accepting == 0 || acceptors.answering > 0) {
+  if (acceptors.accepting == 0 || acceptors.answering > 0 || waiting) {
     ++acceptors.accepting;
     return true;
   }
@@ -185,7 +194,10 @@ bool take_turn(Acceptors& acceptors, Acceptors::Idle& self, bool answered) {
 
 // `alone`: no other thread answers.
 void answer(const std::shared_ptr<Acceptors>& acceptors, int socket, bool alone) {
-  if (!alone || connections_queue_up(acceptors->listener.get())) call_next_acceptor(acceptors);
+  // More than the one connection that a single client may already have opened for its next request while
+  // its last answer is still being finished: connections queue up, and each gets a thread of its own.
+  std::size_t queued = queued_connections(acceptors->listener.get());
+  if (!alone || queued > 1) call_acceptors(acceptors, std::clamp<std::size_t>(queued, 1, MAX_IDLE_ACCEPTORS));
   http_head::answer_until_waiting([&acceptors] { call_next_acceptor(acceptors); },
                                   [&] { run_connection(socket, acceptors->settings); });
   // An answer that never waited leaves the turn to this thread, which takes it again.

@@ -362,6 +362,38 @@ TEST_F(MediaServer, ClientsNotReadingHoldUpNobody) {
   fs::remove(big);
 }
 
+// Requests sent on many connections before any answer is read queue up for acceptance: each gets its own
+// bytes (whole files past the copied size, and ranges), and a lone request afterwards is answered too.
+TEST_F(MediaServer, QueuedConnectionsAreAllAnswered) {
+  fs::path file = dir_->path() / "project/files/queued";
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i) bytes += static_cast<char>('a' + i % 23);
+  write_file(file, bytes);
+  std::vector<int> clients;
+  for (int i = 0; i < 48; ++i) {
+    int fd = connect_to(port_of(origin()));
+    ASSERT_GE(fd, 0);
+    clients.push_back(fd);
+  }
+  for (std::size_t i = 0; i < clients.size(); ++i) {
+    std::string range =
+        i % 2 ? "Range: bytes=" + std::to_string(i * 1000) + "-" + std::to_string(i * 1000 + 65535) + "\r\n"
+              : "";
+    std::string request =
+        "GET " + media("project/files/queued") + " HTTP/1.1\r\n" + host_header() + "\r\n" + range + "\r\n";
+    ASSERT_EQ(send(clients[i], request.data(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));
+  }
+  for (std::size_t i = 0; i < clients.size(); ++i) {
+    std::string answer = read_to_end(clients[i]);
+    std::string body = i % 2 ? bytes.substr(i * 1000, 65536) : bytes;
+    EXPECT_TRUE(answer.starts_with(i % 2 ? "HTTP/1.1 206 " : "HTTP/1.1 200 ")) << i;
+    EXPECT_TRUE(answer.ends_with("\r\n\r\n" + body)) << i;
+    close(clients[i]);
+  }
+  EXPECT_EQ(get(media("project/files/ten")).body, "0123456789");
+  fs::remove(file);
+}
+
 // Every connection has a thread of its own: clients that connect and send nothing hold up nobody else.
 TEST_F(MediaServer, StalledClientsDoNotHoldOthers) {
   std::vector<int> stalled;
