@@ -7,12 +7,14 @@
 import { startHost } from '../../tests/host/hostProcess.mjs';
 import { runWindow } from '../../tests/shell/windowDriver.mjs';
 
-const CALLS = 2000;
+const CALLS = 5000;
 const ROWS = 2000;
 const DRAFTS = 1000;
 
 // The drafts table of project.db and its insert, so the rows are the size the editor stores.
+// Measured once the start page has finished its own start, so its work does not share the figures.
 const measure = `
+  while (document.body.dataset.ready !== 'true') await new Promise((resolve) => setTimeout(resolve, 20));
   const { invoke } = window.__velmora;
   const CALLS = ${CALLS}, ROWS = ${ROWS}, DRAFTS = ${DRAFTS};
   const timed = async (work) => { const start = performance.now(); await work(); return performance.now() - start; };
@@ -70,7 +72,7 @@ const window = result.value;
 const host = await hostCommandMs();
 const row = (label, ms, reference, name) => console.log(`${label.padEnd(44)} ${ms.toFixed(3).padStart(10)} ms  ${reference.toFixed(3).padStart(10)} ms  ${(ms / reference).toFixed(2).padStart(7)}x  ${name}`);
 console.log(`${'window bridge'.padEnd(44)} ${'measured'.padStart(13)}  ${'reference'.padStart(13)}  ${'ratio'.padStart(8)}`);
-row('one awaited command (mean of 2,000)', window.commandMs / CALLS, host / CALLS, 'the same through the host stdio');
+row(`one awaited command (mean of ${CALLS.toLocaleString('en')})`, window.commandMs / CALLS, host / CALLS, 'the same through the host stdio');
 row('the same command', window.commandMs / CALLS, window.refusedMs / CALLS, 'a message refused at once (WebKit\'s hop)');
 row('one SQL insert in a transaction (mean)', window.insertMs / ROWS, host / CALLS, 'one host stdio command');
 row(`${DRAFTS.toLocaleString('en')} drafts in one batch call`, window.batchMs, window.perRowMs, 'one insert call per draft');
