@@ -6,15 +6,18 @@ import { keysOf } from './keyOrder.js';
 import { isSealedPart, noteChangedItems, trackChangedItems } from './sealedStates.js';
 import { notePlace, rememberBase } from './storyIndex.js';
 import { findLine, findSection } from './storyLookups.js';
-import { deepCopy, getOwn, isObject, setOwn, shallowCopy } from './values.js';
+import { copyTable, deepCopy, getOwn, isObject, setOwn, shallowCopy } from './values.js';
 
-function own(parent, key, keys) {
+// `copy`: how to copy a sealed value, a record by default.
+function own(parent, key, copy = shallowCopy) {
   const value = getOwn(parent, key);
   if (!isSealedPart(value)) return value;
-  const copy = shallowCopy(value, keys);
-  setOwn(parent, key, copy);
-  return copy;
+  const owned = copy(value);
+  setOwn(parent, key, owned);
+  return owned;
 }
+
+const ownItems = (collection, keys) => own(collection, 'items', (items) => copyTable(items, keys));
 
 // Tree operations change nodes (their children lists) in place, so a nested tree is copied
 // whole; a flat tree (lines) only ever changes its own list. `itemKeys`: the keys of the
@@ -22,13 +25,13 @@ function own(parent, key, keys) {
 function ownCollection(parent, key, { tree = false, flat = false, itemKeys } = {}) {
   const collection = own(parent, key);
   if (!isObject(collection)) return collection;
-  own(collection, 'items', itemKeys);
+  ownItems(collection, itemKeys);
   if (tree && isSealedPart(collection.tree)) collection.tree = flat ? shallowCopy(collection.tree) : deepCopy(collection.tree);
   return collection;
 }
 
 function ownScene(state, sceneId) {
-  return own(own(own(state, 'scenes'), 'items'), sceneId);
+  return own(ownItems(own(state, 'scenes')), sceneId);
 }
 
 function ownSections(state, sceneId, tree) {

@@ -69,25 +69,30 @@ export function deepCopy(value, finish) {
   return finish === undefined ? copy : finish(copy);
 }
 
-// Objects with more keys than this are copied into a hash-table object from the start: V8 would make them
-// one anyway, while the state root and other records with fewer keys keep their fast layout.
-const MANY_KEYS = 32;
-
 // An empty plain object that keeps its properties in a hash table: V8 makes an object with a null
 // prototype so, and giving it the ordinary prototype afterwards keeps it so.
 function hashTableObject() {
   return Object.setPrototypeOf(Object.create(null), Object.prototype);
 }
 
-// A copy of the first level only, "__proto__" kept as a plain key. Collections can hold thousands
-// of items: a loop over the keys copies a large object several times faster than spreading it, and
-// `Array.from` a frozen array many times faster than `slice`. A large object filled key by key into
-// `{}` would first pass through a chain of hidden classes, one per key, before V8 turns it into a hash
-// table; starting from a hash table skips that.
-// `keys`, when given, are the object's keys in `Object.keys` order.
-export function shallowCopy(value, keys = Array.isArray(value) ? undefined : Object.keys(value)) {
+// A copy of the first level only, "__proto__" kept as a plain key; `Array.from` copies a frozen
+// array many times faster than `slice`.
+export function shallowCopy(value) {
   if (Array.isArray(value)) return Array.from(value);
-  const copy = keys.length > MANY_KEYS ? hashTableObject() : {};
+  const copy = {};
+  const keys = Object.keys(value);
+  for (let i = 0; i < keys.length; i += 1) setOwn(copy, keys[i], value[keys[i]]);
+  return copy;
+}
+
+/**
+ * A shallow copy of an object keyed by ids (a collection's items), `keys` its keys in `Object.keys` order.
+ * Collections can hold thousands of items: a loop over the keys copies a large object several times faster
+ * than spreading it. Filled key by key, `{}` would pass through a new chain of hidden classes for every set
+ * of ids before V8 turns it into a hash table; the copy is one from the start.
+ */
+export function copyTable(value, keys = Object.keys(value)) {
+  const copy = hashTableObject();
   for (let i = 0; i < keys.length; i += 1) setOwn(copy, keys[i], value[keys[i]]);
   return copy;
 }
