@@ -4,6 +4,7 @@
 #include <glib-unix.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
 
 #include <cerrno>
