@@ -8,6 +8,7 @@ import { appendAll, deepCopy, getOwn, isObject } from '../model/values.js';
 export const SCENE_VIEW_NAME = 'project_repository_scene_state';
 export const SCENE_VIEW_VERSION = '2';
 const REPLAY_GROUP = 128;
+const MAX_REPLAY_GROUP = 8192;
 
 const yieldToLoop = () => new Promise((resolve) => setTimeout(resolve, 0));
 
@@ -76,10 +77,11 @@ function applyOne(state, event, sceneId) {
 }
 
 // Any other failure is logged with what is needed to find its cause and the event is left out, so the scene
-// stays openable with everything else its history holds.
-function applyOneByOne(state, events, sceneId) {
+// stays openable with everything else its history holds. Applies `events` from `from` up to `to`.
+function applyOneByOne(state, events, sceneId, from = 0, to = events.length) {
   let current = state;
-  events.forEach((event, position) => {
+  for (let position = from; position < to; position += 1) {
+    const event = events[position];
     try {
       current = applyOne(current, event, sceneId);
     } catch (error) {
@@ -88,16 +90,34 @@ function applyOneByOne(state, events, sceneId) {
         nearbyEvents: events.slice(Math.max(0, position - 8), position + 1),
       });
     }
-  });
+  }
   return current;
 }
 
+// A batch that fails at one event applies the events before it as one batch and that event on its own, then
+// goes on after it: one event at a time would copy the sections it touches for every event. A failure that
+// names no event is left to one event at a time.
 function applyPage(state, events, sceneId) {
-  try {
-    return reduceEventsToState(state, events);
-  } catch {
-    return applyOneByOne(state, events, sceneId);
+  let current = state;
+  let start = 0;
+  while (start < events.length) {
+    let failed;
+    try {
+      return reduceEventsToState(current, start === 0 ? events : events.slice(start));
+    } catch (error) {
+      failed = error.details?.commandIndex;
+    }
+    if (!Number.isInteger(failed)) return applyOneByOne(current, events, sceneId, start);
+    const at = start + failed;
+    try {
+      current = reduceEventsToState(current, events.slice(start, at));
+    } catch {
+      return applyOneByOne(current, events, sceneId, start);
+    }
+    current = applyOneByOne(current, events, sceneId, at, at + 1);
+    start = at + 1;
   }
+  return current;
 }
 
 /**
@@ -127,14 +147,18 @@ export async function loadSceneProjection({ sceneId, mainState, store, index, pa
     slice = sliceScene(reduceEventToState(createEmptyState(), bootstrap), sceneId);
     resumeFrom = bootstrap.committedId;
   }
-  // Relevant events are applied in groups of at least REPLAY_GROUP, each one batch that starts from the sealed
-  // state the one before left (a batch copies the sections it touches), with a turn of the event loop between.
+  // Relevant events are applied in groups, each one batch that starts from the sealed state the one before left,
+  // with a turn of the event loop between. A batch copies the sections it touches, so groups grow with the
+  // events applied before them (at least REPLAY_GROUP, an eighth of those, at most MAX_REPLAY_GROUP): groups of
+  // one size would copy a long scene's sections once per group, and the replay would grow with its square.
   let working = composeSceneState(mainState, slice);
   let group = [];
+  let applied = 0;
   for await (const page of pages(resumeFrom)) {
     appendAll(group, page.filter((event) => event.committedId <= latest && isRelevantToScene(event, partitions)));
-    if (group.length >= REPLAY_GROUP) {
+    if (group.length >= Math.max(REPLAY_GROUP, Math.min(MAX_REPLAY_GROUP, applied >> 3))) {
       working = applyPage(working, group, sceneId);
+      applied += group.length;
       group = [];
       await yieldToLoop();
     }
