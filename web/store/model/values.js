@@ -69,10 +69,14 @@ export function deepCopy(value, finish) {
   return finish === undefined ? copy : finish(copy);
 }
 
-// An empty plain object that keeps its properties in a hash table: V8 makes an object with a null
-// prototype so, and giving it the ordinary prototype afterwards keeps it so.
+// An empty plain object that keeps its properties in a hash table: V8 turns an object into one when a
+// property other than its last is deleted, and it stays one (several times cheaper than making a
+// null-prototype object and giving it the ordinary prototype).
 function hashTableObject() {
-  return Object.setPrototypeOf(Object.create(null), Object.prototype);
+  const table = { first: 0, last: 0 };
+  delete table.first;
+  delete table.last;
+  return table;
 }
 
 // A copy of the first level only, "__proto__" kept as a plain key; `Array.from` copies a frozen
