@@ -5,7 +5,9 @@
 //   node bench/serving/run.mjs
 //
 // VLM_HOST names a velmora-host built without sanitizers; without it one is built in build/bench.
-// BENCH_ROUNDS (default 3) rounds per case; the median round by throughput is shown.
+// BENCH_ROUNDS (default 3) rounds per case, nginx and the media server one after the other in each; the
+// median round by throughput is shown, and the ratios of the rounds' pairs (the load of a shared machine
+// changes from second to second: a pair shares it, two medians need not).
 import { spawn, spawnSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { existsSync } from 'node:fs';
@@ -159,9 +161,13 @@ async function main() {
         media.push(await wrk(host.base, mediaPaths, mode, concurrency, requests));
       }
       const [m, n] = [median(media), median(reference)];
+      const paired = media.map((result, round) => result.perSecond / reference[round].perSecond);
+      const mean = paired.reduce((sum, ratio) => sum + ratio, 0) / paired.length;
       console.log(`${label}, c=${String(concurrency).padEnd(2)} ${requests} requests`);
       console.log(`  nginx         ${format(n)}`);
       console.log(`  media server  ${format(m)}  ratio ${(m.perSecond / n.perSecond).toFixed(2)}`);
+      console.log(`  paired rounds ratio ${Math.min(...paired).toFixed(2)}–${Math.max(...paired).toFixed(2)}, mean ${
+        mean.toFixed(2)}`);
     }
   } finally {
     nginx.child.kill('SIGQUIT');
