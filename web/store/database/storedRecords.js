@@ -33,12 +33,25 @@ function withEventColumns(record, row) {
   return record;
 }
 
-export function toDraftRecord(row) {
+function draftRecordByKeys(row) {
   const record = { draftClock: parseIntegerOr(row.draft_clock) };
   setPresent(record, 'id', row.id);
   withEventColumns(record, row);
   record.createdAt = parseIntegerOr(row.created_at);
   return record;
+}
+
+// A draft as stored by this program has every column but the compression: its record is made as one literal,
+// several times cheaper than one built key by key, with the keys in the same order.
+export function toDraftRecord(row) {
+  if (row.id === undefined || row.partition === undefined || row.type === undefined || presentText(row.payload_compression) !== undefined) {
+    return draftRecordByKeys(row);
+  }
+  return {
+    draftClock: parseIntegerOr(row.draft_clock), id: row.id, partition: row.partition, type: row.type,
+    schemaVersion: parseIntegerOr(row.schema_version), payload: decodePayload(row.payload), clientTs: parseIntegerOr(row.client_ts),
+    createdAt: parseIntegerOr(row.created_at),
+  };
 }
 
 export function toCommittedRecord(row) {

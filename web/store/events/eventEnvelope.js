@@ -87,30 +87,44 @@ function envelopeClientTs(record, meta) {
   return toFiniteNumber(meta?.clientTs) ?? toFiniteNumber(record.clientTs) ?? toFiniteNumber(record.serverTs);
 }
 
-// Built in the envelope's key order (as EVENT_ENVELOPE_RULES lists them), without the lists or deleted keys in
-// between: a replay builds one per event.
+const presentText = (value) => (typeof value === 'string' && value !== '' ? value : undefined);
+
+function actorOf(record, sourceMeta) {
+  const actor = {};
+  if (isNonEmptyString(record.userId)) actor.userId = record.userId;
+  if (isNonEmptyString(sourceMeta?.clientId)) actor.clientId = sourceMeta.clientId;
+  return actor;
+}
+
+// The meta keys other than the client's, copied; undefined when there are none.
+function keptMeta(sourceMeta) {
+  let meta;
+  for (const key of Object.keys(sourceMeta)) {
+    if (key !== 'clientId' && key !== 'clientTs') setOwn(meta ??= {}, key, deepCopy(sourceMeta[key]));
+  }
+  return meta;
+}
+
+function withoutUndefined(object) {
+  const copy = {};
+  for (const key of Object.keys(object)) if (object[key] !== undefined) copy[key] = object[key];
+  return copy;
+}
+
+// In the envelope's key order (as EVENT_ENVELOPE_RULES lists them). It is made as one literal, which is one
+// object with its keys in place, several times cheaper than one built key by key: a replay makes one per event.
 function envelopeOf(record, payloadOf) {
   if (!isObject(record)) return undefined;
   const { id, type, payload, schemaVersion } = record;
   if (!(typeof id === 'string' && id !== '') || !(typeof type === 'string' && type !== '')) return undefined;
   if (!isObject(payload) || !isPositiveInteger(schemaVersion)) return undefined;
   const sourceMeta = isObject(record.meta) ? record.meta : undefined;
-  const envelope = { id };
-  if (typeof record.projectId === 'string' && record.projectId !== '') envelope.projectId = record.projectId;
-  if (typeof record.partition === 'string' && record.partition !== '') envelope.partition = record.partition;
-  envelope.type = type;
-  envelope.payload = payloadOf(payload);
-  envelope.actor = {};
-  if (isNonEmptyString(record.userId)) envelope.actor.userId = record.userId;
-  if (isNonEmptyString(sourceMeta?.clientId)) envelope.actor.clientId = sourceMeta.clientId;
-  const clientTs = envelopeClientTs(record, sourceMeta);
-  if (clientTs !== undefined) envelope.clientTs = clientTs;
-  envelope.schemaVersion = schemaVersion;
-  if (sourceMeta === undefined) return envelope;
-  let meta;
-  for (const key of Object.keys(sourceMeta)) {
-    if (key !== 'clientId' && key !== 'clientTs') setOwn(meta ??= {}, key, deepCopy(sourceMeta[key]));
-  }
+  const made = {
+    id, projectId: presentText(record.projectId), partition: presentText(record.partition), type, payload: payloadOf(payload),
+    actor: actorOf(record, sourceMeta), clientTs: envelopeClientTs(record, sourceMeta), schemaVersion,
+  };
+  const envelope = made.projectId === undefined || made.partition === undefined || made.clientTs === undefined ? withoutUndefined(made) : made;
+  const meta = sourceMeta === undefined ? undefined : keptMeta(sourceMeta);
   if (meta !== undefined) envelope.meta = meta;
   return envelope;
 }

@@ -66,6 +66,8 @@ test('stored events and back', async (t) => {
   await t.test('unknown keys are dropped and serverTs is the last fallback', () => {
     const envelope = toCommandEnvelope({ id: 'e', type: 't', payload: {}, schemaVersion: 2, serverTs: 9, extra: 1, userId: ' ' });
     assert.deepEqual(envelope, { id: 'e', type: 't', payload: {}, actor: {}, clientTs: 9, schemaVersion: 2 });
+    const bare = toCommandEnvelope({ id: 'e', projectId: '', partition: 'm', type: 't', payload: {}, schemaVersion: 1, meta: { clientId: 'k', note: [1] } });
+    assert.deepEqual(Object.entries(bare), [['id', 'e'], ['partition', 'm'], ['type', 't'], ['payload', {}], ['actor', { clientId: 'k' }], ['schemaVersion', 1], ['meta', { note: [1] }]]);
   });
   await t.test('a replayed command equals the envelope, in the same key order, but shares the payload', () => {
     const record = { id: 'c1', ...toStoredEvent(command) };
