@@ -1,21 +1,24 @@
 // Model benchmark: applies 100,000 story events (scenes, sections, lines) to a project
-// state through the validated batch pipeline, in pages of 256 events as a history replay
-// does, each page starting from the state the previous one returned, and reports events per
-// second and peak memory. The reference on the same machine runs the same events through
-// the reducers alone, without any validation.
-// Run: node bench/model/run.mjs [--section-lines N] (N: about how many lines each section ends with; the
-// default spreads the lines over 1,000 sections, about 90 each). MODEL_BENCH_EVENTS sets the history's length.
+// state through the validated batch pipeline, in batches grouped as a scene's replay groups
+// them (or in pages of a fixed size), each starting from the state the previous one returned,
+// and reports events per second and peak memory. The reference on the same machine runs the
+// same events through the reducers alone, without any validation.
+// Run: node bench/model/run.mjs [--section-lines N] [--page-size P] (N: about how many lines each section
+// ends with; the default spreads the lines over 1,000 sections, about 90 each. P: fixed pages of P events).
+// MODEL_BENCH_EVENTS sets the history's length.
 import { performance } from 'node:perf_hooks';
 import { parseArgs } from 'node:util';
 import { applyCommands } from '../../web/store/events/commandPipeline.js';
 import { COMMAND_DEFINITIONS } from '../../web/store/events/commandDefinitions.js';
 import { createEmptyRepositoryState } from '../../web/store/model/projectState.js';
+import { replayGroupSize } from '../../web/store/repository/sceneProjection.js';
 import { deepCopy } from '../../web/store/model/values.js';
 
 const TOTAL_EVENTS = Number(process.env.MODEL_BENCH_EVENTS ?? 100_000);
-const PAGE_SIZE = 256;
+const SAMPLE_EVERY = 256;
 const SECTIONS_PER_SCENE = 10;
-const { values: options } = parseArgs({ options: { 'section-lines': { type: 'string' } } });
+const { values: options } = parseArgs({ options: { 'section-lines': { type: 'string' }, 'page-size': { type: 'string' } } });
+const fixedPage = options['page-size'] === undefined ? undefined : Math.max(1, Number(options['page-size']));
 // Nine events in ten create a line; the rest update one.
 const lineCount = TOTAL_EVENTS * 0.9;
 const SCENES = options['section-lines'] === undefined ? 100
@@ -49,7 +52,11 @@ function* storyEvents() {
 
 function pages(events) {
   const result = [];
-  for (let i = 0; i < events.length; i += PAGE_SIZE) result.push(events.slice(i, i + PAGE_SIZE));
+  for (let i = 0; i < events.length;) {
+    const size = fixedPage ?? replayGroupSize(i);
+    result.push(events.slice(i, i + size));
+    i += size;
+  }
   return result;
 }
 
@@ -69,7 +76,7 @@ function runReducersOnly(events, sample) {
   let state = deepCopy(createEmptyRepositoryState());
   events.forEach(({ type, payload }, i) => {
     state = COMMAND_DEFINITIONS[type].reduce({ state, payload }) ?? state;
-    if (i % PAGE_SIZE === 0) sample();
+    if (i % SAMPLE_EVERY === 0) sample();
   });
   return state;
 }
@@ -93,7 +100,7 @@ function measure(label, run, events) {
 }
 
 const events = [...storyEvents()];
-const results = [measure('validated pipeline (pages of 256)', runValidated, events), measure('reducers only (reference)', runReducersOnly, events)];
+const results = [measure(fixedPage ? `validated pipeline (pages of ${fixedPage})` : 'validated pipeline (replay groups)', runValidated, events), measure('reducers only (reference)', runReducersOnly, events)];
 const sections = SCENES * SECTIONS_PER_SCENE;
 console.log(`model benchmark: ${events.length} story events (${SCENES} scenes, ${sections} sections of about ${Math.round(results[0].lines / sections)} lines, line creates and updates)`);
 for (const { label, seconds, rate, peakHeapMiB, lines } of results) {

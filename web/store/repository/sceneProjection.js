@@ -10,6 +10,9 @@ export const SCENE_VIEW_VERSION = '2';
 const REPLAY_GROUP = 128;
 const MAX_REPLAY_GROUP = 8192;
 
+/** How many events the replay gathers into its next batch once `applied` events are in. */
+export const replayGroupSize = (applied) => Math.max(REPLAY_GROUP, Math.min(MAX_REPLAY_GROUP, applied >> 3));
+
 const yieldToLoop = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 function hasSliceShape(value, sceneId) {
@@ -156,7 +159,7 @@ export async function loadSceneProjection({ sceneId, mainState, store, index, pa
   let applied = 0;
   for await (const page of pages(resumeFrom)) {
     appendAll(group, page.filter((event) => event.committedId <= latest && isRelevantToScene(event, partitions)));
-    if (group.length >= Math.max(REPLAY_GROUP, Math.min(MAX_REPLAY_GROUP, applied >> 3))) {
+    if (group.length >= replayGroupSize(applied)) {
       working = applyPage(working, group, sceneId);
       applied += group.length;
       group = [];
