@@ -10,7 +10,7 @@ import { getItem } from '../model/stateReferences.js';
 import { findLine, findSection, firstSceneInTree } from '../model/storyLookups.js';
 import { detachTreeNode, insertTreeNode, isWithinSubtree, removeSubtrees, removeTreeNode } from '../model/treeOps.js';
 import { PayloadValidationError, PreconditionValidationError } from './validationErrors.js';
-import { appendAll, deepCopy, hasOwn, isBoolean, isNonEmptyString, isObject, isString, overlay, setOwn } from '../model/values.js';
+import { appendAll, deepCopy, hashTableObject, hasOwn, isBoolean, isNonEmptyString, isObject, isString, overlay, setOwn } from '../model/values.js';
 
 const P = PreconditionValidationError;
 const PLACEMENT_KEYS = ['parentId', 'index', 'position', 'positionTargetId'];
@@ -37,8 +37,12 @@ function requireLine(state, lineId) {
   return found;
 }
 
+// A new collection's items are a hash table from the start: filled key by key, `{}` would pass through a new
+// chain of hidden classes for every set of ids (a section gains thousands of lines one by one).
+const newCollection = () => ({ items: hashTableObject(), tree: [] });
+
 function ensureCollection(owner, key) {
-  if (!isObject(owner[key])) owner[key] = { items: {}, tree: [] };
+  if (!isObject(owner[key])) owner[key] = newCollection();
   return owner[key];
 }
 
@@ -242,7 +246,7 @@ const sectionCreate = {
   reduce({ state, payload }) {
     const scene = getItem(state.scenes, payload.sceneId);
     const sections = ensureCollection(scene, 'sections');
-    setOwn(sections.items, payload.sectionId, { id: payload.sectionId, name: payload.data.name, lines: { items: {}, tree: [] } });
+    setOwn(sections.items, payload.sectionId, { id: payload.sectionId, name: payload.data.name, lines: newCollection() });
     insertTreeNode({ tree: sections.tree, node: { id: payload.sectionId, children: [] }, parentId: parentIdOf(payload), ...placementOf(payload) });
     return state;
   },

@@ -72,7 +72,7 @@ export function deepCopy(value, finish) {
 // An empty plain object that keeps its properties in a hash table: V8 turns an object into one when a
 // property other than its last is deleted, and it stays one (several times cheaper than making a
 // null-prototype object and giving it the ordinary prototype).
-function hashTableObject() {
+export function hashTableObject() {
   const table = { first: 0, last: 0 };
   delete table.first;
   delete table.last;
