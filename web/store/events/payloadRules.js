@@ -7,8 +7,10 @@ export function ensure(condition, message, ErrorClass = PayloadValidationError, 
   if (!condition) throw new ErrorClass(message, details);
 }
 
+// The rules below run for every command of a batch of many thousands: their messages are built only
+// when they fail.
 export function requireObject(value, path, ErrorClass = PayloadValidationError) {
-  ensure(isObject(value), `${path} must be an object`, ErrorClass);
+  if (!isObject(value)) throw new ErrorClass(`${path} must be an object`);
 }
 
 export function requireAllowedKeys(value, allowedKeys, path, ErrorClass = PayloadValidationError) {
@@ -20,7 +22,7 @@ export function requireAllowedKeys(value, allowedKeys, path, ErrorClass = Payloa
 
 export function requireExactKeys(value, expectedKeys, path, ErrorClass = PayloadValidationError) {
   requireAllowedKeys(value, expectedKeys, path, ErrorClass);
-  for (const key of expectedKeys) ensure(hasOwn(value, key), `${path}.${key} is required`, ErrorClass);
+  for (const key of expectedKeys) if (!hasOwn(value, key)) throw new ErrorClass(`${path}.${key} is required`);
 }
 
 function validateIdEntries(list, path, ErrorClass) {
@@ -59,7 +61,7 @@ export function validateOptionalParentId(payload) {
 }
 
 export function requireIdField(payload, field) {
-  ensure(isNonEmptyString(payload[field]), `payload.${field} must be a non-empty string`);
+  if (!isNonEmptyString(payload[field])) throw new PayloadValidationError(`payload.${field} must be a non-empty string`);
 }
 
 export function requireUpdatableData(data) {

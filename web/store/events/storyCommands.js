@@ -316,18 +316,43 @@ const sectionMove = {
   },
 };
 
+// Key lists of the commands a cold open checks by the many thousand, made once.
+const LINE_CREATE_KEYS = ['sectionId', 'lines', 'index', 'position', 'positionTargetId'];
+const LINE_UPDATE_KEYS = ['lineId', 'data', 'replace', 'preserve'];
+const LINE_ENTRY_KEYS = ['lineId', 'data'];
+const LINE_DATA_KEYS = ['actions'];
+
+function validateLineEntry(entry, i, seen) {
+  const path = `payload.lines[${i}]`;
+  requireExactKeys(entry, LINE_ENTRY_KEYS, path);
+  ensure(isNonEmptyString(entry.lineId), `${path}.lineId must be a non-empty string`);
+  ensure(!seen.has(entry.lineId), `${path}.lineId must be unique`);
+  requireAllowedKeys(entry.data, LINE_DATA_KEYS, `${path}.data`);
+  if (hasOwn(entry.data, 'actions')) ensure(isObject(entry.data.actions), `${path}.data.actions must be an object`);
+}
+
+function hasOnlyKeys(value, allowed) {
+  for (const key in value) if (hasOwn(value, key) && key !== allowed[0] && key !== allowed[1]) return false;
+  return true;
+}
+
+// Whether `validateLineEntry` passes an entry whose id is new, told without building the paths its messages
+// need: a cold open checks batches of many thousands of line creates.
+export function isPlainLineEntry(entry) {
+  if (!isObject(entry) || !hasOwn(entry, 'lineId') || !hasOwn(entry, 'data')) return false;
+  const { lineId, data } = entry;
+  if (!isNonEmptyString(lineId) || !isObject(data) || !hasOnlyKeys(entry, LINE_ENTRY_KEYS) || !hasOnlyKeys(data, LINE_DATA_KEYS)) return false;
+  return !hasOwn(data, 'actions') || isObject(data.actions);
+}
+
 function validateLineEntries(lines) {
   ensure(Array.isArray(lines) && lines.length > 0, 'payload.lines must be a non-empty array');
   const seen = new Set();
-  lines.forEach((entry, i) => {
-    const path = `payload.lines[${i}]`;
-    requireExactKeys(entry, ['lineId', 'data'], path);
-    ensure(isNonEmptyString(entry.lineId), `${path}.lineId must be a non-empty string`);
-    ensure(!seen.has(entry.lineId), `${path}.lineId must be unique`);
+  for (let i = 0; i < lines.length; i += 1) {
+    const entry = lines[i];
+    if (!isPlainLineEntry(entry) || seen.has(entry.lineId)) validateLineEntry(entry, i, seen);
     seen.add(entry.lineId);
-    requireAllowedKeys(entry.data, ['actions'], `${path}.data`);
-    if (hasOwn(entry.data, 'actions')) ensure(isObject(entry.data.actions), `${path}.data.actions must be an object`);
-  });
+  }
 }
 
 function validateLineTarget(state, payload, section, movedId) {
@@ -344,7 +369,7 @@ function validateLineTarget(state, payload, section, movedId) {
 const lineCreate = {
   type: 'line.create',
   validatePayload({ payload }) {
-    requireAllowedKeys(payload, ['sectionId', 'lines', 'index', 'position', 'positionTargetId'], 'payload');
+    requireAllowedKeys(payload, LINE_CREATE_KEYS, 'payload');
     requireIdField(payload, 'sectionId');
     validateLineEntries(payload.lines);
     validatePlacement(payload);
@@ -359,15 +384,16 @@ const lineCreate = {
   reduce({ state, payload }) {
     const { section } = findSection(state, payload.sectionId);
     const lines = ensureCollection(section, 'lines');
-    let previousId;
-    payload.lines.forEach(({ lineId, data }, k) => {
+    const { index, position, positionTargetId } = payload;
+    for (let k = 0; k < payload.lines.length; k += 1) {
+      const { lineId, data } = payload.lines[k];
       const actions = hasOwn(data, 'actions') ? deepCopy(data.actions) : {};
       setOwn(lines.items, lineId, { id: lineId, actions });
-      const placement = k === 0 ? placementOf(payload)
-        : Number.isInteger(payload.index) ? { index: payload.index + k } : { position: 'after', positionTargetId: previousId };
-      insertTreeNode({ tree: lines.tree, node: { id: lineId }, parentId: null, ...placement });
-      previousId = lineId;
-    });
+      const node = { id: lineId };
+      if (k === 0) insertTreeNode({ tree: lines.tree, node, parentId: null, index, position, positionTargetId });
+      else if (Number.isInteger(index)) insertTreeNode({ tree: lines.tree, node, parentId: null, index: index + k });
+      else insertTreeNode({ tree: lines.tree, node, parentId: null, position: 'after', positionTargetId: payload.lines[k - 1].lineId });
+    }
     return state;
   },
 };
@@ -391,7 +417,7 @@ function validatePreserve(payload) {
 const lineUpdateActions = {
   type: 'line.update_actions',
   validatePayload({ payload }) {
-    requireAllowedKeys(payload, ['lineId', 'data', 'replace', 'preserve'], 'payload');
+    requireAllowedKeys(payload, LINE_UPDATE_KEYS, 'payload');
     requireIdField(payload, 'lineId');
     ensure(isObject(payload.data), 'payload.data must be an object');
     if (hasOwn(payload, 'replace')) ensure(isBoolean(payload.replace), 'payload.replace must be a boolean when provided');
