@@ -71,6 +71,41 @@ test('refused payloads and states, by message', async (t) => {
   }
 });
 
+// Line entries are first tested without building message paths; every entry that test passes over must
+// still get the message of the rule it breaks, the first one in rule order.
+test('line entries of a create, refused by the rule they break', async (t) => {
+  const good = { lineId: 'n', data: {} };
+  const cases = [
+    ['a list entry', [[]], 'payload.lines[0] must be an object'],
+    ['a null entry', [good, null], 'payload.lines[1] must be an object'],
+    ['an extra key before a missing one', [{ lineId: 'n', more: 1 }], 'payload.lines[0].more is not allowed'],
+    ['a missing id', [{ data: {} }], 'payload.lines[0].lineId is required'],
+    ['an inherited id', [Object.assign(Object.create({ lineId: 'n' }), { data: {} })], 'payload.lines[0].lineId is required'],
+    ['a missing data', [{ lineId: 'n' }], 'payload.lines[0].data is required'],
+    ['a blank id', [{ lineId: ' ', data: {} }], 'payload.lines[0].lineId must be a non-empty string'],
+    ['a number id', [{ lineId: 7, data: {} }], 'payload.lines[0].lineId must be a non-empty string'],
+    ['a repeated id before bad data', [good, { lineId: 'n', data: [] }], 'payload.lines[1].lineId must be unique'],
+    ['a list data', [{ lineId: 'n', data: [] }], 'payload.lines[0].data must be an object'],
+    ['a null data', [{ lineId: 'n', data: null }], 'payload.lines[0].data must be an object'],
+    ['a data key other than actions', [{ lineId: 'n', data: { actions: {}, speaker: 'x' } }], 'payload.lines[0].data.speaker is not allowed'],
+    ['a "__proto__" data key', [{ lineId: 'n', data: JSON.parse('{"__proto__": {}}') }], 'payload.lines[0].data.__proto__ is not allowed'],
+    ['null actions', [{ lineId: 'n', data: { actions: null } }], 'payload.lines[0].data.actions must be an object'],
+    ['text actions', [{ lineId: 'm', data: {} }, { lineId: 'n', data: { actions: 'say' } }], 'payload.lines[1].data.actions must be an object'],
+  ];
+  for (const [name, lines, message] of cases) {
+    await t.test(name, () => {
+      const error = failure(cmd('line.create', { sectionId: 'secB', lines }));
+      assert.equal(error.kind, 'payload');
+      assert.equal(error.message, message);
+    });
+  }
+  await t.test('plain entries are taken', () => {
+    const lines = [{ lineId: 'n1', data: {} }, { lineId: 'n2', data: { actions: { dialogue: { content: [{ text: 'Hi' }] } } } }];
+    const state = applied(cmd('line.create', { sectionId: 'secB', lines }));
+    assert.deepEqual(state.scenes.items.scene1.sections.items.secB.lines.items.n2.actions, lines[1].data.actions);
+  });
+});
+
 test('a batch applies all or nothing', async (t) => {
   const batch = (lineId) => [
     cmd('scene.create', { sceneId: 'n1', data: { name: 'New' } }),
