@@ -108,14 +108,18 @@ export function findPlaced(state, kind, id, lookUp) {
 
 /**
  * Hands the index of the base of `state`, a checked batch result, to `state`, with the places where the
- * batch's new and moved sections and lines ended; `placeOf(kind, id)` finds one in `state`.
+ * batch's new and moved sections and lines ended; `placeOf(kind, id)` finds one in `state`. A section or
+ * line given one place only is there unless removed (every other place it took was noted too), so only
+ * those given several are looked up.
  */
 export function carryStoryIndex(state, placeOf) {
   const { base, places } = batches.get(state) ?? {};
   const index = base === undefined ? undefined : indexes.get(base);
   const ended = []; // kind, id, parentId, ...
   if (index !== undefined && places !== undefined) {
-    for (const kind of ['sections', 'lines']) for (const id of places[kind].keys()) ended.push(kind, id, placeOf(kind, id));
+    for (const kind of ['sections', 'lines']) {
+      for (const [id, noted] of places[kind]) ended.push(kind, id, Array.isArray(noted) ? placeOf(kind, id) : noted);
+    }
   }
   // The result no longer needs its base: kept, every state would hold the one before it alive.
   batches.delete(state);

@@ -51,6 +51,24 @@ const BATCHES = [
     cmd('line.delete', { lineIds: ['l4'] }),
     cmd('line.create', { sectionId: 'secA', lines: [newLine('l4')] }),
   ]],
+  ['lines moved away and back', [
+    cmd('line.move', { lineId: 'l1', toSectionId: 'secB', position: 'last' }),
+    cmd('line.move', { lineId: 'l1', toSectionId: 'secA', position: 'last' }),
+    cmd('line.create', { sectionId: 'secA', lines: [newLine('n1')] }),
+    cmd('line.move', { lineId: 'n1', toSectionId: 'secB', position: 'last' }),
+    cmd('line.move', { lineId: 'n1', toSectionId: 'secA', position: 'first' }),
+  ]],
+  ['a new section and its lines deleted in the batch that made them', [
+    cmd('section.create', { sceneId: 'scene2', sectionId: 'secD', data: { name: 'D' } }),
+    cmd('line.create', { sectionId: 'secD', lines: [newLine('n1')] }),
+    cmd('line.move', { lineId: 'l4', toSectionId: 'secD', position: 'first' }),
+    cmd('section.delete', { sectionIds: ['secD'] }),
+  ]],
+  ['a deleted section created again in another scene', [
+    cmd('section.delete', { sectionIds: ['secC'] }),
+    cmd('section.create', { sceneId: 'scene1', sectionId: 'secC', data: { name: 'C' } }),
+    cmd('line.create', { sectionId: 'secC', lines: [newLine('l4')] }),
+  ]],
 ];
 
 test('look-ups in a chain of batches agree with a search of the whole state, old states included', () => {
