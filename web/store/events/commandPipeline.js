@@ -7,7 +7,7 @@ import { isSealedState, sealedCopy, sealState } from '../model/sealedStates.js';
 import { rememberNewRoot } from '../model/storyIndex.js';
 import { carryIndex } from '../model/storyLookups.js';
 import { validateChangedState, validateRepositoryState } from '../model/stateCheck.js';
-import { CreatorModelAdapterError, invalid, runCheck, VALID } from './validationErrors.js';
+import { CreatorModelAdapterError, failureOf, invalid, VALID } from './validationErrors.js';
 import { deepCopy, isNonEmptyString, isObject } from '../model/values.js';
 
 function asPayloadFailure(result) {
@@ -19,7 +19,12 @@ function checkPayload({ type, payload }) {
   if (!isObject(payload)) return { failure: invalid('payload', 'payload must be an object', { type }) };
   const definition = getCommandDefinition(type);
   if (definition === undefined) return { failure: invalid('payload', `unknown command type '${type}'`, { type }) };
-  const result = runCheck(() => definition.validatePayload({ payload }));
+  let result;
+  try {
+    result = definition.validatePayload({ payload }) ?? VALID;
+  } catch (error) {
+    result = failureOf(error);
+  }
   return result.valid ? { definition } : { failure: asPayloadFailure(result) };
 }
 
@@ -31,16 +36,24 @@ export function validateCommandAgainstState({ state, command } = {}) {
   if (!isObject(command)) return invalid('precondition', 'command must be an object');
   const { failure, definition } = checkPayload(command);
   if (failure) return failure;
-  const result = runCheck(() => definition.validateAgainstState({ state, payload: command.payload }));
+  let result;
+  try {
+    result = definition.validateAgainstState({ state, payload: command.payload }) ?? VALID;
+  } catch (error) {
+    result = failureOf(error);
+  }
   return result.valid ? { valid: true, definition } : result;
 }
 
+// The rules and reducers run in plain try blocks rather than through `runCheck`: a batch runs them for
+// every one of many thousands of commands, and the closures were much of what it left to collect.
 export function applyCommandDefinition({ state, definition, payload }) {
   let next;
-  const result = runCheck(() => {
+  try {
     next = definition.reduce({ state, payload });
-  });
-  if (!result.valid) return result;
+  } catch (error) {
+    return failureOf(error);
+  }
   if (isObject(next) && next.valid === false) return next;
   return { valid: true, state: next ?? state };
 }

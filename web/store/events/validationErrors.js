@@ -59,13 +59,18 @@ export function toValidationResult(error) {
   return invalid(ERROR_KINDS[error.name].kind, error.message, error.details);
 }
 
+/** A caught validation exception as a failed result; any other exception is thrown again. */
+export function failureOf(error) {
+  if (isValidationException(error)) return toValidationResult(error);
+  throw error;
+}
+
 // Runs a check; validation exceptions become failed results, other exceptions propagate,
 // and a check that returns nothing counts as success.
 export function runCheck(check) {
   try {
     return check() ?? VALID;
   } catch (error) {
-    if (isValidationException(error)) return toValidationResult(error);
-    throw error;
+    return failureOf(error);
   }
 }
