@@ -347,6 +347,7 @@ export function isPlainLineEntry(entry) {
 
 function validateLineEntries(lines) {
   ensure(Array.isArray(lines) && lines.length > 0, 'payload.lines must be a non-empty array');
+  if (lines.length === 1 && isPlainLineEntry(lines[0])) return;
   const seen = new Set();
   for (let i = 0; i < lines.length; i += 1) {
     const entry = lines[i];

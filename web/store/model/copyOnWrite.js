@@ -8,16 +8,16 @@ import { notePlace, rememberBase } from './storyIndex.js';
 import { findLine, findSection } from './storyLookups.js';
 import { copyTable, deepCopy, getOwn, isObject, setOwn, shallowCopy } from './values.js';
 
-// `copy`: how to copy a sealed value, a record by default.
-function own(parent, key, copy = shallowCopy) {
+// `copy(value, keys)`: how to copy a sealed value, a record by default.
+function own(parent, key, copy = shallowCopy, keys = undefined) {
   const value = getOwn(parent, key);
   if (!isSealedPart(value)) return value;
-  const owned = copy(value);
+  const owned = copy(value, keys);
   setOwn(parent, key, owned);
   return owned;
 }
 
-const ownItems = (collection, keys) => own(collection, 'items', (items) => copyTable(items, keys));
+const ownItems = (collection, keys) => own(collection, 'items', copyTable, keys);
 
 // Tree operations change nodes (their children lists) in place, so a nested tree is copied
 // whole; a flat tree (lines) only ever changes its own list. `itemKeys`: the keys of the
@@ -76,7 +76,9 @@ const REORDERS = { tree: true, keepsOrder: false };
 
 const ownScenes = (tree) => (state) => ownCollection(state, 'scenes', { tree });
 const ownSectionsOf = sectionsOf(true);
+const ownSectionsSet = sectionsOf(false);
 const ownLinesOf = linesOf(REORDERS);
+const ownLinesSet = linesOf(SETS);
 
 // What each story command changes, and where it puts new or moved sections and lines (the story
 // index reads those places). The bootstrap event builds a new state of its own.
@@ -94,14 +96,14 @@ const STORY_TARGETS = {
     ownSections(state, payload.sceneId, true);
     notePlace(state, 'sections', payload.sectionId, payload.sceneId);
   },
-  'section.update': (state, payload) => sectionsOf(false)(state, [payload.sectionId]),
+  'section.update': (state, payload) => ownSectionsSet(state, [payload.sectionId]),
   'section.delete': (state, payload) => ownSectionsOf(state, payload.sectionIds),
   'section.move': (state, payload) => ownSectionsOf(state, [payload.sectionId]),
   'line.create': (state, payload) => {
     ownLines(state, findSection(state, payload.sectionId), ADDS, payload.lines.map(({ lineId }) => lineId));
     for (const { lineId } of payload.lines) notePlace(state, 'lines', lineId, payload.sectionId);
   },
-  'line.update_actions': (state, payload) => linesOf(SETS)(state, [payload.lineId]),
+  'line.update_actions': (state, payload) => ownLinesSet(state, [payload.lineId]),
   'line.delete': (state, payload) => ownLinesOf(state, payload.lineIds),
   'line.move': (state, payload) => {
     ownLinesOf(state, [payload.lineId]);

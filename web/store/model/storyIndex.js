@@ -118,7 +118,7 @@ export function carryStoryIndex(state, placeOf) {
   const ended = []; // kind, id, parentId, ...
   if (index !== undefined && places !== undefined) {
     for (const kind of ['sections', 'lines']) {
-      for (const [id, noted] of places[kind]) ended.push(kind, id, Array.isArray(noted) ? placeOf(kind, id) : noted);
+      places[kind].forEach((noted, id) => ended.push(kind, id, Array.isArray(noted) ? placeOf(kind, id) : noted));
     }
   }
   // The result no longer needs its base: kept, every state would hold the one before it alive.
