@@ -115,16 +115,19 @@ export function findPlaced(state, kind, id, lookUp) {
 export function carryStoryIndex(state, placeOf) {
   const { base, places } = batches.get(state) ?? {};
   const index = base === undefined ? undefined : indexes.get(base);
-  const ended = []; // kind, id, parentId, ...
+  const ended = []; // kind, id, parentId, ... of those given several places
   if (index !== undefined && places !== undefined) {
     for (const kind of ['sections', 'lines']) {
-      places[kind].forEach((noted, id) => ended.push(kind, id, Array.isArray(noted) ? placeOf(kind, id) : noted));
+      places[kind].forEach((noted, id) => Array.isArray(noted) && ended.push(kind, id, placeOf(kind, id)));
     }
   }
   // The result no longer needs its base: kept, every state would hold the one before it alive.
   batches.delete(state);
   if (index === undefined) return;
   indexes.delete(base);
+  if (places !== undefined) {
+    for (const kind of ['sections', 'lines']) places[kind].forEach((noted, id) => Array.isArray(noted) || index[kind].set(id, noted));
+  }
   for (let i = 0; i < ended.length; i += 3) if (ended[i + 2] !== undefined) index[ended[i]].set(ended[i + 1], ended[i + 2]);
   indexes.set(state, index);
 }
