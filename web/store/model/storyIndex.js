@@ -115,7 +115,7 @@ export function findPlaced(state, kind, id, lookUp) {
 export function carryStoryIndex(state, placeOf) {
   const { base, places } = batches.get(state) ?? {};
   const index = base === undefined ? undefined : indexes.get(base);
-  const ended = []; // kind, id, parentId, ... of those given several places
+  const ended = []; // kind, id, parentId, ... of those given several places (an id may read as a kind)
   if (index !== undefined && places !== undefined) {
     for (const kind of ['sections', 'lines']) {
       places[kind].forEach((noted, id) => Array.isArray(noted) && ended.push(kind, id, placeOf(kind, id)));
@@ -126,7 +126,11 @@ export function carryStoryIndex(state, placeOf) {
   if (index === undefined) return;
   indexes.delete(base);
   if (places !== undefined) {
-    for (const kind of ['sections', 'lines']) places[kind].forEach((noted, id) => Array.isArray(noted) || index[kind].set(id, noted));
+    for (const kind of ['sections', 'lines']) {
+      // A batch on a state without any (the empty one a cold open starts from) hands its places over whole.
+      if (index[kind].size === 0 && !ended.includes(kind)) index[kind] = places[kind];
+      else places[kind].forEach((noted, id) => Array.isArray(noted) || index[kind].set(id, noted));
+    }
   }
   for (let i = 0; i < ended.length; i += 3) if (ended[i + 2] !== undefined) index[ended[i]].set(ended[i + 1], ended[i + 2]);
   indexes.set(state, index);

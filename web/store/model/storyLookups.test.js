@@ -4,6 +4,7 @@ import { applyCommands } from '../events/commandPipeline.js';
 import { cmd, sealedStart } from '../fixtures/commandRunner.js';
 import { createStoryFixture } from '../fixtures/storyFixture.js';
 import { findLine, findSection } from './storyLookups.js';
+import { createEmptyRepositoryState } from './projectState.js';
 import { deepCopy } from './values.js';
 
 const IDS = { sections: ['secA', 'secB', 'secB1', 'secC', 'secD', 'nope'], lines: ['l1', 'l2', 'l3', 'l4', 'l5', 'n1', 'n2', 'nope'] };
@@ -107,4 +108,31 @@ test('a batch that starts with a new project looks up the new project', () => {
   const later = applied(next, [cmd('line.create', { sectionId: 'secA', lines: [newLine('n2')] }), cmd('line.delete', { lineIds: ['n1'] })]);
   assert.deepEqual(indexedPlaces(later), places(later));
   assert.deepEqual(indexedPlaces(next), places(next));
+});
+
+test('a batch on a project without sections or lines hands on places that agree with a search', () => {
+  const build = [
+    cmd('scene.create', { sceneId: 'scene1', data: { name: 'One' } }),
+    cmd('section.create', { sceneId: 'scene1', sectionId: 'secA', data: { name: 'A' } }),
+    cmd('section.create', { sceneId: 'scene1', sectionId: 'secB', data: { name: 'B' } }),
+    cmd('line.create', { sectionId: 'secA', lines: [newLine('l1'), newLine('l2')] }),
+  ];
+  const cases = [
+    ['lines created only', []],
+    ['a line moved away and back', [
+      cmd('line.move', { lineId: 'l1', toSectionId: 'secB', position: 'last' }),
+      cmd('line.move', { lineId: 'l1', toSectionId: 'secA', position: 'last' }),
+    ]],
+    ['a section deleted and made again', [
+      cmd('section.delete', { sectionIds: ['secB'] }),
+      cmd('section.create', { sceneId: 'scene1', sectionId: 'secB', data: { name: 'B' } }),
+      cmd('line.move', { lineId: 'l2', toSectionId: 'secB', position: 'last' }),
+    ]],
+  ];
+  for (const [name, commands] of cases) {
+    const next = applied(sealedStart(createEmptyRepositoryState()), [...build, ...commands]);
+    assert.deepEqual(indexedPlaces(next), places(next), name);
+    const later = applied(next, [cmd('line.move', { lineId: 'l1', toSectionId: 'secB', position: 'first' })]);
+    assert.deepEqual(indexedPlaces(later), places(later), `${name}: a later batch`);
+  }
 });
