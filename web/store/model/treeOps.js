@@ -54,7 +54,10 @@ function siblingListFor(tree, parentId) {
 
 export function insertTreeNode({ tree, node, parentId, index, position, positionTargetId }) {
   const siblings = siblingListFor(tree, parentId);
-  siblings.splice(resolveInsertIndex(siblings, { index, position, positionTargetId }), 0, node);
+  const at = resolveInsertIndex(siblings, { index, position, positionTargetId });
+  // Most nodes go last (a section's lines are written in order); `splice` would make a list each time.
+  if (at === siblings.length) siblings.push(node);
+  else siblings.splice(at, 0, node);
   return tree;
 }
 
