@@ -89,7 +89,12 @@ function envelopeClientTs(record, meta) {
 
 const presentText = (value) => (typeof value === 'string' && value !== '' ? value : undefined);
 
-function actorOf(record, sourceMeta) {
+// Replayed commands of events with neither user nor client share one frozen actor: nothing changes a replayed
+// command, and a long history's commands all live until its check ends.
+const NO_ACTOR = Object.freeze({});
+
+function actorOf(record, sourceMeta, shareEmpty) {
+  if (shareEmpty && !isNonEmptyString(record.userId) && !isNonEmptyString(sourceMeta?.clientId)) return NO_ACTOR;
   const actor = {};
   if (isNonEmptyString(record.userId)) actor.userId = record.userId;
   if (isNonEmptyString(sourceMeta?.clientId)) actor.clientId = sourceMeta.clientId;
@@ -113,7 +118,7 @@ function withoutUndefined(object) {
 
 // In the envelope's key order (as EVENT_ENVELOPE_RULES lists them). It is made as one literal, which is one
 // object with its keys in place, several times cheaper than one built key by key: a replay makes one per event.
-function envelopeOf(record, payloadOf) {
+function envelopeOf(record, payloadOf, shareEmptyActor) {
   if (!isObject(record)) return undefined;
   const { id, type, payload, schemaVersion } = record;
   if (!(typeof id === 'string' && id !== '') || !(typeof type === 'string' && type !== '')) return undefined;
@@ -121,7 +126,7 @@ function envelopeOf(record, payloadOf) {
   const sourceMeta = isObject(record.meta) ? record.meta : undefined;
   const made = {
     id, projectId: presentText(record.projectId), partition: presentText(record.partition), type, payload: payloadOf(payload),
-    actor: actorOf(record, sourceMeta), clientTs: envelopeClientTs(record, sourceMeta), schemaVersion,
+    actor: actorOf(record, sourceMeta, shareEmptyActor), clientTs: envelopeClientTs(record, sourceMeta), schemaVersion,
   };
   const envelope = made.projectId === undefined || made.partition === undefined || made.clientTs === undefined ? withoutUndefined(made) : made;
   const meta = sourceMeta === undefined ? undefined : keptMeta(sourceMeta);
@@ -130,7 +135,7 @@ function envelopeOf(record, payloadOf) {
 }
 
 export function toCommandEnvelope(record) {
-  return envelopeOf(record, deepCopy);
+  return envelopeOf(record, deepCopy, false);
 }
 
 /**
@@ -138,5 +143,5 @@ export function toCommandEnvelope(record) {
  * pipeline only reads payloads, and its reducers store copies of what they keep, so neither side changes.
  */
 export function toReplayCommand(record) {
-  return envelopeOf(record, (payload) => payload);
+  return envelopeOf(record, (payload) => payload, true);
 }

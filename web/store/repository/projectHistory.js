@@ -71,6 +71,8 @@ async function survivingDrafts(store, projectId, state, drafts) {
   while (rest.length > 0) {
     try {
       reduceEventsToState(current, rest);
+      // All of them apply: a long history is handed on as read rather than copied.
+      if (kept.length === 0) return { kept: rest, dropped };
       appendAll(kept, rest);
       break;
     } catch (error) {
@@ -111,5 +113,5 @@ export async function loadProjectHistory({ store, projectId, onProgress = () => 
   const committedState = applyTolerating(createEmptyRepositoryState(), committed);
   const { kept, dropped } = await survivingDrafts(store, projectId, committedState, drafts);
   if (dropped.length > 0) await store.clearMaterializedViewCheckpoints();
-  return { events: [...committed, ...kept], droppedDraftIds: dropped.map((draft) => draft.id) };
+  return { events: committed.length === 0 ? kept : [...committed, ...kept], droppedDraftIds: dropped.map((draft) => draft.id) };
 }

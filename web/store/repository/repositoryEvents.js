@@ -58,10 +58,8 @@ function parsedPayload(payload) {
   return payload;
 }
 
-// The checked event shares its values with `source`, which it leaves as it was.
-function checkedEvent(source) {
-  if (!isObject(source)) throw validationError('repository event is required');
-  const event = { ...source, payload: parsedPayload(source.payload) };
+// Throws on the first field `event` lacks; its payload is already parsed. Returns its client time.
+function checkFields(event) {
   if (!isNonEmptyString(event.partition)) throw validationError('repository event partition is required');
   if (!isNonEmptyString(event.id)) throw validationError('repository event id is required');
   if (!isNonEmptyString(event.type)) throw validationError('repository event type is required');
@@ -71,11 +69,35 @@ function checkedEvent(source) {
   if (event.userId !== undefined && !isNonEmptyString(event.userId)) throw validationError('repository event userId must be a non-empty string when provided');
   const clientTs = isNumeric(event.clientTs) ? event.clientTs : event.meta?.clientTs;
   if (!isNumeric(clientTs)) throw validationError('repository event clientTs must be a finite number');
+  return clientTs;
+}
+
+// The checked event shares its values with `source`, which it leaves as it was.
+function checkedEvent(source) {
+  if (!isObject(source)) throw validationError('repository event is required');
+  const event = { ...source, payload: parsedPayload(source.payload) };
+  const clientTs = checkFields(event);
   const meta = { ...(isObject(event.meta) ? event.meta : {}) };
   if (!isNumeric(meta.clientTs)) meta.clientTs = clientTs;
   if (meta.clientId === '' || meta.clientId === null) delete meta.clientId;
   event.meta = meta;
   return event;
+}
+
+// A stored event whose payload is parsed and whose client time is its meta's or, with none there, its own
+// gives the same command as its checked copy: a replay checks it in place instead of copying each event.
+function isReplayReady(source) {
+  if (!isObject(source) || !isObject(source.payload)) return false;
+  const { meta } = source;
+  if (meta === undefined) return isNumeric(source.clientTs);
+  if (!isObject(meta)) return false;
+  return isNumeric(meta.clientTs) || (meta.clientTs === undefined && isNumeric(source.clientTs));
+}
+
+function checkedForReplay(source) {
+  if (!isReplayReady(source)) return checkedEvent(source);
+  checkFields(source);
+  return source;
 }
 
 export function normalizeRepositoryEvent(input) {
@@ -91,7 +113,7 @@ export function commandToRepositoryEvent(command) {
 // The commands share their events' payloads: the pipeline changes none of them.
 function toCommands(events) {
   return events.map((input, index) => {
-    const event = checkedEvent(unwrap(input));
+    const event = checkedForReplay(unwrap(input));
     const command = toReplayCommand(event);
     if (!command) throw validationError('Failed to convert repository event to command');
     if (!isKnownEventType(command.type)) {

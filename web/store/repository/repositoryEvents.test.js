@@ -20,6 +20,31 @@ test('repository events are checked field by field, first failure named', () => 
   for (const [input, message] of cases) assert.throws(() => normalizeRepositoryEvent(input), { message, code: 'validation_failed' });
 });
 
+test('a replay checks events as stored, frozen and with or without meta, field by field', () => {
+  const stored = { ...base, partition: 'm:s:x', type: 'scene.create', payload: { sceneId: 's1', data: { name: 'Scene' } }, meta: Object.freeze({}) };
+  const cases = [
+    [{ ...stored, partition: '' }, 'repository event partition is required'],
+    [{ ...stored, id: '' }, 'repository event id is required'],
+    [{ ...stored, type: undefined }, 'repository event type is required'],
+    [{ ...stored, schemaVersion: 0 }, 'repository event schemaVersion must be a positive integer'],
+    [{ ...stored, payload: 'not json' }, 'repository event payload is required'],
+    [{ ...stored, projectId: undefined }, 'repository event projectId is required'],
+    [{ ...stored, userId: '' }, 'repository event userId must be a non-empty string when provided'],
+    [{ ...stored, clientTs: undefined }, 'repository event clientTs must be a finite number'],
+    [{ ...stored, clientTs: Infinity, meta: undefined }, 'repository event clientTs must be a finite number'],
+  ];
+  for (const [event, message] of cases) {
+    assert.throws(() => reduceEventsToState(createEmptyRepositoryState(), [Object.freeze(event)]), { message, code: 'validation_failed' });
+  }
+  const expected = reduceEventsToState(createEmptyRepositoryState(), [normalizeRepositoryEvent(stored)]);
+  for (const event of [stored, { ...stored, meta: undefined }, { ...stored, meta: { clientTs: '5', clientId: '' } }, { ...stored, clientTs: '4', meta: { clientTs: 4 } },
+    { ...stored, payload: JSON.stringify(stored.payload) }, { event: stored }]) {
+    const before = JSON.stringify(event);
+    assert.deepEqual(reduceEventsToState(createEmptyRepositoryState(), [Object.freeze(event)]), expected);
+    assert.equal(JSON.stringify(event), before);
+  }
+});
+
 test('stored shapes are accepted: nested records, JSON text and UTF-8 bytes as payload', () => {
   const bytes = Array.from(new TextEncoder().encode(JSON.stringify(base.payload)));
   for (const input of [{ event: base }, { ...base, payload: JSON.stringify(base.payload) }, { ...base, payload: bytes }]) {
