@@ -14,48 +14,62 @@ function asPayloadFailure(result) {
   return result.error.kind === 'payload' ? result : invalid('payload', result.error.message, result.error.details);
 }
 
+// The results below are a command's definition or a failure (`valid: false`, which no definition has): a batch
+// runs them for every one of many thousands of commands, and wrapping records were much of what it left to collect.
+const isFailure = (result) => result.valid === false;
+
 function checkPayload({ type, payload }) {
-  if (!isNonEmptyString(type)) return { failure: invalid('payload', 'type must be a non-empty string') };
-  if (!isObject(payload)) return { failure: invalid('payload', 'payload must be an object', { type }) };
+  if (!isNonEmptyString(type)) return invalid('payload', 'type must be a non-empty string');
+  if (!isObject(payload)) return invalid('payload', 'payload must be an object', { type });
   const definition = getCommandDefinition(type);
-  if (definition === undefined) return { failure: invalid('payload', `unknown command type '${type}'`, { type }) };
+  if (definition === undefined) return invalid('payload', `unknown command type '${type}'`, { type });
   let result;
   try {
     result = definition.validatePayload({ payload }) ?? VALID;
   } catch (error) {
     result = failureOf(error);
   }
-  return result.valid ? { definition } : { failure: asPayloadFailure(result) };
+  return result.valid ? definition : asPayloadFailure(result);
 }
 
-export function validateCommandPayload({ type, payload } = {}) {
-  return checkPayload({ type, payload }).failure ?? VALID;
-}
-
-export function validateCommandAgainstState({ state, command } = {}) {
+function checkCommand(state, command) {
   if (!isObject(command)) return invalid('precondition', 'command must be an object');
-  const { failure, definition } = checkPayload(command);
-  if (failure) return failure;
+  const definition = checkPayload(command);
+  if (isFailure(definition)) return definition;
   let result;
   try {
     result = definition.validateAgainstState({ state, payload: command.payload }) ?? VALID;
   } catch (error) {
     result = failureOf(error);
   }
-  return result.valid ? { valid: true, definition } : result;
+  return result.valid ? definition : result;
 }
 
-// The rules and reducers run in plain try blocks rather than through `runCheck`: a batch runs them for
-// every one of many thousands of commands, and the closures were much of what it left to collect.
-export function applyCommandDefinition({ state, definition, payload }) {
+export function validateCommandPayload({ type, payload } = {}) {
+  const checked = checkPayload({ type, payload });
+  return isFailure(checked) ? checked : VALID;
+}
+
+export function validateCommandAgainstState({ state, command } = {}) {
+  const checked = checkCommand(state, command);
+  return isFailure(checked) ? checked : { valid: true, definition: checked };
+}
+
+// The rules and reducers run in plain try blocks rather than through `runCheck`, for the same reason.
+// The next state or a failure.
+function reduceCommand(state, definition, payload) {
   let next;
   try {
     next = definition.reduce({ state, payload });
   } catch (error) {
     return failureOf(error);
   }
-  if (isObject(next) && next.valid === false) return next;
-  return { valid: true, state: next ?? state };
+  return next ?? state;
+}
+
+export function applyCommandDefinition({ state, definition, payload }) {
+  const next = reduceCommand(state, definition, payload);
+  return isObject(next) && isFailure(next) ? next : { valid: true, state: next };
 }
 
 function withCommandDetails(result, index, command) {
@@ -96,13 +110,13 @@ export function applyCommands({ state, commands } = {}) {
   let working = start;
   for (let index = 0; index < commands.length; index += 1) {
     const command = commands[index];
-    const checked = validateCommandAgainstState({ state: working, command });
-    if (!checked.valid) return withCommandDetails(checked, index, command);
+    const definition = checkCommand(working, command);
+    if (isFailure(definition)) return withCommandDetails(definition, index, command);
     const target = claimCommandTargets(working, command.type, command.payload);
-    const applied = applyCommandDefinition({ state: target, definition: checked.definition, payload: command.payload });
-    if (!applied.valid) return withCommandDetails(applied, index, command);
-    if (applied.state !== target) rememberNewRoot(applied.state);
-    working = applied.state;
+    const next = reduceCommand(target, definition, command.payload);
+    if (isObject(next) && isFailure(next)) return withCommandDetails(next, index, command);
+    if (next !== target) rememberNewRoot(next);
+    working = next;
   }
   const after = checkResult(working, start);
   if (!after.valid) return after;
