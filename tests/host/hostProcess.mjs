@@ -1,5 +1,6 @@
 // Starts the headless test host (build/velmora-host, or the path in VLM_HOST) in stdio mode and talks
 // to it: one JSON line per command, replies matched by id.
+import { isAscii } from 'node:buffer';
 import { spawn } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -25,8 +26,11 @@ function onLines(stream, onLine) {
     bytes.copy(line, length);
     length += bytes.length;
   };
+  // A reply of ASCII only (nearly all are: the host escapes little) is read as Latin-1, the same text without
+  // UTF-8 decoding, as the window's engine makes a one-byte string of an ASCII reply.
   const finish = () => {
-    onLine(line.toString('utf8', 0, length));
+    const bytes = line.subarray(0, length);
+    onLine(isAscii(bytes) ? bytes.toString('latin1') : bytes.toString('utf8'));
     length = 0;
   };
   stream.on('data', (chunk) => {
