@@ -43,11 +43,22 @@ function sealedItemKeys(collection) {
   return isSealedPart(collection) && isObject(collection.items) ? keysOf(collection.items) : undefined;
 }
 
+// A sealed object only ever holds sealed ones, so when a collection and the parts a command changes in it
+// are not sealed, nothing on the way to it from the root is either: there is nothing to copy.
+function isOwnedCollection(collection, tree) {
+  return isObject(collection) && !isSealedPart(collection) && !isSealedPart(collection.items) && !(tree && isSealedPart(collection.tree));
+}
+
 // A collection of lines copied from a sealed one remembers the ids its commands name and the key order
 // it was copied in; one made in the batch itself is new throughout and checked whole. `keepsOrder`: the
 // command only adds new lines or sets ones the collection holds, so the other keys keep their order.
 function ownLines(state, found, { tree, keepsOrder }, lineIds) {
   if (found === undefined) return;
+  const current = getOwn(found.section, 'lines');
+  if (isOwnedCollection(current, tree)) {
+    noteChangedItems(current, lineIds, keepsOrder);
+    return;
+  }
   const sections = ownSections(state, found.scene.id, false);
   const section = isObject(sections) ? own(sections.items, found.section.id) : undefined;
   if (!isObject(section)) return;

@@ -141,3 +141,37 @@ test('payloads the caller made non-extensible end up in the result as frozen cop
     });
   }
 });
+
+// Line commands reach collections that are still sealed, ones an earlier command of the batch copied, and
+// ones the batch made: from a sealed start each batch gives the plain start's result byte for byte, frozen
+// throughout, and leaves its start as it was.
+test('line commands on sealed, copied and new collections in one batch', () => {
+  const cases = [
+    ['a sealed collection', [cmd('line.create', { sectionId: 'secA', lines: [line('n1')], position: 'first' })]],
+    ['a collection copied by an earlier command', [
+      cmd('line.update_actions', { lineId: 'l1', data: { dialogue: { characterId: 'x' } } }),
+      cmd('line.create', { sectionId: 'secA', lines: [line('n1'), line('n2')] }),
+      cmd('line.update_actions', { lineId: 'n1', data: { dialogue: { characterId: 'y' } } }),
+      cmd('line.delete', { lineIds: ['l2'] }),
+      cmd('line.move', { lineId: 'n2', toSectionId: 'secB1', position: 'first' }),
+      cmd('line.create', { sectionId: 'secB1', lines: [line('n3')] }),
+    ]],
+    ['a collection the batch made', [
+      cmd('section.create', { sceneId: 'scene2', sectionId: 'secN', data: { name: 'N' } }),
+      cmd('line.create', { sectionId: 'secN', lines: [line('n1')] }),
+      cmd('line.create', { sectionId: 'secN', lines: [line('n2')], position: 'first' }),
+      cmd('line.move', { lineId: 'l4', toSectionId: 'secN', position: 'last' }),
+      cmd('line.delete', { lineIds: ['n1'] }),
+    ]],
+  ];
+  for (const [name, commands] of cases) {
+    const plain = applyCommands({ state: createStoryFixture(), commands });
+    assert.equal(plain.valid, true, name);
+    const start = sealedStart(createStoryFixture());
+    const { state } = applyCommands({ state: start, commands });
+    assert.equal(JSON.stringify(state), JSON.stringify(plain.state), name);
+    assert.deepEqual(start, createStoryFixture(), name);
+    const frozen = (value) => value === null || typeof value !== 'object' || (Object.isFrozen(value) && Object.values(value).every(frozen));
+    assert.equal(frozen(state), true, name);
+  }
+});
