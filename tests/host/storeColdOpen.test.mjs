@@ -13,10 +13,10 @@ import { createEmptyRepositoryState, normalizeRepositoryState } from '../../web/
 import { reduceEventToState } from '../../web/store/repository/repositoryEvents.js';
 import { stripSceneLines } from '../../web/store/repository/sceneState.js';
 import { createProject, openProject } from './storeProject.mjs';
-import { startStoreHost } from './storeHost.mjs';
+import { rawSql, startStoreHost } from './storeHost.mjs';
 
 let env;
-before(async () => { env = await startStoreHost({ folders: 2 }); });
+before(async () => { env = await startStoreHost({ folders: 3 }); });
 after(() => env.close());
 
 const projectId = 'coldProject';
@@ -91,6 +91,36 @@ test('payloads with odd JSON come through a cold open as they were stored, share
     }
     assert.notEqual(lines.items.l1.actions.dialogue, lines.items.l2.actions.dialogue);
     assert.equal({}.polluted, undefined);
+  } finally {
+    await project.close();
+  }
+});
+
+// Drafts as other writers may have stored them: payload as text or bytes, a compression mark, an integer
+// column given as text, and a client time of 0.
+const STORED_FORMS = [
+  ['payload stored as text', 'scene.create', "'{\"sceneId\":\"s1\",\"data\":{\"name\":\"A\"}}'", "NULL, 5"],
+  ['payload as UTF-8 bytes, a compression mark', 'section.create', "CAST('{\"sceneId\":\"s1\",\"sectionId\":\"x1\",\"data\":{\"name\":\"Sc\u00e8ne \u{1F600}\"}}' AS BLOB)", "'none', '6'"],
+  ['an empty compression mark and no client time', 'section.create', "CAST(' { \"sceneId\" : \"s1\", \"sectionId\": \"x2\", \"data\": {\"name\": \"B\"} } ' AS BLOB)", "'', 0"],
+];
+
+test('drafts stored in other forms open cold as the store reads them', async () => {
+  const folder = env.projectDirs[2];
+  await createProject({ invoke: env.invoke, folder, projectId });
+  const db = `sqlite:${folder}/project.db`;
+  for (const [name, type, payload, rest] of STORED_FORMS) {
+    await rawSql(env.invoke, db, `INSERT INTO local_drafts (id, partition, type, schema_version, payload, payload_compression, client_ts, created_at)
+      VALUES ('${name}', '${storyScenePartitionFor(projectId, 's1')}', '${type}', 1, ${payload}, ${rest}, 77)`);
+  }
+  const project = await openProject({ invoke: env.invoke, folder, projectId });
+  try {
+    const events = await project.repository.loadEvents();
+    const stored = await project.store.listDraftsOrdered();
+    assert.deepEqual(events.map((event) => event.id), ['project-create:coldProject', ...STORED_FORMS.map(([name]) => name)]);
+    assert.deepEqual(events.map(historyFields), stored.map(storedFields));
+    const state = project.repository.getState();
+    assert.deepEqual(Object.values(state.scenes.items.s1.sections.items).map((section) => section.name), ['Sc\u00e8ne \u{1F600}', 'B']);
+    assert.equal(JSON.stringify(state), JSON.stringify(plainMainState(events)));
   } finally {
     await project.close();
   }
