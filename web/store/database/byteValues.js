@@ -49,6 +49,9 @@ export function decodePayload(stored) {
 
 /** Integer reading of stored columns: leading decimal digits, else the fallback. */
 export function parseIntegerOr(value, fallback = 0) {
+  // Integer columns arrive as numbers: one that is already a safe integer is its own reading (-0 reads as 0),
+  // without a round trip through its text for each column of each row.
+  if (Number.isSafeInteger(value)) return value || 0;
   if (value === null || value === undefined) return fallback;
   if (typeof value === 'bigint') return Number(value);
   const number = Number.parseInt(String(value), 10);
