@@ -271,6 +271,9 @@ std::string listen_local(SoupServer* server) {
 }
 
 int main(int argc, char** argv) {
+  // Commands arrive as lines of up to megabytes: read through the C++ stream's own buffer, not a
+  // character at a time through C stdio.
+  std::ios::sync_with_stdio(false);
   Options options = parse_options(argc, argv);
   // With --http the pages come from the host's own origin, which the media server must then allow.
   SoupServer* server = options.http ? soup_server_new(nullptr, nullptr) : nullptr;

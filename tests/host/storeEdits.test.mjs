@@ -26,6 +26,7 @@ const line = (sceneId, sectionId, lineId) => command('line.create',
 const rewrite = (sceneId, lineId, text) => command('line.update_actions', { lineId, data: { dialogue: { content: [{ text }] } } }, lines(sceneId));
 const deleteLines = (sceneId, lineIds) => command('line.delete', { lineIds }, lines(sceneId));
 const moveLine = (sceneId, lineId, toSectionId) => command('line.move', { lineId, toSectionId }, lines(sceneId));
+const renameSection = (sceneId, sectionId, name) => command('section.update', { sectionId, data: { name } }, structure(sceneId));
 const tag = (tagId) => command('tag.create', { scopeKey: 'images', tagId, data: { type: 'tag', name: tagId } }, 'm');
 
 // Two scenes: s1 with sections a (line l1) and b (line l2), s2 with section c.
@@ -81,6 +82,31 @@ const cases = [
     ['lines', 's1', { a: [], b: ['l2'] }],
     ['lines', 's2', { c: ['l1'] }],
   ]],
+  ['edits of the active scene, between changes of its sections and of the rest of the project', () => [
+    ...twoScenes(),
+    ['activate', 's1'],
+    ['edit', [line('s1', 'a', 'l3')]],
+    ['same'],
+    ['edit', [rewrite('s1', 'l3', 'changed')]],
+    ['refused', [line('s1', 'b', 'l3')], 'payload.lines.lineId must not already exist'],
+    ['same'],
+    ['edit', [section('s1', 'd')]],
+    ['same'],
+    ['edit', [line('s1', 'd', 'l4')]],
+    ['edit', [renameSection('s1', 'd', 'Later')]],
+    ['same'],
+    ['edit', [tag('t1')]],
+    ['same'],
+    ['edit', [moveLine('s1', 'l2', 'd')]],
+    ['edit', [deleteSections('s1', ['a'])]],
+    ['same'],
+    ['refused', [rewrite('s1', 'l1', 'gone')], 'payload.lineId must reference an existing line'],
+    ['edit', [rewrite('s1', 'l4', 'kept')]],
+    ['lines', 's1', { d: ['l4', 'l2'] }],
+    ['reopen'],
+    ['edit', [rewrite('s1', 'l4', 'again')]],
+    ['same'],
+  ]],
   ['a line is written while another scene is active, then the project is reopened', () => [
     ['edit', [tag('t1')]],
     ...twoScenes(),
@@ -119,6 +145,14 @@ test('edit sequences across scenes keep every scene loadable and equal to a full
           if (step === 'edit') {
             const result = await project.edits.submitCommands(args[0]);
             assert.equal(result.valid, true, `${args[0].map((c) => c.type).join(', ')}: ${JSON.stringify(result.error)}`);
+          } else if (step === 'refused') {
+            const result = await project.edits.submitCommands(args[0]);
+            assert.equal(result.valid, false);
+            assert.equal(result.error.message, args[1]);
+          } else if (step === 'same') {
+            // What edits of the active scene are checked against is what composing its lines anew gives.
+            const ids = { sceneIds: ['s1'] };
+            assert.deepEqual(await project.repository.getContextState(ids, { sealed: true }), await project.repository.getContextState(ids));
           } else if (step === 'activate') {
             await project.repository.setActiveSceneId(args[0]);
           } else if (step === 'reopen') {

@@ -14,9 +14,10 @@ const partitionOf = (sceneId) => `s:${scenePartitionToken(sceneId)}`;
 
 /**
  * `getMainState()`, `getActiveScene()` -> { sceneId, slice } or undefined, `loadSceneState(sceneId)` -> slice,
- * `index` the history's revision index.
+ * `index` the history's revision index; `getComposedScene(sceneId)`: the main state already composed with that
+ * scene's lines, when the caller holds one (only read here), or undefined.
  */
-export function createSceneOverviewManager({ store, index, getMainState, getActiveScene, loadSceneState }) {
+export function createSceneOverviewManager({ store, index, getMainState, getActiveScene, loadSceneState, getComposedScene = () => undefined }) {
   const saves = new Map();
   const deletions = new Set();
   let timer = null;
@@ -39,8 +40,9 @@ export function createSceneOverviewManager({ store, index, getMainState, getActi
 
   async function recompute(sceneId) {
     const active = getActiveScene();
-    const slice = active?.sceneId === sceneId ? active.slice : await loadSceneState(sceneId);
-    const overview = buildSceneOverview(composeSceneState(getMainState(), slice), sceneId);
+    const composed = active?.sceneId === sceneId ? getComposedScene(sceneId) : undefined;
+    const slice = composed !== undefined ? undefined : active?.sceneId === sceneId ? active.slice : await loadSceneState(sceneId);
+    const overview = buildSceneOverview(composed ?? composeSceneState(getMainState(), slice), sceneId);
     if (overview) queueSave(sceneId, overview);
     else queueDeletion(sceneId);
     return overview;

@@ -36,7 +36,7 @@ export function createProjectEditQueue({ repository, session }) {
   let tail = Promise.resolve();
 
   async function submit(commands) {
-    const state = await repository.getContextState(contextOf(commands));
+    const state = await repository.getContextState(contextOf(commands), { sealed: true });
     const checked = applyCommandsToRepositoryState({ repositoryState: state, commands });
     if (!checked.valid) return { valid: false, error: checked.error };
     const stored = await session.submitCommands(commands);

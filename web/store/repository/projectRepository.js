@@ -9,9 +9,9 @@ import { toRepositoryEvent } from './repositoryEvents.js';
 import { createRevisionIndex } from './revisionIndex.js';
 import { loadSceneProjection, SCENE_VIEW_NAME } from './sceneProjection.js';
 import {
-  composeSceneState, hasNoSceneLines, isRelevantToScene, sceneIdHolding, scenePartitions, sliceScene, stripSceneLines,
+  composeSceneState, hasNoSceneLines, isRelevantToScene, sceneIdHolding, scenePartitions, sealedSceneSlice, sliceScene, stripSceneLines,
 } from './sceneState.js';
-import { isSealedPart } from '../model/sealedStates.js';
+import { isSealedPart, isSealedState } from '../model/sealedStates.js';
 import { StoreError } from '../database/storeErrors.js';
 import { appendAll, deepCopy, getOwn, isObject } from '../model/values.js';
 
@@ -137,8 +137,25 @@ export async function createProjectRepository({
     return active ? composeSceneState(mainState, active.slice) : deepCopy(mainState);
   }
 
+  // The main state as text, kept for the main state it was written from: whether the main state changed
+  // is told by its text, since every event gives the main view a new object, changed or not.
+  let mainText = { of: undefined, text: '' };
+  function mainStateText() {
+    if (mainText.of !== mainState) mainText = { of: mainState, text: JSON.stringify(mainState) };
+    return mainText.text;
+  }
+
+  // The sealed state the active scene's last line events left: the main state composed with the active
+  // scene's lines, as checked by the pipeline. While the main state reads the same, it is what composing
+  // them again would give, so edits of the active scene start from it instead of a new copy to check whole.
+  function activeComposition(sceneId) {
+    const composition = active?.sceneId === sceneId ? active.composition : undefined;
+    return composition !== undefined && composition.mainText === mainStateText() ? composition.state : undefined;
+  }
+
   function notify() {
-    const change = { repositoryState: composed(), revision };
+    const current = active ? activeComposition(active.sceneId) : undefined;
+    const change = { repositoryState: current ?? composed(), revision };
     for (const listener of subscribers) {
       try {
         listener({ ...change, repositoryState: deepCopy(change.repositoryState) });
@@ -160,6 +177,7 @@ export async function createProjectRepository({
     getMainState: () => mainState,
     getActiveScene: () => active ?? undefined,
     loadSceneState: loadScene,
+    getComposedScene: (sceneId) => activeComposition(sceneId),
   });
 
   async function activate(sceneId) {
@@ -193,8 +211,9 @@ export async function createProjectRepository({
     }
     const partitions = scenePartitions(sceneId);
     const lineEvents = appended.filter((event) => isRelevantToScene(event, partitions) && event.type.startsWith('line.'));
-    const working = applyTolerating(composeSceneState(mainState, active.slice), lineEvents);
-    active = { sceneId, slice: sliceScene(working, sceneId) };
+    const working = applyTolerating(activeComposition(sceneId) ?? composeSceneState(mainState, active.slice), lineEvents);
+    const composition = isSealedState(working) ? { mainText: mainStateText(), state: working } : undefined;
+    active = { sceneId, slice: composition ? sealedSceneSlice(working, sceneId) : sliceScene(working, sceneId), composition };
     await store.saveMaterializedViewCheckpoint({
       viewName: SCENE_VIEW_NAME, partition: partitions.lines, viewVersion: '2',
       lastCommittedId: (await revisionIndex()).latestRelevant(partitions.lines.slice(2)), value: active.slice, updatedAt: Date.now(),
@@ -268,7 +287,9 @@ export async function createProjectRepository({
     return deepCopy(state);
   }
 
-  async function getContextState({ sceneIds = [], sectionIds = [], lineIds = [] } = {}) {
+  // `sealed`: the caller only reads the state (the edit queue checks batches against it), so the active
+  // scene's sealed composition may be handed out when the ids name that scene alone.
+  async function getContextState({ sceneIds = [], sectionIds = [], lineIds = [] } = {}, { sealed = false } = {}) {
     const wanted = new Set(sceneIds);
     sectionIds.forEach((sectionId) => {
       const sceneId = sceneIdHolding(mainState, { sectionId });
@@ -285,6 +306,8 @@ export async function createProjectRepository({
       }
       if (holder !== undefined) wanted.add(holder);
     }
+    const shared = sealed && wanted.size === 1 && wanted.has(active?.sceneId) ? activeComposition(active.sceneId) : undefined;
+    if (shared !== undefined) return shared;
     for (const sceneId of wanted) if (!slices.has(sceneId)) slices.set(sceneId, await loadScene(sceneId));
     return composeSceneState(mainState, ...[...wanted].map((sceneId) => slices.get(sceneId)));
   }

@@ -44,6 +44,14 @@ export function sliceScene(state, sceneId) {
   return slice;
 }
 
+/** The slice of a sealed state's scene, sharing it: slices are only read, and composing copies their lines. */
+export function sealedSceneSlice(state, sceneId) {
+  const scene = getOwn(state?.scenes?.items, sceneId);
+  const slice = emptySceneSlice();
+  if (scene !== undefined) setOwn(slice.scenes.items, sceneId, scene);
+  return slice;
+}
+
 /** The main state with the lines of each given scene slice; structure always comes from the main state. */
 export function composeSceneState(mainState, ...slices) {
   const composed = deepCopy(mainState);
