@@ -104,24 +104,39 @@ function checkResult(state, start) {
 // the sealed starting state, and with it the caller's state, as it was. The result is sealed:
 // it shares every unchanged part with the starting state and may start the next batch.
 export function applyCommands({ state, commands } = {}) {
-  if (!Array.isArray(commands)) return invalid('precondition', 'commands must be an array');
-  const { start, failure } = startingState(state);
+  const { working, failure } = runBatch(state, commands);
   if (failure) return failure;
+  carryIndex(working);
+  return { valid: true, state: sealState(working) };
+}
+
+/**
+ * Whether the commands apply to the state, with the same answer and failure as `applyCommands`, for a
+ * caller that keeps no result: the state they make is neither sealed nor given the starting state's index.
+ */
+export function checkCommands({ state, commands } = {}) {
+  const { failure } = runBatch(state, commands);
+  return failure ?? VALID;
+}
+
+// The state the commands make from `state`, checked; or the failure.
+function runBatch(state, commands) {
+  if (!Array.isArray(commands)) return { failure: invalid('precondition', 'commands must be an array') };
+  const { start, failure } = startingState(state);
+  if (failure) return { failure };
   let working = start;
   for (let index = 0; index < commands.length; index += 1) {
     const command = commands[index];
     const definition = checkCommand(working, command);
-    if (isFailure(definition)) return withCommandDetails(definition, index, command);
+    if (isFailure(definition)) return { failure: withCommandDetails(definition, index, command) };
     const target = claimCommandTargets(working, command.type, command.payload);
     const next = reduceCommand(target, definition, command.payload);
-    if (isObject(next) && isFailure(next)) return withCommandDetails(next, index, command);
+    if (isObject(next) && isFailure(next)) return { failure: withCommandDetails(next, index, command) };
     if (next !== target) rememberNewRoot(next);
     working = next;
   }
   const after = checkResult(working, start);
-  if (!after.valid) return after;
-  carryIndex(working);
-  return { valid: true, state: sealState(working) };
+  return after.valid ? { working } : { failure: after };
 }
 
 function adapterFailure(error) {

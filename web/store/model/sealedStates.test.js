@@ -1,6 +1,6 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { applyCommands } from '../events/commandPipeline.js';
+import { applyCommands, checkCommands } from '../events/commandPipeline.js';
 import { cmd, sealedStart } from '../fixtures/commandRunner.js';
 import { createStoryFixture } from '../fixtures/storyFixture.js';
 import { isSealedState } from './sealedStates.js';
@@ -41,6 +41,24 @@ test('a result is sealed throughout, while the caller\'s state is neither frozen
   assert.equal(Object.isFrozen(input.scenes), false);
   input.scenes.items.scene1.name = 'Changed by the caller';
   assert.equal(state.scenes.items.scene1.name, 'Opening');
+});
+
+test('a check gives the answer and failure of applying, and leaves its start able to take the next batch', () => {
+  const start = applyCommands({ state: createStoryFixture(), commands: [cmd('line.create', { sectionId: 'secA', lines: [line('n1')] })] }).state;
+  const batches = [
+    [cmd('line.create', { sectionId: 'secB', lines: [line('n2')] }), cmd('line.move', { lineId: 'n1', toSectionId: 'secB' })],
+    [cmd('line.update_actions', { lineId: 'n1', data: { dialogue: { characterId: 'x' } } }), cmd('line.create', { sectionId: 'secA', lines: [line('l2')] })],
+    [cmd('section.delete', { sectionIds: ['secA'] }), cmd('line.update_actions', { lineId: 'n1', data: {} })],
+    'not a list',
+    [],
+  ];
+  for (const commands of batches) {
+    const applied = applyCommands({ state: start, commands });
+    assert.deepEqual(checkCommands({ state: start, commands }), applied.valid ? { valid: true } : applied, JSON.stringify(commands));
+  }
+  assert.equal(Object.isFrozen(start.scenes.items.scene1.sections.items.secA.lines.items), true);
+  const next = applyCommands({ state: start, commands: [cmd('line.delete', { lineIds: ['n1', 'l3'] })] });
+  assert.deepEqual(next.state.scenes.items.scene1.sections.items.secA.lines.tree, [{ id: 'l1' }, { id: 'l2' }]);
 });
 
 // Builds a state from `base` that differs in one place: the objects along `path` are copied

@@ -3,7 +3,7 @@
 // events after it change. A copy of it is kept first: a draft may fail through a fault of this program.
 import { createEmptyRepositoryState } from '../model/projectState.js';
 import { applyTolerating } from './replay.js';
-import { reduceEventsToState } from './repositoryEvents.js';
+import { checkEventsAgainstState, reduceEventsToState } from './repositoryEvents.js';
 import { StoreError } from '../database/storeErrors.js';
 import { appendAll, isNonEmptyString, isObject } from '../model/values.js';
 
@@ -70,7 +70,7 @@ async function survivingDrafts(store, projectId, state, drafts) {
   let rest = drafts;
   while (rest.length > 0) {
     try {
-      reduceEventsToState(current, rest);
+      checkEventsAgainstState(current, rest);
       // All of them apply: a long history is handed on as read rather than copied.
       if (kept.length === 0) return { kept: rest, dropped };
       appendAll(kept, rest);

@@ -3,7 +3,7 @@
 // sealed state, frozen and sharing its unchanged parts with the state before, from which the next batch
 // starts without a new whole-state check or copy. Whoever hands a replayed state out to be changed copies it.
 import { decodePayload } from '../database/byteValues.js';
-import { applyCommands } from '../events/commandPipeline.js';
+import { applyCommands, checkCommands } from '../events/commandPipeline.js';
 import { isKnownEventType } from '../events/eventCatalogue.js';
 import { toReplayCommand, toStoredEvent } from '../events/eventEnvelope.js';
 import { mergePartitions, MAIN_PARTITION } from '../events/partitions.js';
@@ -125,11 +125,14 @@ function toCommands(events) {
 }
 
 // Fails with the texts and codes the project service's adapter gives for the same failure.
+function throwFailure({ message, code, details }) {
+  throw new StoreError(message || 'validation failed', { code: code || 'validation_failed', details: isObject(details) ? details : undefined });
+}
+
 function applyOrThrow(state, commands) {
   const result = applyCommands({ state: normalizeRepositoryState(state), commands });
-  if (result.valid) return result.state;
-  const { message, code, details } = result.error;
-  throw new StoreError(message || 'validation failed', { code: code || 'validation_failed', details: isObject(details) ? details : undefined });
+  if (!result.valid) throwFailure(result.error);
+  return result.state;
 }
 
 /** The sealed state after one event; frozen, so copy it before changing it. */
@@ -141,4 +144,11 @@ export function reduceEventToState(state, event) {
 export function reduceEventsToState(state, events) {
   if (events.length === 0) return state;
   return applyOrThrow(state, toCommands(events));
+}
+
+/** Throws as `reduceEventsToState` does when the events do not apply to `state`; keeps no state they make. */
+export function checkEventsAgainstState(state, events) {
+  if (events.length === 0) return;
+  const result = checkCommands({ state: normalizeRepositoryState(state), commands: toCommands(events) });
+  if (!result.valid) throwFailure(result.error);
 }
