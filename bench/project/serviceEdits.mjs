@@ -5,9 +5,8 @@
 // References from the same run: storing one draft and one main checkpoint directly through the store (the
 // floor of an edit's writes), and one bridge round trip.
 // Run: VLM_HOST=build/velmora-host node bench/project/serviceEdits.mjs
-// Recorded 2026-12-17 on the shared build machine under a load average near 32 (latencies vary by 2x between
-// runs there; bytes do not): dialogue edit p95 1.7-4.6 s, 300-line snapshot p95 1.3-2.2 s; per edit the bridge
-// is sent 17 KB for the main checkpoint and 1.3 MB for the active scene's checkpoint (all 10,000 lines rewritten).
+// Figures are kept in bench/README.md. Per edit the bridge is sent 17 KB for the main checkpoint and 1.3 MB for
+// the active scene's checkpoint (all 10,000 lines rewritten).
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
