@@ -156,17 +156,25 @@ function copyCommands(commands) {
   });
 }
 
-// The entry used by the project service and the repository.
-export function applyCommandsToRepositoryState({ repositoryState, commands } = {}) {
-  let creatorModelCommands;
+// The commands copied, or the adapter's failure for a list that cannot be.
+function adapterCommands(commands) {
   try {
-    creatorModelCommands = copyCommands(commands);
+    return { creatorModelCommands: copyCommands(commands) };
   } catch (error) {
-    if (error instanceof CreatorModelAdapterError) return { valid: false, error: { code: error.code, message: error.message } };
+    if (error instanceof CreatorModelAdapterError) return { failure: { valid: false, error: { code: error.code, message: error.message } } };
     throw error;
   }
-  const result = applyCommands({ state: normalizeRepositoryState(repositoryState), commands: creatorModelCommands });
+}
+
+// The entry used by the project service and the repository. `checkOnly`: the caller keeps no state, so a
+// success is only {valid: true}, and no state is sealed or copied for it.
+export function applyCommandsToRepositoryState({ repositoryState, commands, checkOnly = false } = {}) {
+  const { creatorModelCommands, failure } = adapterCommands(commands);
+  if (failure) return failure;
+  const batch = { state: normalizeRepositoryState(repositoryState), commands: creatorModelCommands };
+  const result = checkOnly ? checkCommands(batch) : applyCommands(batch);
   if (!result.valid) return adapterFailure(result.error);
+  if (checkOnly) return result;
   return {
     valid: true,
     creatorModelCommands,
@@ -174,3 +182,4 @@ export function applyCommandsToRepositoryState({ repositoryState, commands } = {
     repositoryState: deepCopy(result.state),
   };
 }
+

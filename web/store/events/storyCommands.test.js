@@ -282,6 +282,16 @@ test('applyCommandsToRepositoryState', async (t) => {
     assert.deepEqual(result.error.details, { sceneId: 'zz', commandIndex: 0, commandType: 'scene.delete' });
     assert.equal(result.error.creatorModelError.message, 'payload.sceneIds must reference existing scenes');
   });
+  await t.test('a check alone answers as applying does, and keeps no state', () => {
+    const batches = ['x', [1], [cmd('scene.delete', { sceneIds: ['zz'] })],
+      [cmd('scene.update', { sceneId: 'scene2', data: { name: 'Finale' } }), cmd('scene.update', { sceneId: 'scene9', data: { name: 'No' } })]];
+    for (const commands of batches) {
+      const applied = applyCommandsToRepositoryState({ repositoryState: createStoryFixture(), commands });
+      assert.deepEqual(applyCommandsToRepositoryState({ repositoryState: createStoryFixture(), commands, checkOnly: true }), applied);
+    }
+    const commands = [cmd('scene.update', { sceneId: 'scene2', data: { name: 'Finale' } })];
+    assert.deepEqual(applyCommandsToRepositoryState({ repositoryState: createStoryFixture(), commands, checkOnly: true }), { valid: true });
+  });
 });
 
 test('a move whose node is missing from its tree is an invariant failure', () => {

@@ -37,7 +37,7 @@ export function createProjectEditQueue({ repository, session }) {
 
   async function submit(commands) {
     const state = await repository.getContextState(contextOf(commands), { sealed: true });
-    const checked = applyCommandsToRepositoryState({ repositoryState: state, commands });
+    const checked = applyCommandsToRepositoryState({ repositoryState: state, commands, checkOnly: true });
     if (!checked.valid) return { valid: false, error: checked.error };
     const stored = await session.submitCommands(commands);
     if (!stored.valid) return stored;
