@@ -182,4 +182,3 @@ export function applyCommandsToRepositoryState({ repositoryState, commands, chec
     repositoryState: deepCopy(result.state),
   };
 }
-

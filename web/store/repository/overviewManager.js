@@ -38,11 +38,14 @@ export function createSceneOverviewManager({ store, index, getMainState, getActi
     schedule();
   }
 
-  async function recompute(sceneId) {
+  async function composedScene(sceneId) {
     const active = getActiveScene();
-    const composed = active?.sceneId === sceneId ? getComposedScene(sceneId) : undefined;
-    const slice = composed !== undefined ? undefined : active?.sceneId === sceneId ? active.slice : await loadSceneState(sceneId);
-    const overview = buildSceneOverview(composed ?? composeSceneState(getMainState(), slice), sceneId);
+    if (active?.sceneId === sceneId) return getComposedScene(sceneId) ?? composeSceneState(getMainState(), active.slice);
+    return composeSceneState(getMainState(), await loadSceneState(sceneId));
+  }
+
+  async function recompute(sceneId) {
+    const overview = buildSceneOverview(await composedScene(sceneId), sceneId);
     if (overview) queueSave(sceneId, overview);
     else queueDeletion(sceneId);
     return overview;
