@@ -9,7 +9,7 @@ import { toRepositoryEvent } from './repositoryEvents.js';
 import { createRevisionIndex } from './revisionIndex.js';
 import { loadSceneProjection, SCENE_VIEW_NAME } from './sceneProjection.js';
 import {
-  composeSceneState, hasNoSceneLines, isRelevantToScene, sceneIdHolding, scenePartitions, sealedSceneSlice, sliceScene, stripSceneLines,
+  composeSceneState, hasNoSceneLines, isRelevantToScene, sceneIdHolding, scenePartitions, sharedSceneSlice, stripSceneLines,
 } from './sceneState.js';
 import { isSealedPart, isSealedState } from '../model/sealedStates.js';
 import { StoreError } from '../database/storeErrors.js';
@@ -213,7 +213,7 @@ export async function createProjectRepository({
     const lineEvents = appended.filter((event) => isRelevantToScene(event, partitions) && event.type.startsWith('line.'));
     const working = applyTolerating(activeComposition(sceneId) ?? composeSceneState(mainState, active.slice), lineEvents);
     const composition = isSealedState(working) ? { mainText: mainStateText(), state: working } : undefined;
-    active = { sceneId, slice: composition ? sealedSceneSlice(working, sceneId) : sliceScene(working, sceneId), composition };
+    active = { sceneId, slice: sharedSceneSlice(working, sceneId), composition };
     await store.saveMaterializedViewCheckpoint({
       viewName: SCENE_VIEW_NAME, partition: partitions.lines, viewVersion: '2',
       lastCommittedId: (await revisionIndex()).latestRelevant(partitions.lines.slice(2)), value: active.slice, updatedAt: Date.now(),

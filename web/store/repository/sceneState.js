@@ -44,8 +44,11 @@ export function sliceScene(state, sceneId) {
   return slice;
 }
 
-/** The slice of a sealed state's scene, sharing it: slices are only read, and composing copies their lines. */
-export function sealedSceneSlice(state, sceneId) {
+/**
+ * The slice of a scene that shares it with `state`, for a state that nothing changes afterwards (a sealed one,
+ * or a copy its maker lets go): slices are only read, and composing copies their lines.
+ */
+export function sharedSceneSlice(state, sceneId) {
   const scene = getOwn(state?.scenes?.items, sceneId);
   const slice = emptySceneSlice();
   if (scene !== undefined) setOwn(slice.scenes.items, sceneId, scene);
