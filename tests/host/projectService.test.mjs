@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { scenePartitionFor, storyScenePartitionFor } from '../../web/store/events/partitions.js';
 import { createStoryFixture } from '../../web/store/fixtures/storyFixture.js';
 import { rawSql, startStoreHost } from './storeHost.mjs';
+import { MAIN_VIEW_NAME } from '../../web/store/repository/bootstrapHistory.js';
 import { createTestRepositoryManager, serviceForNewProject } from './projectServiceHost.mjs';
 import { createDesktopProjectService } from '../../web/project/service/projectService.js';
 
@@ -16,7 +17,7 @@ const variableData = { type: 'variable', name: 'Coins', variableType: 'number', 
 
 let env;
 let nextFolder = 0;
-before(async () => { env = await startStoreHost({ folders: 8 }); });
+before(async () => { env = await startStoreHost({ folders: 12 }); });
 after(() => env.close());
 
 async function newService(state = createStoryFixture()) {
@@ -277,6 +278,61 @@ describe('versions', () => {
       s.deleteVersionFromProject(projectId, 'v2'),
     ]);
     assert.deepEqual(await project.store.app.get('versions'), [{ id: 'v3', name: 'Three' }, { id: 'v1', name: 'First' }]);
+    await project.close();
+  });
+});
+
+describe('a change once stored is never reported lost', () => {
+  test('a checkpoint that cannot be written only warns: the change is kept once, and its retry is refused', async (t) => {
+    const project = await newService();
+    const s = project.service;
+    await rawSql(env.invoke, `sqlite:${project.folder}/project.db`,
+      `CREATE TRIGGER refuse_checkpoints BEFORE INSERT ON materialized_view_state WHEN NEW.view_name = '${MAIN_VIEW_NAME}'
+      BEGIN SELECT RAISE(ABORT, 'checkpoint refused'); END`);
+    const warnings = [];
+    t.mock.method(console, 'warn', (...args) => warnings.push(args));
+    const before = await project.draftCount();
+    ok(await s.createSceneItem({ sceneId: 'kept', name: 'Kept' }));
+    assert.deepEqual(warnings.map(([message, details]) => [message, details.projectId, details.error.message.includes('checkpoint refused')]),
+      [['Failed to flush repository checkpoint after command submit', projectId, true]]);
+    assert.equal(s.getRepositoryState().scenes.items.kept.name, 'Kept');
+    const retry = await s.createSceneItem({ sceneId: 'kept', name: 'Kept' });
+    assert.equal(retry.valid, false);
+    assert.equal(await project.draftCount(), before + 1);
+    t.mock.restoreAll();
+    await rawSql(env.invoke, `sqlite:${project.folder}/project.db`, 'DROP TRIGGER refuse_checkpoints');
+    await project.close();
+    const reopened = await reopen(project.folder);
+    assert.equal(reopened.service.getRepositoryState().scenes.items.kept.name, 'Kept');
+    await reopened.close();
+  });
+
+  test('leaving a project while edits are on their way stores them first', async () => {
+    const project = await newService();
+    const s = project.service;
+    const context = await s.ensureCommandContext();
+    const edits = [
+      s.createSceneItem({ sceneId: 'late1', name: 'Late one' }),
+      s.submitCommandWithContext(context, s.createCommandWithContext(context, { type: 'scene.create', payload: { sceneId: 'late2', parentId: null, index: 0, data: { name: 'Late two' } }, partition: S('late2') })),
+    ];
+    await project.close();
+    for (const result of await Promise.all(edits)) ok(result);
+    const reopened = await reopen(project.folder);
+    const scenes = reopened.service.getRepositoryState().scenes.items;
+    assert.deepEqual([scenes.late1?.name, scenes.late2?.name], ['Late one', 'Late two']);
+    await reopened.close();
+  });
+
+  test('a context plans its next command against what it submitted itself', async () => {
+    const project = await newService();
+    const s = project.service;
+    const context = await s.ensureCommandContext();
+    const create = (sceneId) => s.createCommandWithContext(context, { type: 'scene.create', partition: S(sceneId),
+      payload: { sceneId, ...s.buildPlacementPayload(context.state.scenes.tree, { position: 'last' }), data: { name: sceneId } } });
+    ok(await s.submitCommandWithContext(context, create('c1')));
+    assert.ok(context.state.scenes.items.c1, 'the context holds its own scene');
+    ok(await s.submitCommandWithContext(context, create('c2')));
+    assert.deepEqual(s.getRepositoryState().scenes.tree.map((node) => node.id).slice(-2), ['c1', 'c2']);
     await project.close();
   });
 });

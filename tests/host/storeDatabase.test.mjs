@@ -6,7 +6,7 @@ import { rawSql, startStoreHost, tempFolder } from './storeHost.mjs';
 import fs from 'node:fs';
 
 let env;
-before(async () => { env = await startStoreHost({ folders: 20 }); });
+before(async () => { env = await startStoreHost({ folders: 24 }); });
 after(() => env.close());
 
 let nextFolder = 0;
@@ -84,6 +84,20 @@ test('drafts: a batch is stored all or none, in insertion order, payloads read b
   await rawSql(env.invoke, dbOf(folder), "UPDATE local_drafts SET payload = '{\"text\":true}' WHERE id = 'aa'");
   assert.deepEqual((await store.listDraftsOrdered())[2].payload, { text: true }, 'a payload stored as text is read as well');
   assert.deepEqual(await store.getRepositoryHistoryStats(), { committedCount: 0, latestCommittedId: 0, draftCount: 4, latestDraftClock: drafts[3].draftClock });
+  await closeProjectStore({ projectPath: folder });
+});
+
+test('closing waits for the work asked for before it and refuses what comes after', async () => {
+  const folder = freshFolder();
+  const store = await open(folder);
+  const inserted = store.insertDraft(draft('queued-first', { type: 'project.create', payload: { state: {} } }));
+  const named = store.app.set('name', 'kept');
+  const closed = store.close();
+  await assert.rejects(store.insertDraft(draft('too-late')), /project store is closed/);
+  await Promise.all([inserted, named, closed]);
+  const reopened = await open(folder);
+  assert.deepEqual((await reopened.listDraftsOrdered()).map((row) => row.id), ['queued-first']);
+  assert.equal(await reopened.app.get('name'), 'kept');
   await closeProjectStore({ projectPath: folder });
 });
 

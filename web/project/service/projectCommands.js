@@ -3,6 +3,7 @@
 // Building inside the queue means an operation never plans against a state that an earlier one has changed.
 import { createCommandEnvelope } from '../../store/events/eventEnvelope.js';
 import { mergePartitions, MAIN_PARTITION } from '../../store/events/partitions.js';
+import { applyCommandsToRepositoryState } from '../../store/events/commandPipeline.js';
 import { createProjectEditQueue } from '../../store/repository/projectEdits.js';
 import { assertRepositoryState } from '../../store/model/projectState.js';
 import { generateId } from '../../store/model/ids.js';
@@ -28,6 +29,16 @@ export function emptySuccess() {
  */
 export function createProjectCommands({ openProject, sessions, getCurrentProjectId, idGenerator, now = Date.now }) {
   const projects = new Map();
+  // Every operation from the moment it is asked for until it ends, so leaving a project can wait for them.
+  const inFlight = new Map(); // projectId -> Set of pending operations
+
+  function track(projectId, operation) {
+    if (!inFlight.has(projectId)) inFlight.set(projectId, new Set());
+    const running = inFlight.get(projectId);
+    running.add(operation);
+    operation.finally(() => running.delete(operation)).catch(() => {});
+    return operation;
+  }
 
   const newId = () => {
     const id = idGenerator?.();
@@ -58,23 +69,38 @@ export function createProjectCommands({ openProject, sessions, getCurrentProject
     return entry.ready;
   }
 
-  function contextFor(project, state) {
+  function contextFor(project, initialState) {
     const { projectId, actor } = project;
     // The commands of one operation are one batch made at one moment.
     const clientTs = now();
+    // The working state takes in the context's own submits when it is next read, so a context that submits
+    // again plans against what it stored; the repository's state stands in when they no longer apply.
+    let state = initialState;
+    let submitted = [];
+    function workingState() {
+      if (submitted.length === 0) return state;
+      const applied = applyCommandsToRepositoryState({ repositoryState: state, commands: submitted });
+      state = applied.valid ? applied.repositoryState : project.repository.getState();
+      submitted = [];
+      return state;
+    }
     const context = {
-      projectId, currentProjectId: projectId, repository: project.repository, session: project.session, actor, state, newId,
+      projectId, currentProjectId: projectId, repository: project.repository, session: project.session, actor, newId,
+      get state() {
+        return workingState();
+      },
       command(type, payload, partition, extraPartitions = []) {
         const chosen = isNonEmptyString(partition) ? partition : mergePartitions(MAIN_PARTITION, extraPartitions);
         return createCommandEnvelope({ id: newId(), projectId, partition: chosen, type, payload: deepCopy(payload), actor: deepCopy(actor), clientTs });
       },
-      async submit(commands) {
+      submit: (commands) => track(projectId, (async () => {
         const present = commands.filter(Boolean);
         if (present.length === 0) return emptySuccess();
         const result = await project.edits.submitCommands(present);
         if (!result.valid) return failure(result.error);
+        submitted = [...submitted, ...present];
         return { valid: true, commandIds: result.commandIds, eventCount: present.length, applyMode: APPLY_MODE };
-      },
+      })()),
       async submitOne(command) {
         const result = await context.submit([command]);
         if (!result.valid) return result;
@@ -86,12 +112,15 @@ export function createProjectCommands({ openProject, sessions, getCurrentProject
 
   /** Runs `build(context)` in the project's queue against its current state (with the given scenes' lines). */
   async function run(projectId, ids, build) {
-    const project = await projectFor(projectOf(projectId));
-    return project.queue(async () => {
-      // The edit queue checks every batch against the state it applies to; the read here only plans.
-      const state = await project.repository.getContextState(ids ?? {});
-      return build(contextFor(project, state));
-    });
+    const id = projectOf(projectId);
+    return track(id, (async () => {
+      const project = await projectFor(id);
+      return project.queue(async () => {
+        // The edit queue checks every batch against the state it applies to; the read here only plans.
+        const state = await project.repository.getContextState(ids ?? {});
+        return build(contextFor(project, state));
+      });
+    })());
   }
 
   return {
@@ -105,7 +134,11 @@ export function createProjectCommands({ openProject, sessions, getCurrentProject
       assertRepositoryState(state);
       return contextFor(project, state);
     },
-    forget(projectId) {
+    /** Forgets the project's queue once every operation asked for so far has ended. */
+    async forget(projectId) {
+      for (let running = inFlight.get(projectId); running?.size > 0; running = inFlight.get(projectId)) {
+        await Promise.allSettled([...running]);
+      }
       projects.delete(projectId);
     },
   };

@@ -110,8 +110,9 @@ export function createDesktopProjectService({
   async function releaseProjectRuntime(projectId) {
     const id = projectId ?? getCurrentProjectId();
     if (!id) return repositoryManager.releaseCurrentRepository?.();
+    // An edit already on its way is stored before the project's store closes.
+    await commands.forget(id);
     await sessions.stopCollabSession(id);
-    commands.forget(id);
     return repositoryManager.releaseRepository(id);
   }
 

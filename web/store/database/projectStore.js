@@ -66,17 +66,22 @@ async function buildProjectStore({ connection, dbFile, projectId, materializedVi
   // Every change of the event tables goes through this queue, so statistics read once stay true until one.
   let statsCache = null;
 
+  // Closing is itself queued: work asked for before `close` still runs, work asked for after it is refused.
   function queued(task, { write = false, events = false } = {}) {
-    return (...args) => enqueue(async () => {
+    return async (...args) => {
       if (closed) throw closedError('project store', 'project_store_closed');
+      return enqueue(() => run(task, args, { write, events }));
+    };
+  }
+
+  async function run(task, args, { write, events }) {
+    if (events) statsCache = null;
+    try {
+      return await task(...args);
+    } finally {
       if (events) statsCache = null;
-      try {
-        return await task(...args);
-      } finally {
-        if (events) statsCache = null;
-        if (write) wal.markPending();
-      }
-    });
+      if (write) wal.markPending();
+    }
   }
 
   const write = (sql, args) => withBusyRetry(() => connection.execute(sql, args));

@@ -41,8 +41,18 @@ export function createProjectEditQueue({ repository, session }) {
     if (!checked.valid) return { valid: false, error: checked.error };
     const stored = await session.submitCommands(commands);
     if (!stored.valid) return stored;
-    await repository.addEvents(commands.map(commandToRepositoryEvent));
-    await repository.flushMainCheckpoint();
+    // From here on the drafts are stored: the change is kept and reopens with the project, so what fails now
+    // is logged and never reaches the page as a change that was lost (a retry would store it twice).
+    const projectId = commands[0]?.projectId;
+    try {
+      await repository.addEvents(commands.map(commandToRepositoryEvent));
+    } catch (error) {
+      console.error('Failed to apply stored commands to the repository:', { projectId, error });
+      return stored;
+    }
+    await repository.flushMainCheckpoint().catch((error) => {
+      console.warn('Failed to flush repository checkpoint after command submit', { projectId, error });
+    });
     return stored;
   }
 
