@@ -3,20 +3,17 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import http from 'node:http';
 import path from 'node:path';
+import { startAccountStub } from './accountStub.mjs';
 import { launchBrowser, startHttpHost } from './browser.mjs';
 
-const ACCOUNT_ORIGIN = 'https://api.velmora.app';
 const TOKEN = 'auth-token-7f3c';
 const REFRESH = 'refresh-token-91ab';
 
 let stub;
-let stubUrl;
 let served;
 let browser;
 let page;
-const calls = [];
 
 // The service's answers: a new user, a first register code that has expired, a renewed one that works.
 const METHODS = {
@@ -29,28 +26,11 @@ const METHODS = {
 };
 
 before(async () => {
-  stub = http.createServer((request, response) => {
-    let body = '';
-    request.on('data', (chunk) => { body += chunk; });
-    request.on('end', () => {
-      const { id, method, params } = JSON.parse(body);
-      calls.push({ method, params });
-      response.setHeader('content-type', 'application/json');
-      response.end(JSON.stringify({ jsonrpc: '2.0', id, ...METHODS[method](params) }));
-    });
-  });
-  await new Promise((resolve) => { stub.listen(0, '127.0.0.1', resolve); });
-  stubUrl = `http://127.0.0.1:${stub.address().port}`;
+  stub = await startAccountStub(METHODS);
   served = await startHttpHost();
   browser = await launchBrowser();
   page = await browser.newPage();
-  // The configured account address is answered by the loopback stub.
-  await page.route(`${ACCOUNT_ORIGIN}/**`, async (route) => {
-    const answer = await fetch(`${stubUrl}${new URL(route.request().url()).pathname}`, {
-      method: 'POST', headers: { 'content-type': 'application/json' }, body: route.request().postData(),
-    });
-    await route.fulfill({ status: answer.status, contentType: 'application/json', body: await answer.text(), headers: { 'access-control-allow-origin': '*' } });
-  });
+  await stub.routeFrom(page);
 });
 after(async () => {
   await browser?.close();
@@ -77,8 +57,8 @@ test('a new user registers after one renewal of an expired code and lands on the
   await page.getByTestId('register').click();
   await page.waitForURL((url) => url.pathname === '/projects');
 
-  assert.deepEqual(calls.map(({ method }) => method), ['user.requestAuthOtp', 'user.authenticate', 'user.register', 'user.reissueToken', 'user.register']);
-  assert.deepEqual(calls.slice(2).map(({ params }) => params.registerCode), ['code-1', 'code-1', 'code-2']);
+  assert.deepEqual(stub.calls.map(({ method }) => method), ['user.requestAuthOtp', 'user.authenticate', 'user.register', 'user.reissueToken', 'user.register']);
+  assert.deepEqual(stub.calls.slice(2).map(({ params }) => params.registerCode), ['code-1', 'code-1', 'code-2']);
   const session = await page.evaluate(() => window.__velmora.appService.getUserConfig('auth.session'));
   assert.deepEqual(session, { authToken: TOKEN, refreshToken: REFRESH });
   await page.evaluate(() => window.__velmora.flushPending());

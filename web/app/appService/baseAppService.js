@@ -82,6 +82,8 @@ export function createBaseAppService({
     getUserConfig: (path) => settings.getUserConfig(path),
     setUserConfig: (path, value) => settings.setUserConfig(path, value),
     getAllUserConfig: () => settings.getAllUserConfig(),
+    // The interface configuration ({id, inputMode}); the desktop build stores none, so pages lay out for a pointer.
+    getUIConfig: () => settings.getUserConfig('ui') ?? {},
     flushUserConfig: () => settings.flushUserConfig(),
     applyTheme,
     getTheme,

@@ -1,12 +1,18 @@
 // vlm-projects: the local projects, with creating, importing, opening and removing them from the list.
-// The cloud section is built but switched off.
+// The cloud section is switched off unless the setting "projects.showCloudProjects" is true; touch mode swaps
+// the header for the logo and a "+" menu.
 import { composite, textOf } from '../../ui/library/composites/composite.js';
 import { alertOpenFailure } from '../shell/openFailure.js';
 import { CREATE_DEFAULTS } from './projectForm.js';
 import { creationRequest } from './projectForm.js';
 import { PROJECT_LOGO_PLACEHOLDER } from '../shell/sidebar.js';
+import { cloudHandlers, loadCloudProjects } from './cloudHandlers.js';
+import { SIGNED_OUT, signedInUser } from './cloudProjects.js';
+import { CLOUD_REFS, CLOUD_SECTION, cloudCardsView } from './cloudSection.js';
+import { APP_LOGO, TOUCH_HEADER, TOUCH_MENU } from './touchHeader.js';
 
 export const SHOW_CLOUD_PROJECTS = false;
+const isTouch = (config) => config?.id === 'touch' || config?.inputMode === 'touch';
 const WEB_PLATFORM = 'web';
 
 const alert = (appService, message, title = 'Error') =>
@@ -68,12 +74,12 @@ export const projects = composite({
   props: ['uiConfig'],
   template: [{
     'lmcr-view class=page p=lg g=lg w=f': [
-      { 'lmcr-view d=h av=c g=sm': [
+      { '$if isTouchMode': [TOUCH_HEADER], '$else': [{ 'lmcr-view d=h av=c g=sm': [
         { 'lmcr-text s=h3': 'Projects' },
         { 'lmcr-view w=1fg': [] },
         { 'lmcr-button#create v=pr data-testid=create-project': 'Create' },
         { '$if canImport': [{ 'lmcr-button#import v=se data-testid=import-project': 'Import' }] },
-      ] },
+      ] }] },
       { '$if empty': { 'lmcr-view class=empty g=xs p=xl av=c bw=xs bc=bo br=lg data-testid=projects-empty': [
         { 'lmcr-text s=lg': 'No local projects yet' },
         { 'lmcr-text s=sm c=mu': 'Create or open a local project to get started' },
@@ -88,18 +94,7 @@ export const projects = composite({
           ] },
         ] },
       ] }] } },
-      { '$if showCloud': [{ 'lmcr-view class=cloud g=sm': [
-        { 'lmcr-view d=h av=c g=sm': [
-          { 'lmcr-text s=h4': 'Cloud Projects' },
-          { 'lmcr-view w=1fg': [] },
-          { '$if loggedIn': { 'lmcr-button#createCloud v=se': 'Create Cloud Project' }, '$else': { 'lmcr-button#login v=pr': 'Login' } },
-        ] },
-        { 'lmcr-text s=sm c=mu': 'Cloud projects are the projects stored in your Velmora account.' },
-        { '$if loggedIn': [{ '$if cloudEmpty': [
-          { 'lmcr-text s=md': 'No cloud projects yet' }, { 'lmcr-text s=sm c=mu': 'Create your first cloud project.' },
-        ] }] },
-        { '$if signedOut': [{ 'lmcr-text s=md': 'Login to see your cloud projects' }, { 'lmcr-text s=sm c=mu': 'Authenticate to load projects from your Velmora account.' }] },
-      ] }] },
+      CLOUD_SECTION,
       { '$if createOpen': [{ 'lmcr-dialog#createDialog open s=md data-testid=create-dialog': [{ 'lmcr-view slot=content g=md': [
         { 'vlm-project-create-dialog#createForm${formKey} :platform=${platform} :defaultValues=${defaults}': [] },
         { 'lmcr-view d=h g=sm ah=e': [
@@ -112,7 +107,8 @@ export const projects = composite({
   refs: {
     create: { eventListeners: { click: { handler: 'handleCreateClick' } } },
     import: { eventListeners: { click: { handler: 'handleImportClick' } } },
-    login: { eventListeners: { click: { handler: 'handleLoginClick' } } },
+    touchAdd: { eventListeners: { click: { handler: 'handleTouchAddClick' } } },
+    ...CLOUD_REFS,
     '.card': { eventListeners: { click: { handler: 'handleCardClick' }, contextmenu: { handler: 'handleCardMenu', preventDefault: true } } },
     createDialog: { eventListeners: { close: { handler: 'handleCreateClose', targetOnly: true } } },
     'createForm*': { eventListeners: { 'submit-request': { handler: 'handleCreateSubmit' } } },
@@ -122,11 +118,12 @@ export const projects = composite({
   styles: {
     '.grid': { display: 'grid', 'grid-template-columns': 'repeat(auto-fill, minmax(320px, 1fr))', gap: '16px' },
     '.cardPath': { 'word-break': 'break-all' },
+    '.touchHeader': { position: 'sticky', top: '0', 'z-index': '1', background: 'var(--background)' },
   },
   store: {
     createInitialState: () => ({
       isTouchMode: false, platform: 'desktop', projects: [], createOpen: false, formKey: 0, showCloudProjects: SHOW_CLOUD_PROJECTS,
-      isLoggedIn: false, cloudProjects: [],
+      user: SIGNED_OUT, cloudProjects: [],
     }),
     selectViewData: ({ state }) => ({
       canImport: state.platform !== WEB_PLATFORM,
@@ -135,16 +132,22 @@ export const projects = composite({
         index, name: textOf(project.name), description: textOf(project.description), projectPath: textOf(project.projectPath),
         icon: project.iconUrl || PROJECT_LOGO_PLACEHOLDER,
       })),
+      isTouchMode: state.isTouchMode,
+      appLogo: APP_LOGO,
       showCloud: state.showCloudProjects,
-      loggedIn: state.isLoggedIn,
-      signedOut: !state.isLoggedIn,
+      loggedIn: state.user.isLoggedIn,
+      userName: state.user.userName || state.user.userEmail,
+      userAvatar: state.user.userAvatar || PROJECT_LOGO_PLACEHOLDER,
       cloudEmpty: state.cloudProjects.length === 0,
+      cloudCards: cloudCardsView(state.cloudProjects),
       createOpen: state.createOpen,
       formKey: state.formKey,
       platform: state.platform,
       defaults: CREATE_DEFAULTS,
     }),
-    setSetup: ({ state }, { platform, isLoggedIn, isTouchMode }) => Object.assign(state, { platform, isLoggedIn, isTouchMode }),
+    setSetup: ({ state }, setup) => Object.assign(state, setup),
+    setUser: ({ state }, { user }) => { state.user = user; },
+    setCloudProjects: ({ state }, { cloudProjects }) => { state.cloudProjects = cloudProjects; },
     setProjects: ({ state }, { projects }) => { state.projects = projects; },
     openCreate: ({ state }) => {
       state.createOpen = true;
@@ -154,16 +157,16 @@ export const projects = composite({
   },
   handlers: {
     handleBeforeMount: (deps) => {
-      const config = deps.props.uiConfig;
-      deps.store.setSetup({ platform: 'desktop', isLoggedIn: false, isTouchMode: config?.id === 'touch' || config?.inputMode === 'touch' });
+      deps.store.setSetup({
+        isTouchMode: isTouch(deps.props.uiConfig ?? deps.appService.getUIConfig()),
+        showCloudProjects: deps.appService.getUserConfig('projects.showCloudProjects') === true,
+      });
     },
     handleAfterMount: async (deps) => {
       const { appService } = deps;
-      const session = appService.getUserConfig('auth.session');
-      deps.store.setSetup({
-        ...deps.store.getState(), platform: appService.getPlatform(), isLoggedIn: typeof session?.authToken === 'string' && session.authToken.trim() !== '',
-      });
+      deps.store.setSetup({ platform: appService.getPlatform(), user: signedInUser(appService) });
       await deps.handlers.reload();
+      if (deps.store.getState().showCloudProjects) await loadCloudProjects(deps);
     },
     reload: async (deps) => {
       try {
@@ -173,6 +176,12 @@ export const projects = composite({
       }
       deps.render();
     },
+    handleTouchAddClick: async (deps, { _event }) => {
+      const box = _event.currentTarget.getBoundingClientRect();
+      const chosen = await deps.appService.showDropdownMenu({ items: TOUCH_MENU, x: box.right, y: box.bottom, place: 'be' });
+      if (chosen?.item?.value === 'create-project') deps.handlers.handleCreateClick();
+    },
+    ...cloudHandlers,
     handleCreateClick: (deps) => {
       deps.store.openCreate();
       deps.render();

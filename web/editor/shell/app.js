@@ -101,7 +101,7 @@ export const app = composite({
           { 'lmcr-text s=md': '${loadingText}' },
           { '$if loadingPhase': [{ 'lmcr-text s=sm c=mu': '${loadingPhase}' }] },
         ] },
-        '$elif pageTag': { '${pageTag}#currentPage': [] } },
+        '$elif pageTag': { '${pageTag}#currentPage :uiConfig=${uiConfig}': [] } },
       ] },
       { '$if showTabBar': [{ 'div class=tabBar': [{ '$for tab in tabs': [
         { 'lmcr-view class=tab d=v av=c ah=c g=xs cur=pointer data-tab=${tab.id} data-testid=tab-${tab.id}': [
@@ -140,7 +140,7 @@ export const app = composite({
   },
   store: {
     createInitialState: () => ({
-      currentRoute: '/projects', pageTag: null, isTouchMode: false, isMobileSheetOpen: false, mobileSheetVariant: 'assets', sheetScenes: [], loading: null,
+      currentRoute: '/projects', pageTag: null, uiConfig: {}, isTouchMode: false, isMobileSheetOpen: false, mobileSheetVariant: 'assets', sheetScenes: [], loading: null,
     }),
     selectViewData: ({ state }) => {
       const framed = !isBareRoute(state.currentRoute) && state.currentRoute !== '';
@@ -148,6 +148,7 @@ export const app = composite({
       const tabs = framed && state.isTouchMode;
       return {
         touchAttr: String(state.isTouchMode),
+        uiConfig: state.uiConfig,
         showSidebar: sidebar,
         showTabBar: tabs,
         layout: sidebar ? 'sidebar' : tabs ? 'tabs' : 'full',
@@ -161,7 +162,10 @@ export const app = composite({
         sheetScenes: state.sheetScenes,
       };
     },
-    setTouchMode: ({ state }, { isTouchMode }) => { state.isTouchMode = isTouchMode; },
+    setUIConfig: ({ state }, { uiConfig }) => {
+      state.uiConfig = uiConfig;
+      state.isTouchMode = isTouch(uiConfig);
+    },
     setRoute: ({ state }, { route, pageTag }) => {
       state.currentRoute = route;
       state.pageTag = pageTag;
@@ -178,7 +182,7 @@ export const app = composite({
   handlers: {
     handleBeforeMount: (deps) => {
       addNavigationIcons();
-      deps.store.setTouchMode({ isTouchMode: isTouch(deps.props.uiConfig) });
+      deps.store.setUIConfig({ uiConfig: deps.props.uiConfig ?? deps.appService.getUIConfig() });
       const stop = startRuntime(deps);
       const start = deps.appService.getPath();
       const atStart = START_PATHS.has(start);
