@@ -242,6 +242,50 @@ describe('pointer interactions', () => {
     await page.close();
   });
 
+  it('lets the pointer through drawn elements without interactions to the area below, not through a button', async () => {
+    const page = await pages.open();
+    await page.evaluate(async () => {
+      await makeRenderer();
+      await renderer.loadAssets({ picture: await solidAsset(4, 4, 'green') });
+      const area = { id: 'area', type: 'rect', x: 0, y: 0, width: 200, height: 120, fill: 'black', click: { payload: { next: 1 } }, rightClick: { payload: { menu: 1 } }, scrollDown: { payload: { back: 1 } } };
+      renderer.render({
+        id: 'r',
+        elements: [
+          area,
+          { id: 'background', type: 'sprite', x: 0, y: 0, width: 200, height: 120, src: 'picture' },
+          { id: 'frame', type: 'container', x: 0, y: 0, children: [{ id: 'character', type: 'rect', x: 60, y: 10, width: 80, height: 100, fill: 'red' }] },
+          { id: 'button', type: 'rect', x: 160, y: 0, width: 40, height: 30, fill: 'blue', click: { payload: { save: 1 } } },
+        ],
+      });
+    });
+    const cases = [
+      { name: 'click over the background', act: () => page.mouse.click(20, 100), sent: ['click', { _event: { id: 'area' }, next: 1 }] },
+      { name: 'click over the character', act: () => page.mouse.click(100, 60), sent: ['click', { _event: { id: 'area' }, next: 1 }] },
+      { name: 'right click over the character', act: () => page.mouse.click(100, 60, { button: 'right' }), sent: ['rightClick', { _event: { id: 'area' }, menu: 1 }] },
+      { name: 'wheel over the background', act: async () => { await page.mouse.move(20, 100); await page.mouse.wheel(0, 100); }, sent: ['scrollDown', { _event: { id: 'area' }, back: 1 }] },
+      { name: 'click on the button', act: () => page.mouse.click(180, 15), sent: ['click', { _event: { id: 'button' }, save: 1 }] },
+    ];
+    for (const { name, act, sent } of cases) {
+      await page.evaluate(() => { events.length = 0; });
+      await act();
+      await page.waitForFunction(() => events.some(([event]) => event !== 'renderComplete'));
+      assert.deepEqual(await page.evaluate(() => events.filter(([event]) => event !== 'renderComplete')), [sent], name);
+    }
+    await page.close();
+  });
+
+  it('scrolls a scrolling container by the wheel over its empty parts', async () => {
+    const page = await pages.open();
+    await page.evaluate(() => makeRenderer().then(() => {
+      const rows = Array.from({ length: 6 }, (_, i) => ({ id: `row${i}`, type: 'rect', width: 40, height: 30, fill: i === 5 ? 'lime' : 'red' }));
+      renderer.render({ id: 'r', elements: [{ id: 'list', type: 'container', x: 0, y: 0, width: 120, height: 60, direction: 'vertical', scroll: true, children: rows }] });
+    }));
+    await page.mouse.move(100, 30);
+    await page.mouse.wheel(0, 1000);
+    await page.waitForFunction(() => { step(16); return pixel(20, 45)[1] === 255; });
+    await page.close();
+  });
+
   it('reports slider values snapped to the step while dragging', async () => {
     const page = await pages.open();
     await page.evaluate(async () => {

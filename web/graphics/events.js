@@ -1,5 +1,6 @@
 // Pointer events of an element's display object turned into the owner's interaction events.
 import { Rectangle } from 'pixi.js';
+import { followPointer } from './pointerFollow.js';
 import { isObject } from './values.js';
 
 const handledWheels = new WeakSet();
@@ -96,19 +97,13 @@ export function bindElementEvents(display, element, context, hitArea) {
 
 function bindDrag(on, element, context) {
   const { drag } = element;
-  const stage = context.app.stage;
-  const move = (event) => send(context, 'dragMove', element, drag.move, { x: event.global.x, y: event.global.y });
-  const end = () => {
-    stage.off('globalpointermove', move);
-    stage.off('pointerup', end);
-    stage.off('pointerupoutside', end);
-    send(context, 'dragEnd', element, drag.end);
-  };
   on('pointerdown', (event) => {
     if (event.button !== 0) return;
     send(context, 'dragStart', element, drag.start);
-    stage.on('globalpointermove', move);
-    stage.on('pointerup', end);
-    stage.on('pointerupoutside', end);
+    followPointer(
+      context,
+      (point) => send(context, 'dragMove', element, drag.move, { x: point.x, y: point.y }),
+      () => send(context, 'dragEnd', element, drag.end),
+    );
   });
 }

@@ -100,8 +100,9 @@ export function createVelmoraGraphics() {
     background.label = '__background';
     root = new Container({ label: '__root' });
     app.stage.addChild(background, root);
-    app.stage.eventMode = 'static';
-    app.stage.hitArea = app.screen;
+    // Only elements with interactions take part in hit testing: an interactive stage would make every drawn child
+    // a target, and a background would catch the clicks meant for what lies below it.
+    app.stage.eventMode = 'passive';
     const noMenu = (event) => event.preventDefault();
     app.canvas.addEventListener('contextmenu', noMenu);
     removers.push(() => app.canvas.removeEventListener('contextmenu', noMenu));

@@ -68,9 +68,19 @@ function parsedElements(elements) {
   return node;
 }
 
-function adjustReveal(element, reveal) {
+/** A text's content as the renderer takes it: a placeholder that names a number or a boolean shows its text. */
+function textContent(content) {
+  if (typeof content === 'string' || Array.isArray(content)) return content;
+  return content === null || content === undefined || typeof content === 'object' ? '' : String(content);
+}
+
+/** Texts given their content as text; revealing texts adjusted to the line's state. */
+function adjustElement(element, reveal) {
   if (!isPlainObject(element)) return element;
   let next = element;
+  if (element.type === 'text' && typeof element.content !== 'string' && !Array.isArray(element.content)) {
+    next = { ...element, content: textContent(element.content) };
+  }
   if (element.type === 'text-revealing') {
     next = { ...element };
     if (reveal.showWhole) next.revealEffect = 'none';
@@ -79,7 +89,7 @@ function adjustReveal(element, reveal) {
       if (next.displaySpeed !== undefined) next.displaySpeed = Math.max(Number(next.displaySpeed) || 0, 100);
     }
   }
-  if (Array.isArray(element.children)) next = { ...next, children: next.children.map((child) => adjustReveal(child, reveal)) };
+  if (Array.isArray(element.children)) next = { ...next, children: next.children.map((child) => adjustElement(child, reveal)) };
   return next;
 }
 
@@ -91,6 +101,6 @@ export function renderLayoutElements(elements, { data, resources, reveal, expand
   if (!Array.isArray(elements) || elements.length === 0) return [];
   const source = expandFor && hasForLoops(elements) ? expandForLoops(elements, data) : elements;
   const rendered = render(parsedElements(source), data, { functions: TEMPLATE_FUNCTIONS });
-  const adjusted = (Array.isArray(rendered) ? rendered : []).map((element) => adjustReveal(element, reveal));
+  const adjusted = (Array.isArray(rendered) ? rendered : []).map((element) => adjustElement(element, reveal));
   return resolveElements(adjusted, resources);
 }

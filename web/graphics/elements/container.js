@@ -1,4 +1,4 @@
-import { Container, Graphics } from 'pixi.js';
+import { Container, Graphics, Rectangle } from 'pixi.js';
 import { createElementPlugin } from '../elementPlugin.js';
 import { bindElementEvents } from '../events.js';
 import { applyTransform, parseCommon } from '../geometry.js';
@@ -53,6 +53,11 @@ function arrange(display, element, context) {
     content.mask = null;
     display.vlmMask?.destroy();
     display.vlmMask = null;
+    if (display.vlmWheel) {
+      display.hitArea = null;
+      display.off('wheel', display.vlmWheel);
+      display.vlmWheel = null;
+    }
     content.position.set(0, 0);
     display.vlmScroll = null;
     drawScrollbar(display, null, context);
@@ -68,9 +73,10 @@ function arrange(display, element, context) {
   const wasAtEnd = !previous || previous.y <= Math.min(0, previous.box.height - previous.extent.height);
   display.vlmScroll = { x: previous?.x ?? 0, y: previous?.y ?? 0, box, extent };
   scrollTo(display, element.anchorToBottom && wasAtEnd ? { x: display.vlmScroll.x, y: -Infinity } : display.vlmScroll);
-  display.hitArea = null;
+  // The whole box takes the wheel, its empty parts too.
+  display.hitArea = new Rectangle(0, 0, box.width, box.height);
   display.eventMode = 'static';
-  display.off('wheel', display.vlmWheel);
+  if (display.vlmWheel) display.off('wheel', display.vlmWheel);
   display.vlmWheel = (event) => {
     const horizontal = event.shiftKey || Math.abs(event.deltaX) > Math.abs(event.deltaY);
     const delta = horizontal ? (event.deltaX || event.deltaY) : event.deltaY;

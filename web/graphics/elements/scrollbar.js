@@ -1,4 +1,5 @@
 import { Container, Sprite } from 'pixi.js';
+import { followPointer } from '../pointerFollow.js';
 
 const THUMB_MIN = 24;
 
@@ -58,20 +59,13 @@ export function drawScrollbar(display, config, context, onScroll) {
     event.stopPropagation();
     const startY = event.global.y;
     const startOffset = display.vlmScroll.y;
-    const stage = context.app.stage;
-    const move = (moveEvent) => {
+    const move = (point) => {
+      if (display.destroyed) return;
       const travel = Math.max(1, track - thumbLength);
-      onScroll(startOffset - ((moveEvent.global.y - startY) / travel) * range);
+      onScroll(startOffset - ((point.y - startY) / travel) * range);
       context.requestFrame();
     };
-    const end = () => {
-      stage.off('globalpointermove', move);
-      stage.off('pointerup', end);
-      stage.off('pointerupoutside', end);
-    };
-    stage.on('globalpointermove', move);
-    stage.on('pointerup', end);
-    stage.on('pointerupoutside', end);
+    followPointer(context, move);
   });
   for (const [button, y, direction] of [[config.startButton, 0, 1], [config.endButton, scroll.box.height - endSize, -1]]) {
     if (!button) continue;

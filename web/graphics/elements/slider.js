@@ -1,6 +1,7 @@
 import { Container, Graphics, Sprite } from 'pixi.js';
 import { createElementPlugin } from '../elementPlugin.js';
 import { applyTransform, parseCommon } from '../geometry.js';
+import { followPointer } from '../pointerFollow.js';
 import { clamp, isFiniteNumber, isObject } from '../values.js';
 
 function parseSlider(element) {
@@ -48,26 +49,20 @@ function draw(display, element, context) {
 
 function bind(display, context) {
   display.eventMode = 'static';
-  const stage = context.app.stage;
-  const follow = (event) => {
+  const follow = (global) => {
     const element = display.vlmElement;
-    const local = display.toLocal(event.global);
+    if (!element || display.destroyed) return;
+    const local = display.toLocal(global);
     const value = valueAt(element, element.direction === 'horizontal' ? local.x : local.y, display.vlmThumbSize);
     if (value === display.vlmValue) return;
     display.vlmValue = value;
     draw(display, element, display.vlmContext);
     context.eventHandler('change', { _event: { id: element.id, value }, ...(element.change?.payload ?? {}) });
   };
-  const end = () => {
-    stage.off('globalpointermove', follow);
-    stage.off('pointerup', end);
-    stage.off('pointerupoutside', end);
-  };
   display.on('pointerdown', (event) => {
-    follow(event);
-    stage.on('globalpointermove', follow);
-    stage.on('pointerup', end);
-    stage.on('pointerupoutside', end);
+    if (event.button !== 0) return;
+    follow(event.global);
+    followPointer(context, follow);
   });
   display.on('pointerenter', () => {
     display.vlmHovered = true;
