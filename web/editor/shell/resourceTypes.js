@@ -11,7 +11,7 @@ function resourceList(name, mobile) {
       'lmcr-view class=list g=xs p=sm': [
         { '$if label': [{ 'lmcr-text s=sm c=mu ph=sm': '${label}' }] },
         { '$for item in entries': [{
-          'lmcr-view class=entry d=h av=c ph=sm h=36 br=md cur=pointer data-path=${item.path} data-testid=resource-type-${item.id} :bgc=${item.background}': [
+          'lmcr-view class=entry d=h av=c ph=sm h=36 br=md cur=pointer data-path=${item.path} data-testid=resource-type-${item.id} data-selected=${item.selected} :bgc=${item.background}': [
             { 'lmcr-text s=sm': '${item.name}' },
           ],
         }] },
@@ -24,7 +24,7 @@ function resourceList(name, mobile) {
         const selected = selectedEntryId(props.selectedResourceId);
         return {
           label: category.label,
-          entries: category.entries.map((item) => ({ ...item, background: item.id === selected ? 'ac' : null })),
+          entries: category.entries.map((item) => ({ ...item, selected: String(item.id === selected), background: item.id === selected ? 'ac' : null })),
         };
       },
     },

@@ -59,7 +59,7 @@ export const PAGE_CONFIG = {
     editValues: (item) => ({ name: item.name ?? '', description: item.description ?? '', tagIds: item.tagIds ?? [] }),
   },
   animation: {
-    resourceType: 'animations', title: 'Animations', resourceCategory: 'assets', idKey: 'animationId',
+    resourceType: 'animations', title: 'Animations', resourceCategory: 'animatedAssets', idKey: 'animationId',
     editorPath: '/project/animation-editor', editorQueryKey: 'an',
     commands: { create: 'createAnimation', update: 'updateAnimation', move: 'moveAnimation', delete: 'deleteAnimations', duplicate: 'duplicateAnimation' },
     addForm: { title: 'Add Animation', fields: [text('name', 'Name', true), text('description', 'Description'), TAG_FIELD, ANIMATION_TYPE_FIELD], actions: button('Continue') },

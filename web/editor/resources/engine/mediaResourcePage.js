@@ -3,9 +3,13 @@
 // own detail slots, edit-dialog file slot, card events and overlays.
 import { parse } from '../../../tovaro/index.js';
 
-/** The explorer column of every resource page: the page title over the folder tree. */
+/**
+ * The explorer column of every resource page: the pages of its category (its own selected), so each is one click
+ * from the others, then the page title over the folder tree.
+ */
 export const EXPLORER = {
   'lmcr-view#keyboardScope class=scope d=v w=260 h=f bwr=xs bc=bo tabindex=0': [
+    { 'lmcr-view bwb=xs bc=bo': [{ 'vlm-resource-types :resourceCategory=${resourceCategory} :selectedResourceId=${selectedResourceId}': [] }] },
     { 'lmcr-view d=h av=c ph=md h=48 bwb=xs bc=bo': [{ 'lmcr-text s=lg': '${title}' }] },
     { 'lmcr-view h=1fg': [{ 'vlm-base-file-explorer#fileExplorer allowDrag=true :startCollapsed=${startCollapsed} :items=${explorerItems} :folderContextMenuItems=${folderContextMenuItems} :itemContextMenuItems=${itemContextMenuItems} :emptyContextMenuItems=${emptyContextMenuItems}': [] }] },
   ],
