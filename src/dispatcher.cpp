@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "src/export/export_zip.hpp"
+#include "src/project_lock.hpp"
 #include "src/serving/project_media_server.hpp"
 #include "src/serving/static_web_server.hpp"
 
@@ -58,6 +59,20 @@ bool media_origin(App& app, const Invoke& invoke) {
   });
 }
 
+bool claim_folder(App& app, const Invoke& invoke) {
+  return run_sync(app, invoke, [&] {
+    app.state<project_lock::ProjectFolderLocks>(invoke)->claim(platform::required_arg<std::string>(invoke, "projectPath"));
+    return Json(nullptr);
+  });
+}
+
+bool release_folder(App& app, const Invoke& invoke) {
+  return run_sync(app, invoke, [&] {
+    app.state<project_lock::ProjectFolderLocks>(invoke)->release(platform::required_arg<std::string>(invoke, "projectPath"));
+    return Json(nullptr);
+  });
+}
+
 bool export_archive(App& app, const Invoke& invoke) {
   app.trace(invoke.command(), "async");
   app.runtime().spawn([&app, invoke] {
@@ -74,8 +89,10 @@ bool export_archive(App& app, const Invoke& invoke) {
 
 bool handle_invoke(App& app, const Invoke& invoke) {
   const std::string& name = invoke.command();
-  // Only names of 22 to 32 bytes can be ours; anything else is compared byte for byte.
-  if (name.size() < 22 || name.size() > 32) return false;
+  // Only names of 20 to 32 bytes can be ours; anything else is compared byte for byte.
+  if (name.size() < 20 || name.size() > 32) return false;
+  if (name == "claim_project_folder") return claim_folder(app, invoke);
+  if (name == "release_project_folder") return release_folder(app, invoke);
   if (name == "stop_static_web_server") return stop_server(app, invoke);
   if (name == "start_static_web_server") return start_server(app, invoke);
   if (name == "list_static_web_servers") return list_servers(app, invoke);

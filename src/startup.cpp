@@ -11,6 +11,7 @@
 #include "plugins/sql/lib.hpp"
 #include "src/app_context.hpp"
 #include "src/dispatcher.hpp"
+#include "src/project_lock.hpp"
 #include "src/serving/project_file_protocol.hpp"
 #include "src/serving/project_media_server.hpp"
 #include "src/serving/static_web_server.hpp"
@@ -21,6 +22,7 @@ platform::Builder configure(const std::string& page_origin) {
   platform::Builder builder = platform::default_builder();
   manage_or_stop(builder, project_media_server::ProjectMediaServerState::create(page_origin));
   manage_or_stop(builder, std::make_shared<static_web_server::StaticWebServerState>());
+  manage_or_stop(builder, std::make_shared<project_lock::ProjectFolderLocks>());
   builder.register_uri_scheme("project-file", [](platform::App& app, const platform::SchemeRequest& request) {
     return project_file_protocol::handle(app, request);
   });

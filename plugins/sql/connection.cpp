@@ -186,12 +186,25 @@ ExecuteResult Connection::execute_once(const std::string& query, const platform:
   return result;
 }
 
+void Connection::ensure_unmoved() {
+  int moved = 0;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || !moved) return;
+  // What an open transaction wrote would only reach the unlinked file.
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  throw error::sql("error returned from database: (code: " + std::to_string(SQLITE_READONLY_DBMOVED) +
+                   ") the database file was moved or deleted");
+}
+
 ExecuteResult Connection::execute(const std::string& query, const platform::Json& values) {
-  return run<ExecuteResult>([&] { return execute_once(query, values); });
+  return run<ExecuteResult>([&] {
+    ensure_unmoved();
+    return execute_once(query, values);
+  });
 }
 
 std::vector<ExecuteResult> Connection::execute_batch(const std::string& query, const platform::Json& rows) {
   return run<std::vector<ExecuteResult>>([&] {
+    ensure_unmoved();
     bool own_transaction = sqlite3_get_autocommit(db_) != 0;
     if (own_transaction && sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
       throw error::from_database(db_);

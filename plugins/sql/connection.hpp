@@ -59,6 +59,9 @@ class Connection {
   template <class Result>
   Result run(std::function<Result()> job);
   void open_database(const std::string& path);
+  // Refuses a write to a database file that was deleted or moved since it was opened: SQLite would go on
+  // writing to the unlinked file, and every change after it would be lost.
+  void ensure_unmoved();
   // `execute` on the worker thread.
   ExecuteResult execute_once(const std::string& query, const platform::Json& values);
   // Prepares, binds and steps each statement of `query` in turn, handing every row to `on_row`.

@@ -1,24 +1,22 @@
 // Project files on the desktop: the bytes go to {project}/files/{fileId} through the native fs commands and come
 // back as asset URLs the web view can load.
 import { convertFileSrc } from '../../native/convertFileSrc.js';
+import { ProjectFolderGoneError } from '../../store/database/projectFolderHold.js';
 
 /** `invoke` is the native-call function; `convert` turns a file path into its URL. */
 export function createDesktopFileAdapter({ invoke, convert = convertFileSrc }) {
-  const folders = new Map();
   const urls = new Map();
 
   const join = (...paths) => invoke('plugin:path|join', { paths });
+  const exists = (path) => invoke('plugin:fs|exists', { path });
 
+  // Checked on every store: a project folder deleted or moved while open must not come back as a folder
+  // holding only the new file, so files/ is made only inside a folder that still holds its project.db.
   async function filesFolder(projectPath) {
-    if (!folders.has(projectPath)) {
-      const pending = join(projectPath, 'files').then(async (folder) => {
-        await invoke('plugin:fs|mkdir', { path: folder, options: { recursive: true } });
-        return folder;
-      });
-      folders.set(projectPath, pending);
-      pending.catch(() => folders.delete(projectPath));
-    }
-    return folders.get(projectPath);
+    const [database, folder] = await Promise.all([join(projectPath, 'project.db'), join(projectPath, 'files')]);
+    if (!(await exists(database))) throw new ProjectFolderGoneError();
+    if (!(await exists(folder))) await invoke('plugin:fs|mkdir', { path: folder, options: { recursive: false } });
+    return folder;
   }
 
   async function urlFor({ projectPath, cacheKey }, fileId) {

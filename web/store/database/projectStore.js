@@ -10,6 +10,7 @@ import { checkpointValueText, toCheckpoint } from './checkpointRows.js';
 import { DROPPED_DRAFTS_TABLE } from './clientSchema.js';
 import { createClientStore } from './clientStore.js';
 import { HISTORY_STATS_QUERY } from './historyCounts.js';
+import { claimProjectFolder, releaseProjectFolder, withFolderGoneErrors } from './projectFolderHold.js';
 import { createSqlPluginClient } from './sqlPluginClient.js';
 import { closedError } from './storeErrors.js';
 import { MAIN_PARTITION } from '../events/partitions.js';
@@ -41,17 +42,20 @@ async function bootstrapSummary(select, table, order, count) {
 
 async function createProjectStore({ projectPath, projectId, materializedViews, invoke }) {
   const dbFile = projectDbFile(projectPath);
-  const connection = createSqlConnection({ dbPath: `sqlite:${dbFile}`, busyTimeoutMs: SQL_BUSY_TIMEOUT_MS, invoke });
+  await claimProjectFolder(projectPath, invoke);
+  const releaseFolder = () => releaseProjectFolder(projectPath, invoke);
+  const connection = withFolderGoneErrors(createSqlConnection({ dbPath: `sqlite:${dbFile}`, busyTimeoutMs: SQL_BUSY_TIMEOUT_MS, invoke }));
   try {
     await connection.init();
-    return await buildProjectStore({ connection, dbFile, projectId, materializedViews });
+    return await buildProjectStore({ connection, dbFile, projectId, materializedViews, releaseFolder });
   } catch (error) {
     await connection.close().catch(() => {});
+    await releaseFolder().catch(() => {});
     throw error;
   }
 }
 
-async function buildProjectStore({ connection, dbFile, projectId, materializedViews }) {
+async function buildProjectStore({ connection, dbFile, projectId, materializedViews, releaseFolder }) {
   const { dbPath } = connection;
   const select = (sql, args = []) => withBusyRetry(() => connection.select(sql, args));
   const clientStore = createClientStore(createSqlPluginClient(connection), {
@@ -114,8 +118,38 @@ async function buildProjectStore({ connection, dbFile, projectId, materializedVi
     return rows.map(toCheckpoint);
   }
 
-  async function saveCheckpoint({ viewName, partition, viewVersion, lastCommittedId, value, meta, updatedAt }) {
-    const fullMeta = { ...(isObject(meta) ? meta : {}), historyStats: await readHistoryStats() };
+  // The statistics of the history a checkpoint's state applied: the first `position` stored events (committed
+  // ones first), provided the last of them is the event the state last applied (`lastEventId`, when known).
+  // None when the stored history does not begin with what the state applied (another writer came between).
+  async function appliedHistoryStats(position, lastEventId) {
+    const stored = await readHistoryStats();
+    const whole = position === getRepositoryHistoryLength(stored);
+    if (whole && lastEventId === undefined) return stored;
+    const committedCount = Math.min(position, stored.committedCount);
+    const draftCount = position - committedCount;
+    if (draftCount > stored.draftCount) return undefined;
+    const [table, order, count] = draftCount > 0 ? ['local_drafts', 'draft_clock', draftCount] : ['committed_events', 'committed_id', committedCount];
+    if (count === 0) return normalizeHistoryStats({});
+    const [last] = whole
+      ? await select(`SELECT id, ${order} AS position FROM ${table} ORDER BY ${order} DESC LIMIT 1`)
+      : await select(`SELECT id, ${order} AS position FROM ${table} ORDER BY ${order} LIMIT 1 OFFSET $1`, [count - 1]);
+    if (!last || (lastEventId !== undefined && last.id !== lastEventId)) return undefined;
+    if (whole) return stored;
+    const lastPosition = parseIntegerOr(last.position);
+    return draftCount > 0
+      ? { committedCount, latestCommittedId: stored.latestCommittedId, draftCount, latestDraftClock: lastPosition }
+      : { committedCount, latestCommittedId: lastPosition, draftCount: 0, latestDraftClock: 0 };
+  }
+
+  // A checkpoint whose state cannot be told apart from the stored history is not written: an older one,
+  // stamped with what it applied, stays true.
+  async function saveCheckpoint({ viewName, partition, viewVersion, lastCommittedId, lastEventId, value, meta, updatedAt }) {
+    const historyStats = await appliedHistoryStats(lastCommittedId, lastEventId);
+    if (historyStats === undefined) {
+      console.warn('Checkpoint not saved: the stored history does not begin with the events its state applied', { viewName, partition, lastCommittedId });
+      return;
+    }
+    const fullMeta = { ...(isObject(meta) ? meta : {}), historyStats };
     await write('INSERT OR REPLACE INTO materialized_view_state (view_name, partition, view_version, last_committed_id, value, updated_at) VALUES ($1, $2, $3, $4, $5, $6)',
       [viewName, partition, viewVersion, lastCommittedId, checkpointValueText(value, fullMeta), updatedAt ?? Date.now()]);
   }
@@ -144,7 +178,11 @@ async function buildProjectStore({ connection, dbFile, projectId, materializedVi
         console.warn('SQLite WAL truncate checkpoint did not complete', { dbPath, projectId });
       }
     });
-    await connection.close();
+    try {
+      await connection.close();
+    } finally {
+      await releaseFolder();
+    }
   }
 
   const store = {

@@ -45,6 +45,8 @@ export async function createProjectRepository({
   const progress = { current: 0, total: 0, reporting: false };
 
   const historyLength = () => history?.length ?? revision;
+  // The id of the event at a position, for the store to stamp a checkpoint with the history it applied.
+  const appliedEventId = (position) => (position > 0 ? history?.[position - 1]?.id : undefined);
   const asRepositoryEvent = (event, position) => toRepositoryEvent(event, position, projectId);
 
   async function ensureHistory() {
@@ -117,7 +119,7 @@ export async function createProjectRepository({
     getLatestCommittedId: () => historyLength(),
     listCommittedAfter,
     loadCheckpoint: (target) => store.loadMaterializedViewCheckpoint(target),
-    saveCheckpoint: (checkpoint) => store.saveMaterializedViewCheckpoint(checkpoint),
+    saveCheckpoint: (checkpoint) => store.saveMaterializedViewCheckpoint({ ...checkpoint, lastEventId: appliedEventId(checkpoint.lastCommittedId) }),
     deleteCheckpoint: (target) => store.deleteMaterializedViewCheckpoint(target),
   });
 
@@ -314,7 +316,7 @@ export async function createProjectRepository({
 
   async function saveMainCheckpoint() {
     await store.saveMaterializedViewCheckpoint({
-      ...MAIN_TARGET, viewVersion: MAIN_VIEW_VERSION, lastCommittedId: revision, value: mainState, updatedAt: Date.now(),
+      ...MAIN_TARGET, viewVersion: MAIN_VIEW_VERSION, lastCommittedId: revision, lastEventId: appliedEventId(revision), value: mainState, updatedAt: Date.now(),
     });
   }
 
