@@ -63,10 +63,18 @@ after(() => host?.close());
 describe('layout editor saves', () => {
   test('x of one element and y of another within 200 ms both survive a reload', async () => {
     await openEditor();
+    await page.evaluate(() => {
+      window.__published = [];
+      window.__velmora.subject.pipe().subscribe(({ action, payload }) => {
+        if (action === 'layoutEditor.updateElement') window.__published.push(payload.elementId);
+      });
+    });
     const [first, second] = textIds;
     await setField(first, 'x', 120);
     await setField(second, 'y', 340);
     await page.waitForTimeout(1500);
+    // The debounced saves went out on the application event bus.
+    assert.deepEqual([...new Set(await page.evaluate(() => window.__published))].sort(), [first, second].sort());
     await openEditor();
     assert.equal((await storedElement(first)).x, 120);
     assert.equal((await storedElement(second)).y, 340);
@@ -186,5 +194,46 @@ describe('layout editor explorer', () => {
     assert.equal(created[0].data.type, 'fragment-ref');
     assert.equal(created[0].data.name, fragments[0]);
     assert.ok(created[0].data.fragmentLayoutId);
+  });
+});
+
+// The frame's place on the canvas in project pixels, read from its style (percentages of the 1920 x 1080 canvas).
+const framedBox = () => editor().locator('[data-testid=layout-editor-frame]').evaluate((frame) => {
+  const part = (name, total) => (parseFloat(frame.style[name]) / 100) * total;
+  return frame.style.display === 'none' ? null : {
+    x: part('left', 1920), y: part('top', 1080), width: part('width', 1920), height: part('height', 1080),
+  };
+});
+
+const near = (actual, expected, label) => {
+  for (const key of ['x', 'y', 'width', 'height']) assert.ok(Math.abs(actual[key] - expected[key]) < 0.5, `${label}.${key}: ${JSON.stringify({ actual, expected })}`);
+};
+
+describe('layout editor frames', () => {
+  test('a text and two children of a vertical flow inside a centred parent are framed where they are drawn', async () => {
+    const ids = await page.evaluate(async () => {
+      const { projectService } = window.__velmora;
+      const imageId = Object.values(projectService.getRepositoryState().images.items).find((item) => item.type === 'image').id;
+      const owner = await projectService.createLayoutItem({ name: 'Frames', layoutType: 'general' });
+      const create = (data, parentId = null) => projectService.createLayoutElement({ layoutId: owner, data, parentId, position: 'last' });
+      const text = await create({ type: 'text', name: 'Caption', x: 100, y: 200, anchorX: 0, anchorY: 0, text: 'Framed caption' });
+      const column = await create({ type: 'container', name: 'Column', x: 960, y: 540, anchorX: 0.5, anchorY: 0.5, direction: 'vertical', gapY: 20 });
+      const upper = await create({ type: 'sprite', name: 'Upper', x: 0, y: 0, width: 200, height: 100, imageId }, column);
+      const lower = await create({ type: 'sprite', name: 'Lower', x: 0, y: 0, width: 300, height: 50, imageId }, column);
+      return { owner, text, upper, lower };
+    });
+    layoutId = ids.owner;
+    await openEditor();
+    const framed = async (id) => {
+      await row(id).click();
+      await editor().locator('[data-testid=layout-editor-frame]').waitFor({ state: 'visible' });
+      return framedBox();
+    };
+    // The column is 300 x 170 (its children and the gap), centred on (960, 540): its top left is (810, 455).
+    near(await framed(ids.upper), { x: 810, y: 455, width: 200, height: 100 }, 'upper');
+    near(await framed(ids.lower), { x: 810, y: 575, width: 300, height: 50 }, 'lower');
+    const drawn = await page.evaluate((id) => window.__velmora.graphicsService.measureElement(id), ids.text);
+    assert.ok(drawn.width > 0 && drawn.height > 0);
+    near(await framed(ids.text), { x: 100, y: 200, ...drawn }, 'text');
   });
 });

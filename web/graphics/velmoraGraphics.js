@@ -30,6 +30,21 @@ function findDisplay(container, label) {
   return null;
 }
 
+/**
+ * Where `display` is drawn, in stage pixels: its own box (the laid-out size where the element keeps one, else
+ * its local bounds) through every transform above it, as the smallest upright rectangle around it.
+ */
+function drawnBounds(display) {
+  const local = display.vlmSize ? { x: 0, y: 0, ...display.vlmSize } : display.getLocalBounds();
+  const corners = [[local.x, local.y], [local.x + local.width, local.y], [local.x, local.y + local.height], [local.x + local.width, local.y + local.height]]
+    .map(([x, y]) => display.toGlobal({ x, y }));
+  const xs = corners.map((point) => point.x);
+  const ys = corners.map((point) => point.y);
+  const x = Math.min(...xs);
+  const y = Math.min(...ys);
+  return { x, y, width: Math.max(...xs) - x, height: Math.max(...ys) - y };
+}
+
 export function createVelmoraGraphics() {
   let app = null;
   let options = null;
@@ -228,6 +243,11 @@ export function createVelmoraGraphics() {
     loadAudioAssets: (urls) => assets.loadAudioUrls(urls),
     extractBase64,
     findElementByLabel: (label) => findDisplay(root, label),
+    /** The drawn box of the element `label` in stage pixels; undefined when it is not drawn. */
+    elementBounds(label) {
+      const display = root && findDisplay(root, label);
+      return display ? drawnBounds(display) : undefined;
+    },
     assignStageEvent: (name, handler) => app.stage.on(name, handler),
     updatedBackgroundColor(color) {
       background.clear().rect(0, 0, app.screen.width, app.screen.height).fill(toColor(color));

@@ -313,6 +313,9 @@ export function createGraphicsService({ subject, projectMediaOrigin } = {}) {
     return display ? { width: display.width, height: display.height } : undefined;
   }
 
+  /** Where the element `id` was drawn, {x, y, width, height} in canvas pixels; undefined when it is not drawn. */
+  const elementBounds = (id) => renderer?.elementBounds(id);
+
   const select = (name, empty) => (...args) => (engine ? engine[name]?.(...args) : empty);
 
   /** Where the running story is: {sectionId, lineId}, or null before a story runs. */
@@ -328,6 +331,7 @@ export function createGraphicsService({ subject, projectMediaOrigin } = {}) {
     ensureAudioAssetsLoaded,
     extractBase64: (label) => renderer.extractBase64(label),
     measureElement,
+    elementBounds,
     waitUntilReady: () => lifecycle.then(() => loading),
     attachCanvas,
     render: (state) => renderer.render(state),

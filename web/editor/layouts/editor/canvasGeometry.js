@@ -1,4 +1,4 @@
-// Where the selected element sits on the canvas and how pointer drags and arrow keys move or resize it.
+// How pointer drags and arrow keys move or resize the selected element, and from which edges it resizes.
 import { getCatalogueEntryForItemType, resizeHandles } from '../../layout/index.js';
 
 const number = (value) => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
@@ -7,21 +7,6 @@ const number = (value) => (typeof value === 'number' && Number.isFinite(value) ?
 export function editableEdges(element) {
   const entry = getCatalogueEntryForItemType(element?.type);
   return entry ? resizeHandles(entry, element) : [];
-}
-
-/** The element's box in canvas pixels: its position plus its parents' positions, less its anchor. */
-export function elementFrame(elements, parentOf, id) {
-  const element = elements[id];
-  if (!element) return undefined;
-  let x = number(element.x);
-  let y = number(element.y);
-  for (let parent = parentOf[id]; parent; parent = parentOf[parent]) {
-    x += number(elements[parent]?.x);
-    y += number(elements[parent]?.y);
-  }
-  const width = Math.max(number(element.width), 0);
-  const height = Math.max(number(element.height), 0);
-  return { x: x - number(element.anchorX) * width, y: y - number(element.anchorY) * height, width, height };
 }
 
 function lockedSize(element, changed) {

@@ -35,7 +35,7 @@ const holdsChildren = (element) => getCatalogueEntryForItemType(element?.type)?.
 export const createEditorStore = () => ({
   createInitialState: () => ({
     previewContext: { dependencies: [], sections: [], images: [], characters: [], variables: [] },
-    kind: 'layout', ownerId: undefined, owner: undefined, layoutType: 'general', elements: {}, order: [], parentOf: {},
+    kind: 'layout', ownerId: undefined, owner: undefined, layoutType: 'general', elements: {}, order: [],
     selectedId: undefined, missing: false, preview: undefined, measuredSize: undefined,
   }),
   setOwner({ state }, { kind, ownerId, owner }) {
@@ -44,7 +44,6 @@ export const createEditorStore = () => ({
     const rows = owner ? flatElements(owner.elements) : [];
     state.elements = Object.fromEntries(rows.map(({ element }) => [element.id, element]));
     state.order = rows.map(({ element, depth, parentId, hasChildren }) => ({ id: element.id, depth, parentId, hasChildren }));
-    state.parentOf = Object.fromEntries(rows.filter((row) => row.parentId).map((row) => [row.element.id, row.parentId]));
     state.preview ??= previewOf(owner, state.layoutType);
     if (!state.elements[state.selectedId]) state.selectedId = state.order[0]?.id;
   },

@@ -1,11 +1,12 @@
 // Pending element saves, one per element: a quick edit of element B no longer replaces A's unsaved change.
-// Debounced requests wait `debounceMs` after the element's last change; immediate ones go at once. A save
-// whose request was superseded meanwhile is skipped. A failed request stays pending, so leaving retries it.
+// Debounced requests are handed to `publish` (the page puts them on the application event bus, whose
+// listener calls `schedule`) and wait `debounceMs` after the element's last change; immediate ones go at once.
+// A save whose request was superseded meanwhile is skipped. A failed request stays pending, so leaving retries it.
 import { generateId } from '../../../store/model/ids.js';
 import { runInChain } from './saveChain.js';
 
 export function createElementSaveQueue({
-  chainOwner, persist, onFailure = () => {}, onIdle = () => {}, debounceMs = 500,
+  chainOwner, persist, publish, onFailure = () => {}, onIdle = () => {}, debounceMs = 500,
   setTimer = setTimeout, clearTimer = clearTimeout,
 }) {
   const pending = new Map();
@@ -38,11 +39,18 @@ export function createElementSaveQueue({
     pending.set(elementId, { elementId, element, replace: replace || Boolean(pending.get(elementId)?.replace), persistenceRequestId });
     cancelTimer(elementId);
     if (immediate) return enqueue(elementId, persistenceRequestId);
+    (publish ?? schedule)(pending.get(elementId));
+    return Promise.resolve({ scheduled: true });
+  }
+
+  /** Saves a published request `debounceMs` after it, unless a newer change of its element came meanwhile. */
+  function schedule({ elementId, persistenceRequestId }) {
+    if (pending.get(elementId)?.persistenceRequestId !== persistenceRequestId) return;
+    cancelTimer(elementId);
     timers.set(elementId, setTimer(() => {
       timers.delete(elementId);
       enqueue(elementId, persistenceRequestId);
     }, debounceMs));
-    return Promise.resolve({ scheduled: true });
   }
 
   /** Saves every pending element now; true when all of them were stored. */
@@ -60,5 +68,5 @@ export function createElementSaveQueue({
     for (const elementId of [...timers.keys()]) cancelTimer(elementId);
   }
 
-  return { request, flush, dispose, hasPending: () => pending.size > 0, pendingElement: (id) => pending.get(id)?.element };
+  return { request, schedule, flush, dispose, hasPending: () => pending.size > 0, pendingElement: (id) => pending.get(id)?.element };
 }

@@ -4,7 +4,7 @@ import { buildRuntimeProjectData } from '../../../export/index.js';
 import { previewAssetMap, previewAssetsForLayouts, previewAssetsForObject } from '../../../graphics/service/previewAssets.js';
 import { renderLayoutElements } from '../../../runtime/layoutRender.js';
 import { compile, nestedNodes } from '../../layout/index.js';
-import { arrowedElement, draggedElement, editableEdges, elementFrame } from './canvasGeometry.js';
+import { arrowedElement, draggedElement, editableEdges } from './canvasGeometry.js';
 import { compiledLayout } from './compiledLayoutCache.js';
 import { ownerRecord } from './editorState.js';
 import { projectResolution, runtimeOf } from './editorRuntime.js';
@@ -55,12 +55,10 @@ export function drawCanvas(deps) {
   });
 }
 
-/** Places the canvas frame over the selected element with the edges it can be resized from. */
+/** Frames the selected element on the canvas with the edges it can be resized from. */
 export function placeFrame(deps) {
-  const { elements, parentOf, selectedId } = deps.store.getState();
-  deps.refs.layoutCanvas?.showSelection?.({
-    box: elementFrame(elements, parentOf, selectedId), edges: editableEdges(elements[selectedId]), selected: elements[selectedId],
-  });
+  const { elements, selectedId } = deps.store.getState();
+  deps.refs.layoutCanvas?.showSelection?.({ edges: editableEdges(elements[selectedId]), selected: elements[selectedId] });
 }
 
 /**

@@ -80,6 +80,7 @@ export const layoutEditorCanvas = composite({
         if (!state || !current()) return false;
         runtime.graphicsService.render({ ...state, id: `layout-editor-${request}` });
         sendMeasured(this.deps, runtime, selected);
+        placeFrame(this.deps, runtime);
         return true;
       } catch (error) {
         console.error('[layoutEditorCanvas] render failed:', error);
@@ -88,26 +89,14 @@ export const layoutEditorCanvas = composite({
     },
 
     /**
-     * Places the frame over `box` (canvas pixels) with the handles of `edges`; no box hides it. A newly
-     * selected element is measured as last drawn.
+     * Frames `selected` where the renderer drew it, with the handles of `edges`; nothing selected or not drawn
+     * hides the frame. A newly selected element is measured as last drawn.
      */
-    showSelection({ box, edges = [], selected }) {
+    showSelection({ edges = [], selected }) {
       const runtime = runtimeOf(this.store);
-      const { frame } = this.deps.refs;
-      const resolution = runtime.resolution;
-      runtime.selection = box ? { box, edges } : null;
+      runtime.selection = selected?.id ? { edges, selected } : null;
       if (runtime.graphicsService && selected?.id !== runtime.measuredId) sendMeasured(this.deps, runtime, selected);
-      if (!frame) return;
-      if (!box || !(resolution?.width > 0)) {
-        frame.style.setProperty('display', 'none');
-        return;
-      }
-      frame.style.setProperty('display', 'block');
-      frame.style.setProperty('left', percent(box.x, resolution.width));
-      frame.style.setProperty('top', percent(box.y, resolution.height));
-      frame.style.setProperty('width', percent(box.width, resolution.width));
-      frame.style.setProperty('height', percent(box.height, resolution.height));
-      for (const handle of frame.querySelectorAll('[data-edge]')) handle.hidden = !edges.includes(handle.dataset.edge);
+      placeFrame(this.deps, runtime);
     },
   },
   template: [{ 'div#viewport class=viewport': [
@@ -142,6 +131,24 @@ export const layoutEditorCanvas = composite({
     selectViewData: () => ({}),
   },
 });
+
+// The frame follows the renderer's bounds of the selection, so it fits texts, flow children and anchored parents.
+function placeFrame(deps, runtime) {
+  const { frame } = deps.refs;
+  if (!frame) return;
+  const { resolution, selection } = runtime;
+  const box = selection && runtime.graphicsService?.elementBounds?.(selection.selected.id);
+  if (!box || !(resolution?.width > 0)) {
+    frame.style.setProperty('display', 'none');
+    return;
+  }
+  frame.style.setProperty('display', 'block');
+  frame.style.setProperty('left', percent(box.x, resolution.width));
+  frame.style.setProperty('top', percent(box.y, resolution.height));
+  frame.style.setProperty('width', percent(box.width, resolution.width));
+  frame.style.setProperty('height', percent(box.height, resolution.height));
+  for (const handle of frame.querySelectorAll('[data-edge]')) handle.hidden = !selection.edges.includes(handle.dataset.edge);
+}
 
 function measured(graphicsService, selected) {
   if (!selected?.id) return null;

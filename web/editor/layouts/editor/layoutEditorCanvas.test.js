@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { arrowedElement, draggedElement, elementFrame } from './canvasGeometry.js';
+import { arrowedElement, draggedElement } from './canvasGeometry.js';
 import { explorerMenu, moveOfDrop, tidyMenu } from './explorerMenus.js';
 import { plannedElements } from './creationFlows.js';
 import { compiledLayout } from './compiledLayoutCache.js';
@@ -24,11 +24,6 @@ describe('canvas geometry', () => {
     assert.equal(arrowedElement(text, { key: 'ArrowRight', resize: true }), undefined);
     const rect = { type: 'rect', x: 0, y: 0, width: 10, height: 10 };
     assert.equal(arrowedElement(rect, { key: 'ArrowDown', resize: true }).height, 11);
-  });
-
-  it("a frame adds the parents' positions and takes off the anchor", () => {
-    const elements = { a: { x: 100, y: 10 }, b: { x: 20, y: 30, width: 40, height: 10, anchorX: 0.5, anchorY: 1 } };
-    assert.deepEqual(elementFrame(elements, { b: 'a' }, 'b'), { x: 100, y: 30, width: 40, height: 10 });
   });
 });
 

@@ -52,6 +52,7 @@ export function handleBeforeMount(deps) {
       console.error('[layoutEditor] save failed', { [ownerKind.idKey]: owner.ownerId, elementId: request.elementId, error });
       alert(failureText(error));
     },
+    publish: deps.subject ? (request) => deps.subject.dispatch(UPDATE_ELEMENT, request) : undefined,
     onIdle: () => reloadPage(deps),
   });
   setRuntime(deps, { owner, queue, assetsLoaded: false, projectData: undefined, drag: null });
@@ -67,11 +68,14 @@ export function handleBeforeMount(deps) {
 }
 
 const BORDER_DRAGS = ['border-drag-start', 'border-drag-move', 'border-drag-end'];
+const UPDATE_ELEMENT = 'layoutEditor.updateElement';
 
-// The canvas component's drags and arrow keys arrive on the application event bus.
+// The canvas component's drags and arrow keys, and the debounced save requests, arrive on the application event bus.
 function subscribeCanvasEvents(deps) {
-  return deps.subject?.pipe(filter(({ action }) => BORDER_DRAGS.includes(action) || action === KEYBOARD_MOVED)).subscribe(({ action, payload }) => {
-    if (action === KEYBOARD_MOVED) handleKeyboardMove(deps, payload);
+  const ours = [...BORDER_DRAGS, KEYBOARD_MOVED, UPDATE_ELEMENT];
+  return deps.subject?.pipe(filter(({ action }) => ours.includes(action))).subscribe(({ action, payload }) => {
+    if (action === UPDATE_ELEMENT) runtimeOf(deps)?.queue.schedule(payload);
+    else if (action === KEYBOARD_MOVED) handleKeyboardMove(deps, payload);
     else handleBorderDrag(deps, action, payload);
   });
 }
