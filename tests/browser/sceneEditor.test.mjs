@@ -208,7 +208,7 @@ describe('line actions and menus', () => {
     await documentEditor().evaluate((element, lineId) => element.dispatchEvent(new CustomEvent('line-context-menu-request', {
       detail: { lineId, position: { x: 200, y: 200 } }, bubbles: true,
     })), PROLOGUE_FIRST_LINE);
-    await page.locator('lmcr-global-ui lmcr-dropdown-menu').getByText('Delete Next Line', { exact: true }).click();
+    await page.locator('lmcr-global-ui lmcr-dropdown-menu').getByText('Delete Next Line Config', { exact: true }).click();
     const removed = await waitForDrafts(beforeDelete, (rows) => rows.some((row) => row.type === 'line.update_actions'));
     const replace = removed.find((row) => row.type === 'line.update_actions');
     assert.equal(replace.payload.replace, true);

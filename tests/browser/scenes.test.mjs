@@ -3,40 +3,16 @@
 // delete. Stored events are read back from project.db with Python's sqlite3.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-import { launchBrowser, startHttpHost } from './browser.mjs';
+import { openStoryProject } from './storyProject.mjs';
 
 const TITLE = 'iRTgNydNpCf2';
 const PROLOGUE = 'TCqgd9g8BGUq';
 
-let browser;
-let served;
-let root;
+let story;
 let page;
 let project;
-
-function draftsSince(sinceClock) {
-  const script = `
-import json, sqlite3, sys
-db = sqlite3.connect(sys.argv[1])
-rows = db.execute('SELECT draft_clock, type, payload, client_ts FROM local_drafts WHERE draft_clock > ? ORDER BY draft_clock', (int(sys.argv[2]),)).fetchall()
-print(json.dumps([{'clock': c, 'type': t, 'payload': json.loads(bytes(p).decode()) if isinstance(p, (bytes, memoryview)) else json.loads(p), 'ts': ts} for c, t, p, ts in rows]))`;
-  return JSON.parse(execFileSync('python3', ['-c', script, path.join(root, 'story', 'project.db'), String(sinceClock)], { encoding: 'utf8' }));
-}
-
-const lastClock = () => draftsSince(0).at(-1)?.clock ?? 0;
-
-async function waitForDrafts(since, check) {
-  for (let i = 0; i < 100; i += 1) {
-    const rows = draftsSince(since);
-    if (check(rows)) return rows;
-    await new Promise((resolve) => { setTimeout(resolve, 50); });
-  }
-  return draftsSince(since);
-}
+const lastClock = () => story.lastClock();
+const waitForDrafts = (since, check) => story.waitForDrafts(since, check);
 
 const board = () => page.locator('vlm-scenes vlm-whiteboard');
 const box = (sceneId) => board().locator(`.item[data-item-id="${sceneId}"]`);
@@ -51,25 +27,11 @@ async function openMap() {
 }
 
 before(async () => {
-  root = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-scenes-'));
-  fs.mkdirSync(path.join(root, 'story'));
-  served = await startHttpHost({ grants: [root] });
-  browser = await launchBrowser();
-  page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
-  await page.goto(`${served.origin}/`);
-  await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
-  project = await page.evaluate((projectPath) => window.__velmora.appService.createNewProject({
-    name: 'Story', description: '', projectPath, template: 'default',
-  }), path.join(root, 'story'));
-  await page.goto(`${served.origin}/project?p=${project.id}`);
-  await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
+  story = await openStoryProject({ prefix: 'vlm-scenes-', viewport: { width: 1200, height: 800 } });
+  ({ page, project } = story);
   await openMap();
 });
-after(async () => {
-  await browser?.close();
-  await served?.host.close();
-  fs.rmSync(root, { recursive: true, force: true });
-});
+after(() => story?.close());
 
 describe('the template project on the map', () => {
   test('"Title" sits at 200,200, marked initial, with an arrow to the next scene', async () => {

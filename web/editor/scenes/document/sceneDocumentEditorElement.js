@@ -12,7 +12,7 @@ import {
 } from 'lexical';
 import { createBlockKeyReader } from './blockKeys.js';
 import {
-  contentOfLine, freshLineId, linesEqual, newLine, normaliseMentionTargets, withContent,
+  contentOfLine, freshLineId, linesEqual, newLine, normaliseMentionTargets, referenceLabel, withContent,
 } from './content.js';
 import {
   $fillParagraph, $isMentionNode, $paragraphLength, $pointPosition, $readParagraph, $resourceIdOf, $selectOffset,
@@ -119,6 +119,7 @@ export class SceneDocumentEditorElement extends HTMLElement {
   set mentionTargets(value) {
     this.#targets = normaliseMentionTargets(value);
     this.#labels = new Map(this.#targets.map((target) => [target.id, target.label]));
+    this.#relabelReferences();
   }
 
   get selectedLineId() {
@@ -300,6 +301,15 @@ export class SceneDocumentEditorElement extends HTMLElement {
   #listen(target, type, listener, capture = false) {
     target.addEventListener(type, listener, capture);
     this.#cleanups.push(() => target.removeEventListener(type, listener, capture));
+  }
+
+  // Targets may arrive after the lines: chips already drawn take their variable's name, as a load does.
+  #relabelReferences() {
+    const stale = (node) => $isMentionNode(node) && node.getTextContent() !== referenceLabel($resourceIdOf(node), this.#labels);
+    if (!this.#editor?.getEditorState().read(() => $getRoot().getAllTextNodes().some(stale))) return;
+    this.#editor.update(() => {
+      for (const node of $getRoot().getAllTextNodes().filter(stale)) node.setTextContent(referenceLabel($resourceIdOf(node), this.#labels));
+    }, { tag: LOAD_TAG, discrete: true });
   }
 
   #load(lines, { force = false } = {}) {

@@ -1,10 +1,5 @@
-// The line menu of the scene editor and the labels of a line's action groups.
-const ACTION_LABELS = {
-  dialogue: 'Dialogue', background: 'Background', bgm: 'BGM', sfx: 'Sound Effects', character: 'Characters', visual: 'Visual',
-  choice: 'Choices', control: 'Control', sectionTransition: 'Section Transition', conditional: 'Conditional',
-  updateVariable: 'Update Variable', screen: 'Screen', pushOverlay: 'Push Overlay', popOverlay: 'Pop Overlay',
-  setNextLineConfig: 'Next Line', resetStoryAtSection: 'Reset Story',
-};
+// The line menu of the scene editor and the labels of a line's action groups (the pickers' names).
+import { ACTION_LABELS } from '../actions/actionMenus.js';
 
 export const actionLabel = (kind) => ACTION_LABELS[kind] ?? kind;
 

@@ -53,6 +53,13 @@ function currentState(deps) {
   return deps.projectService.getRepositoryState();
 }
 
+/** The variables a line may refer to, by name and type. */
+const variableTargets = (state) => (state?.variables?.tree ?? []).flatMap(function walk(node) {
+  const variable = state.variables.items?.[node.id];
+  if (variable?.type === 'folder') return (node.children ?? []).flatMap(walk);
+  return variable ? [{ id: node.id, label: variable.name ?? node.id, variableType: variable.variableType }] : [];
+});
+
 /** Takes the scene from the repository: sections, the selected section (repaired) and its lines. */
 function takeScene(deps, state) {
   const { saver } = runtimeOf(deps);
@@ -65,6 +72,7 @@ function takeScene(deps, state) {
     sceneId: view.sceneId, sceneName: scene.name ?? '', sections, selectedSectionId,
     textStyles: ordered(state.textStyles).filter((style) => style.type !== 'folder'), aspectRatio: aspectRatioOf(state),
     actionsUi: Object.fromEntries(COLLECTIONS.map((name) => [name, state[name] ?? { items: {}, tree: [] }])),
+    mentionTargets: variableTargets(state),
   });
   if (!selectedSectionId) return;
   const lines = ordered(scene.sections.items[selectedSectionId]?.lines);
@@ -294,20 +302,25 @@ export async function handleSectionTabContextMenu(deps, { _event }) {
   if (value === 'delete') await deleteSection(deps, sectionId);
 }
 
-const sectionForm = (title, name) => ({
-  form: { title, fields: [{ name: 'name', type: 'input-text', label: 'Name', required: true }], actions: { buttons: [{ id: 'submit', label: 'Save', validate: true }] } },
-  defaultValues: { name },
+const NAME_FIELD = { name: 'name', type: 'input-text', label: 'Name', required: true };
+// A new section may start from what the selected line shows (on unless the writer turns it off).
+const INHERIT_FIELD = { name: 'inherit', type: 'checkbox', label: 'Inherit presentation from the selected line' };
+
+const sectionForm = (title, name, fields) => ({
+  form: { title, fields, actions: { buttons: [{ id: 'submit', label: 'Save', validate: true }] } },
+  defaultValues: { name, inherit: true },
 });
 
-async function askName(deps, title, name) {
-  const result = await deps.appService.showFormDialog(sectionForm(title, name));
+/** The dialog's trimmed name and values, or null when cancelled or left without a name. */
+async function askSection(deps, title, name, fields = [NAME_FIELD]) {
+  const result = await deps.appService.showFormDialog(sectionForm(title, name, fields));
   const value = String(result?.values?.name ?? '').trim();
-  return result?.actionId === 'submit' && value ? value : null;
+  return result?.actionId === 'submit' && value ? { ...result.values, name: value } : null;
 }
 
 async function editSection(deps, sectionId) {
   const current = deps.store.getState().sections.find((section) => section.id === sectionId);
-  const name = await askName(deps, 'Edit Section', current?.name ?? '');
+  const name = (await askSection(deps, 'Edit Section', current?.name ?? ''))?.name;
   if (!name) return;
   await runtimeOf(deps).saver.write(() => deps.projectService.renameSectionItem({ sceneId: deps.store.getState().sceneId, sectionId, name }));
 }
@@ -320,15 +333,16 @@ async function deleteSection(deps, sectionId) {
 
 export async function handleAddSectionClick(deps) {
   if (refused(deps)) return;
-  const name = await askName(deps, 'Add Section', `Section ${deps.store.getState().sections.length + 1}`);
-  if (!name) return;
+  const answer = await askSection(deps, 'Add Section', `Section ${deps.store.getState().sections.length + 1}`, [NAME_FIELD, INHERIT_FIELD]);
+  if (!answer) return;
+  const { name, inherit } = answer;
   const { saver } = runtimeOf(deps);
   const sceneId = deps.store.getState().sceneId;
   const sectionId = await saver.write(async () => {
     const created = await deps.projectService.createSectionItem({ sceneId, name, position: 'last' });
     if (typeof created !== 'string') throw new Error(created?.error?.message ?? 'Failed to create section');
     const presentation = deps.graphicsService.engineSelectPresentationState?.();
-    const data = presentation && Object.keys(presentation).length > 0 ? inheritedActions(presentation) : firstLineActions(currentState(deps));
+    const data = inherit !== false && presentation && Object.keys(presentation).length > 0 ? inheritedActions(presentation) : firstLineActions(currentState(deps));
     await deps.projectService.createLineItem({ sectionId: created, data: { actions: data } });
     return created;
   }).catch((error) => {
@@ -422,13 +436,21 @@ export async function handleLineContextMenuRequest(deps, { _event }) {
   deps.render();
   updateCanvas(deps);
   const line = selectedLine(deps);
-  const chosen = await deps.appService.showDropdownMenu({ items: lineMenuItems(line?.actions, actionLabel), x: position?.x ?? 0, y: position?.y ?? 0 });
+  const runtime = runtimeOf(deps);
+  runtime.lineMenuOpen = true;
+  const chosen = await deps.appService.showDropdownMenu({ items: lineMenuItems(line?.actions, actionLabel), x: position?.x ?? 0, y: position?.y ?? 0 })
+    .finally(() => { runtime.lineMenuOpen = false; });
   const value = chosen?.item?.value ?? chosen?.value;
   if (!value || !line) return;
   if (value === 'add-actions') openActionsDialog(deps, 'picker');
   else if (value === 'insert-before' || value === 'insert-after') handleNewLine(deps, { _event: { detail: { lineId, position: value === 'insert-before' ? 'before' : 'after' } } });
   else if (value === 'delete-line') handleDeleteLine(deps, { _event: { detail: { lineId } } });
   else if (value.startsWith('delete-action:')) await replaceLineActions(deps, lineId, actionsAfterListDelete(line.actions, value.slice('delete-action:'.length)));
+}
+
+/** A right click on another line closes the line menu that is open. */
+export function handleLineContextMenuDismiss(deps) {
+  if (runtimeOf(deps).lineMenuOpen) deps.appService.closeAll();
 }
 
 const SETTINGS_FORM = {
@@ -455,8 +477,10 @@ export async function handleSettingsClick(deps) {
   deps.render();
 }
 
+// Pressing Preview takes the focus from the editor; the save it would start on blur is the preview's own.
+// Without focus in the editor no blur follows, so nothing is skipped.
 export function handlePreviewPointerDown(deps) {
-  runtimeOf(deps).skipBlurSave = true;
+  runtimeOf(deps).skipBlurSave = deps.refs.documentEditor?.matches(':focus-within') === true;
 }
 
 export async function handlePreviewClick(deps) {

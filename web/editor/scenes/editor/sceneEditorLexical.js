@@ -4,7 +4,7 @@ import { parse } from '../../../tovaro/index.js';
 import * as handlers from './sceneEditorHandlers.js';
 import * as store from './sceneEditorStore.js';
 
-const FORMATS = [['bold', 'B'], ['italic', 'I'], ['underline', 'U']];
+const FORMATS = [['bold', 'B', 'Bold'], ['italic', 'I', 'Italic'], ['underline', 'U', 'Underline'], ['accent', 'A', 'Accent']];
 
 const HEADER = {
   'div class=header': [
@@ -17,7 +17,7 @@ const HEADER = {
     ] }] },
     { 'lmcr-button#addSectionButton v=gh s=sm': 'Add Section' },
     { 'lmcr-button#overviewButton v=gh s=sm': 'Sections' },
-    ...FORMATS.map(([format, label]) => ({ [`button class=formatButton data-format=${format}`]: label })),
+    ...FORMATS.map(([format, label, title]) => ({ [`button class=formatButton data-format=${format} title=${title}`]: label })),
     { 'lmcr-button#settingsButton v=gh s=sm': 'Settings' },
     { 'lmcr-button#previewButton v=pr s=sm': 'Preview' },
   ],
@@ -84,6 +84,7 @@ const EVENTS = {
   'dialogue-character-shortcut': 'handleDialogueCharacterShortcut',
   'preview-shortcut': 'handlePreviewShortcut',
   'line-context-menu-request': 'handleLineContextMenuRequest',
+  'line-context-menu-dismiss': 'handleLineContextMenuDismiss',
 };
 
 const ACTIONS_DIALOG_EVENTS = {
@@ -107,7 +108,7 @@ export const sceneEditorLexical = {
       OVERVIEW,
       { 'div class=body': [
         { 'div class=document': [{
-          'vlm-scene-document-editor-lexical#documentEditor :lines=${lines} :selectedLineId=${selectedLineId} :lineDecorations=${lineDecorations} :showLineNumbers=${showLineNumbers} :textStyles=${textStyles}': [],
+          'vlm-scene-document-editor-lexical#documentEditor :lines=${lines} :selectedLineId=${selectedLineId} :lineDecorations=${lineDecorations} :showLineNumbers=${showLineNumbers} :textStyles=${textStyles} :mentionTargets=${mentionTargets}': [],
         }] },
         SIDE,
       ] },
@@ -142,6 +143,10 @@ export const sceneEditorLexical = {
       '.sectionTab': { border: '1px solid var(--border)', background: 'transparent', color: 'inherit', padding: '4px 8px', 'border-radius': '6px', cursor: 'pointer', 'white-space': 'nowrap' },
       '.sectionTab[data-selected="true"]': { background: 'var(--accent)' },
       '.warning': { color: 'var(--destructive, #d33)', 'margin-left': '4px' },
+      '.formatButton[data-format="bold"]': { 'font-weight': '700' },
+      '.formatButton[data-format="italic"]': { 'font-style': 'italic' },
+      '.formatButton[data-format="underline"]': { 'text-decoration': 'underline' },
+      '.formatButton[data-format="accent"]': { color: '#b45309', 'font-weight': '700' },
       '.formatButton': { width: '28px', height: '28px', border: '1px solid var(--border)', background: 'transparent', color: 'inherit', cursor: 'pointer' },
       '.body': { display: 'flex', flex: '1', 'min-height': '0' },
       '.document': { flex: '1', 'min-width': '0', overflow: 'auto' },

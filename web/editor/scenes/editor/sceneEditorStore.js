@@ -14,6 +14,7 @@ export const createInitialState = () => ({
   lines: [],
   lineDecorations: {},
   textStyles: [],
+  mentionTargets: [],
   showLineNumbers: true,
   aspectRatio: '16 / 9',
   isLoading: true,
@@ -53,8 +54,10 @@ export const selectViewData = ({ state }) => {
   };
 };
 
-export const setScene = ({ state }, { sceneId, sceneName, sections, selectedSectionId, textStyles, aspectRatio, actionsUi = state.actionsUi }) => {
-  Object.assign(state, { sceneId, sceneName, sections, selectedSectionId, textStyles, aspectRatio, actionsUi, isLoading: false });
+export const setScene = ({ state }, {
+  sceneId, sceneName, sections, selectedSectionId, textStyles, aspectRatio, actionsUi = state.actionsUi, mentionTargets = state.mentionTargets,
+}) => {
+  Object.assign(state, { sceneId, sceneName, sections, selectedSectionId, textStyles, aspectRatio, actionsUi, mentionTargets, isLoading: false });
 };
 
 /** Another scene asked for in the address: its first section is taken. */

@@ -1,0 +1,114 @@
+// Writing in the scene editor page, in headless Chromium through the real bridge and SQLite: variable
+// references typed with "/", the format buttons, the line menu closed by a right click on another line,
+// and the save on blur after Preview was pressed with the editor unfocused. What is stored is read back
+// from project.db with Python's sqlite3.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { openStoryProject } from './storyProject.mjs';
+
+const PROLOGUE = 'TCqgd9g8BGUq';
+const PROLOGUE_FIRST_LINE = 'rnrHProq89m9';
+
+let story;
+let page;
+let project;
+const draftsSince = (clock) => story.draftsSince(clock);
+const lastClock = () => story.lastClock();
+
+const editorPage = () => page.locator('vlm-scene-editor-lexical');
+const documentEditor = () => editorPage().locator('vlm-scene-document-editor-lexical');
+const paragraph = (index) => documentEditor().locator('.vlm-doc-editable p').nth(index);
+
+async function openScene(sceneId) {
+  await page.evaluate((p) => window.__velmora.appService.navigate('/project', { p }), project.id);
+  await page.locator('vlm-project').waitFor({ state: 'attached' });
+  await page.evaluate(([p, s]) => window.__velmora.appService.navigate('/project/scene-editor', { p, s }), [project.id, sceneId]);
+  await editorPage().locator('.sectionTab').first().waitFor();
+  await page.waitForFunction(() => document.querySelector('vlm-app')?.shadowRoot?.querySelector('vlm-scene-editor-lexical')?.deps?.store.getState().lines.length > 0);
+}
+
+const flush = () => editorPage().evaluate((element) => element.flushPending());
+const storedLine = (lineId) => page.evaluate((id) => Object.values(window.__velmora.projectService.getRepositoryState().scenes.items)
+  .flatMap((scene) => Object.values(scene.sections?.items ?? {})).flatMap((section) => Object.values(section.lines?.items ?? {}))
+  .find((line) => line.id === id), lineId);
+
+before(async () => {
+  story = await openStoryProject({ prefix: 'vlm-scene-writing-' });
+  ({ page, project } = story);
+  await page.evaluate(async () => {
+    const { projectService } = window.__velmora;
+    await projectService.ensureRepository();
+    const variable = (name, variableType, value, extra = {}) => ({ type: 'variable', name, description: '', scope: 'context', variableType, default: value, value, ...extra });
+    await projectService.createVariable({ variableId: 'hpVar', data: variable('hp', 'number', 10), parentId: null, position: 'last' });
+    await projectService.createVariable({ variableId: 'braveVar', data: variable('brave', 'boolean', false), parentId: null, position: 'last' });
+    await projectService.createVariable({
+      variableId: 'moodVar', data: variable('mood', 'string', 'calm', { isEnum: true, enumValues: ['calm', 'angry'] }), parentId: null, position: 'last',
+    });
+  });
+});
+after(() => story?.close());
+
+describe('variable references', () => {
+  test('"/" lists the variables by name and type; the chosen one is stored as a reference shown by name after a reload', async () => {
+    await openScene(PROLOGUE);
+    const since = lastClock();
+    await documentEditor().evaluate((element, lineId) => element.focusLine({ lineId, cursorPosition: -1 }), PROLOGUE_FIRST_LINE);
+    await page.keyboard.type(' /');
+    const menu = documentEditor().locator('.vlm-doc-menu');
+    await menu.locator('.vlm-doc-menu-item').first().waitFor();
+    const listed = () => menu.locator('.vlm-doc-menu-item').evaluateAll((rows) => rows.map((row) => [row.firstChild.textContent, row.querySelector('.vlm-doc-menu-suffix')?.textContent]));
+    assert.deepEqual(await listed(), [['hp', 'number'], ['brave', 'boolean'], ['mood', 'string']]);
+    await page.keyboard.type('h');
+    assert.deepEqual(await listed(), [['hp', 'number']]);
+    await menu.locator('.vlm-doc-menu-item').first().dispatchEvent('mousedown');
+    await page.keyboard.type('left');
+    await flush();
+
+    const stored = draftsSince(since).map((row) => JSON.stringify(row.payload)).join('\n');
+    assert.ok(stored.includes('{"reference":{"resourceId":"hpVar"}}'), stored);
+    const content = (await storedLine(PROLOGUE_FIRST_LINE)).actions.dialogue.content;
+    const at = content.findIndex((item) => item.reference);
+    assert.deepEqual(content.slice(at), [{ reference: { resourceId: 'hpVar' } }, { text: ' left' }]);
+
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
+    await openScene(PROLOGUE);
+    const chip = paragraph(0).locator('.mention-chip');
+    assert.deepEqual(await chip.evaluate((node) => [node.textContent, node.dataset.vlmReferenceResourceId]), ['hp', 'hpVar']);
+  });
+});
+
+describe('format buttons', () => {
+  /** Types `word` and a blank at the start of the line and selects the word. */
+  async function selectNewWord(lineId, word) {
+    await documentEditor().evaluate((element, id) => element.focusLine({ lineId: id, cursorPosition: 0 }), lineId);
+    await page.keyboard.type(`${word} `);
+    await documentEditor().evaluate((element, id) => element.focusLine({ lineId: id, cursorPosition: 0 }), lineId);
+    for (let i = 0; i < word.length; i += 1) await page.keyboard.press('Shift+ArrowRight');
+  }
+
+  const table = [
+    { format: 'bold', style: { fontWeight: 'bold' } },
+    { format: 'accent', style: { fill: '#b45309' } },
+  ];
+  for (const { format, style } of table) {
+    test(`${format} on a selection is stored on that run and shown`, async () => {
+      await openScene(PROLOGUE);
+      const lineId = PROLOGUE_FIRST_LINE;
+      await selectNewWord(lineId, format);
+      await editorPage().locator(`.formatButton[data-format="${format}"]`).dispatchEvent('pointerdown');
+      await page.waitForFunction(([id, key]) => document.querySelector('vlm-app').shadowRoot.querySelector('vlm-scene-editor-lexical')
+        .deps.store.getState().lines.find((line) => line.id === id).actions.dialogue.content.some((item) => item.textStyle?.[key]), [lineId, Object.keys(style)[0]]);
+      await flush();
+      const content = (await storedLine(lineId)).actions.dialogue.content;
+      assert.deepEqual(content[0], { text: format, textStyle: style });
+      const shown = await paragraph(0).locator('[data-lexical-text]').first().evaluate((node) => {
+        const computed = getComputedStyle(node);
+        return { text: node.textContent, color: computed.color, weight: Number(computed.fontWeight) };
+      });
+      assert.equal(shown.text, format);
+      if (format === 'accent') assert.equal(shown.color, 'rgb(180, 83, 9)');
+      else assert.ok(shown.weight >= 700);
+    });
+  }
+});
