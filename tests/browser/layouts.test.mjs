@@ -115,3 +115,67 @@ describe('controls page', () => {
     assert.equal(await pageOf('controls').locator('#keyForm').count(), 0);
   });
 });
+
+describe('card menus', () => {
+  const cases = [
+    { name: 'layouts', collection: 'layouts', type: 'layout.create', source: 'Default ADV', labels: ['Duplicate', 'Delete'] },
+    { name: 'animations', collection: 'animations', type: 'animation.create', labels: ['Edit', 'Duplicate', 'Delete'] },
+  ];
+  for (const { name, collection, type, source: given, labels } of cases) {
+    test(`Duplicate on a card of the ${name} page stores a copy right after it and selects it`, async () => {
+      const state = await repositoryState();
+      const source = given ?? Object.values(state[collection].items).find((item) => item.type !== 'folder').name;
+      const sourceId = await idByName(collection, source);
+      await mount(name);
+      await pageOf(name).locator('.card', { hasText: source }).first().click({ button: 'right' });
+      assert.deepEqual(await pageOf(name).locator('lmcr-dropdown-menu .menuItem').allTextContents(), labels);
+      await pageOf(name).locator('lmcr-dropdown-menu').getByText('Duplicate', { exact: true }).click();
+      await page.waitForFunction(({ list, itemName }) => Object.values(window.__velmora.projectService.getRepositoryState()[list].items)
+        .filter((item) => item.name === itemName).length === 2, { list: collection, itemName: source });
+      const after = await repositoryState();
+      const copyId = Object.entries(after[collection].items).find(([id, item]) => item.name === source && id !== sourceId)[0];
+      const stored = draftsOf(type).map((draft) => draft.payload).filter((payload) => Object.values(payload).includes(copyId));
+      assert.equal(stored.length, 1);
+      assert.equal(stored[0].data.name, source);
+      // Placed directly after its source, in the same folder.
+      const siblings = (function find(nodes) {
+        for (const node of nodes) {
+          if (node.id === sourceId) return nodes;
+          const inner = find(node.children ?? []);
+          if (inner) return inner;
+        }
+        return null;
+      }(after[collection].tree)).map((node) => node.id);
+      assert.equal(siblings[siblings.indexOf(sourceId) + 1], copyId);
+      assert.equal(await page.evaluate((tag) => document.querySelector(`#under-test ${tag}`).deps.store.getState().selectedItemId, `vlm-${name}`), copyId);
+    });
+  }
+});
+
+describe('controls detail', () => {
+  test('a right click on a key binding offers Delete, which stores the list without that key', async () => {
+    const controlId = await idByName('controls', 'Tap Anywhere');
+    const keyup = { enter: { payload: { actions: { nextLine: {} } } }, space: { payload: { actions: { toggleAutoMode: {} } } } };
+    await page.evaluate((options) => window.__velmora.projectService.updateControlItem(options), { controlId, data: { keyup } });
+    await mount('controls');
+    await pageOf('controls').locator('.card', { hasText: 'Tap Anywhere' }).click();
+    const before = draftsOf('control.update').length;
+    await pageOf('controls').locator('.keyRow[data-list="keyup"][data-key="enter"]').click({ button: 'right' });
+    assert.equal(draftsOf('control.update').length, before);
+    await pageOf('controls').locator('lmcr-dropdown-menu').getByText('Delete', { exact: true }).click();
+    await pageOf('controls').locator('.keyRow[data-list="keyup"][data-key="enter"]').waitFor({ state: 'detached' });
+    const sent = draftsOf('control.update').slice(before).map((draft) => draft.payload);
+    assert.equal(sent.length, 1);
+    assert.deepEqual(Object.keys(sent[0].data.keyup), ['space']);
+  });
+
+  test("the detail's Delete removes the selected control", async () => {
+    await page.evaluate(() => window.__velmora.projectService.createControlItem({ name: 'Spare Control' }));
+    await mount('controls');
+    await pageOf('controls').locator('.card', { hasText: 'Spare Control' }).click();
+    const spareId = await idByName('controls', 'Spare Control');
+    await pageOf('controls').locator('#deleteItem').click();
+    await page.waitForFunction(() => !Object.values(window.__velmora.projectService.getRepositoryState().controls.items).some((item) => item.name === 'Spare Control'));
+    assert.deepEqual(draftsOf('control.delete').map((draft) => draft.payload.controlIds), [[spareId]]);
+  });
+});

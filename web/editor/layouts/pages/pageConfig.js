@@ -29,7 +29,7 @@ export const PAGE_CONFIG = {
     addDefaults: { name: '', layoutType: 'general', description: '', tagIds: [], isFragment: false },
     emptyName: 'Please enter a layout name',
     texts: { create: 'Failed to create layout.', update: 'Failed to update layout.', duplicate: 'Failed to duplicate layout.', tags: 'Failed to update layout tags.' },
-    centerMenu: [{ label: 'Edit', value: 'edit-item' }, { label: 'Delete', value: 'delete-item' }],
+    centerMenu: [{ label: 'Duplicate', value: 'duplicate-item' }, { label: 'Delete', value: 'delete-item' }],
     itemMenu: [{ label: 'Rename', value: 'rename-item' }, { label: 'Duplicate', value: 'duplicate-item' }, { label: 'Delete', value: 'delete-item' }],
     card: (item) => ({ id: item.id, name: item.name, cardKind: 'image', previewFileId: item.thumbnailFileId, canPreview: false, tagIds: item.tagIds }),
     detailFields: (item) => [
@@ -67,7 +67,7 @@ export const PAGE_CONFIG = {
     addDefaults: { name: '', description: '', tagIds: [], animationType: 'update' },
     emptyName: 'Please enter an animation name.',
     texts: { create: 'Failed to create animation.', update: 'Failed to update animation.', duplicate: 'Failed to duplicate animation.', tags: 'Failed to update animation tags.' },
-    centerMenu: [{ label: 'Edit', value: 'edit-item' }, { label: 'Delete', value: 'delete-item' }],
+    centerMenu: [{ label: 'Edit', value: 'edit-item' }, { label: 'Duplicate', value: 'duplicate-item' }, { label: 'Delete', value: 'delete-item' }],
     itemMenu: [{ label: 'Edit', value: 'edit-item' }, { label: 'Rename', value: 'rename-item' }, { label: 'Duplicate', value: 'duplicate-item' }, { label: 'Delete', value: 'delete-item' }],
     card: (item) => ({ id: item.id, name: item.name, cardKind: 'image', canPreview: false, tagIds: item.tagIds }),
     detailFields: (item) => [

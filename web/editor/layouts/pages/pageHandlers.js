@@ -51,6 +51,7 @@ export function createPageHandlers(kind) {
   }
 
   async function remove(deps, itemId, fromCard) {
+    if (!itemOf(deps, itemId)) return undefined;
     const state = deps.projectService.getRepositoryState();
     const guard = await checkLayoutOrControlDeletion({ projectService: deps.projectService, state, resourceType, itemId, fromCard });
     if (!guard.canDelete) return alertError(deps, guard.message);
@@ -144,6 +145,8 @@ export function createPageHandlers(kind) {
     handleCardDoubleClick: (deps, { _event }) => openEditor(deps, _event.detail?.itemId),
     handleCardEdit: (deps, { _event }) => openEditor(deps, _event.detail?.itemId),
     handleCardDelete: (deps, { _event }) => remove(deps, _event.detail?.itemId, true),
+    handleCardDuplicate: (deps, { _event }) => duplicate(deps, _event.detail?.itemId),
+    handleDetailDeleteClick: (deps) => remove(deps, deps.store.getState().selectedItemId, true),
     handleDuplicateClick: (deps) => duplicate(deps, deps.store.getState().selectedItemId),
     handleDetailHeaderClick(deps) {
       const { selectedItemId, selectedFolderId } = deps.store.getState();
@@ -196,6 +199,19 @@ export function createPageHandlers(kind) {
     handleKeyRowMenu(deps, { _event }) {
       _event.preventDefault();
       const { list, key } = _event.currentTarget?.dataset ?? {};
+      deps.store.openKeyMenu({ list, key, x: _event.clientX, y: _event.clientY });
+      deps.render();
+    },
+    handleKeyMenuClose(deps) {
+      deps.store.closeKeyMenu();
+      deps.render();
+    },
+    handleKeyMenuItemClick(deps, { _event }) {
+      _event.stopPropagation();
+      const { list, key } = deps.store.getState().keyMenu;
+      deps.store.closeKeyMenu();
+      deps.render();
+      if (_event.detail?.item?.value !== 'delete-key' || !list || !key) return undefined;
       return saveBindings(deps, list, withoutKeyBinding(selectedItem(deps)?.[list], key));
     },
     handleKeyActionsChange(deps, { _event }) {

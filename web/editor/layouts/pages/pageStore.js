@@ -10,6 +10,8 @@ const KEY_FORM = (options) => ({
   actions: { buttons: [{ id: 'submit', label: 'Continue', validate: true }] },
 });
 
+const KEY_MENU = [{ label: 'Delete', value: 'delete-key' }];
+
 function bindingLists(item) {
   return ['keyboard', 'keyup'].map((list) => ({
     list, title: list === 'keyboard' ? 'Key Down' : 'Key Up', emptyText: EMPTY_LIST_TEXT[list],
@@ -25,7 +27,7 @@ export function createPageStore(kind) {
     centerItemContextMenuItems: config.centerMenu, buildMediaItem: config.card, buildDetailFields: config.detailFields,
     createEditForm: (state) => (state.editMode === 'add' ? config.addForm : config.editForm),
     tagging: { scopeKey: config.resourceType, tagFilterPlaceholder: 'Filter tags' },
-    extraState: () => ({ editMode: 'edit', addParentId: null, keyList: undefined, keyDialogOpen: false, keyDefaults: {}, editingKey: undefined }),
+    extraState: () => ({ editMode: 'edit', addParentId: null, keyList: undefined, keyDialogOpen: false, keyDefaults: {}, editingKey: undefined, keyMenu: { open: false } }),
     extendViewData: (state, view) => {
       const selected = state.selectedItemId ? state.data.items?.[state.selectedItemId] : undefined;
       return {
@@ -35,6 +37,8 @@ export function createPageStore(kind) {
         keyDialogOpen: state.keyDialogOpen,
         keyForm: KEY_FORM(availableKeys(selected?.[state.keyList])),
         keyDefaults: state.keyDefaults,
+        keyMenu: state.keyMenu,
+        keyMenuItems: KEY_MENU,
       };
     },
   });
@@ -53,5 +57,7 @@ export function createPageStore(kind) {
     },
     closeKeyDialog({ state }) { state.keyDialogOpen = false; },
     setEditingKey({ state }, { list, key }) { Object.assign(state, { keyList: list, editingKey: key }); },
+    openKeyMenu({ state }, { list, key, x, y }) { state.keyMenu = { open: true, list, key, x, y }; },
+    closeKeyMenu({ state }) { state.keyMenu = { open: false }; },
   };
 }

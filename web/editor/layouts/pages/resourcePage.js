@@ -1,5 +1,5 @@
 // The layouts or controls page as a component definition: explorer, cards by folder, the detail column with
-// open and duplicate buttons (and a control's key bindings), and the dialogs.
+// open, duplicate and delete buttons (and a control's key bindings with their menu), and the dialogs.
 import { parse } from '../../../tovaro/index.js';
 import { EXPLORER, on } from '../../resources/engine/mediaResourcePage.js';
 import { createPageHandlers } from './pageHandlers.js';
@@ -29,6 +29,7 @@ const DETAIL = {
       { '$if !isFolderSelected': [{ 'lmcr-view d=h g=sm p=md': [
         { 'lmcr-button#openEditor s=sm': 'Open' },
         { '$if !isControlPage': [{ 'lmcr-button#duplicate v=ol s=sm': 'Duplicate' }] },
+        { 'lmcr-button#deleteItem v=ol s=sm': 'Delete' },
       ] }] },
       { 'vlm-detail-view :fields=${detailFields}': [
         { 'lmcr-tag-select#detailTags slot=item-tags :options=${tagFilterOptions} :selectedValues=${selectedItemTagIds} :draftSelectedValues=${detailTagDraftValues} :open=${isDetailTagSelectOpen} :addOption=${detailTagAddOption} placeholder="Select tags"': [] },
@@ -46,6 +47,7 @@ const DIALOGS = [
   dialog('isCreateTagDialogOpen', 'createTagDialog', { 'lmcr-form#createTagForm :form=${createTagForm} :defaultValues=${createTagDefaultValues}': [] }),
   dialog('keyDialogOpen', 'keyDialog', { 'lmcr-form#keyForm :form=${keyForm} :defaultValues=${keyDefaults}': [] }),
   { '$if isControlPage': [{ 'vlm-system-actions#keyActions actionsType=system': [] }] },
+  { '$if keyMenu.open': [{ 'lmcr-dropdown-menu#keyMenu open :items=${keyMenuItems} :x=${keyMenu.x} :y=${keyMenu.y}': [] }] },
 ];
 
 export function resourcePage(kind, componentName) {
@@ -61,13 +63,14 @@ export function resourcePage(kind, componentName) {
         }),
         groupview: on({
           'item-click': 'handleCardClick', 'item-dblclick': 'handleCardDoubleClick', 'item-edit': 'handleCardEdit',
-          'item-delete': 'handleCardDelete', 'upload-click': 'handleAddClick', 'search-input': 'handleSearchInput',
+          'item-delete': 'handleCardDelete', 'item-duplicate': 'handleCardDuplicate', 'upload-click': 'handleAddClick', 'search-input': 'handleSearchInput',
           'tag-filter-change': 'handleTagFilterChange', 'tag-filter-add-option-click': 'handleTagFilterAddOptionClick',
           'menu-click': 'handleMobileFileExplorerOpen',
         }),
         detailHeader: on({ click: 'handleDetailHeaderClick' }),
         openEditor: on({ click: 'handleOpenEditorClick' }),
         duplicate: on({ click: 'handleDuplicateClick' }),
+        deleteItem: on({ click: 'handleDetailDeleteClick' }),
         detailTags: on({
           'value-change': 'handleDetailTagValueChange', 'draft-value-change': 'handleDetailTagDraftValueChange',
           'open-change': 'handleDetailTagOpenChange', 'add-option-click': 'handleDetailTagAddOptionClick',
@@ -82,6 +85,7 @@ export function resourcePage(kind, componentName) {
         keyForm: on({ 'form-action': 'handleKeyFormAction' }),
         '.keyAdd': on({ click: 'handleKeyAddClick' }),
         '.keyRow': on({ click: 'handleKeyRowClick', contextmenu: 'handleKeyRowMenu' }),
+        keyMenu: on({ close: 'handleKeyMenuClose', 'item-click': 'handleKeyMenuItemClick' }),
         keyActions: on({ 'actions-change': 'handleKeyActionsChange', 'action-delete': 'handleKeyActionDelete' }),
       },
       styles: { '.scope:focus': { outline: 'none' } },

@@ -7,7 +7,7 @@ import {
   zoomLevelOf,
 } from './mediaGrid.js';
 
-const MENU_EVENTS = { 'edit-item': 'item-edit', 'preview-item': 'item-preview', 'delete-item': 'item-delete' };
+const MENU_EVENTS = { 'edit-item': 'item-edit', 'preview-item': 'item-preview', 'delete-item': 'item-delete', 'duplicate-item': 'item-duplicate' };
 const DEFAULT_MENU = [{ label: 'Delete', value: 'delete-item' }];
 
 const updates = new WeakSet(); // stores with a redraw queued for the end of the current task
