@@ -1,5 +1,7 @@
-// vlm-about: the application's version, the update check and the community links.
+// vlm-about: the application's version, the update check and the community links. In touch mode the side
+// panel hides and the title stays at the top while the page scrolls.
 import { composite } from '../../ui/library/composites/composite.js';
+import { isTouchConfig } from '../shell/touchMode.js';
 import { SETTINGS_PANEL } from './settingsPanel.js';
 
 export const COMMUNITY_LINKS = [
@@ -20,7 +22,7 @@ export const about = composite({
     'lmcr-view d=h h=100vh': [
       SETTINGS_PANEL,
       { 'lmcr-view class=body p=lg g=lg w=1fg': [
-        { 'lmcr-text s=h3': 'About' },
+        { 'lmcr-view class=title pv=sm data-sticky=${isTouchMode} data-testid=about-title': [{ 'lmcr-text s=h3': 'About' }] },
         { 'lmcr-view g=sm': [
           { 'lmcr-text s=md': 'Version Information' },
           { 'lmcr-text s=sm data-testid=app-version': '${versionText}' },
@@ -33,6 +35,9 @@ export const about = composite({
       ] },
     ],
   }],
+  styles: {
+    '.title[data-sticky="true"]': { position: 'sticky', top: '0', 'z-index': '1', background: 'var(--background)' },
+  },
   refs: {
     checkUpdates: { eventListeners: { click: { handler: 'handleCheckUpdates' } } },
     '.link': { eventListeners: { click: { handler: 'handleLink' } } },
@@ -44,6 +49,7 @@ export const about = composite({
       canUpdate: state.platform !== 'web',
       links: COMMUNITY_LINKS,
       uiConfig: props.uiConfig ?? null,
+      isTouchMode: String(isTouchConfig(props.uiConfig)),
       selected: 'about',
     }),
     setInfo: ({ state }, { version, platform }) => Object.assign(state, { version, platform }),

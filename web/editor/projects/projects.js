@@ -3,6 +3,7 @@
 // the header for the logo and a "+" menu.
 import { composite, textOf } from '../../ui/library/composites/composite.js';
 import { alertOpenFailure } from '../shell/openFailure.js';
+import { isTouchConfig } from '../shell/touchMode.js';
 import { CREATE_DEFAULTS } from './projectForm.js';
 import { creationRequest } from './projectForm.js';
 import { PROJECT_LOGO_PLACEHOLDER } from '../shell/sidebar.js';
@@ -12,7 +13,6 @@ import { CLOUD_REFS, CLOUD_SECTION, cloudCardsView } from './cloudSection.js';
 import { APP_LOGO, TOUCH_HEADER, TOUCH_MENU } from './touchHeader.js';
 
 export const SHOW_CLOUD_PROJECTS = false;
-const isTouch = (config) => config?.id === 'touch' || config?.inputMode === 'touch';
 const WEB_PLATFORM = 'web';
 
 const alert = (appService, message, title = 'Error') =>
@@ -158,7 +158,7 @@ export const projects = composite({
   handlers: {
     handleBeforeMount: (deps) => {
       deps.store.setSetup({
-        isTouchMode: isTouch(deps.props.uiConfig ?? deps.appService.getUIConfig()),
+        isTouchMode: isTouchConfig(deps.props.uiConfig ?? deps.appService.getUIConfig()),
         showCloudProjects: deps.appService.getUserConfig('projects.showCloudProjects') === true,
       });
     },

@@ -7,6 +7,7 @@ import { addNavigationIcons } from './icons.js';
 import { loadingText } from './loading.js';
 import { scenesInOrder } from './mobileSidebar.js';
 import { createNavigator } from './navigator.js';
+import { isTouchConfig } from './touchMode.js';
 import { helpAddress, isBareRoute, SHORTCUT_PAGES, SHORTCUT_WINDOW_MS } from './routes.js';
 
 export const DOCS_BASE_URL = 'https://docs.velmora.app';
@@ -24,8 +25,6 @@ const EDITABLE_TAGS = new Set(['input', 'textarea', 'select', 'lmcr-input', 'lmc
 
 // Per element: the navigator, the pending shortcut and the frame-coalesced render.
 const runtimes = new WeakMap();
-
-const isTouch = (config) => config?.id === 'touch' || config?.inputMode === 'touch';
 
 function isTyping(appService, event) {
   if (appService.isInputFocused?.()) return true;
@@ -164,7 +163,7 @@ export const app = composite({
     },
     setUIConfig: ({ state }, { uiConfig }) => {
       state.uiConfig = uiConfig;
-      state.isTouchMode = isTouch(uiConfig);
+      state.isTouchMode = isTouchConfig(uiConfig);
     },
     setRoute: ({ state }, { route, pageTag }) => {
       state.currentRoute = route;

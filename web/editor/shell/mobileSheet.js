@@ -10,7 +10,7 @@ export const mobileSheet = composite({
       { 'div#sheet class=sheet': [{ 'slot name=content': [] }] },
     ],
   }],
-  refs: { overlay: { eventListeners: { click: { handler: 'handleOverlayClick' } } } },
+  refs: { overlay: { eventListeners: { click: { handler: 'handleOverlayClick' } } }, sheet: {} },
   styles: {
     '.overlay': { position: 'fixed', inset: '0', background: 'rgb(0 0 0 / 0.5)' },
     '.sheet': {

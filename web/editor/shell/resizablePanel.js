@@ -1,6 +1,7 @@
 // vlm-resizable-panel: a side panel whose width the user drags; the width is kept in the user settings.
 import { composite } from '../../ui/library/composites/composite.js';
 import { clampWidth, initialWidth, panelLimits, widthSettingPath } from './panelWidth.js';
+import { isTouchConfig } from './touchMode.js';
 
 function sizesOf(deps) {
   const parent = deps.refs.panel?.parentElement ?? document.documentElement;
@@ -32,7 +33,7 @@ export const resizablePanel = composite({
   store: {
     createInitialState: () => ({ width: null }),
     selectViewData: ({ props }) => ({
-      visible: !(props.uiConfig?.id === 'touch' || props.uiConfig?.inputMode === 'touch'),
+      visible: !isTouchConfig(props.uiConfig),
       side: props.resizeSide === 'left' ? 'left' : 'right',
     }),
     setWidth: ({ state }, { width }) => { state.width = width; },

@@ -3,8 +3,10 @@
 // tag dialogs. Each page brings its own cards or rows, detail slots, dialogs and events.
 import { parse } from '../../../tovaro/index.js';
 import { EXPLORER, on } from './mediaResourcePage.js';
+import { EXPLORER_BUTTON, TOUCH_REFS, TOUCH_STYLES, TOUCH_TABS, touchLayout } from './touchLayout.js';
 
 const TOOLBAR = { 'lmcr-view d=h wrap av=c g=sm ph=md pv=sm bwb=xs bc=bo': [
+  EXPLORER_BUTTON,
   { 'lmcr-text s=lg': '${title}' },
   { 'lmcr-view w=1fg': [] },
   { '$if isDesktop': [{ 'lmcr-input#search w=180 :value=${searchQuery} :placeholder=${searchPlaceholder}': [] }] },
@@ -24,15 +26,18 @@ export const groupedCentre = (groupBody) => ({ 'lmcr-view d=v w=1fg h=f': [TOOLB
   ] }] },
 ] }] });
 
-const detail = (tagSlot, detailSlots) => ({
+// The selected item's name and fields: the detail column on the desktop, the bottom sheet in touch mode.
+const detailBody = (tagSlot, detailSlots) => [
+  { 'lmcr-view#detailHeader d=h av=c ph=md h=48 bwb=xs bc=bo cur=pointer': [{ 'lmcr-text s=lg class=detailName': '${selectedName}' }] },
+  { 'lmcr-view p=md': [{ 'vlm-detail-view#detailView :fields=${detailFields}': [
+    ...detailSlots,
+    { [`lmcr-tag-select#detailTags slot=${tagSlot} :options=\${tagFilterOptions} :selectedValues=\${selectedItemTagIds} :draftSelectedValues=\${detailTagDraftValues} :open=\${isDetailTagSelectOpen} :addOption=\${detailTagAddOption} placeholder="Select tags"`]: [] },
+  ] }] },
+];
+
+const detail = (body) => ({
   '$if isDesktop': [{ 'lmcr-view class=detail d=v w=300 h=f bwl=xs bc=bo': [
-    { '$if hasSelection': [
-      { 'lmcr-view#detailHeader d=h av=c ph=md h=48 bwb=xs bc=bo cur=pointer': [{ 'lmcr-text s=lg class=detailName': '${selectedName}' }] },
-      { 'lmcr-view p=md': [{ 'vlm-detail-view#detailView :fields=${detailFields}': [
-        ...detailSlots,
-        { [`lmcr-tag-select#detailTags slot=${tagSlot} :options=\${tagFilterOptions} :selectedValues=\${selectedItemTagIds} :draftSelectedValues=\${detailTagDraftValues} :open=\${isDetailTagSelectOpen} :addOption=\${detailTagAddOption} placeholder="Select tags"`]: [] },
-      ] }] },
-    ], '$else': [{ 'lmcr-view p=md': [{ 'lmcr-text c=mu': 'No selection' }] }] },
+    { '$if hasSelection': body, '$else': [{ 'lmcr-view p=md': [{ 'lmcr-text c=mu': 'No selection' }] }] },
   ] }],
 });
 
@@ -78,15 +83,20 @@ const REFS = {
 
 /** A catalog page definition; `centre` is its middle column, `tagSlot` names the detail's tag slot. */
 export function catalogPage({ componentName, centre, tagSlot, detailSlots = [], dialogs = [], refs = {}, styles = {}, store, handlers, methods }) {
+  const body = detailBody(tagSlot, detailSlots);
   const definition = {
     schema: { componentName, propsSchema: { type: 'object', properties: {} } },
     view: {
       template: parse([
-        { 'lmcr-view d=h w=f h=f': [{ '$if isDesktop': [EXPLORER] }, centre, detail(tagSlot, detailSlots)] },
+        { 'lmcr-view d=v w=f h=f': [TOUCH_TABS, { 'lmcr-view d=h w=f h=1fg': [{ '$if isDesktop': [EXPLORER] }, centre, detail(body)] }] },
+        touchLayout(EXPLORER, body),
         ...DIALOGS, ...dialogs, CARD_MENU,
       ]),
-      refs: { ...REFS, ...refs },
-      styles: { '.scope:focus': { outline: 'none' }, '.cardName': { 'white-space': 'nowrap', overflow: 'hidden', 'text-overflow': 'ellipsis' }, ...styles },
+      refs: { ...REFS, ...TOUCH_REFS, ...refs },
+      styles: {
+        '.scope:focus': { outline: 'none' }, '.cardName': { 'white-space': 'nowrap', overflow: 'hidden', 'text-overflow': 'ellipsis' },
+        ...TOUCH_STYLES, ...styles,
+      },
     },
     store,
     handlers,

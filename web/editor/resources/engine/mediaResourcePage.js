@@ -2,6 +2,7 @@
 // by folder, the detail column with the item's tags, and the edit, folder and tag dialogs. Each page adds its
 // own detail slots, edit-dialog file slot, card events and overlays.
 import { parse } from '../../../tovaro/index.js';
+import { TOUCH_REFS, TOUCH_STYLES, TOUCH_TABS, touchLayout } from './touchLayout.js';
 
 /**
  * The explorer column of every resource page: the pages of its category (its own selected), so each is one click
@@ -21,15 +22,18 @@ const groups = (itemsPerRowConfigKey, extraAttributes) => ({
   'lmcr-view w=1fg h=f': [{ [`vlm-media-resources-view#groupview ${GROUP_ATTRIBUTES} itemsPerRowConfigKey=${itemsPerRowConfigKey}${extraAttributes}`]: [] }],
 });
 
-const detail = (slotPrefix, detailSlots) => ({
+// The selected item's name and fields: the detail column on the desktop, the bottom sheet in touch mode.
+const detailBody = (slotPrefix, detailSlots) => [
+  { 'lmcr-view#detailHeader d=h av=c ph=md h=48 bwb=xs bc=bo cur=pointer': [{ 'lmcr-text s=lg class=detailName': '${selectedName}' }] },
+  { 'vlm-detail-view :fields=${detailFields}': [
+    ...detailSlots,
+    { [`lmcr-tag-select#detailTags slot=${slotPrefix}-tags :options=\${tagFilterOptions} :selectedValues=\${selectedItemTagIds} :draftSelectedValues=\${detailTagDraftValues} :open=\${isDetailTagSelectOpen} :addOption=\${detailTagAddOption} placeholder="Select tags"`]: [] },
+  ] },
+];
+
+const detail = (body) => ({
   '$if isDesktop': [{ 'lmcr-view class=detail d=v w=300 h=f bwl=xs bc=bo': [
-    { '$if hasSelection': [
-      { 'lmcr-view#detailHeader d=h av=c ph=md h=48 bwb=xs bc=bo cur=pointer': [{ 'lmcr-text s=lg class=detailName': '${selectedName}' }] },
-      { 'vlm-detail-view :fields=${detailFields}': [
-        ...detailSlots,
-        { [`lmcr-tag-select#detailTags slot=${slotPrefix}-tags :options=\${tagFilterOptions} :selectedValues=\${selectedItemTagIds} :draftSelectedValues=\${detailTagDraftValues} :open=\${isDetailTagSelectOpen} :addOption=\${detailTagAddOption} placeholder="Select tags"`]: [] },
-      ] },
-    ], '$else': [{ 'lmcr-view p=md': [{ 'lmcr-text c=mu': 'No selection' }] }] },
+    { '$if hasSelection': body, '$else': [{ 'lmcr-view p=md': [{ 'lmcr-text c=mu': 'No selection' }] }] },
   ] }],
 });
 
@@ -87,16 +91,20 @@ export function mediaResourcePage({
   componentName, slotPrefix, itemsPerRowConfigKey, store, handlers, groupAttributes = '', detailSlots = [], editFileContent,
   overlays = [], cardEvents = {}, refs = {}, styles = {},
 }) {
+  const body = detailBody(slotPrefix, detailSlots);
   return {
     schema: { componentName, propsSchema: { type: 'object', properties: {} } },
     view: {
       template: parse([
-        { 'lmcr-view d=h w=f h=f': [{ '$if isDesktop': [EXPLORER] }, groups(itemsPerRowConfigKey, groupAttributes), detail(slotPrefix, detailSlots)] },
+        { 'lmcr-view d=v w=f h=f': [TOUCH_TABS, { 'lmcr-view d=h w=f h=1fg': [
+          { '$if isDesktop': [EXPLORER] }, groups(itemsPerRowConfigKey, groupAttributes), detail(body),
+        ] }] },
+        touchLayout(EXPLORER, body),
         ...dialogs(slotPrefix, editFileContent),
         ...overlays,
       ]),
-      refs: { ...REFS, groupview: on({ ...CARD_EVENTS, ...cardEvents }), ...refs },
-      styles: { '.scope:focus': { outline: 'none' }, ...styles },
+      refs: { ...REFS, ...TOUCH_REFS, groupview: on({ ...CARD_EVENTS, ...cardEvents }), ...refs },
+      styles: { '.scope:focus': { outline: 'none' }, ...TOUCH_STYLES, ...styles },
     },
     store,
     handlers,
