@@ -15,7 +15,7 @@ const openMenu = (page, entryPoint) => actions({
 const activeWhen = (target, value) => [{ when: when(target, value), set: { textStyleId: style('Menu Item Active') } }];
 
 function defaultAdv() {
-  return [{
+  const dialogueBox = {
     type: 'container', name: 'Dialogue Box', x: 0, y: 760, width: 1920, height: 320,
     children: [
       { type: 'sprite', name: 'Box Image', x: 0, y: 0, width: 1920, height: 320, imageId: image('dialogue_box') },
@@ -33,9 +33,11 @@ function defaultAdv() {
           text('Continue Hint', '>>', { x: 1400, y: 150, textStyleId: style('Default'), $when: 'runtime.isLineCompleted == true' }),
         ],
       },
-      { type: 'fragment-ref', name: 'Quick Menu', x: 0, y: 0, fragmentLayoutId: ref.layout('Dialogue Menu') },
     ],
-  }];
+  };
+  // The quick menu places its content in screen coordinates, so its fragment sits at the layout's origin.
+  const quickMenu = { type: 'fragment-ref', name: 'Quick Menu', x: 0, y: 0, fragmentLayoutId: ref.layout('Dialogue Menu') };
+  return [dialogueBox, quickMenu];
 }
 
 function defaultNvl() {

@@ -192,6 +192,7 @@ describe('versions and their web exports', () => {
     const errors = [];
     player.on('pageerror', (error) => errors.push(error.message));
     await player.goto(server.url);
+    assert.equal(await player.title(), 'My Story', 'the page is titled with the project\'s name');
     await player.locator('#loading.ready', { hasText: 'Click to start' }).click();
     await player.locator('#loading.hidden').waitFor({ state: 'attached' });
     let lit = 0;

@@ -1,11 +1,16 @@
 // The fixed page of an exported build: a loading overlay and the stage, sized to the game's aspect ratio from
-// the custom properties that the player sets, then the player script.
-export const PLAYER_INDEX_HTML = `<!doctype html>
+// the custom properties that the player sets, then the player script. The page is titled with the game's name.
+const PRODUCT_NAME = 'Velmora Zirozed';
+const HTML_ESCAPES = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' };
+const escapeHtml = (text) => text.replace(/[&<>"]/g, (char) => HTML_ESCAPES[char]);
+
+/** The page titled `title` (the project's name); a blank name gives the product's name. */
+export const playerIndexHtml = (title) => `<!doctype html>
 <html lang="en">
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
-<title>Velmora Zirozed</title>
+<title>${escapeHtml(String(title ?? '').trim() || PRODUCT_NAME)}</title>
 <style>
 html, body { margin: 0; padding: 0; width: 100%; height: 100%; overflow: hidden; background: #000; }
 body { display: flex; align-items: center; justify-content: center; }
@@ -31,3 +36,5 @@ body { display: flex; align-items: center; justify-content: center; }
 <script type="module" src="./main.js"></script>
 </html>
 `;
+
+export const PLAYER_INDEX_HTML = playerIndexHtml(PRODUCT_NAME);

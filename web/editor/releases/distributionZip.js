@@ -1,7 +1,7 @@
 // The export operations behind "Export Web": the save dialog, then the export command with the resolved project
 // files, the instructions and the player's page and script.
 import { invoke as bridgeInvoke } from '../../native/invoke.js';
-import { PLAYER_INDEX_HTML } from '../../player/playerPage.js';
+import { playerIndexHtml } from '../../player/playerPage.js';
 import { resolveExportAssets } from './exportFiles.js';
 
 export const PLAYER_SCRIPT_URL = '/bundle/main.js';
@@ -13,10 +13,11 @@ export function logExportStats(stats) {
 }
 
 /**
- * The player script as this interface serves it, fetched anew for each export. Anything but a 2xx answer of a
- * JavaScript type fails: a page or an error text stored as main.js would leave a build that cannot start.
+ * The player's page titled `title` and the player script as this interface serves it, fetched anew for each
+ * export. Anything but a 2xx answer of a JavaScript type fails: a page or an error text stored as main.js would
+ * leave a build that cannot start.
  */
-export async function loadStaticBundleFiles(fetchImpl = globalThis.fetch) {
+export async function loadStaticBundleFiles(fetchImpl = globalThis.fetch, title = undefined) {
   let response;
   try {
     response = await fetchImpl(PLAYER_SCRIPT_URL, { cache: 'no-store' });
@@ -25,7 +26,7 @@ export async function loadStaticBundleFiles(fetchImpl = globalThis.fetch) {
     throw new Error(PLAYER_SCRIPT_MISSING, { cause: error });
   }
   if (!response.ok || !JAVASCRIPT_TYPE.test(response.headers.get('content-type') ?? '')) throw new Error(PLAYER_SCRIPT_MISSING);
-  return { indexHtml: PLAYER_INDEX_HTML, mainJs: await response.text() };
+  return { indexHtml: playerIndexHtml(title), mainJs: await response.text() };
 }
 
 /**
@@ -44,11 +45,14 @@ export function createDistributionZipExporter({ saveFilePicker, projectFilesFold
     });
   }
 
-  /** Resolves with {outputPath, skippedFileIds, stats}; `skippedFileIds` names project files that were missing. */
+  /**
+   * Resolves with {outputPath, skippedFileIds, stats}; `skippedFileIds` names project files that were missing.
+   * `options.title` titles the game's page.
+   */
   async function createDistributionZipStreamedToPath(instructions, fileEntries, outputPath, options = {}) {
     const filesFolder = await projectFilesFolder();
     const { assets, skipped } = await resolveExportAssets(fileEntries, { filesFolder, joinPath, exists });
-    const { indexHtml, mainJs } = await loadStaticBundleFiles(fetchImpl);
+    const { indexHtml, mainJs } = await loadStaticBundleFiles(fetchImpl, options.title);
     const stats = await invoke('create_distribution_zip_streamed', {
       outputPath, assets, instructionsJson: JSON.stringify(instructions), indexHtml, mainJs, usePartFile: options.usePartFile ?? true,
     });

@@ -93,4 +93,12 @@ describe('the player script', () => {
       console.error = error;
     }
   });
+
+  test('the page is titled with the project\'s name as text; a blank name gives the product\'s name', async () => {
+    const cases = [['My Story', 'My Story'], ['Tom & <Jerry>', 'Tom &amp; &lt;Jerry&gt;'], ['  ', 'Velmora Zirozed'], [undefined, 'Velmora Zirozed']];
+    for (const [name, title] of cases) {
+      const { indexHtml } = await loadStaticBundleFiles(answer(200, 'text/javascript'), name);
+      assert.match(indexHtml, new RegExp(`<title>${title}</title>`), String(name));
+    }
+  });
 });

@@ -49,7 +49,8 @@ function failureAlert(appService, version, failure) {
  * flow goes on while they are open.
  */
 export async function exportVersionZip({ appService, projectService, exporter, projectId, version }) {
-  const zipName = zipNameOf(appService.getCurrentProjectEntry(), projectId, version);
+  const entry = appService.getCurrentProjectEntry();
+  const zipName = zipNameOf(entry, projectId, version);
   let outputPath;
   try {
     outputPath = await exporter.promptDistributionZipPath(zipName);
@@ -64,7 +65,8 @@ export async function exportVersionZip({ appService, projectService, exporter, p
   appService.showAlert({ message: 'Please wait while the bundle is being created...', title: 'Bundle in progress' });
   try {
     const { instructions, fileEntries } = await buildVersionBundle({ projectService, appVersion: appService.getAppVersion(), actionIndex: version.actionIndex });
-    const result = await exporter.createDistributionZipStreamedToPath(instructions, fileEntries, outputPath);
+    const title = entry?.id === projectId ? entry.name : undefined;
+    const result = await exporter.createDistributionZipStreamedToPath(instructions, fileEntries, outputPath, { title });
     appService.closeAll();
     if (!result) return;
     appService.showAlert({ message: completionMessage(result.outputPath, result.skippedFileIds), title: 'Export completed' });

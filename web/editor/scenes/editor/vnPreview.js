@@ -28,9 +28,14 @@ function reportCurrentLine(deps) {
   send(deps, 'current-line-changed', line);
 }
 
+/** The whole story to play: the main state holds only the lines of the scene being edited, the full history all. */
+async function storyState(deps) {
+  return (await deps.projectService.loadRepositoryState()) ?? deps.projectService.getRepositoryState();
+}
+
 async function startPreview(deps) {
   const { sceneId, sectionId, lineId, muted } = deps.props;
-  const state = deps.projectService.getRepositoryState();
+  const state = await storyState(deps);
   const { width, height } = state?.project?.resolution ?? {};
   deps.refs.previewHost.style.setProperty('--scene-aspect', `${width} / ${height}`);
   await deps.graphicsService.init({ canvas: deps.refs.previewHost, width, height });

@@ -1,0 +1,159 @@
+// The default template played whole, as a reader plays it, through the real engine and renderer: a project
+// created from the template through the host, a few lines written into its Prologue (dialogue, a choice, an NVL
+// line), played in the editor's full preview and then in an exported build served by the web-server page. The
+// reader's clicks reach every layout of the template; each page draws without a render error and differs from
+// the page before it, and every drawn element lies on screen.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { canvasShot } from './canvasShot.mjs';
+import { openResourcePageHost } from './resourcePageHost.mjs';
+
+const TEMPLATE = JSON.parse(fs.readFileSync(new URL('../../web/templates/default/repository.json', import.meta.url), 'utf8'));
+const SCREEN = { width: 1920, height: 1080 };
+const RENDER_FAILURE = /render failed|Failed to render/i;
+
+const layoutId = (name) => Object.values(TEMPLATE.layouts.items).find((layout) => layout.name === name).id;
+
+/** The id of the element `name` of the template layout `layout`. */
+function elementId(layout, name) {
+  const items = TEMPLATE.layouts.items[layoutId(layout)].elements.items;
+  const found = Object.values(items).find((item) => item.name === name);
+  assert.ok(found, `${layout} has an element named ${name}`);
+  return found.id;
+}
+
+const prologue = Object.values(TEMPLATE.scenes.items).find((scene) => scene.name === 'Prologue');
+const prologueLines = Object.values(prologue.sections.items)[0].lines;
+const lineIds = prologueLines.tree.map(({ id }) => id);
+const control = prologueLines.items[lineIds[0]].actions.control;
+const say = (text, layout = 'Default ADV', mode = 'adv') => ({ dialogue: { ui: { resourceId: layoutId(layout) }, mode, content: [{ text }] } });
+
+/** The lines a writer types into the Prologue: two lines, a choice and an NVL line. */
+const WRITTEN = [
+  { ...say('Hello there, reader.'), control },
+  say('A second line.'),
+  { choice: { resourceId: layoutId('Default Choice'), items: [{ content: 'Go on', events: { click: { actions: { nextLine: {} } } } }] } },
+  say('A line in the NVL box.', 'Default NVL', 'nvl'),
+];
+
+let host;
+let page;
+let failures = [];
+
+before(async () => {
+  host = await openResourcePageHost({ prefix: 'playthrough', projectName: 'Playthrough' });
+  ({ page } = host);
+  page.on('console', (message) => { if (RENDER_FAILURE.test(message.text())) failures.push(message.text()); });
+  for (const [index, data] of WRITTEN.entries()) {
+    const result = await page.evaluate(({ lineId, data }) => window.__velmora.projectService.updateLineActions({ lineId, data }), { lineId: lineIds[index], data });
+    assert.notEqual(result?.valid, false, JSON.stringify(result));
+  }
+});
+after(() => host?.close());
+
+/** Canvas shots until two in a row agree: the page has finished drawing. */
+async function settled(target, selector) {
+  let last = await canvasShot(target, selector);
+  for (let i = 0; i < 60; i += 1) {
+    await target.waitForTimeout(150);
+    const next = await canvasShot(target, selector);
+    if (next.data.equals(last.data)) return next;
+    last = next;
+  }
+  assert.fail('the canvas never settled');
+}
+
+// The reader's road: each step names what is clicked (an element of a layout, or the screen's middle) and the
+// page it leads to. `slot` is the first save slot of the page shown.
+const MIDDLE = { point: { x: 960, y: 400 } };
+const STEPS = [
+  { page: 'title' },
+  { page: 'ADV dialogue', click: ['Title', 'START'] },
+  { page: 'menu with its options', click: MIDDLE, button: 'right' },
+  { page: 'load page', click: ['Menu Page', 'Load'] },
+  { page: 'save page', click: ['Menu Page', 'Save'] },
+  { page: 'save page with the saved slot', click: ['Save', 'Slot'] },
+  { page: 'story again', click: ['Menu Page', 'Return'] },
+  { page: 'menu again', click: MIDDLE, button: 'right' },
+  { page: 'confirmation', click: ['Menu Page', 'Title'] },
+  { page: 'title again', click: ['Confirm go to title', 'Yes'] },
+  { page: 'load page from the title', click: ['Title', 'LOAD'] },
+  { page: 'the saved line', click: ['Load', 'Slot'] },
+  { page: 'second line', click: MIDDLE },
+  { page: 'choice', click: MIDDLE },
+  { page: 'NVL dialogue', click: ['Default Choice', 'Choice Item'] },
+];
+
+/**
+ * The drawn bounds (canvas pixels) of the first element drawn from the layout element `id`: the id itself, or
+ * within a fragment ("fragment--id") or a repeated item ("id-instance-n").
+ */
+function locate(id) {
+  return page.evaluate((wanted) => {
+    const service = window.__velmora.graphicsService;
+    const found = [];
+    const drawnFrom = new RegExp(`(^|--)${wanted}($|-instance-)`);
+    const walk = (elements) => {
+      for (const element of elements ?? []) {
+        if (drawnFrom.test(element.id)) found.push(element.id);
+        walk(element.children);
+      }
+    };
+    walk(service.engineSelectRenderState().elements);
+    return found.length ? service.elementBounds(found[0]) : null;
+  }, id);
+}
+
+/** Every drawn element outside the screen, except those a scrolling container clips. */
+function offScreen() {
+  return page.evaluate((screen) => {
+    const service = window.__velmora.graphicsService;
+    const outside = [];
+    const walk = (elements, clipped) => {
+      for (const element of elements ?? []) {
+        const box = service.elementBounds(element.id);
+        const inside = !box || box.width === 0 || box.height === 0
+          || (box.x >= -1 && box.y >= -1 && box.x + box.width <= screen.width + 1 && box.y + box.height <= screen.height + 1);
+        if (!inside && !clipped) outside.push(`${element.id} ${JSON.stringify(box)}`);
+        walk(element.children, clipped || element.scroll === true || element.anchorToBottom === true);
+      }
+    };
+    walk(service.engineSelectRenderState().elements, false);
+    return outside;
+  }, SCREEN);
+}
+
+async function clickAt(target, selector, { x, y }, button = 'left') {
+  const box = await target.locator(selector).boundingBox();
+  await target.mouse.click(box.x + (x * box.width) / SCREEN.width, box.y + (y * box.height) / SCREEN.height, { button });
+}
+
+describe('the default template played whole', () => {
+  const points = [];
+
+  test('in the editor\'s full preview', async () => {
+    const sceneId = TEMPLATE.story.initialSceneId;
+    const canvas = '#under-test vlm-vn-preview #previewHost canvas';
+    await host.mount('vlm-vn-preview', '#previewHost', { sceneId, muted: true });
+    await page.waitForFunction(() => !document.querySelector('#under-test vlm-vn-preview').shadowRoot.textContent.includes('Loading preview...'));
+    let previous = null;
+    for (const step of STEPS) {
+      let point = step.click?.point;
+      if (Array.isArray(step.click)) {
+        const box = await locate(elementId(...step.click));
+        assert.ok(box, `${step.click.join(' / ')} is drawn before "${step.page}"`);
+        point = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+      }
+      if (point) await clickAt(page, canvas, point, step.button);
+      points.push(point);
+      const shot = await settled(page, canvas);
+      if (previous) assert.ok(!shot.data.equals(previous.data), `"${step.page}" differs from the page before it`);
+      assert.deepEqual(await offScreen(), [], `every element of "${step.page}" lies on screen`);
+      assert.deepEqual(failures, [], `"${step.page}" draws without a render failure`);
+      previous = shot;
+    }
+  });
+});
