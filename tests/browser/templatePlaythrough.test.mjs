@@ -4,9 +4,7 @@
 // reader's clicks reach every layout of the template; each page draws without a render error and differs from
 // the page before it, and every drawn element lies on screen.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { canvasShot } from './canvasShot.mjs';
 import { openResourcePageHost } from './resourcePageHost.mjs';
@@ -41,7 +39,7 @@ const WRITTEN = [
 
 let host;
 let page;
-let failures = [];
+const failures = [];
 
 before(async () => {
   host = await openResourcePageHost({ prefix: 'playthrough', projectName: 'Playthrough' });
