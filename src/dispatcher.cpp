@@ -61,14 +61,16 @@ bool media_origin(App& app, const Invoke& invoke) {
 
 bool claim_folder(App& app, const Invoke& invoke) {
   return run_sync(app, invoke, [&] {
-    app.state<project_lock::ProjectFolderLocks>(invoke)->claim(platform::required_arg<std::string>(invoke, "projectPath"));
+    app.state<project_lock::ProjectFolderLocks>(invoke)->claim(
+        platform::required_arg<std::string>(invoke, "projectPath"));
     return Json(nullptr);
   });
 }
 
 bool release_folder(App& app, const Invoke& invoke) {
   return run_sync(app, invoke, [&] {
-    app.state<project_lock::ProjectFolderLocks>(invoke)->release(platform::required_arg<std::string>(invoke, "projectPath"));
+    app.state<project_lock::ProjectFolderLocks>(invoke)->release(
+        platform::required_arg<std::string>(invoke, "projectPath"));
     return Json(nullptr);
   });
 }

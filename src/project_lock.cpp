@@ -30,7 +30,8 @@ bool ProjectFolderLocks::holds_same_folder(int fd) {
   if (::fstat(fd, &wanted) != 0) return false;
   for (const auto& [folder, held] : held_) {
     struct stat known {};
-    if (::fstat(held, &known) == 0 && known.st_dev == wanted.st_dev && known.st_ino == wanted.st_ino) return true;
+    if (::fstat(held, &known) == 0 && known.st_dev == wanted.st_dev && known.st_ino == wanted.st_ino)
+      return true;
   }
   return false;
 }

@@ -1,6 +1,7 @@
 #include "src/lib.hpp"
 
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +19,21 @@
 
 namespace app_lib {
 
+namespace {
+
+// The usual soft limit of 1024 descriptors is shared by the databases, the project files, the servers'
+// connections and the web view; the hard limit is what the system lets this process have.
+void raise_open_file_limit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+}  // namespace
+
 platform::Builder configure(const std::string& page_origin) {
+  raise_open_file_limit();
   platform::Builder builder = platform::default_builder();
   manage_or_stop(builder, project_media_server::ProjectMediaServerState::create(page_origin));
   manage_or_stop(builder, std::make_shared<static_web_server::StaticWebServerState>());

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -109,9 +110,12 @@ void send_head_and_body(int socket, std::string_view head, std::string_view body
 StreamError::StreamError(int error_number) : std::runtime_error(std::strerror(error_number)) {}
 
 std::string read_request_head(int socket) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(REQUEST_HEAD_TIMEOUT_SECONDS);
   std::string buffer;
   char chunk[READ_CHUNK_BYTES];
   for (;;) {
+    // A client sending its head a byte at a time would otherwise renew the read timeout with every byte.
+    if (std::chrono::steady_clock::now() > deadline) throw StreamError(ETIMEDOUT);
     ssize_t count = recv(socket, chunk, sizeof chunk, 0);
     if (count < 0 && retry(socket)) continue;
     if (count < 0) throw StreamError(errno);

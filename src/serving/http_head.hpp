@@ -16,6 +16,12 @@ namespace app_lib::http_head {
 
 inline constexpr std::size_t READ_CHUNK_BYTES = 4096;
 inline constexpr std::size_t MAX_REQUEST_HEAD_BYTES = 65536;
+// A client that has not sent its whole request head within this long is let go: idle connections must
+// not hold the process's descriptors and threads.
+inline constexpr int REQUEST_HEAD_TIMEOUT_SECONDS = 10;
+// The connections one server answers at once; more are closed as soon as they are accepted, so that no
+// number of clients can use up the descriptors the editor's own files and databases need.
+inline constexpr std::size_t MAX_CONNECTIONS_PER_SERVER = 64;
 
 // A failed read or write on a connection: the operating system's error text.
 class StreamError : public std::runtime_error {
@@ -24,7 +30,8 @@ class StreamError : public std::runtime_error {
 };
 
 // Reads until the empty line, the peer's end of stream or the size limit; decoded as UTF-8 with invalid
-// sequences replaced. Throws StreamError on a failed read.
+// sequences replaced. Throws StreamError on a failed read, or when the head has not come whole within
+// REQUEST_HEAD_TIMEOUT_SECONDS (each read waiting at most the socket's read timeout).
 std::string read_request_head(int socket);
 
 struct RequestLine {

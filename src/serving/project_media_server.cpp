@@ -25,7 +25,7 @@ namespace {
 
 using http_head::Descriptor;
 
-constexpr int CLIENT_IO_TIMEOUT_SECONDS = 300;
+constexpr int CLIENT_WRITE_TIMEOUT_SECONDS = 300;
 // A connection is handed to a thread once its request has arrived (or after this long regardless): the
 // thread then reads the request at once instead of sleeping a second time until it comes.
 constexpr int DEFER_ACCEPT_SECONDS = 5;
@@ -211,18 +211,23 @@ void accept_and_answer(std::shared_ptr<Acceptors> acceptors, bool called) {
     if (!std::exchange(called, false) && !take_turn(*acceptors, self, std::exchange(answered, false))) return;
     int socket = accept4(acceptors->listener.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     int accept_error = errno;
-    bool stopping, alone;
+    bool stopping, alone, full;
     {
       std::lock_guard lock(acceptors->mutex);
       --acceptors->accepting;
       stopping = acceptors->stopping;
       alone = acceptors->answering == 0;
-      answered = socket >= 0 && !stopping;
+      full = acceptors->answering >= http_head::MAX_CONNECTIONS_PER_SERVER;
+      answered = socket >= 0 && !stopping && !full;
       if (answered) ++acceptors->answering;
     }
     if (stopping) {
       if (socket >= 0) close(socket);
       return;
+    }
+    if (socket >= 0 && full) {
+      close(socket);
+      continue;
     }
     if (socket < 0) {
       // Back off so that a lasting failure (out of descriptors) does not spin.
@@ -311,8 +316,8 @@ std::shared_ptr<ProjectMediaServerState> ProjectMediaServerState::create(std::st
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t size = sizeof address;
   // Accepted connections inherit the listener's timeouts: a stalled client cannot hold its thread forever.
-  if (!listener || !http_head::set_read_timeout(listener.get(), CLIENT_IO_TIMEOUT_SECONDS) ||
-      !http_head::set_write_timeout(listener.get(), CLIENT_IO_TIMEOUT_SECONDS) ||
+  if (!listener || !http_head::set_read_timeout(listener.get(), http_head::REQUEST_HEAD_TIMEOUT_SECONDS) ||
+      !http_head::set_write_timeout(listener.get(), CLIENT_WRITE_TIMEOUT_SECONDS) ||
       setsockopt(listener.get(), IPPROTO_TCP, TCP_DEFER_ACCEPT, &DEFER_ACCEPT_SECONDS, sizeof(int)) != 0 ||
       bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       listen(listener.get(), SOMAXCONN) != 0 ||

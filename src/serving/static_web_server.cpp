@@ -9,15 +9,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <system_error>
 
 #include "platform/errors.hpp"
 #include "platform/fs_scope.hpp"
 #include "src/serving/http_head.hpp"
+#include "src/serving/waiting_connections.hpp"
 
 namespace fs = std::filesystem;
 
@@ -177,10 +180,10 @@ void serve_connection(int socket, const fs::path& root, std::uint16_t port) {
   if (flags < 0 || fcntl(socket, F_SETFL, flags & ~O_NONBLOCK) != 0)
     return log_static_web_server_error("failed to set client stream blocking mode for root " + shown + ": " +
                                        std::strerror(errno));
-  if (!http_head::set_read_timeout(socket, CLIENT_IO_TIMEOUT_SECONDS))
+  if (!http_head::set_read_timeout(socket, http_head::REQUEST_HEAD_TIMEOUT_SECONDS))
     return log_static_web_server_error("failed to set client read timeout for root " + shown + ": " +
                                        std::strerror(errno));
-  if (!http_head::set_write_timeout(socket, CLIENT_IO_TIMEOUT_SECONDS))
+  if (!http_head::set_write_timeout(socket, CLIENT_WRITE_TIMEOUT_SECONDS))
     return log_static_web_server_error("failed to set client write timeout for root " + shown + ": " +
                                        std::strerror(errno));
   try {
@@ -193,21 +196,25 @@ void serve_connection(int socket, const fs::path& root, std::uint16_t port) {
 
 void run_static_web_server(Descriptor listener, fs::path root, std::uint16_t port,
                            StopChannel stop_receiver) {
+  auto answering = std::make_shared<std::atomic<std::size_t>>(0);
+  http_head::WaitingConnections waiting;
   while (!stop_receiver->load()) {
     // Waiting in poll rather than sleeping answers a new connection at once; a stop is still seen within
     // one interval.
-    pollfd ready{listener.get(), POLLIN, 0};
-    poll(&ready, 1, static_cast<int>(ACCEPT_POLL_INTERVAL.count()));
-    int socket = accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC);
-    if (socket < 0) {
-      if (errno != EAGAIN && errno != EWOULDBLOCK) std::this_thread::sleep_for(ACCEPT_POLL_INTERVAL);
-      continue;
-    }
-    if (int error = http_head::start_detached_thread(
-            [socket, root, port] { serve_connection(socket, root, port); })) {
-      log_static_web_server_error("failed to spawn connection thread for root " + quoted(path_text(root)) +
-                                  ": " + std::strerror(error));
-      close(socket);
+    std::size_t busy = answering->load();
+    std::size_t free =
+        busy < http_head::MAX_CONNECTIONS_PER_SERVER ? http_head::MAX_CONNECTIONS_PER_SERVER - busy : 0;
+    for (int socket : waiting.next_ready(listener.get(), ACCEPT_POLL_INTERVAL, free)) {
+      ++*answering;
+      if (int error = http_head::start_detached_thread([socket, root, port, answering] {
+            serve_connection(socket, root, port);
+            --*answering;
+          })) {
+        log_static_web_server_error("failed to spawn connection thread for root " + quoted(path_text(root)) +
+                                    ": " + std::strerror(error));
+        --*answering;
+        close(socket);
+      }
     }
   }
 }

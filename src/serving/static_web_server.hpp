@@ -18,7 +18,7 @@ namespace app_lib::static_web_server {
 
 inline constexpr std::uint16_t STATIC_SERVER_FIRST_PORT = 38181;
 inline constexpr auto ACCEPT_POLL_INTERVAL = std::chrono::milliseconds(25);
-inline constexpr int CLIENT_IO_TIMEOUT_SECONDS = 300;
+inline constexpr int CLIENT_WRITE_TIMEOUT_SECONDS = 300;
 
 struct StaticWebServerInfo {
   std::string server_id;

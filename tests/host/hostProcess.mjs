@@ -57,13 +57,16 @@ export class HostError extends Error {
 
 /**
  * Starts a host. `configDir` defaults to a new temporary folder, removed again by `close`; `grants`
- * are folders the host treats as picked by the user; `args` are further options such as "--http".
+ * are folders the host treats as picked by the user; `args` are further options such as "--http"; `launcher`
+ * is a command line the host's own is appended to.
  */
-export async function startHost({ configDir, grants = [], args: extra = [] } = {}) {
+export async function startHost({ configDir, grants = [], args: extra = [], launcher = [] } = {}) {
   const ownsConfigDir = !configDir;
   const dir = configDir ?? (await mkdtemp(path.join(tmpdir(), 'vlm-host-')));
   const args = ['--config-dir', dir, ...grants.flatMap((grant) => ['--grant', grant]), ...extra];
-  const child = spawn(hostPath, args, { stdio: ['pipe', 'pipe', 'pipe'] });
+  // `launcher`: a command that runs the host in its own process, such as prlimit with its options.
+  const [program, ...programArgs] = [...launcher, hostPath, ...args];
+  const child = spawn(program, programArgs, { stdio: ['pipe', 'pipe', 'pipe'] });
   await new Promise((resolve, reject) => {
     child.once('spawn', resolve);
     child.once('error', reject);
@@ -82,6 +85,7 @@ export class HostProcess {
 
   constructor(child, configDir, ownsConfigDir) {
     this.#child = child;
+    this.pid = child.pid;
     /** With --http: the loopback URL the host serves, printed on its first line. */
     this.url = new Promise((resolve) => {
       this.#resolveUrl = resolve;
