@@ -202,7 +202,7 @@ describe('preview servers and addresses', () => {
     assert.deepEqual(await call('listStaticWebServers'), []);
   });
 
-  test('only http and https addresses reach the opener, without a program to open them', async () => {
+  test('only http and https addresses reach the opener, without a program to open them; a refusal is shown', async () => {
     const opened = [];
     const opener = (url) => url.pathname.endsWith(encodeURIComponent('plugin:opener|open_url'));
     await page.route(opener, (route) => {
@@ -211,9 +211,12 @@ describe('preview servers and addresses', () => {
     });
     try {
       for (const url of ['file:///etc/passwd', 'javascript:alert(1)', 'mailto:a@b.c', 'not a url']) {
-        assert.deepEqual(await call('openUrl', url), { error: 'Only http and https addresses can be opened.' }, url);
+        assert.equal(await call('openUrl', url), false, url);
+        const alert = page.locator('lmcr-global-ui .message');
+        assert.equal(await alert.textContent(), 'Failed to open the address: Only http and https addresses can be opened.');
+        await page.locator('lmcr-global-ui lmcr-button[data-testid="ok"] button').click();
       }
-      assert.equal(await call('openUrl', 'https://example.com/a?b=1'), null);
+      assert.equal(await call('openUrl', 'https://example.com/a?b=1'), true);
     } finally {
       await page.unroute(opener);
     }

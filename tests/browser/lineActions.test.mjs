@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { build } from 'esbuild';
 import { launchBrowser } from './browser.mjs';
+import { DOCS_BASE_URL } from '../../web/editor/shell/addresses.js';
 
 const ORIGIN = 'http://vlm.test';
 const ENTRY = `
@@ -311,7 +312,7 @@ describe('actions dialog', () => {
     });
     assert.deepEqual(result.before, ['BackgroundPark']);
     assert.equal(result.title, 'BGM');
-    assert.deepEqual(result.opened, ['https://docs.velmora.app/actions/#bgm']);
+    assert.deepEqual(result.opened, [`${DOCS_BASE_URL}/actions/#bgm`]);
     assert.deepEqual(result.changes, [{ bgm: { resourceId: 's1', loop: true, volume: 80, startDelayMs: 0 } }]);
     assert.deepEqual(result.after, ['BackgroundClear', 'BGMTheme']);
     assert.deepEqual(result.deletes, [{ actionType: 'bgm' }]);

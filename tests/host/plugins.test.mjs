@@ -9,6 +9,8 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
 import { hostPath } from './hostProcess.mjs';
+import { COMMUNITY_ADDRESSES, DOCS_BASE_URL } from '../../web/editor/shell/addresses.js';
+import { helpAddress } from '../../web/editor/shell/routes.js';
 
 // A host whose requests may carry a raw body with headers (the form `write_file` takes). `byteGrants` are
 // granted first and may hold bytes that are not UTF-8: they are given as octal escapes ("\\0377") that the
@@ -205,16 +207,22 @@ test('remembered grants that cannot be read are set aside and reported to the fi
   }
 });
 
-test('the opener hands only URLs of the URL scope to the system', async () => {
+test('the opener hands the system every address the editor opens, and nothing outside its URL scope', async () => {
   const { config } = await layout('opener');
   const host = await startPluginHost(config);
+  const editorAddresses = [
+    ...['/project', '/project/images', '/project/releases/web-server', '/nowhere'].map((route) => helpAddress(DOCS_BASE_URL, route)),
+    ...Object.values(COMMUNITY_ADDRESSES),
+  ];
   try {
-    await host.invoke('plugin:opener|open_url', { url: 'https://velmora.app/docs/start' });
-    for (const url of ['https://velmora.app/blog', 'file:///etc/passwd', 'http://velmora.app/docs/start']) {
+    for (const url of editorAddresses) await host.invoke('plugin:opener|open_url', { url });
+    const refused = ['https://velmora.app.evil.example/docs/start', 'https://discord.gg/velmora-fake', 'file:///etc/passwd',
+      'http://velmora.app/docs/start', 'https://x.com/someone'];
+    for (const url of refused) {
       await assert.rejects(host.invoke('plugin:opener|open_url', { url }), { message: `Not allowed to open url ${url}` });
     }
     await host.invoke('plugin:app|version');
-    assert.deepEqual(host.events, [{ event: 'host://open-url', payload: 'https://velmora.app/docs/start' }]);
+    assert.deepEqual(host.events.map((event) => event.payload), editorAddresses);
   } finally {
     await host.close();
   }

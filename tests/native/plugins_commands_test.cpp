@@ -52,7 +52,7 @@ TEST(OpenerPlugin, OpensOnlyWebUrlsInsideTheUrlScope) {
   TestApp t(config.path);
   const auto& scope = t.app->context().opener_url_scope;
   ASSERT_EQ(scope.size(), 5u);
-  std::string docs = scope[0].substr(0, scope[0].size() - 1);  // "https://<site>/docs/"
+  std::string docs = scope[0].substr(0, scope[0].size() - 1);  // "https://<site>/"
   auto opened = t.call("plugin:opener|open_url", Json{{"url", docs + "getting-started?x=1#top"}});
   ASSERT_TRUE(opened.ok) << opened.error;
   ASSERT_EQ(t.shell.opened.size(), 1u);

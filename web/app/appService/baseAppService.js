@@ -2,6 +2,7 @@
 // audio, fonts, file picking and the project list. What differs by platform comes from `platformAdapter`.
 import { createUserConfigStore } from '../userConfig.js';
 import { blurActiveElement, isInputFocused, loadFont } from './pageHelpers.js';
+import { openUrlWithAlert } from './openUrl.js';
 import { createPickFiles } from './pickFiles.js';
 import { createProjectList } from './projectList.js';
 
@@ -58,7 +59,7 @@ export function createBaseAppService({
     getPayload: () => router.getPayload(),
     setPayload: (payload) => router.setPayload(payload),
     getCurrentProjectId,
-    openUrl,
+    openUrl: openUrlWithAlert({ openUrl, showAlert: (options) => globalUI.showAlert(options) }),
 
     showDialog: (options) => globalUI.showConfirm(options),
     showAlert: (options) => globalUI.showAlert(options),

@@ -19,3 +19,20 @@ export function createOpenUrl(invoke = bridgeInvoke) {
     return invoke('plugin:opener|open_url', { url: String(url) });
   };
 }
+
+/**
+ * The app service's `openUrl`: an address the opener refuses (outside its scope, or no web address) is shown
+ * to the user in an alert. Resolves true when the address was handed to the browser, else false.
+ */
+export function openUrlWithAlert({ openUrl, showAlert }) {
+  return async (url) => {
+    try {
+      await openUrl(url);
+      return true;
+    } catch (error) {
+      console.error('Failed to open an address:', url, error);
+      showAlert({ title: 'Error', message: `Failed to open the address: ${error?.message ?? error}` });
+      return false;
+    }
+  };
+}

@@ -5,7 +5,7 @@ import { invoke as bridgeInvoke } from '../../native/invoke.js';
 import { componentRegistry } from '../../editor/registry/componentRegistry.js';
 import { defineSceneDocumentEditorElement } from '../../editor/scenes/document/sceneDocumentEditorElement.js';
 import { createGraphicsService } from '../../graphics/service/graphicsService.js';
-import { createGlobalUIManager } from '../../ui/index.js';
+import { createGlobalUIManager, setExternalOpener } from '../../ui/index.js';
 import { createApiService } from '../apiService.js';
 import { createAppService, DESKTOP_PLATFORM } from '../appService/createAppService.js';
 import { createSettingsStore } from '../appService/baseAppService.js';
@@ -61,6 +61,8 @@ export async function bootstrapEditor({ doc = document, invoke = bridgeInvoke, r
     userConfigStore: createSettingsStore({ db: settingsWrites.db, globalUI, sessionVault }),
   });
   await appService.initUserConfig();
+  // The kit's links open through the same road, so a refused address is shown there too.
+  setExternalOpener(appService.openUrl);
 
   const apiService = createApiService();
   const projectMediaOrigin = await mediaServerOrigin(invoke);

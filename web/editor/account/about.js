@@ -1,19 +1,17 @@
 // vlm-about: the application's version, the update check and the community links. In touch mode the side
 // panel hides and the title stays at the top while the page scrolls.
 import { composite } from '../../ui/library/composites/composite.js';
+import { COMMUNITY_ADDRESSES } from '../shell/addresses.js';
 import { isTouchConfig } from '../shell/touchMode.js';
 import { SETTINGS_PANEL } from './settingsPanel.js';
 
 export const COMMUNITY_LINKS = [
-  { id: 'website', label: 'Website', url: 'https://velmora.app' },
-  { id: 'discord', label: 'Discord', url: 'https://discord.gg/velmora' },
-  { id: 'reddit', label: 'Reddit', url: 'https://www.reddit.com/r/velmora' },
-  { id: 'bluesky', label: 'BlueSky', url: 'https://bsky.app/profile/velmora.app' },
-  { id: 'x', label: 'X', url: 'https://x.com/velmoraapp' },
-];
-
-/** The link addresses: the settings' "community.links" may replace any of them by id. */
-const linkAddress = (appService, link) => appService.getUserConfig(`community.links.${link.id}`) || link.url;
+  { id: 'website', label: 'Website' },
+  { id: 'discord', label: 'Discord' },
+  { id: 'reddit', label: 'Reddit' },
+  { id: 'bluesky', label: 'BlueSky' },
+  { id: 'x', label: 'X' },
+].map((link) => ({ ...link, url: COMMUNITY_ADDRESSES[link.id] }));
 
 export const about = composite({
   name: 'vlm-about',
@@ -61,7 +59,7 @@ export const about = composite({
     handleCheckUpdates: (deps) => deps.updaterService?.checkForUpdates(false),
     handleLink: (deps, { _event }) => {
       const link = COMMUNITY_LINKS.find((candidate) => candidate.id === _event.currentTarget.dataset.link);
-      if (link) deps.appService.openUrl(linkAddress(deps.appService, link));
+      if (link) deps.appService.openUrl(link.url);
     },
   },
 });

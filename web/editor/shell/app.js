@@ -3,6 +3,7 @@
 import { filter } from 'rxjs';
 import { frameScheduler } from '../../ui/framework/frameScheduler.js';
 import { composite } from '../../ui/library/composites/composite.js';
+import { DOCS_BASE_URL } from './addresses.js';
 import { addNavigationIcons } from './icons.js';
 import { loadingText } from './loading.js';
 import { scenesInOrder } from './mobileSidebar.js';
@@ -10,7 +11,6 @@ import { createNavigator } from './navigator.js';
 import { isTouchConfig } from './touchMode.js';
 import { helpAddress, isBareRoute, SHORTCUT_PAGES, SHORTCUT_WINDOW_MS } from './routes.js';
 
-export const DOCS_BASE_URL = 'https://docs.velmora.app';
 // The window opens its start page by file name; both name the projects page.
 const START_PATHS = new Set(['/', '/index.html']);
 
@@ -201,10 +201,7 @@ export const app = composite({
       deps.store.closeSheet();
       deps.render();
     },
-    handleHelpClick: (deps) => {
-      const base = deps.appService.getUserConfig('docs.baseUrl') || DOCS_BASE_URL;
-      deps.appService.openUrl(helpAddress(base, deps.store.getState().currentRoute));
-    },
+    handleHelpClick: (deps) => deps.appService.openUrl(helpAddress(DOCS_BASE_URL, deps.store.getState().currentRoute)),
     updateTransform: (deps, { transformId, data }) => deps.projectService.updateTransform({ transformId, data }),
     updateColor: (deps, { colorId, data }) => deps.projectService.updateColor({ colorId, data }),
   },

@@ -1,7 +1,7 @@
 // The actions dialog: the actions present with a summary, "+" for the picker, the editor of a clicked
 // kind, "Delete" on right click, and a help button for the current kind's documentation.
 import { composite, send } from '../../../ui/library/composites/composite.js';
-import { DOCS_BASE_URL } from '../../shell/app.js';
+import { DOCS_BASE_URL } from '../../shell/addresses.js';
 import { COLLECTIONS, EDITOR_SPECS, editorTagOf } from './editorSpecs.js';
 import { actionRow } from './summaries.js';
 
@@ -134,10 +134,7 @@ export const systemActions = composite({
       show(deps, 'list');
       send(deps, 'close', {});
     },
-    handleHelp: (deps) => {
-      const base = deps.appService.getUserConfig?.('docs.baseUrl') || DOCS_BASE_URL;
-      deps.appService.openUrl(actionHelpAddress(base, deps.store.getState().kind));
-    },
+    handleHelp: (deps) => deps.appService.openUrl(actionHelpAddress(DOCS_BASE_URL, deps.store.getState().kind)),
     handleAdd: (deps) => show(deps, 'picker'),
     handlePick: (deps, { _event }) => {
       _event.stopPropagation();
