@@ -36,7 +36,8 @@ function validateCommonUpdateData(family, data) {
   requireUpdatableData(data);
   if (hasOwn(data, 'name')) ensure(isNonEmptyString(data.name), 'payload.data.name must be a non-empty string when provided');
   if (hasOwn(data, 'description')) ensure(isString(data.description), 'payload.data.description must be a string when provided');
-  validateOptionalIdList(data.tagIds, 'payload.data.tagIds', undefined, !family.nonEmptyTagIds);
+  // An empty list removes the tags in every family: without it an item's last tag could never be taken off.
+  validateOptionalIdList(data.tagIds, 'payload.data.tagIds');
   applyDataRules(data, family.updateRules);
   family.validateItemUpdate?.(data);
 }

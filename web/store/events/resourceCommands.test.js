@@ -192,9 +192,15 @@ test('stored items', async (t) => {
     assert.equal('seed' in state.particles.items.p, false);
     assert.equal('seed' in state.particles.items.q, false);
   });
-  await t.test('an empty tag list removes the tags', () => {
-    const state = applied(cmd('image.update', { imageId: 'img1', data: { tagIds: [] } }));
+  await t.test('an empty tag list removes the tags, also of families whose new items may not carry an empty list', () => {
+    const state = applied(
+      cmd('image.update', { imageId: 'img1', data: { tagIds: [] } }),
+      cmd('tag.create', { scopeKey: 'textStyles', tagId: 'warm', data: { type: 'tag', name: 'Warm' } }),
+      cmd('textStyle.update', { textStyleId: 'style1', data: { tagIds: ['warm'] } }),
+      cmd('textStyle.update', { textStyleId: 'style1', data: { tagIds: [] } }),
+    );
     assert.equal('tagIds' in state.images.items.img1, false);
+    assert.equal('tagIds' in state.textStyles.items.style1, false);
   });
   await t.test('deleting a folder deletes its contents', () => {
     const state = applied(cmd('image.delete', { imageIds: ['imgFolder'] }));

@@ -33,11 +33,6 @@ export function createPageHandlers(kind) {
       scopeKey: resourceType,
       updateItemTagFallbackMessage: config.texts.tags,
       updateItemTagIds: (deps, { itemId, tagIds }) => deps.projectService[commands.update]({ [idKey]: itemId, data: { tagIds } }),
-      appendCreatedTagByMode: (deps, { tagId }) => {
-        const form = deps.refs.editForm;
-        const current = form?.getValues?.()?.tagIds;
-        form?.setValues?.({ values: { tagIds: [...new Set([...(Array.isArray(current) ? current : []), tagId])] } });
-      },
     },
   });
   const refresh = (deps, options) => engine.refreshData(deps, options);

@@ -61,11 +61,6 @@ const spriteTags = (deps) => createTagHandlers({
   scopeKey: spriteScopeKey(characterIdOf(deps)),
   updateItemTagFallbackMessage: 'Failed to update sprite tags.',
   updateItemTagIds: (tagDeps, { itemId, tagIds }) => tagDeps.projectService.updateCharacterSpriteItem({ characterId: characterIdOf(tagDeps), spriteId: itemId, data: { tagIds } }),
-  appendCreatedTagByMode: (tagDeps, { tagId }) => {
-    const form = tagDeps.refs.editForm;
-    const current = form?.getValues?.()?.tagIds;
-    form?.setValues?.({ values: { tagIds: [...new Set([...(Array.isArray(current) ? current : []), tagId])] } });
-  },
   refresh: page.refreshData,
 });
 const TAG_EVENTS = [

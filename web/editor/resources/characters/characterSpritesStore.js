@@ -3,7 +3,7 @@
 import { createMediaResourcePageStore } from '../engine/mediaPageStore.js';
 import { ACCEPTED_IMAGE_TYPES, buildImageCard, buildImageDetailFields, buildPendingImageCard, previewFileIdOf } from '../images/imageFiles.js';
 import { adjacentId, imagesStore } from '../images/imagesStore.js';
-import { TAG_FIELD, tagOptions } from '../tags/tagState.js';
+import { TAG_FIELD } from '../tags/tagState.js';
 
 export const SPRITE_EDIT_FORM = {
   title: 'Edit Sprite',
@@ -23,10 +23,7 @@ const base = createMediaResourcePageStore({
   itemType: 'image', resourceType: 'characterSprites', title: 'Character Sprites', selectedResourceId: 'characters', resourceCategory: 'assets',
   uploadText: 'Upload', acceptedFileTypes: ACCEPTED_IMAGE_TYPES, imageHeight: 225, maxWidth: 400, showZoomControls: true,
   buildMediaItem: buildImageCard, buildPendingMediaItem: buildPendingImageCard, buildDetailFields: spriteDetailFields,
-  createEditForm: (state) => ({
-    ...SPRITE_EDIT_FORM,
-    fields: SPRITE_EDIT_FORM.fields.map((field) => (field === TAG_FIELD ? { ...field, options: tagOptions(state.tagsData) } : field)),
-  }),
+  createEditForm: () => SPRITE_EDIT_FORM,
   hiddenMobileDetailSlots: ['image-file-id'],
   tagging: { tagFilterPlaceholder: 'Filter tags' },
   extraState: () => ({ characterId: undefined, characterName: '', characterFound: true, fullImagePreviewVisible: false, fullImagePreviewFileId: undefined }),

@@ -8,11 +8,10 @@ import { avatarTooSmall, MIN_AVATAR_SIZE, newCharacterData, updatedCharacterData
 import { spriteScopeKey } from './charactersStore.js';
 import { findGroupUse, groupRemovalWarning, moveSpriteGroup, normaliseSpriteGroups, spriteGroupsWarning } from './spriteGroups.js';
 import { collapseSyncHandlers } from '../engine/collapseSync.js';
-import { appendTagToForm } from '../tags/tagState.js';
+import { chosenTagIds } from '../tags/tagState.js';
 
 const warn = (deps, message) => deps.appService.showAlert({ message, title: 'Warning' });
 const alertError = (deps, message) => deps.appService.showAlert({ message, title: 'Error' });
-const tagIdsOf = (values) => (Array.isArray(values.tagIds) ? values.tagIds : []);
 
 const engine = createMediaResourcePageHandlers({
   resourceType: 'characters',
@@ -28,7 +27,6 @@ const engine = createMediaResourcePageHandlers({
     scopeKey: 'characters',
     updateItemTagFallbackMessage: 'Failed to update character.',
     updateItemTagIds: (deps, { itemId, tagIds }) => deps.projectService.updateCharacter({ characterId: itemId, data: { tagIds } }),
-    appendCreatedTagByMode: (deps, { tagId }) => appendTagToForm(deps.store.getState().isAddDialogOpen ? deps.refs.addForm : deps.refs.editForm, tagId),
   },
 });
 
@@ -139,7 +137,7 @@ export async function handleDialogFormActionClick(deps, { _event }) {
   }
   const { dialogAvatar, addTargetGroupId } = deps.store.getState();
   const characterId = deps.projectService.createId();
-  const data = newCharacterData({ ...values, tagIds: tagIdsOf(values), fileId: dialogAvatar?.fileId }, deps.projectService.createId());
+  const data = newCharacterData({ ...values, tagIds: chosenTagIds(values), fileId: dialogAvatar?.fileId }, deps.projectService.createId());
   const result = await deps.projectService.createCharacter({
     characterId, fileRecords: dialogAvatar?.fileRecords, data, parentId: addTargetGroupId ?? null, position: 'last',
   });
@@ -171,7 +169,7 @@ export async function handleEditFormAction(deps, { _event }) {
   }
   const result = await deps.projectService.updateCharacter({
     characterId: editItemId, fileRecords: dialogAvatar?.fileRecords,
-    data: updatedCharacterData({ ...values, tagIds: tagIdsOf(values), spriteGroups: groups, fileId: dialogAvatar?.fileId }),
+    data: updatedCharacterData({ ...values, tagIds: chosenTagIds(values), spriteGroups: groups, fileId: dialogAvatar?.fileId }),
   });
   if (result?.valid === false) {
     alertError(deps, errorMessageOf(result) ?? 'Failed to update character.');

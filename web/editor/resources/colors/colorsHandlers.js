@@ -1,17 +1,8 @@
 // The colors page's events: add and edit dialogs, the swatch preview, tags and the guarded delete.
 import {
-  alertError, cardHandlers, createCatalogResourcePageHandlers, groupIdOf, guardedDelete, refused, warn, withChosenTags,
+  alertError, cardHandlers, createCatalogResourcePageHandlers, groupIdOf, guardedDelete, refused, warn, withChosenTags, withTagsOf,
 } from '../engine/catalogPageHandlers.js';
 import { errorMessageOf } from '../engine/projectState.js';
-
-const FORMS = { 'add-form': 'addForm', 'edit-form': 'editForm' };
-
-/** Adds a tag made in the "Create Tag" dialog to the form that asked for it. */
-export function appendTagToForm(deps, { mode, tagId }) {
-  const form = deps.refs[FORMS[mode]];
-  const current = form?.getValues?.()?.tagIds;
-  form?.setValues?.({ values: { tagIds: [...new Set([...(Array.isArray(current) ? current : []), tagId])] } });
-}
 
 const engine = createCatalogResourcePageHandlers({
   resourceType: 'colors',
@@ -20,7 +11,6 @@ const engine = createCatalogResourcePageHandlers({
     scopeKey: 'colors',
     updateItemTagFallbackMessage: 'Failed to update color tags.',
     updateItemTagIds: (deps, { itemId, tagIds }) => deps.projectService.updateColor({ colorId: itemId, data: { tagIds } }),
-    appendCreatedTagByMode: appendTagToForm,
   },
 });
 
@@ -85,7 +75,7 @@ export const colorsHandlers = {
     if (!name) return warn(deps, 'Color name is required.');
     const colorId = deps.store.getState().editItemId;
     const result = await deps.projectService.updateColor({
-      colorId, data: withChosenTags({ name, hex: values.hex || '#ffffff', description: values.description ?? '' }, values),
+      colorId, data: withTagsOf({ name, hex: values.hex || '#ffffff', description: values.description ?? '' }, values),
     });
     if (refused(result)) return alertError(deps, errorMessageOf(result) ?? 'Failed to update color.');
     deps.store.closeEditDialog();

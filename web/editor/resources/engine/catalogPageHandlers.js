@@ -1,5 +1,6 @@
 // The handlers of a catalog page (colors, text styles, variables, transforms, particles): the media page handlers
 // fed from a chosen collection, plus what catalog pages share: card events, warnings and the guarded delete.
+import { chosenTagIds } from '../tags/tagState.js';
 import { ROOT_GROUP_ID } from './collection.js';
 import { checkCanDeleteResourceItem } from './deletionGuard.js';
 import { createMediaResourcePageHandlers } from './mediaPageHandlers.js';
@@ -10,11 +11,14 @@ export const warn = (deps, message) => deps.appService.showAlert({ message, titl
 export const alertError = (deps, message) => deps.appService.showAlert({ message, title: 'Error' });
 export const refused = (result) => result?.valid === false || Boolean(result && typeof result === 'object' && result.error);
 
-/** The data with the form's tags when some are chosen: the store refuses an empty list. */
+/** A new item's data with the form's tags when some are chosen: a new item without tags carries no list. */
 export function withChosenTags(data, values) {
-  const tagIds = Array.isArray(values.tagIds) ? values.tagIds : [];
+  const tagIds = chosenTagIds(values);
   return tagIds.length > 0 ? { ...data, tagIds } : data;
 }
+
+/** An update's data with the form's tags, always: an empty choice clears the item's tags. */
+export const withTagsOf = (data, values) => ({ ...data, tagIds: chosenTagIds(values) });
 
 /** The group an add button belongs to: null for the top level. */
 export const groupIdOf = (groupId) => (groupId && groupId !== ROOT_GROUP_ID ? groupId : null);

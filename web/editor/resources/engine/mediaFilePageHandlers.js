@@ -5,13 +5,12 @@ import { collapseSyncHandlers } from './collapseSync.js';
 import { createMediaResourcePageHandlers } from './mediaPageHandlers.js';
 import { runPendingUploads } from './pendingUploads.js';
 import { errorMessageOf } from './projectState.js';
-import { appendTagToForm } from '../tags/tagState.js';
+import { chosenTagIds } from '../tags/tagState.js';
 
 const capitalised = (word) => word.charAt(0).toUpperCase() + word.slice(1);
 
 /** Whether a file name ends in one of the accepted types (".png", ...), in any case. */
 export const hasAcceptedType = (acceptedTypes, name) => acceptedTypes.some((type) => String(name ?? '').toLowerCase().endsWith(type));
-const tagIdsOf = (values) => (Array.isArray(values?.tagIds) ? values.tagIds : []);
 
 /**
  * `noun` ("image") names the messages; `acceptedTypes` (".png", ...) are the file name endings taken; `createItem(deps, {file, parentId, itemId})` stores one uploaded file
@@ -34,12 +33,11 @@ export function createMediaFilePageHandlers(config) {
   const engine = createMediaResourcePageHandlers({
     ...config.engine,
     resourceType,
-    getEditValues: (item) => ({ name: item.name ?? '', description: item.description ?? '', tagIds: tagIdsOf(item) }),
+    getEditValues: (item) => ({ name: item.name ?? '', description: item.description ?? '', tagIds: chosenTagIds(item) }),
     tagging: {
       scopeKey: resourceType,
       updateItemTagFallbackMessage: `Failed to update ${noun} tags.`,
       updateItemTagIds: (deps, { itemId, tagIds }) => config.updateItem(deps, itemId, { data: { tagIds } }),
-      appendCreatedTagByMode: (deps, { tagId }) => appendTagToForm(deps.refs.editForm, tagId),
     },
   });
   const { refreshData } = engine;
@@ -147,7 +145,7 @@ export function createMediaFilePageHandlers(config) {
       const { editItemId, editUploadResult } = deps.store.getState();
       const result = await config.updateItem(deps, editItemId, {
         fileRecords: editUploadResult?.fileRecords,
-        data: { ...(editUploadResult ? config.fileFieldsOf(editUploadResult) : {}), name, description: values.description ?? '', tagIds: tagIdsOf(values) },
+        data: { ...(editUploadResult ? config.fileFieldsOf(editUploadResult) : {}), name, description: values.description ?? '', tagIds: chosenTagIds(values) },
       });
       if (result?.valid === false) {
         alertError(deps, errorMessageOf(result) ?? `Failed to update ${noun}.`);

@@ -1,7 +1,7 @@
 // The store of a media resource page (images, sounds, videos, fonts): the collection, selection, search,
 // pending uploads, the edit and folder dialogs, the touch layout and the tag state.
 import { buildResourceGroups, explorerItemsOf, flattenCollection } from './collection.js';
-import { createTagActions, createTagState, filterGroupsByTags, knownTagIds, itemTagIds, tagNamesOf, tagViewData } from '../tags/tagState.js';
+import { createTagActions, createTagState, filterGroupsByTags, knownTagIds, itemTagIds, tagNamesOf, tagViewData, withFormTags } from '../tags/tagState.js';
 
 export const FOLDER_FORM = {
   title: 'Edit Folder',
@@ -179,7 +179,7 @@ export function createMediaResourcePageStore(config) {
         ...tagViewData(state, cfg.tagging),
         selectedItemTagIds: itemTagIds(selected),
       };
-      return { ...base, ...cfg.extendViewData(state, base) };
+      return withFormTags({ ...base, ...cfg.extendViewData(state, base) }, state.tagsData);
     },
   };
 }

@@ -1,6 +1,6 @@
 // The images page store: the media page store configured for images, plus the full-window preview.
 import { createMediaResourcePageStore } from '../engine/mediaPageStore.js';
-import { TAG_FIELD, tagOptions } from '../tags/tagState.js';
+import { TAG_FIELD } from '../tags/tagState.js';
 import {
   ACCEPTED_IMAGE_TYPES, buildImageCard, buildImageDetailFields, buildPendingImageCard, previewFileIdOf,
 } from './imageFiles.js';
@@ -30,10 +30,7 @@ const base = createMediaResourcePageStore({
   itemType: 'image', resourceType: 'images', title: 'Images', selectedResourceId: 'images', resourceCategory: 'assets',
   uploadText: 'Upload', acceptedFileTypes: ACCEPTED_IMAGE_TYPES, imageHeight: 225, maxWidth: 400, showZoomControls: true,
   buildMediaItem: buildImageCard, itemOnlyCards: true, buildPendingMediaItem: buildPendingImageCard, buildDetailFields: buildImageDetailFields,
-  createEditForm: (state) => ({
-    ...IMAGE_EDIT_FORM,
-    fields: IMAGE_EDIT_FORM.fields.map((field) => (field === TAG_FIELD ? { ...field, options: tagOptions(state.tagsData) } : field)),
-  }), hiddenMobileDetailSlots: ['image-file-id'],
+  createEditForm: () => IMAGE_EDIT_FORM, hiddenMobileDetailSlots: ['image-file-id'],
   tagging: { scopeKey: 'images', tagFilterPlaceholder: 'Filter tags' },
   extraState: () => ({ fullImagePreviewVisible: false, fullImagePreviewFileId: undefined }),
   extendViewData: (state) => {

@@ -39,11 +39,11 @@ const number = (name, label, extra = {}) => ({ name, type: 'input-number', label
 const CONTINUOUS = "emissionMode == 'continuous'";
 
 const TAB_FIELDS = {
-  basics: (tagOptions) => [
+  basics: () => [
     { name: 'basics-note', type: 'read-only-text', content: 'Pick a texture image and adjust the main emitter fields. Preset values were applied before opening this form.' },
     { name: 'name', type: 'input-text', label: 'Name', required: true },
     { name: 'description', type: 'input-textarea', label: 'Description' },
-    { ...TAG_FIELD, options: tagOptions },
+    TAG_FIELD,
     number('width', 'Width', { min: 1, step: 1, required: true }),
     number('height', 'Height', { min: 1, step: 1, required: true }),
     number('seed', 'Seed', { step: 1 }),
@@ -80,7 +80,7 @@ const TAB_FIELDS = {
     number('maxSpeed', 'Max Speed', { min: 0 }),
     { name: 'faceVelocity', type: 'segmented-control', label: 'Rotate Toward Movement', required: true, options: options([['false', 'Off'], ['true', 'On']]) },
   ],
-  appearance: (_tags, images) => [
+  appearance: (images) => [
     textureField(images),
     number('scaleMin', 'Scale Min', { min: 0, step: 0.05 }),
     number('scaleMax', 'Scale Max', { min: 0, step: 0.05 }),
@@ -88,8 +88,8 @@ const TAB_FIELDS = {
 };
 
 /** Step 2: the tab strip, then the active tab's fields. */
-export function particleEditorForm({ editing, tab, images, tagOptions }) {
-  const fields = (TAB_FIELDS[tab] ?? TAB_FIELDS.basics)(tagOptions, images);
+export function particleEditorForm({ editing, tab, images }) {
+  const fields = (TAB_FIELDS[tab] ?? TAB_FIELDS.basics)(images);
   return {
     title: editing ? 'Edit Particle' : 'Add Particle',
     fields: [{ name: 'particle-form-tabs', type: 'slot', slot: 'particle-form-tabs' }, ...fields],

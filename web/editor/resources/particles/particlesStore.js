@@ -3,7 +3,6 @@
 import { findImageItem } from '../../../export/particles.js';
 import { createCatalogResourcePageStore } from '../engine/catalogPageStore.js';
 import { defaultMatchesSearch } from '../engine/mediaPageStore.js';
-import { tagOptions } from '../tags/tagState.js';
 import { stableValue } from '../transforms/stableValue.js';
 import { imageItems } from '../transforms/transformsStore.js';
 import { createParticleForm, PARTICLE_TABS, particleEditorForm } from './particleDialogForms.js';
@@ -99,9 +98,9 @@ export function dialogBackground(state) {
   return isImage(state.imagesData, id) ? { id, ...state.imagesData.items[id] } : undefined;
 }
 
-const dialogForm = stableValue((step, editing, tab, images, options) => (step === 'preset'
+const dialogForm = stableValue((step, editing, tab, images) => (step === 'preset'
   ? createParticleForm(images)
-  : particleEditorForm({ editing, tab, images, tagOptions: options })));
+  : particleEditorForm({ editing, tab, images })));
 
 function extendViewData(state) {
   const selected = state.selectedItemId ? state.data.items?.[state.selectedItemId] : undefined;
@@ -115,7 +114,7 @@ function extendViewData(state) {
     particleDialogOpen: dialog.open,
     particleStepOne: dialog.step === 'preset',
     particleEditing: dialog.step === 'editor',
-    particleForm: dialogForm(dialog.step, Boolean(dialog.editItemId), dialog.tab, images.map(({ id, name }) => ({ id, name })), tagOptions(state.tagsData)),
+    particleForm: dialogForm(dialog.step, Boolean(dialog.editItemId), dialog.tab, images.map(({ id, name }) => ({ id, name }))),
     particleDefaults: dialog.values,
     particleTabs: PARTICLE_TABS.map(({ id, label }) => ({ id, label, variant: id === dialog.tab ? 'pr' : 'gh' })),
     particleBackgroundName: background?.name ?? 'None',

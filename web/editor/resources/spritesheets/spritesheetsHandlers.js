@@ -7,7 +7,6 @@ import { errorMessageOf } from '../engine/projectState.js';
 import { spritesheetData, submitWarning } from './spritesheetData.js';
 import { classifyDroppedFiles, parseSpritesheetSources } from './spritesheetImport.js';
 import { collapseSyncHandlers } from '../engine/collapseSync.js';
-import { appendTagToForm } from '../tags/tagState.js';
 
 const warn = (deps, message) => deps.appService.showAlert({ message, title: 'Warning' });
 const alertError = (deps, message) => deps.appService.showAlert({ message, title: 'Error' });
@@ -19,7 +18,7 @@ const engine = createMediaResourcePageHandlers({
     scopeKey: 'spritesheets',
     updateItemTagFallbackMessage: 'Failed to update spritesheet.',
     updateItemTagIds: (deps, { itemId, tagIds }) => deps.projectService.updateSpritesheet({ spritesheetId: itemId, data: { tagIds } }),
-    appendCreatedTagByMode: (deps, { tagId }) => appendTagToForm(deps.refs.dialogForm, tagId),
+    formRefs: { 'dialog-form': 'dialogForm' },
   },
 });
 

@@ -1,10 +1,19 @@
 // The tag handlers every resource page shares: the filter, the detail editor and the "Create Tag" dialog.
 import { errorMessageOf, waitForState } from '../engine/projectState.js';
+import { appendTagToForm } from './tagState.js';
 
 const nextFrame = (fn) => requestAnimationFrame(() => fn());
 
-/** `tagging`: {scopeKey | resolveScopeKey, updateItemTagIds, appendCreatedTagByMode, getSelectedItemId, refresh, ...texts}. */
+// The form ref that receives a tag created from a form's add option, by the form mode the dialog was opened in.
+const FORM_REFS = { 'add-form': 'addForm', 'edit-form': 'editForm' };
+
+/**
+ * `tagging`: {scopeKey | resolveScopeKey, updateItemTagIds, getSelectedItemId, refresh, ...texts}, with either
+ * `formRefs` (more form modes and the refs of their forms) or `appendCreatedTagByMode` for a tag made from a form.
+ */
 export function createTagHandlers(tagging) {
+  const formRefs = { ...FORM_REFS, ...tagging.formRefs };
+  const appendCreatedTag = tagging.appendCreatedTagByMode ?? ((deps, { mode, tagId }) => appendTagToForm(deps.refs[formRefs[mode]], tagId));
   const scopeOf = (deps, mode) => tagging.resolveScopeKey?.({ item: deps.store.selectSelectedItem(), mode }) ?? tagging.scopeKey;
   const selectedId = (deps) => tagging.getSelectedItemId?.(deps) ?? deps.store.getState().selectedItemId;
   const alertError = (deps, message) => deps.appService.showAlert({ message, title: 'Error' });
@@ -90,7 +99,7 @@ export function createTagHandlers(tagging) {
         deps.store.setDetailTagIds({ tagIds: [...draftTagIds, tagId] });
         reopenDetailSelect(deps);
       } else {
-        tagging.appendCreatedTagByMode?.(deps, { mode, itemId, tagId });
+        appendCreatedTag(deps, { mode, itemId, tagId });
       }
       deps.render();
     },

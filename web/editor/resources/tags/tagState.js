@@ -117,3 +117,29 @@ export function appendTagToForm(form, tagId) {
   const chosen = form?.getValues?.()?.tagIds;
   form?.setValues?.({ values: { tagIds: [...new Set([...(Array.isArray(chosen) ? chosen : []), tagId])] } });
 }
+
+const isTagField = (field) => field?.type === 'tag-select' && field.name === TAG_FIELD.name && !field.options;
+
+// One fed copy per form definition and tags collection, so a re-render hands the form the same definition.
+const fedForms = new WeakMap();
+
+function fedForm(form, tagsData) {
+  const known = fedForms.get(form);
+  if (known?.tagsData === tagsData) return known.form;
+  const options = tagOptions(tagsData);
+  const fed = { ...form, fields: form.fields.map((field) => (isTagField(field) ? { ...field, options } : field)) };
+  fedForms.set(form, { tagsData, form: fed });
+  return fed;
+}
+
+/** The view data with the scope's tags offered in the tag field of every form it holds. */
+export function withFormTags(viewData, tagsData) {
+  const out = { ...viewData };
+  for (const [key, value] of Object.entries(viewData)) {
+    if (Array.isArray(value?.fields) && value.fields.some(isTagField)) out[key] = fedForm(value, tagsData);
+  }
+  return out;
+}
+
+/** The tag ids chosen in a form's values: a non-list counts as none. */
+export const chosenTagIds = (values) => (Array.isArray(values?.tagIds) ? values.tagIds : []);

@@ -1,8 +1,7 @@
 // The text styles page's events: the add/edit dialog with its live preview, inline new colors and fonts,
 // duplicate, and deletion that keeps the last style and styles in use.
-import { appendTagToForm } from '../colors/colorsHandlers.js';
 import {
-  alertError, cardHandlers, createCatalogResourcePageHandlers, groupIdOf, guardedDelete, refused, warn, withChosenTags,
+  alertError, cardHandlers, createCatalogResourcePageHandlers, groupIdOf, guardedDelete, refused, warn, withChosenTags, withTagsOf,
 } from '../engine/catalogPageHandlers.js';
 import { errorMessageOf } from '../engine/projectState.js';
 import { loadFontFaces, withPreviewPainter } from './stylePainter.js';
@@ -25,7 +24,6 @@ const engine = createCatalogResourcePageHandlers({
     scopeKey: 'textStyles',
     updateItemTagFallbackMessage: 'Failed to update text style tags.',
     updateItemTagIds: (deps, { itemId, tagIds }) => deps.projectService.updateTextStyle({ textStyleId: itemId, data: { tagIds } }),
-    appendCreatedTagByMode: (deps, payload) => appendTagToForm(deps, { ...payload, mode: 'edit-form' }),
   },
 });
 
@@ -116,7 +114,7 @@ export const textStylesHandlers = withPreviewPainter({
     if (warning) return warn(deps, warning);
     const data = textStyleData(values, editMode ? 'edit' : 'add');
     if (editMode) {
-      const result = await deps.projectService.updateTextStyle({ textStyleId: editingItemId, data: withChosenTags(data, values) });
+      const result = await deps.projectService.updateTextStyle({ textStyleId: editingItemId, data: withTagsOf(data, values) });
       if (refused(result)) return alertError(deps, errorMessageOf(result) ?? 'Failed to update text style.');
       deps.store.closeStyleDialog();
       return refresh(deps, { selectId: editingItemId });

@@ -29,10 +29,7 @@ export function createPreviewPageEngine({ resourceType, tag, formRef, updateItem
       scopeKey: resourceType,
       updateItemTagFallbackMessage,
       updateItemTagIds,
-      appendCreatedTagByMode: (deps, { tagId }) => {
-        const current = deps.refs[formRef]?.getValues?.()?.tagIds;
-        deps.refs[formRef]?.setValues?.({ values: { tagIds: [...new Set([...(Array.isArray(current) ? current : []), tagId])] } });
-      },
+      formRefs: { form: formRef },
     },
   });
 }
