@@ -41,12 +41,51 @@ describe('the template project on the map', () => {
     assert.equal(await box(PROLOGUE).getAttribute('data-initial'), 'false');
   });
 
+  const menuChoice = async (sceneId, label) => {
+    await box(sceneId).click({ button: 'right' });
+    await page.locator('lmcr-global-ui lmcr-dropdown-menu').getByText(label, { exact: true }).click();
+  };
+
   test('deleting a scene another scene leads to is refused', async () => {
-    await box(PROLOGUE).click({ button: 'right' });
-    await page.locator('lmcr-global-ui lmcr-dropdown-menu').getByText('Delete', { exact: true }).click();
+    await menuChoice(PROLOGUE, 'Delete');
+    await page.locator('lmcr-global-ui [data-testid="confirm"]').click();
     await page.locator('lmcr-global-ui .message', { hasText: 'Cannot delete resource, it is currently in use.' }).waitFor();
     await page.evaluate(() => window.__velmora.appService.closeAll());
     assert.equal(await box(PROLOGUE).count(), 1);
+  });
+
+  test('a scene is deleted only once the writer confirms', async () => {
+    const sceneId = await page.evaluate(() => window.__velmora.projectService.createSceneItem({ name: 'Scrap', position: 'last' }));
+    await box(sceneId).waitFor();
+    await menuChoice(sceneId, 'Delete');
+    await page.locator('lmcr-global-ui [data-testid="cancel"]').click();
+    assert.equal(await page.evaluate((id) => Boolean(window.__velmora.projectService.getDomainState().scenes[id]), sceneId), true);
+    const since = lastClock();
+    await menuChoice(sceneId, 'Delete');
+    await page.locator('lmcr-global-ui [data-testid="confirm"]').click();
+    await box(sceneId).waitFor({ state: 'detached' });
+    const rows = await waitForDrafts(since, (list) => list.some((row) => row.type === 'scene.delete'));
+    assert.deepEqual(rows.filter((row) => row.type === 'scene.delete').map((row) => row.payload), [{ sceneIds: [sceneId] }]);
+  });
+
+  test('"Preview" plays that scene over the map; Close leaves the map as it was', async () => {
+    await menuChoice(PROLOGUE, 'Preview');
+    const preview = page.locator('vlm-scenes vlm-vn-preview');
+    await preview.locator('.loading').waitFor({ state: 'detached' });
+    const playing = await page.evaluate(() => window.__velmora.graphicsService.engineSelectCurrentLine());
+    const sections = await page.evaluate((id) => Object.keys(window.__velmora.projectService.getRepositoryState().scenes.items[id].sections.items), PROLOGUE);
+    assert.ok(sections.includes(playing?.sectionId), JSON.stringify(playing));
+    assert.equal(await page.locator('vlm-scene-editor-lexical').count(), 0);
+    await page.locator('vlm-scenes #previewClose').click();
+    await preview.waitFor({ state: 'detached' });
+    assert.equal(await box(PROLOGUE).count(), 1);
+  });
+
+  test('a double click on a scene box opens it in the scene editor', async () => {
+    await box(PROLOGUE).dblclick();
+    await page.locator('vlm-scene-editor-lexical .sectionTab').first().waitFor();
+    assert.equal(await page.evaluate(() => window.__velmora.appService.getPayload().s), PROLOGUE);
+    await openMap();
   });
 });
 

@@ -66,11 +66,12 @@ const SIDE = {
   ],
 };
 
+// Close sits in a bar above the frame, where it covers nothing of the header.
 const PREVIEW = { '$if preview.visible': [{ 'div class=previewOverlay': [
+  { 'div class=previewBar': [{ 'button#previewClose class=previewClose': 'Close' }] },
   { 'div class=previewFrame': [{
     'vlm-vn-preview#vnPreview :sceneId=${preview.sceneId} :sectionId=${preview.sectionId} :lineId=${preview.lineId} :muted=${preview.muted}': [],
   }] },
-  { 'button#previewClose class=previewClose': 'Close' },
 ] }] };
 
 const EVENTS = {
@@ -167,9 +168,12 @@ export const sceneEditorLexical = {
       '.graphNode[data-dead-end="true"] .nodeBox': { stroke: 'var(--destructive, #d33)' },
       '.nodeLabel': { fill: 'var(--foreground, #eee)', 'font-size': '13px' },
       '.nodeCounts': { fill: 'var(--muted-foreground, #888)', 'font-size': '11px' },
-      '.previewOverlay': { position: 'absolute', inset: '0', display: 'flex', 'align-items': 'center', 'justify-content': 'center', background: 'rgba(0,0,0,0.6)', 'z-index': '10' },
+      '.previewOverlay': {
+        position: 'absolute', inset: '0', display: 'flex', 'flex-direction': 'column', 'align-items': 'center', 'justify-content': 'center',
+        gap: '8px', background: 'rgba(0,0,0,0.6)', 'z-index': '10',
+      },
+      '.previewBar': { display: 'flex', 'justify-content': 'flex-end', width: 'min(90%, calc((100vh - 96px) * 16 / 9))' },
       '.previewFrame': { width: 'min(90%, calc((100vh - 96px) * 16 / 9))' },
-      '.previewClose': { position: 'absolute', top: '8px', right: '8px' },
     },
   },
   store,

@@ -278,8 +278,15 @@ export function createBoardView(container, emit) {
     emit('canvas-context-menu', { formX: event.clientX, formY: event.clientY, whiteboardX: board.x, whiteboardY: board.y });
   }
 
+  // The press captured the pointer, so in some engines the double click lands on the board itself: the box
+  // under the pointer is then found by its position (the last drawn is on top).
+  function boxAt(point) {
+    const board = toBoard(view, point.x, point.y);
+    return items.findLast((item) => board.x >= item.x && board.x <= item.x + ITEM_WIDTH && board.y >= item.y && board.y <= item.y + ITEM_HEIGHT)?.id ?? null;
+  }
+
   function onDoubleClick(event) {
-    const itemId = itemIdOf(event);
+    const itemId = itemIdOf(event) ?? boxAt(pointOf(event));
     if (itemId) emit('item-double-click', { itemId });
   }
 

@@ -9,7 +9,7 @@ const DEAD_END = 'This section has no transition to another section.';
 const listeners = (map) => ({ eventListeners: Object.fromEntries(Object.entries(map).map(([type, handler]) => [type, { handler }])) });
 
 const store = {
-  createInitialState: () => ({ items: [], overviews: {}, tree: null, selectedSceneId: null, isPlacing: false, hintHidden: true }),
+  createInitialState: () => ({ items: [], overviews: {}, tree: null, selectedSceneId: null, isPlacing: false, hintHidden: true, preview: { visible: false } }),
   selectViewData: ({ state }) => {
     const overview = state.overviews[state.selectedSceneId];
     return {
@@ -18,6 +18,7 @@ const store = {
       showHint: !state.hintHidden,
       sceneRows: explorerRows(state.tree, state.selectedSceneId),
       sections: (overview?.sections ?? []).map((section) => ({ id: section.sectionId, name: section.name, warning: section.isDeadEnd ? DEAD_END : '' })),
+      preview: state.preview,
     };
   },
   setItems: ({ state }, { items, overviews, tree }) => {
@@ -32,6 +33,8 @@ const store = {
   setSelectedScene: ({ state }, { sceneId }) => { state.selectedSceneId = sceneId; },
   armPlacement: ({ state }, { value }) => { state.isPlacing = value; },
   setHintHidden: ({ state }, { value }) => { state.hintHidden = value; },
+  /** The full preview playing `sceneId` from its start, or hidden. */
+  setPreview: ({ state }, preview) => { state.preview = preview.visible ? preview : { visible: false }; },
 };
 
 export const scenes = {
@@ -56,10 +59,15 @@ export const scenes = {
         ] }] },
       ] },
       { 'div class=boardArea': [{ 'vlm-whiteboard#whiteboard :items=${items} :cursor=${cursor}': [] }] },
+      { '$if preview.visible': [{ 'div class=previewOverlay': [
+        { 'div class=previewBar': [{ 'lmcr-button#previewClose v=se s=sm': 'Close' }] },
+        { 'div class=previewFrame': [{ 'vlm-vn-preview#vnPreview :sceneId=${preview.sceneId} :muted=${preview.muted}': [] }] },
+      ] }] },
     ] }]),
     refs: {
       addSceneButton: listeners({ click: 'handleAddSceneClick' }),
       hintClose: listeners({ click: 'handleHintClose' }),
+      previewClose: listeners({ click: 'handlePreviewClose' }),
       newFolderButton: listeners({ click: 'handleNewFolderClick' }),
       '.sceneRow': listeners({
         click: 'handleSceneRowClick', dblclick: 'handleSceneRowDoubleClick', contextmenu: 'handleExplorerContextMenu',
@@ -72,7 +80,13 @@ export const scenes = {
       }),
     },
     styles: {
-      '.page': { display: 'flex', width: '100%', height: '100%' },
+      '.page': { position: 'relative', display: 'flex', width: '100%', height: '100%' },
+      '.previewOverlay': {
+        position: 'absolute', inset: '0', display: 'flex', 'flex-direction': 'column', 'align-items': 'center', 'justify-content': 'center',
+        gap: '8px', background: 'rgba(0,0,0,0.6)', 'z-index': '10',
+      },
+      '.previewBar': { display: 'flex', 'justify-content': 'flex-end', width: 'min(90%, calc((100vh - 96px) * 16 / 9))' },
+      '.previewFrame': { width: 'min(90%, calc((100vh - 96px) * 16 / 9))' },
       '.explorer': { width: '240px', display: 'flex', 'flex-direction': 'column', gap: '4px', padding: '8px', 'border-right': '1px solid var(--border)', overflow: 'auto' },
       '.hint': { display: 'flex', gap: '4px', 'font-size': '12px', color: 'var(--muted-foreground)' },
       '.sceneRow': { padding: '4px 8px', 'border-radius': '6px', cursor: 'pointer' },

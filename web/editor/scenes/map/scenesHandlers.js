@@ -161,10 +161,22 @@ export async function handleItemContextMenu(deps, { _event }) {
   select(deps, itemId);
   const chosen = await deps.appService.showDropdownMenu({ items: MENU, x, y });
   const action = chosen?.item?.value;
-  if (action === 'open' || action === 'preview') openScene(deps, itemId);
+  if (action === 'open') openScene(deps, itemId);
+  if (action === 'preview') showPreview(deps, itemId);
   if (action === 'edit') await editScene(deps, itemId);
   if (action === 'initial') await deps.projectService.setInitialScene({ sceneId: itemId });
   if (action === 'delete') await deleteScene(deps, itemId);
+}
+
+/** The full preview over the map, playing the scene from its start. */
+function showPreview(deps, sceneId) {
+  deps.store.setPreview({ visible: true, sceneId, muted: deps.appService.getUserConfig('sceneEditor.isMuted') === true });
+  deps.render();
+}
+
+export function handlePreviewClose(deps) {
+  deps.store.setPreview({ visible: false });
+  deps.render();
 }
 
 async function editScene(deps, sceneId) {
@@ -188,6 +200,11 @@ async function editScene(deps, sceneId) {
 }
 
 async function deleteScene(deps, sceneId) {
+  const name = deps.projectService.getDomainState()?.scenes?.[sceneId]?.name ?? sceneId;
+  const confirmed = await deps.appService.showDialog({
+    title: 'Delete Scene', message: `Delete the scene "${name}"?`, confirmText: 'Delete', cancelText: 'Cancel',
+  });
+  if (!confirmed) return;
   try {
     const result = await deps.projectService.deleteSceneIfUnused({ sceneId });
     if (result?.usage?.isUsed) {
