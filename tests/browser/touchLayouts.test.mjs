@@ -110,6 +110,28 @@ describe('touch mode', () => {
     await colors.locator('.card[data-selected="true"]').filter({ hasText: second }).waitFor();
   });
 
+  test('every kind of resource page draws its selection in the sheet, closed by its overlay', async () => {
+    // The catalog, media and layouts frames, each with a collection the default template fills.
+    const pages = [
+      { route: '/project/text-styles', tag: 'vlm-text-styles' },
+      { route: '/project/fonts', tag: 'vlm-fonts' },
+      { route: '/project/layouts', tag: 'vlm-layouts' },
+    ];
+    for (const { route, tag } of pages) {
+      await show(route);
+      const view = page.locator(tag);
+      const card = view.locator('.card').first();
+      await card.waitFor();
+      assert.equal(await view.locator('.detail').count(), 0, `${tag}: no detail column`);
+      const name = (await card.locator('.cardName').first().textContent()).trim();
+      await card.click();
+      const sheet = view.getByTestId('mobile-detail-sheet');
+      await sheet.locator('.detailName').filter({ hasText: name }).waitFor();
+      await sheet.locator('.overlay').click({ position: { x: 20, y: 20 } });
+      await sheet.locator('#sheet').waitFor({ state: 'detached' });
+    }
+  });
+
   test('the projects page shows the touch header, whose "+" menu creates a project and offers import disabled', async () => {
     await page.goto(`${host.origin}/projects`);
     const header = page.getByTestId('touch-header');

@@ -2,6 +2,7 @@
 // open, duplicate and delete buttons (and a control's key bindings with their menu), and the dialogs.
 import { parse } from '../../../tovaro/index.js';
 import { EXPLORER, on } from '../../resources/engine/mediaResourcePage.js';
+import { TOUCH_REFS, TOUCH_STYLES, touchFrame } from '../../resources/engine/touchLayout.js';
 import { createPageHandlers } from './pageHandlers.js';
 import { createPageStore } from './pageStore.js';
 
@@ -22,20 +23,23 @@ const KEY_BINDINGS = { '$for group in bindingLists': [{ 'lmcr-view d=v g=xs clas
   ] }] },
 ] }] };
 
+// The selection's name and fields: the detail column on the desktop, the bottom sheet in touch mode.
+const DETAIL_BODY = [
+  { 'lmcr-view#detailHeader d=h av=c ph=md h=48 bwb=xs bc=bo cur=pointer': [{ 'lmcr-text s=lg class=detailName': '${selectedName}' }] },
+  { '$if !isFolderSelected': [{ 'lmcr-view d=h g=sm p=md': [
+    { 'lmcr-button#openEditor s=sm': 'Open' },
+    { '$if !isControlPage': [{ 'lmcr-button#duplicate v=ol s=sm': 'Duplicate' }] },
+    { 'lmcr-button#deleteItem v=ol s=sm': 'Delete' },
+  ] }] },
+  { 'vlm-detail-view :fields=${detailFields}': [
+    { 'lmcr-tag-select#detailTags slot=item-tags :options=${tagFilterOptions} :selectedValues=${selectedItemTagIds} :draftSelectedValues=${detailTagDraftValues} :open=${isDetailTagSelectOpen} :addOption=${detailTagAddOption} placeholder="Select tags"': [] },
+    { '$if isControlPage': [{ 'lmcr-view slot=key-bindings d=v g=md': [KEY_BINDINGS] }] },
+  ] },
+];
+
 const DETAIL = {
   '$if isDesktop': [{ 'lmcr-view class=detail d=v w=300 h=f bwl=xs bc=bo': [
-    { '$if hasSelection': [
-      { 'lmcr-view#detailHeader d=h av=c ph=md h=48 bwb=xs bc=bo cur=pointer': [{ 'lmcr-text s=lg class=detailName': '${selectedName}' }] },
-      { '$if !isFolderSelected': [{ 'lmcr-view d=h g=sm p=md': [
-        { 'lmcr-button#openEditor s=sm': 'Open' },
-        { '$if !isControlPage': [{ 'lmcr-button#duplicate v=ol s=sm': 'Duplicate' }] },
-        { 'lmcr-button#deleteItem v=ol s=sm': 'Delete' },
-      ] }] },
-      { 'vlm-detail-view :fields=${detailFields}': [
-        { 'lmcr-tag-select#detailTags slot=item-tags :options=${tagFilterOptions} :selectedValues=${selectedItemTagIds} :draftSelectedValues=${detailTagDraftValues} :open=${isDetailTagSelectOpen} :addOption=${detailTagAddOption} placeholder="Select tags"': [] },
-        { '$if isControlPage': [{ 'lmcr-view slot=key-bindings d=v g=md': [KEY_BINDINGS] }] },
-      ] },
-    ], '$else': [{ 'lmcr-view p=md': [{ 'lmcr-text c=mu': 'No selection' }] }] },
+    { '$if hasSelection': DETAIL_BODY, '$else': [{ 'lmcr-view p=md': [{ 'lmcr-text c=mu': 'No selection' }] }] },
   ] }],
 };
 
@@ -54,8 +58,9 @@ export function resourcePage(kind, componentName) {
   return {
     schema: { componentName, propsSchema: { type: 'object', properties: {} } },
     view: {
-      template: parse([{ 'lmcr-view d=h w=f h=f': [{ '$if isDesktop': [EXPLORER] }, GROUPS, DETAIL] }, ...DIALOGS]),
+      template: parse([...touchFrame([{ '$if isDesktop': [EXPLORER] }, GROUPS, DETAIL], EXPLORER, DETAIL_BODY), ...DIALOGS]),
       refs: {
+        ...TOUCH_REFS,
         keyboardScope: on({ keydown: 'handleFileExplorerKeyboardScopeKeyDown', click: 'handleFileExplorerKeyboardScopeClick' }),
         fileExplorer: on({
           'item-click': 'handleFileExplorerSelectionChanged', 'dblclick-item': 'handleFileExplorerDoubleClick',
@@ -88,7 +93,7 @@ export function resourcePage(kind, componentName) {
         keyMenu: on({ close: 'handleKeyMenuClose', 'item-click': 'handleKeyMenuItemClick' }),
         keyActions: on({ 'actions-change': 'handleKeyActionsChange', 'action-delete': 'handleKeyActionDelete' }),
       },
-      styles: { '.scope:focus': { outline: 'none' } },
+      styles: { '.scope:focus': { outline: 'none' }, ...TOUCH_STYLES },
     },
     store: createPageStore(kind),
     handlers: createPageHandlers(kind),

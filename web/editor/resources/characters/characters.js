@@ -4,6 +4,7 @@ import { parse } from '../../../tovaro/index.js';
 import * as handlers from './charactersHandlers.js';
 import { charactersStore } from './charactersStore.js';
 import { EXPLORER, EXPLORER_REFS } from '../engine/mediaResourcePage.js';
+import { TOUCH_REFS, TOUCH_STYLES, touchFrame } from '../engine/touchLayout.js';
 
 const GROUPS = {
   'lmcr-view w=1fg h=f': [{
@@ -19,17 +20,20 @@ const GROUP_CARDS = (cards, id) => ({
   ] }],
 });
 
+// The selection's name and fields: the detail column on the desktop, the bottom sheet in touch mode.
+const DETAIL_BODY = [
+  { 'lmcr-view#detailHeader d=h av=c ph=md h=48 bwb=xs bc=bo cur=pointer': [{ 'lmcr-text s=lg class=detailName': '${selectedName}' }] },
+  { 'vlm-detail-view :fields=${detailFields}': [
+    { '$if selectedAvatarFileId': [{ 'lmcr-view slot=character-avatar': [{ 'vlm-file-image :fileId=${selectedAvatarFileId} w=160 h=160': [] }] }] },
+    { 'lmcr-tag-select#detailTags slot=character-tags :options=${tagFilterOptions} :selectedValues=${selectedItemTagIds} :draftSelectedValues=${detailTagDraftValues} :open=${isDetailTagSelectOpen} :addOption=${detailTagAddOption} placeholder="Select tags"': [] },
+    { 'lmcr-view slot=character-sprite-groups d=v g=sm': [GROUP_CARDS('selectedGroupCards', 'detailGroup')] },
+  ] },
+  { '$if isFolderSelected': [], '$else': [{ 'lmcr-view p=md': [{ 'lmcr-button#spritesButton v=se data-testid=sprites-button': 'Sprites' }] }] },
+];
+
 const DETAIL = {
   '$if isDesktop': [{ 'lmcr-view class=detail d=v w=300 h=f bwl=xs bc=bo': [
-    { '$if hasSelection': [
-      { 'lmcr-view#detailHeader d=h av=c ph=md h=48 bwb=xs bc=bo cur=pointer': [{ 'lmcr-text s=lg class=detailName': '${selectedName}' }] },
-      { 'vlm-detail-view :fields=${detailFields}': [
-        { '$if selectedAvatarFileId': [{ 'lmcr-view slot=character-avatar': [{ 'vlm-file-image :fileId=${selectedAvatarFileId} w=160 h=160': [] }] }] },
-        { 'lmcr-tag-select#detailTags slot=character-tags :options=${tagFilterOptions} :selectedValues=${selectedItemTagIds} :draftSelectedValues=${detailTagDraftValues} :open=${isDetailTagSelectOpen} :addOption=${detailTagAddOption} placeholder="Select tags"': [] },
-        { 'lmcr-view slot=character-sprite-groups d=v g=sm': [GROUP_CARDS('selectedGroupCards', 'detailGroup')] },
-      ] },
-      { '$if isFolderSelected': [], '$else': [{ 'lmcr-view p=md': [{ 'lmcr-button#spritesButton v=se data-testid=sprites-button': 'Sprites' }] }] },
-    ], '$else': [{ 'lmcr-view p=md': [{ 'lmcr-text c=mu': 'No selection' }] }] },
+    { '$if hasSelection': DETAIL_BODY, '$else': [{ 'lmcr-view p=md': [{ 'lmcr-text c=mu': 'No selection' }] }] },
   ] }],
 };
 
@@ -69,8 +73,9 @@ const groupCardListeners = { click: { handler: 'handleSpriteGroupCardClick' }, c
 export const characters = {
   schema: { componentName: 'vlm-characters', propsSchema: { type: 'object', properties: {} } },
   view: {
-    template: parse([{ 'lmcr-view d=h w=f h=f': [{ '$if isDesktop': [EXPLORER] }, GROUPS, DETAIL] }, ...DIALOGS]),
+    template: parse([...touchFrame([{ '$if isDesktop': [EXPLORER] }, GROUPS, DETAIL], EXPLORER, DETAIL_BODY), ...DIALOGS]),
     refs: {
+      ...TOUCH_REFS,
       ...EXPLORER_REFS,
       groupview: { eventListeners: {
         'item-click': { handler: 'handleCharacterItemClick' },
@@ -110,6 +115,7 @@ export const characters = {
       createTagForm: { eventListeners: { 'form-action': { handler: 'handleCreateTagFormAction' } } },
     },
     styles: {
+      ...TOUCH_STYLES,
       '.scope:focus': { outline: 'none' },
     },
   },

@@ -3,7 +3,7 @@
 // tag dialogs. Each page brings its own cards or rows, detail slots, dialogs and events.
 import { parse } from '../../../tovaro/index.js';
 import { EXPLORER, on } from './mediaResourcePage.js';
-import { EXPLORER_BUTTON, TOUCH_REFS, TOUCH_STYLES, TOUCH_TABS, touchLayout } from './touchLayout.js';
+import { EXPLORER_BUTTON, TOUCH_REFS, TOUCH_STYLES, touchFrame } from './touchLayout.js';
 
 const TOOLBAR = { 'lmcr-view d=h wrap av=c g=sm ph=md pv=sm bwb=xs bc=bo': [
   EXPLORER_BUTTON,
@@ -88,8 +88,7 @@ export function catalogPage({ componentName, centre, tagSlot, detailSlots = [], 
     schema: { componentName, propsSchema: { type: 'object', properties: {} } },
     view: {
       template: parse([
-        { 'lmcr-view d=v w=f h=f': [TOUCH_TABS, { 'lmcr-view d=h w=f h=1fg': [{ '$if isDesktop': [EXPLORER] }, centre, detail(body)] }] },
-        touchLayout(EXPLORER, body),
+        ...touchFrame([{ '$if isDesktop': [EXPLORER] }, centre, detail(body)], EXPLORER, body),
         ...DIALOGS, ...dialogs, CARD_MENU,
       ]),
       refs: { ...REFS, ...TOUCH_REFS, ...refs },

@@ -2,7 +2,7 @@
 // by folder, the detail column with the item's tags, and the edit, folder and tag dialogs. Each page adds its
 // own detail slots, edit-dialog file slot, card events and overlays.
 import { parse } from '../../../tovaro/index.js';
-import { TOUCH_REFS, TOUCH_STYLES, TOUCH_TABS, touchLayout } from './touchLayout.js';
+import { TOUCH_REFS, TOUCH_STYLES, touchFrame } from './touchLayout.js';
 
 /**
  * The explorer column of every resource page: the pages of its category (its own selected), so each is one click
@@ -96,10 +96,7 @@ export function mediaResourcePage({
     schema: { componentName, propsSchema: { type: 'object', properties: {} } },
     view: {
       template: parse([
-        { 'lmcr-view d=v w=f h=f': [TOUCH_TABS, { 'lmcr-view d=h w=f h=1fg': [
-          { '$if isDesktop': [EXPLORER] }, groups(itemsPerRowConfigKey, groupAttributes), detail(body),
-        ] }] },
-        touchLayout(EXPLORER, body),
+        ...touchFrame([{ '$if isDesktop': [EXPLORER] }, groups(itemsPerRowConfigKey, groupAttributes), detail(body)], EXPLORER, body),
         ...dialogs(slotPrefix, editFileContent),
         ...overlays,
       ]),

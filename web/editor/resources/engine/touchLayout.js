@@ -2,15 +2,14 @@
 // overlay, and the selected item's detail as a bottom sheet. The desktop columns are hidden meanwhile.
 
 /** The category's pages as tabs above the page. */
-export const TOUCH_TABS = { '$if isTouchMode': [
+const TOUCH_TABS = { '$if isTouchMode': [
   { 'vlm-images-mobile-resource-types tabs=true :resourceCategory=${resourceCategory} :selectedResourceId=${selectedResourceId}': [] },
 ] };
 
 /** The button that opens the explorer, for centre columns that draw no menu button of their own. */
 export const EXPLORER_BUTTON = { '$if isTouchMode': [{ 'lmcr-svg#mobileExplorerButton svg=menu wh=20 cur=pointer data-testid=mobile-explorer-button': [] }] };
 
-/** The overlay and the sheet; `explorer` is the explorer column, `detailBody` what the detail column shows. */
-export const touchLayout = (explorer, detailBody) => ({ '$if isTouchMode': [
+const touchLayout = (explorer, detailBody) => ({ '$if isTouchMode': [
   { '$if isMobileFileExplorerOpen': [
     { 'div#mobileExplorerOverlay class=mobileExplorerOverlay': [] },
     { 'lmcr-view class=mobileExplorer d=v h=f data-testid=mobile-explorer': [
@@ -22,6 +21,15 @@ export const touchLayout = (explorer, detailBody) => ({ '$if isTouchMode': [
     { 'lmcr-view slot=content d=v': detailBody },
   ] },
 ] });
+
+/**
+ * A resource page's frame: `columns` (explorer, centre, detail) under the touch tabs, then the overlay and the
+ * sheet; `explorer` is the explorer column, `detailBody` what the detail column shows for a selection.
+ */
+export const touchFrame = (columns, explorer, detailBody) => [
+  { 'lmcr-view d=v w=f h=f': [TOUCH_TABS, { 'lmcr-view d=h w=f h=1fg': columns }] },
+  touchLayout(explorer, detailBody),
+];
 
 export const TOUCH_STYLES = {
   '.mobileExplorerOverlay': { position: 'fixed', inset: '0', background: 'rgb(0 0 0 / 0.5)', 'z-index': '1200' },

@@ -4,6 +4,7 @@ import { parse } from '../../../tovaro/index.js';
 import * as handlers from './spritesheetsHandlers.js';
 import { spritesheetsStore } from './spritesheetsStore.js';
 import { EXPLORER, EXPLORER_REFS } from '../engine/mediaResourcePage.js';
+import { TOUCH_REFS, TOUCH_STYLES, touchFrame } from '../engine/touchLayout.js';
 
 const GROUPS = {
   'lmcr-view w=1fg h=f': [{
@@ -20,16 +21,19 @@ const CLIPS = (rows, id) => ({
   ] }],
 });
 
+// The selection's name and fields: the detail column on the desktop, the bottom sheet in touch mode.
+const DETAIL_BODY = [
+  { 'lmcr-view#detailHeader d=h av=c ph=md h=48 bwb=xs bc=bo cur=pointer': [{ 'lmcr-text s=lg class=detailName': '${selectedName}' }] },
+  { 'vlm-detail-view :fields=${detailFields}': [
+    { '$if selectedPreviewFileId': [{ 'lmcr-view slot=spritesheet-preview': [{ 'vlm-spritesheet-preview :fileId=${selectedPreviewFileId} :atlas=${selectedAtlas} :animation=${selectedAnimation} emptyLabel="No image" w=f h=160': [] }] }] },
+    { 'lmcr-tag-select#detailTags slot=spritesheet-tags :options=${tagFilterOptions} :selectedValues=${selectedItemTagIds} :draftSelectedValues=${detailTagDraftValues} :open=${isDetailTagSelectOpen} :addOption=${detailTagAddOption} placeholder="Select tags"': [] },
+    { 'lmcr-view slot=spritesheet-animations d=v g=sm': [CLIPS('selectedClipRows', 'detailClip')] },
+  ] },
+];
+
 const DETAIL = {
   '$if isDesktop': [{ 'lmcr-view class=detail d=v w=300 h=f bwl=xs bc=bo': [
-    { '$if hasSelection': [
-      { 'lmcr-view#detailHeader d=h av=c ph=md h=48 bwb=xs bc=bo cur=pointer': [{ 'lmcr-text s=lg class=detailName': '${selectedName}' }] },
-      { 'vlm-detail-view :fields=${detailFields}': [
-        { '$if selectedPreviewFileId': [{ 'lmcr-view slot=spritesheet-preview': [{ 'vlm-spritesheet-preview :fileId=${selectedPreviewFileId} :atlas=${selectedAtlas} :animation=${selectedAnimation} emptyLabel="No image" w=f h=160': [] }] }] },
-        { 'lmcr-tag-select#detailTags slot=spritesheet-tags :options=${tagFilterOptions} :selectedValues=${selectedItemTagIds} :draftSelectedValues=${detailTagDraftValues} :open=${isDetailTagSelectOpen} :addOption=${detailTagAddOption} placeholder="Select tags"': [] },
-        { 'lmcr-view slot=spritesheet-animations d=v g=sm': [CLIPS('selectedClipRows', 'detailClip')] },
-      ] },
-    ], '$else': [{ 'lmcr-view p=md': [{ 'lmcr-text c=mu': 'No selection' }] }] },
+    { '$if hasSelection': DETAIL_BODY, '$else': [{ 'lmcr-view p=md': [{ 'lmcr-text c=mu': 'No selection' }] }] },
   ] }],
 };
 
@@ -62,9 +66,10 @@ const DIALOGS = [
 export const spritesheets = {
   schema: { componentName: 'vlm-spritesheets', propsSchema: { type: 'object', properties: {} } },
   view: {
-    template: parse([{ 'lmcr-view d=h w=f h=f': [{ '$if isDesktop': [EXPLORER] }, GROUPS, DETAIL] }, ...DIALOGS]),
+    template: parse([...touchFrame([{ '$if isDesktop': [EXPLORER] }, GROUPS, DETAIL], EXPLORER, DETAIL_BODY), ...DIALOGS]),
     refs: {
       ...EXPLORER_REFS,
+      ...TOUCH_REFS,
       groupview: { eventListeners: {
         'item-click': { handler: 'handleSpritesheetItemClick' },
         'item-dblclick': { handler: 'handleSpritesheetItemDoubleClick' },
@@ -100,6 +105,7 @@ export const spritesheets = {
       createTagForm: { eventListeners: { 'form-action': { handler: 'handleCreateTagFormAction' } } },
     },
     styles: {
+      ...TOUCH_STYLES,
       '.scope:focus': { outline: 'none' },
       '.clip[data-selected="true"]': { 'border-color': 'var(--primary)' },
       '.sheet': { 'max-width': '100%', 'max-height': '160px', 'object-fit': 'contain' },
