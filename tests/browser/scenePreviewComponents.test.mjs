@@ -56,3 +56,24 @@ test('files that fail to load are warned about and the preview still plays', asy
     await host.closeAlerts();
   }
 });
+
+test('a render that fails shows its message over the preview until a render succeeds', async () => {
+  const sceneId = await page.evaluate(() => window.__velmora.projectService.getRepositoryState().story.initialSceneId);
+  const preview = await host.mount('vlm-vn-preview', '#previewHost', { sceneId, muted: true });
+  await page.waitForFunction(() => !document.querySelector('#under-test vlm-vn-preview').shadowRoot.textContent.includes('Loading preview...'));
+  const overlay = preview.locator('[data-testid="vn-preview-render-error"]');
+  assert.equal(await overlay.count(), 0);
+  const withTitleElement = (element) => page.evaluate((extra) => {
+    const service = window.__velmora.graphicsService;
+    window.originalData ??= service.getProjectData();
+    const data = structuredClone(window.originalData);
+    const title = Object.values(data.resources.layouts).find((layout) => layout.name === 'Title');
+    if (extra) title.elements.push(extra);
+    service.engineHandleActions({ updateProjectData: { projectData: data } }, {});
+  }, element);
+  await withTitleElement({ id: 'broken', type: 'bogus', x: 0, y: 0, width: 10, height: 10 });
+  await overlay.waitFor();
+  assert.match(await overlay.textContent(), /No parser plugin found for element type: bogus \(id: broken\)/);
+  await withTitleElement(null);
+  await overlay.waitFor({ state: 'detached' });
+});

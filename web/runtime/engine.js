@@ -10,6 +10,12 @@ import { createInitialState } from './state.js';
 import { createStore, isSelectorName } from './store.js';
 import { sectionPositions } from './viewedRegistry.js';
 
+// Actions after which the story may stand on a line again that it stood on before.
+const RETURNING_ACTIONS = new Set(['rollbackByOffset', 'rollbackToLine', 'loadSlot']);
+
+/** A choice item's click: its nextLine goes past the choice. */
+const isChoiceClick = (actions) => isPlainObject(actions?.nextLine) && actions.nextLine.bypassChoice === true;
+
 const withNextLineOptions = (payload, options) => {
   if (options?.bypassChoice === true) return { ...payload, bypassChoice: true };
   if (options?.interactionSource === 'form') return { ...payload, _interactionSource: 'form' };
@@ -25,6 +31,8 @@ export function createEngine({ handlePendingEffects }) {
   // While a line's actions run, a line they enter waits until the map has finished; the outermost run then
   // takes such lines one after another, so a long chain of immediate transitions needs no deeper stack.
   let lineRun = null;
+  // The line whose choice the reader has made: a choice acts once per visit of its line.
+  let chosenLine = null;
 
   /** Holds back the line entries of a batch while a line's actions run. */
   function deferLineEntries(effects) {
@@ -84,9 +92,25 @@ export function createEngine({ handlePendingEffects }) {
     return dispatch(name, bound);
   }
 
+  const currentLineKey = () => {
+    const pointer = store.select('selectCurrentPointer')?.pointer;
+    return pointer ? `${pointer.sectionId}/${pointer.lineId}` : null;
+  };
+
+  /** A second click on a choice of the same line only moves the story on; the choice's own actions ran once. */
+  function choiceOnce(actions) {
+    if (!isChoiceClick(actions)) return actions;
+    const line = currentLineKey();
+    if (line !== null && line === chosenLine) return { nextLine: actions.nextLine };
+    chosenLine = line;
+    return actions;
+  }
+
   /** Runs an action map in order inside one rollback batch. */
-  function handleActions(actions, eventContext, options) {
+  function handleActions(given, eventContext, options) {
     checkEventContext(eventContext, 'eventContext key "event" is no longer supported. Use "_event".');
+    const actions = choiceOnce(given);
+    if (isPlainObject(actions) && Object.keys(actions).some((name) => RETURNING_ACTIONS.has(name))) chosenLine = null;
     store.dispatch('beginRollbackActionBatch', { source: options?.rollbackSource === 'line' ? 'line' : 'interaction' });
     try {
       for (const [name, payload] of Object.entries(isPlainObject(actions) ? actions : {})) {
@@ -106,6 +130,7 @@ export function createEngine({ handlePendingEffects }) {
 
   function runCurrentLineActions() {
     pipeline.enterLine();
+    chosenLine = null;
     const actions = store.select('selectCurrentLine')?.actions;
     if (!isPlainObject(actions)) return false;
     handleActions(actions, undefined, { rollbackSource: 'line' });
@@ -147,6 +172,7 @@ export function createEngine({ handlePendingEffects }) {
 
   function init({ initialState, namespace: givenNamespace } = {}) {
     rollbackBatches.length = 0;
+    chosenLine = null;
     pipeline.clearSessions();
     const state = createInitialState(initialState);
     store = createStore(state, operations, { rollbackBatches, viewedSections: sectionPositions(state) });

@@ -84,6 +84,36 @@ describe('choices, branches, sections and scenes', () => {
     assert.equal(player.variables().rank, 'hero');
   });
 
+  test('a choice clicked twice before its line completes runs its actions once; the second click moves on', () => {
+    const player = atChoice();
+    const choose = () => player.engine.handleActions({
+      updateVariable: { id: 'pick', operations: [{ variableId: 'score', op: 'increment', value: 1 }] },
+      nextLine: { bypassChoice: true },
+    });
+    choose();
+    assert.equal(player.lineId(), 'i3', 'the first click completes the choice line');
+    choose();
+    assert.equal(player.variables().score, 1);
+    assert.equal(player.engine.selectCurrentLine().id, 'd1');
+  });
+
+  test('a choice line reached again by rolling back acts again', () => {
+    const player = atChoice();
+    const choose = () => player.engine.handleActions({
+      updateVariable: { id: 'pick', operations: [{ variableId: 'score', op: 'increment', value: 1 }] },
+      nextLine: { bypassChoice: true },
+    });
+    player.complete();
+    choose();
+    assert.equal(player.engine.selectCurrentLine().id, 'd1');
+    player.engine.handleActions({ rollbackToLine: { sectionId: 'intro', lineId: 'i3' } });
+    assert.equal(player.lineId(), 'i3');
+    player.complete();
+    choose();
+    assert.equal(player.variables().score, 1, 'the rolled back choice is made anew');
+    assert.equal(player.engine.selectCurrentLine().id, 'd1');
+  });
+
   const branchCases = [
     { score: 9, section: 'defeat', line: 'd1' },
     { score: 10, section: 'victory', line: 'v1' },

@@ -266,7 +266,10 @@ export function createGraphicsService({ subject, projectMediaOrigin } = {}) {
       persistence,
       namespace: options.namespace,
       ticker,
-      handleRenderError: (error) => console.error('[graphicsService] Failed to render', error),
+      handleRenderError: (error) => {
+        console.error('[graphicsService] Failed to render', error);
+        options.onRenderError?.(error);
+      },
       velmoraGraphics: {
         render: (state) => {
           if (suppressedRenders > 0 || !renderer) return;

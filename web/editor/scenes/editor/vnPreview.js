@@ -1,6 +1,7 @@
 // vlm-vn-preview: the full preview, playing the story of the repository from a scene, section and line with
 // effects and audio (unless muted) in its own frame; "Loading preview..." until the engine runs. Each time the
-// story moves to another line it sends "current-line-changed" {sectionId, lineId}.
+// story moves to another line it sends "current-line-changed" {sectionId, lineId}. A render that fails shows its
+// message over the canvas until a render succeeds, and its line is not reported.
 import { buildRuntimeProjectData } from '../../../export/index.js';
 import { previewAssetMap, previewAssetsForScene } from '../../../graphics/service/previewAssets.js';
 import { composite, send } from '../../../ui/library/composites/composite.js';
@@ -33,6 +34,12 @@ async function storyState(deps) {
   return (await deps.projectService.loadRepositoryState()) ?? deps.projectService.getRepositoryState();
 }
 
+function showRenderError(deps, message) {
+  if (closed.has(deps.store) || deps.store.getState().renderError === message) return;
+  deps.store.setRenderError({ message });
+  deps.render();
+}
+
 async function startPreview(deps) {
   const { sceneId, sectionId, lineId, muted } = deps.props;
   const state = await storyState(deps);
@@ -44,7 +51,13 @@ async function startPreview(deps) {
   if (closed.has(deps.store)) return;
   deps.graphicsService.setEngineAudioMuted(muted === true);
   deps.graphicsService.initVelmoraEngine(projectData, {
-    persistence: false, enableGlobalKeyboardBindings: true, onRenderState: () => reportCurrentLine(deps),
+    persistence: false,
+    enableGlobalKeyboardBindings: true,
+    onRenderState: () => {
+      showRenderError(deps, null);
+      reportCurrentLine(deps);
+    },
+    onRenderError: (error) => showRenderError(deps, String(error?.message ?? error)),
   });
   if (sectionId && lineId) deps.graphicsService.engineHandleActions({ jumpToLine: { sectionId, lineId } }, {});
   reportCurrentLine(deps);
@@ -57,18 +70,24 @@ export const vnPreview = composite({
     'div class=preview': [
       { 'div#previewHost class=previewHost data-testid=vn-preview-canvas': [] },
       { '$if loading': [{ 'span class=loading': 'Loading preview...' }] },
+      { '$if renderError': [{ 'div class=renderError data-testid=vn-preview-render-error': '${renderError}' }] },
     ],
   }],
   refs: { previewHost: {} },
   styles: {
     '.preview': { position: 'relative', width: '100%' },
     '.previewHost': { width: '100%', 'aspect-ratio': 'var(--scene-aspect, 16 / 9)', background: '#000' },
+    '.renderError': {
+      position: 'absolute', left: '0', right: '0', bottom: '0', padding: '8px 12px', color: '#fff', background: 'rgba(160, 0, 0, 0.85)',
+      'white-space': 'pre-wrap', 'pointer-events': 'none',
+    },
     '.loading': { position: 'absolute', inset: '0', display: 'flex', 'align-items': 'center', 'justify-content': 'center', color: '#fff' },
   },
   store: {
-    createInitialState: () => ({ loading: true }),
-    selectViewData: ({ state }) => ({ loading: state.loading }),
+    createInitialState: () => ({ loading: true, renderError: null }),
+    selectViewData: ({ state }) => ({ loading: state.loading, renderError: state.renderError }),
     setLoaded: ({ state }) => { state.loading = false; },
+    setRenderError: ({ state }, { message }) => { state.renderError = message; },
   },
   handlers: {
     handleBeforeMount: (deps) => () => { closed.add(deps.store); },
