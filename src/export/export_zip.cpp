@@ -1,11 +1,14 @@
 #include "src/export/export_zip.hpp"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 #include "platform/args.hpp"
 #include "src/export/export_archive.hpp"
@@ -153,6 +156,41 @@ std::string unique_part_name(const std::string& output) {
   return output + "." + std::to_string(::getpid()) + "-" + std::to_string(next++) + ".part";
 }
 
+// The process id in a temporary name "<output name>.<pid>-<n>.part", when the name is one.
+std::optional<pid_t> part_owner(const std::string& name, const std::string& output_name) {
+  const std::string prefix = output_name + ".";
+  if (!name.starts_with(prefix) || !name.ends_with(".part")) return std::nullopt;
+  std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - 5);
+  std::size_t dash = middle.find('-');
+  if (dash == 0 || dash == std::string::npos || dash + 1 == middle.size()) return std::nullopt;
+  auto digits = [](std::string_view text) {
+    return text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (!digits(std::string_view(middle).substr(0, dash)) || !digits(std::string_view(middle).substr(dash + 1)))
+    return std::nullopt;
+  try {
+    return static_cast<pid_t>(std::stol(middle.substr(0, dash)));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+// An export that was killed leaves its temporary file behind; the next export to the same output removes
+// those whose process has ended. Files of this process and of running ones may still be written.
+void sweep_stale_parts(const std::string& output) {
+  const fs::path target(output);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const std::string output_name = target.filename().string();
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    auto owner = part_owner(entry.path().filename().string(), output_name);
+    if (!owner || *owner == ::getpid() || *owner <= 0) continue;
+    if (::kill(*owner, 0) == 0 || errno != ESRCH) continue;
+    std::error_code ignored;
+    fs::remove(entry.path(), ignored);
+  }
+}
+
 }  // namespace
 
 Json to_json(const ZipExportStats& stats) {
@@ -203,6 +241,7 @@ ZipExportStats create_distribution_zip_streamed_sync(const ExportRequest& reques
       throw CommandError("Failed to ensure output directory " + parent.string() +
                          " exists: " + os_error_text(error.value()));
   }
+  if (request.use_part_file) sweep_stale_parts(output);
   ZipExportStats stats;
   try {
     write_distribution_zip(target, request, stats);

@@ -18,6 +18,8 @@ let folder;
 let page;
 before(async () => {
   folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-files-'));
+  // Files are stored only in a folder that holds its project's database.
+  fs.writeFileSync(path.join(folder, 'project.db'), '');
   served = await startHttpHost({ grants: [folder] });
   browser = await launchBrowser();
   page = await browser.newPage();
@@ -148,22 +150,15 @@ test('a sound gets a stored waveform of 1000 amplitudes', async () => {
   assertRecordsMatchDisk(sound);
 });
 
-test('fonts, videos without a usable frame and other files', async () => {
-  const mp4 = [0, 0, 0, 24, ...Buffer.from('ftypisom'), 0, 0, 2, 0, ...Buffer.from('isomiso2')];
+test('fonts and other files', async () => {
   const flac = [...Buffer.from('fLaC'), 0, 0, 0, 34, ...new Array(34).fill(0)];
-  const [font, video, other] = await upload([
+  const [font, other] = await upload([
     { kind: 'raw', name: 'DejaVuSans.TTF', type: '', bytes: [...fs.readFileSync(FONT)] },
-    { kind: 'raw', name: 'CLIP.MP4', type: '', bytes: mp4 },
     { kind: 'raw', name: 'song.flac', type: 'audio/flac', bytes: flac },
   ]);
   assert.deepEqual([font.type, font.fontName, font.fileRecord.mimeType], ['font', 'DejaVuSans', 'font/ttf']);
   assert.match(font.fontUrl, /^blob:/);
   assertRecordsMatchDisk(font);
-
-  assert.equal(video.type, 'video');
-  assert.deepEqual(video.fileRecords.map((record) => record.id), [video.fileId], 'stored without a thumbnail');
-  assert.ok(!video.keys.includes('thumbnailFileId') && !video.keys.includes('dimensions'), 'absent keys are left out');
-  assertRecordsMatchDisk(video);
 
   assert.deepEqual([other.type, other.fileRecords], ['generic', []]);
   assert.deepEqual([...stored(other.fileId)], flac);
@@ -181,12 +176,27 @@ test('a video gets its size, duration and a thumbnail from a chosen frame', asyn
   assertRecordsMatchDisk(video);
 });
 
-test('a sound or font the web view cannot read fails the upload', async () => {
+test('media the web view cannot read, and images too large to load, fail the upload and leave files/ as it was', async () => {
+  const mp4Header = [0, 0, 0, 24, ...Buffer.from('ftypisom'), 0, 0, 2, 0, ...Buffer.from('isomiso2')];
+  // A PNG head that describes 20,000 x 20,000 pixels: refused from its header, before any decoding.
+  const hugePng = [0x89, ...Buffer.from('PNG\r\n\x1a\n'), 0, 0, 0, 13, ...Buffer.from('IHDR'), 0, 0, 0x4e, 0x20, 0, 0, 0x4e, 0x20, 8, 2, 0, 0, 0];
   const cases = [
     [{ kind: 'raw', name: 'broken.wav', type: 'audio/wav', bytes: [1, 2, 3, 4] }, /Error: Failed to decode audio file: /],
+    [{ kind: 'raw', name: 'notes.mp3', type: 'audio/mpeg', bytes: [...Buffer.from('just text, renamed')] }, /Error: Failed to decode audio file: /],
     [{ kind: 'raw', name: 'broken.ttf', type: 'font/ttf', bytes: [0, 1, 0, 0, 9, 9] }, /Error: Invalid font file: /],
+    [{ kind: 'raw', name: 'notes.png', type: 'image/png', bytes: [...Buffer.from('just text, renamed')] }, /Error: Unable to load image/],
+    [{ kind: 'raw', name: 'huge.png', type: 'image/png', bytes: hugePng }, /Error: This image is 20000 x 20000 pixels; images may be at most 16384 pixels on a side\./],
+    [{ kind: 'raw', name: 'notes.mp4', type: 'video/mp4', bytes: [...Buffer.from('just text, renamed')] }, /Error: Failed to decode video file: Unsupported format/],
+    [{ kind: 'raw', name: 'empty.mp4', type: '', bytes: [] }, /Error: Failed to decode video file: Unsupported format/],
+    [{ kind: 'raw', name: 'noise.mp4', type: 'video/mp4', bytes: Array.from({ length: 4096 }, (_, i) => (i * 7919) % 251) }, /Error: Failed to decode video file: Unsupported format/],
+    [{ kind: 'raw', name: 'CLIP.MP4', type: '', bytes: mp4Header }, /Error: Failed to decode video file: Unsupported format/],
   ];
-  for (const [spec, message] of cases) await assert.rejects(upload([spec]), message);
+  await upload([{ kind: 'png', name: 'first.png', width: 4, height: 4 }]);
+  const before = fs.readdirSync(path.join(folder, 'files')).sort();
+  for (const [spec, message] of cases) {
+    await assert.rejects(upload([spec]), message, spec.name);
+    assert.deepEqual(fs.readdirSync(path.join(folder, 'files')).sort(), before, spec.name);
+  }
 });
 
 test('a stored file is read back by id; an id that leaves the files folder is refused', async () => {

@@ -1,7 +1,7 @@
 // The distribution export through the real command bridge, its archive read back with Python's zipfile.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { mkdtemp, mkdir, readFile, rm, stat, writeFile, access } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -229,6 +229,26 @@ test('bad arguments and unusable destinations are refused with their texts', asy
   await mkdir(folder);
   await assert.rejects(host.invoke(COMMAND, { outputPath: folder, assets: [], instructionsJson: '{}', usePartFile: false }),
     (e) => e.message === `Failed to create zip file ${folder}: Is a directory (os error 21)`);
+});
+
+test('an export sweeps the temporary files that killed exports to the same output left behind', async () => {
+  const outputPath = path.join(dir, 'game.zip');
+  // A process killed while it wrote its temporary file, as an export killed mid-way is.
+  const killed = spawn('sleep', ['60']);
+  await new Promise((resolve) => { killed.once('spawn', resolve); });
+  const stale = [`${outputPath}.${killed.pid}-0.part`, `${outputPath}.${killed.pid}-7.part`];
+  for (const file of stale) await writeFile(file, 'half an archive');
+  const exited = new Promise((resolve) => { killed.once('exit', resolve); });
+  killed.kill('SIGKILL');
+  await exited;
+  // A running process may still be writing its own; names of another output or form are not temporaries.
+  const kept = [`${outputPath}.${process.pid}-0.part`, `${path.join(dir, 'other.zip')}.${killed.pid}-0.part`, `${outputPath}.notes.part`];
+  for (const file of kept) await writeFile(file, 'not ours to remove');
+
+  await host.invoke(COMMAND, { outputPath, assets: [], instructionsJson: '{}' });
+  assert.deepEqual(inspect(outputPath).entries.map((e) => e.name), ['package.bin']);
+  for (const file of stale) assert.equal(await exists(file), false, file);
+  for (const file of kept) assert.equal(await readFile(file, 'utf8'), 'not ours to remove', file);
 });
 
 test('when only the final rename fails, the finished archive stays under the .part name the error gives', async () => {

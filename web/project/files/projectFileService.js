@@ -7,6 +7,7 @@ import {
 } from './fileKinds.js';
 import { waveformAmplitudes, waveformFileText } from './mediaMath.js';
 import { createDesktopFileAdapter } from './desktopFileAdapter.js';
+import { assertImageSizeWithinLimit } from './imageHeader.js';
 
 export async function sha256Hex(bytes) {
   const subtle = globalThis.crypto?.subtle;
@@ -16,6 +17,7 @@ export async function sha256Hex(bytes) {
 }
 
 const bytesOf = async (file, bytes) => bytes ?? new Uint8Array(await file.arrayBuffer());
+const isPlayableVideo = (metadata) => metadata?.width > 0 && metadata.height > 0 && Number.isFinite(metadata.duration) && metadata.duration > 0;
 const defined = (object) => Object.fromEntries(Object.entries(object).filter(([, value]) => value !== undefined));
 
 /**
@@ -45,26 +47,25 @@ export function createProjectFileService({ idGenerator, fileAdapter, getCurrentR
 
   const storeBlob = (blob, name) => storeBytes({ file: new File([blob], name, { type: blob.type }) });
 
+  // Every upload reads its media before storing anything, so a file the web view cannot read leaves
+  // files/ as it was.
   async function uploadImage(file, { skipImageThumbnail }) {
     const content = await bytesOf(file);
-    const [stored, bitmap] = await Promise.all([
-      storeBytes({ file, bytes: content, kind: 'image' }),
-      media.loadImage(new Blob([content], { type: file.type })).catch(() => null),
-    ]);
+    assertImageSizeWithinLimit(content);
+    const bitmap = await media.loadImage(new Blob([content], { type: file.type })).catch(() => null);
+    const thumbnailData = skipImageThumbnail ? undefined : await media.imageThumbnail(bitmap);
+    const stored = await storeBytes({ file, bytes: content, kind: 'image' });
     const dimensions = bitmap ? { width: bitmap.width, height: bitmap.height } : null;
     const base = { fileId: stored.fileId, downloadUrl: stored.downloadUrl, fileRecord: stored.fileRecord, dimensions, type: 'image' };
     if (skipImageThumbnail) return { ...base, fileRecords: [stored.fileRecord] };
-    const thumbnailData = await media.imageThumbnail(bitmap);
     const thumbnail = await storeBlob(thumbnailData.blob, `thumbnail_${file.name}`);
     return { ...base, thumbnailFileId: thumbnail.fileId, thumbnailData, fileRecords: [stored.fileRecord, thumbnail.fileRecord] };
   }
 
   async function uploadAudio(file) {
     const content = await bytesOf(file);
-    const [stored, buffer] = await Promise.all([
-      storeBytes({ file, bytes: content, kind: 'audio' }),
-      media.decodeAudio(content),
-    ]);
+    const buffer = await media.decodeAudio(content);
+    const stored = await storeBytes({ file, bytes: content, kind: 'audio' });
     const waveformData = {
       amplitudes: waveformAmplitudes(buffer.getChannelData(0)),
       duration: Math.round(buffer.duration * 100) / 100,
@@ -80,14 +81,16 @@ export function createProjectFileService({ idGenerator, fileAdapter, getCurrentR
     };
   }
 
-  // A thumbnail that cannot be made only warns: the video is stored without one.
+  // A video must show its size and duration; a thumbnail that cannot be made only warns, and the video is
+  // stored without one.
   async function uploadVideo(file) {
     const content = await bytesOf(file);
     const url = URL.createObjectURL(new Blob([content], { type: file.type || 'video/mp4' }));
     try {
-      const [stored, metadata, thumbnailData] = await Promise.all([
+      const metadata = await media.videoMetadata(url);
+      if (!isPlayableVideo(metadata)) throw new Error('Failed to decode video file: Unsupported format');
+      const [stored, thumbnailData] = await Promise.all([
         storeBytes({ file, bytes: content, kind: 'video' }),
-        media.videoMetadata(url),
         media.videoThumbnail(url).catch((error) => {
           logger.warn('[videoUpload] thumbnail.failed', { fileName: file.name, fileSize: content.byteLength, fileType: file.type, error: error?.message ?? String(error) });
           return undefined;
@@ -97,8 +100,8 @@ export function createProjectFileService({ idGenerator, fileAdapter, getCurrentR
       return defined({
         fileId: stored.fileId, downloadUrl: stored.downloadUrl, fileRecord: stored.fileRecord,
         thumbnailFileId: thumbnail?.fileId, thumbnailData,
-        dimensions: metadata ? { width: metadata.width, height: metadata.height } : undefined,
-        duration: metadata?.duration, type: 'video',
+        dimensions: { width: metadata.width, height: metadata.height },
+        duration: metadata.duration, type: 'video',
         fileRecords: thumbnail ? [stored.fileRecord, thumbnail.fileRecord] : [stored.fileRecord],
       });
     } finally {

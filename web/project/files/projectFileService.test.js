@@ -25,7 +25,7 @@ function setup(media = {}) {
     media: {
       loadImage: async () => ({ width: 8, height: 4 }),
       imageThumbnail: async () => ({ blob: new Blob([new Uint8Array([7, 7])], { type: 'image/png' }), width: 8, height: 4, format: 'image/png' }),
-      videoMetadata: async () => undefined,
+      videoMetadata: async () => ({ width: 160, height: 90, duration: 1.5 }),
       videoThumbnail: async () => { throw new Error('no decoder'); },
       ...media,
     },
@@ -46,8 +46,23 @@ test('records carry the size and digest of the stored bytes', async () => {
 test('a video whose thumbnail fails is kept, with the thumbnail keys left out and a warning', async () => {
   const { service, warnings } = setup();
   const [video] = await service.uploadFiles([fileOf('clip.mp4', 'video/mp4', [0, 1])]);
-  assert.deepEqual(Object.keys(video).sort(), ['displayName', 'downloadUrl', 'file', 'fileId', 'fileRecord', 'fileRecords', 'success', 'type']);
+  assert.deepEqual(Object.keys(video).sort(), ['dimensions', 'displayName', 'downloadUrl', 'duration', 'file', 'fileId', 'fileRecord', 'fileRecords', 'success', 'type']);
   assert.equal(warnings[0][0], '[videoUpload] thumbnail.failed');
+});
+
+test('media the web view cannot read are refused before anything is stored', async () => {
+  const unreadable = async () => { throw new Error('Unable to load image'); };
+  const cases = [
+    ['a video without size or duration', { videoMetadata: async () => undefined }, fileOf('clip.mp4', 'video/mp4', [1]), 'Failed to decode video file: Unsupported format'],
+    ['a video of no length', { videoMetadata: async () => ({ width: 0, height: 0, duration: NaN }) }, fileOf('x.mp4', '', [1]), 'Failed to decode video file: Unsupported format'],
+    ['a sound that does not decode', { decodeAudio: async () => { throw new Error('Failed to decode audio file: Unsupported format'); } }, fileOf('a.mp3', 'audio/mpeg', [1]), 'Failed to decode audio file: Unsupported format'],
+    ['an image that does not load', { loadImage: unreadable, imageThumbnail: unreadable }, fileOf('a.png', 'image/png', [1]), 'Unable to load image'],
+  ];
+  for (const [name, media, file, message] of cases) {
+    const { service, written } = setup(media);
+    await assert.rejects(service.uploadFiles([file]), { message }, name);
+    assert.equal(written.size, 0, name);
+  }
 });
 
 test('the first failing file aborts the upload on the desktop', async () => {
