@@ -240,4 +240,20 @@ describe('editing versions', () => {
     await versionsPage().locator('.versionName', { hasText: 'final' }).waitFor({ state: 'detached' });
     assert.deepEqual(storedVersions().map((version) => version.name), ['v2', 'v1']);
   });
+
+  test('a versions list that cannot be read is named in an alert', async () => {
+    const unhandled = [];
+    const record = (error) => unhandled.push(error.message);
+    page.on('pageerror', record);
+    try {
+      await page.goto(`${served.origin}/project?p=gone1234abcd`);
+      await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
+      await page.evaluate(() => document.body.append(document.createElement('vlm-versions')));
+      await alertText().filter({ hasText: /^Failed to load versions: / }).waitFor();
+      assert.deepEqual(unhandled, []);
+    } finally {
+      page.off('pageerror', record);
+      await openVersionsPage();
+    }
+  });
 });

@@ -32,6 +32,7 @@ export function createRepositoryBridge({ manager, appDb, getCurrentProjectId }) 
       if (currentId) opened.delete(currentId);
       await manager.releaseCurrentRepository();
     },
+    getAdapterById: (projectId) => manager.getStoreByProject(projectId),
     ensureProjectCompatibleById: (projectId) => manager.ensureProjectCompatibleByProjectId(projectId),
     updateProjectInfoById: (projectId, patch) => manager.updateProjectInfoByProjectId(projectId, patch),
   };

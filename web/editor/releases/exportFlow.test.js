@@ -1,8 +1,8 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { collectExportFileEntries, exportFileEntries, resolveExportAssets } from './exportFiles.js';
+import { collectExportFileEntries, exportFileEntries, resolveExportAssets } from '../../project/export/exportFiles.js';
 import { completionMessage, replaySentence, zipNameOf } from './exportVersion.js';
-import { loadStaticBundleFiles } from './distributionZip.js';
+import { loadStaticBundleFiles } from '../../project/export/distributionZip.js';
 import { formatRelativeTime } from './relativeTime.js';
 
 describe('export file entries', () => {

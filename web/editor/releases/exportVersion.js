@@ -1,7 +1,7 @@
 // "Export Web" of one version: ask where to save, rebuild the project as it stood at the version, keep what its
 // story uses, turn it into runtime instructions and write the archive.
 import { buildBundleInstructions, buildRuntimeProjectData, collectUsedResources, pruneToUsedResources } from '../../export/index.js';
-import { exportFileEntries } from './exportFiles.js';
+import { exportFileEntries } from '../../project/export/exportFiles.js';
 
 const error = (message) => ({ message, title: 'Error' });
 
@@ -45,15 +45,15 @@ function failureAlert(appService, version, failure) {
 }
 
 /**
- * `exporter`: the export operations; `projectId`: the project shown. Alerts are shown, not awaited, so the
+ * `projectService` holds the export operations; `projectId`: the project shown. Alerts are shown, not awaited, so the
  * flow goes on while they are open.
  */
-export async function exportVersionZip({ appService, projectService, exporter, projectId, version }) {
+export async function exportVersionZip({ appService, projectService, projectId, version }) {
   const entry = appService.getCurrentProjectEntry();
   const zipName = zipNameOf(entry, projectId, version);
   let outputPath;
   try {
-    outputPath = await exporter.promptDistributionZipPath(zipName);
+    outputPath = await projectService.promptDistributionZipPath(zipName);
   } catch (failure) {
     appService.showAlert(error(`Failed to open save dialog: ${failure?.message ?? failure}`));
     return;
@@ -66,7 +66,7 @@ export async function exportVersionZip({ appService, projectService, exporter, p
   try {
     const { instructions, fileEntries } = await buildVersionBundle({ projectService, appVersion: appService.getAppVersion(), actionIndex: version.actionIndex });
     const title = entry?.id === projectId ? entry.name : undefined;
-    const result = await exporter.createDistributionZipStreamedToPath(instructions, fileEntries, outputPath, { title });
+    const result = await projectService.createDistributionZipStreamedToPath(instructions, fileEntries, outputPath, { title });
     appService.closeAll();
     if (!result) return;
     appService.showAlert({ message: completionMessage(result.outputPath, result.skippedFileIds), title: 'Export completed' });

@@ -1,30 +1,20 @@
 // The versions page's events: loading, the version dialog, the row menu and "Export Web".
-import { createDistributionZipExporter } from './distributionZip.js';
 import { exportVersionZip } from './exportVersion.js';
 
 const projectIdOf = (appService) => appService.getPayload()?.p;
 const alertError = (appService, message) => appService.showAlert({ message, title: 'Error' });
 const versionIdOf = (event) => event?.currentTarget?.dataset?.versionId ?? '';
 
-async function projectFilesFolder({ appService }) {
-  const projectId = projectIdOf(appService);
-  const entry = (await appService.getProjectEntries()).find((candidate) => candidate?.id === projectId);
-  if (!entry?.projectPath) throw new Error('project not found');
-  return `${entry.projectPath.replace(/[/\\]+$/, '')}/files`;
-}
-
-function exporterOf(deps) {
-  return deps.exporter ?? createDistributionZipExporter({
-    saveFilePicker: (options) => deps.appService.saveFilePicker(options),
-    projectFilesFolder: () => projectFilesFolder(deps),
-  });
-}
-
 async function loadVersions({ projectService, appService, store, render }) {
-  await projectService.ensureRepository();
-  const versions = await projectService.getVersionsFromProject(projectIdOf(appService));
-  store.setVersions({ versions });
-  render();
+  try {
+    await projectService.ensureRepository();
+    const versions = await projectService.getVersionsFromProject(projectIdOf(appService));
+    store.setVersions({ versions });
+    render();
+  } catch (error) {
+    console.error('Failed to load versions:', error);
+    alertError(appService, `Failed to load versions: ${error?.message ?? error}`);
+  }
 }
 
 function openDialog({ store, render }, versionId) {
@@ -142,7 +132,7 @@ export async function handleDownloadZipClick(deps, { _event }) {
   store.setExporting({ isExporting: true });
   render();
   try {
-    await exportVersionZip({ appService, projectService, exporter: exporterOf(deps), projectId: projectIdOf(appService), version });
+    await exportVersionZip({ appService, projectService, projectId: projectIdOf(appService), version });
   } finally {
     store.setExporting({ isExporting: false });
     render();

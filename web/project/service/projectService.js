@@ -8,6 +8,7 @@ import { assertRepositoryState } from '../../store/model/projectState.js';
 import {
   filePartitionFor, resourceTypePartitionFor, scenePartitionFor, storyBasePartitionFor, storyScenePartitionFor,
 } from '../../store/events/partitions.js';
+import { createDistributionZipExporter, projectFilesFolder } from '../export/distributionZip.js';
 import { refusal } from './deletionGuard.js';
 import { buildMissingFileCommands, ensureFilesExist } from './fileRecords.js';
 import { createLayoutOperations, schemaVersionOf, LAYOUT_SCHEMA_VERSION } from './layoutOperations.js';
@@ -33,10 +34,11 @@ const SESSION_LOGGER = {
  * `navigation.getPayload()` gives the address's query ({p: projectId}); `repositoryManager` opens and releases
  * projects: `ensureRepository({projectId})`, `getRepository(projectId)`, `getStore(projectId)`,
  * `releaseRepository(projectId)`, `initializeProject(options)` and the project-info calls. `createFileService`
- * receives the service's accessors and returns the file operations; `exportOperations` are spread in as they are.
+ * receives the service's accessors and returns the file operations; `filePicker.saveFilePicker` is the save
+ * dialog of the export operations.
  */
 export function createDesktopProjectService({
-  navigation, repositoryManager, createFileService, exportOperations = {}, idGenerator = generateId, now = Date.now,
+  navigation, repositoryManager, createFileService, filePicker, invoke, idGenerator = generateId, now = Date.now,
   onLocalSession = () => {},
 }) {
   const getCurrentProjectId = () => navigation?.getPayload?.()?.p;
@@ -175,7 +177,11 @@ export function createDesktopProjectService({
     },
     releaseCurrentRepository: () => releaseProjectRuntime(getCurrentProjectId()),
     releaseProjectRuntime,
-    ...exportOperations,
+    ...createDistributionZipExporter({
+      saveFilePicker: (options) => filePicker.saveFilePicker(options),
+      projectFilesFolder: () => projectFilesFolder(repositoryManager.getProjectPath?.(getCurrentProjectId())),
+      invoke,
+    }),
   };
 
   if (createFileService) {

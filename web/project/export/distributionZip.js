@@ -29,11 +29,17 @@ export async function loadStaticBundleFiles(fetchImpl = globalThis.fetch, title 
   return { indexHtml: playerIndexHtml(title), mainJs: await response.text() };
 }
 
+/** The files folder of a project folder; a project whose folder is not known cannot be exported. */
+export function projectFilesFolder(projectPath) {
+  if (!projectPath) throw new Error('project not found');
+  return `${String(projectPath).replace(/[/\\]+$/, '')}/files`;
+}
+
 /**
- * `saveFilePicker(options)`: the native save dialog (path or null); `projectFilesFolder()`: the open project's
- * files folder.
+ * The project service's export operations. `saveFilePicker(options)`: the native save dialog (path or null);
+ * `projectFilesFolder()`: the current project's files folder.
  */
-export function createDistributionZipExporter({ saveFilePicker, projectFilesFolder, invoke = bridgeInvoke, fetchImpl = (...args) => globalThis.fetch(...args) }) {
+export function createDistributionZipExporter({ saveFilePicker, projectFilesFolder: filesFolderOf, invoke = bridgeInvoke, fetchImpl = (...args) => globalThis.fetch(...args) }) {
   const joinPath = (...paths) => invoke('plugin:path|join', { paths });
   const exists = (path) => invoke('plugin:fs|exists', { path });
 
@@ -50,7 +56,7 @@ export function createDistributionZipExporter({ saveFilePicker, projectFilesFold
    * `options.title` titles the game's page.
    */
   async function createDistributionZipStreamedToPath(instructions, fileEntries, outputPath, options = {}) {
-    const filesFolder = await projectFilesFolder();
+    const filesFolder = await filesFolderOf();
     const { assets, skipped } = await resolveExportAssets(fileEntries, { filesFolder, joinPath, exists });
     const { indexHtml, mainJs } = await loadStaticBundleFiles(fetchImpl, options.title);
     const stats = await invoke('create_distribution_zip_streamed', {
