@@ -9,6 +9,7 @@ import path from 'node:path';
 import { createKvStore, APP_DB_PATH } from '../../web/app/kvStore.js';
 import { closeProjectStore } from '../../web/store/database/projectStore.js';
 import { createRepositoryManager } from '../../web/project/opening/repositoryManager.js';
+import { createPlatformAdapter } from '../../web/app/appService/platformAdapter.js';
 import { startProjectHost } from './projectHost.mjs';
 
 let env;
@@ -16,7 +17,7 @@ let appDb;
 let nextFolder = 0;
 const sent = [];
 before(async () => {
-  env = await startProjectHost({ folders: 14 });
+  env = await startProjectHost({ folders: 17 });
   appDb = createKvStore({ path: APP_DB_PATH, invoke: env.invoke });
   await appDb.init();
 });
@@ -112,6 +113,26 @@ test('a project of another format, with a projection gap or without project.db i
   }
   await closeProjectStore({ projectPath: gap });
   assert.equal(readRow(newer, "SELECT value FROM app_state WHERE key = 'creatorVersion'")[0], '2');
+});
+
+test('adding a folder of a newer format to the list is refused with the opening\'s text, and lists nothing', async () => {
+  const newerFormat = await newProject('import-newer');
+  sql(newerFormat, "UPDATE app_state SET value = '2' WHERE key = 'creatorVersion'");
+  const newerSchema = await newProject('import-schema');
+  sql(newerSchema, 'PRAGMA user_version = 7');
+  const cases = [
+    [newerFormat, "You're trying to open an incompatible project with version 2 using Velmora Zirozed project format 1. For assistance, please reach out to Velmora staff for support."],
+    [newerSchema, 'Unsupported schema version 7; runtime supports up to 6'],
+  ];
+  const listed = [];
+  const adapter = createPlatformAdapter({ projectService: managerFor('none'), addProjectEntry: async (entry) => listed.push(entry), invoke });
+  for (const [folder, message] of cases) {
+    await assert.rejects(managerFor('none').getRepositoryByPath(folder), { message }, `opening ${folder}`);
+    await assert.rejects(adapter.openExistingProject(folder), { message }, `adding ${folder}`);
+  }
+  assert.deepEqual(listed, []);
+  const current = await newProject('import-current');
+  assert.equal((await adapter.openExistingProject(current)).id, 'import-current');
 });
 
 test('reopening reuses a current checkpoint, backfills one without statistics, and rebuilds from a stale one', async () => {

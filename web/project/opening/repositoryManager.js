@@ -8,6 +8,7 @@ import { createProjectRepository } from '../../store/repository/projectRepositor
 import { reduceEventToState } from '../../store/repository/repositoryEvents.js';
 import { assertRepositoryState, createEmptyRepositoryState, normalizeRepositoryState } from '../../store/model/projectState.js';
 import { PROJECTOR_GAP_KEY } from '../collaboration/projectorGap.js';
+import { CLIENT_STORE_SCHEMA_VERSION, unsupportedSchemaError } from '../../store/database/clientSchema.js';
 import { CREATOR_FORMAT_VERSION } from './creatorVersion.js';
 import { stageReporter } from './loadStages.js';
 import { prepareMainCheckpoint } from './mainCheckpoint.js';
@@ -33,6 +34,10 @@ export function createRepositoryManager({
 
   function requireVersion(version) {
     if (version !== creatorVersion) throw incompatibleVersionError(version, creatorVersion);
+  }
+
+  function requireSchemaVersion(version) {
+    if (version > CLIENT_STORE_SCHEMA_VERSION) throw unsupportedSchemaError(version);
   }
 
   async function checkCompatibility(store) {
@@ -227,9 +232,11 @@ export function createRepositoryManager({
       return info;
     },
     updateCurrentProjectInfo: (patch) => manager.updateProjectInfoByProjectId(currentProjectId(), patch),
+    // How a folder is added to the list: one that this build could not open is refused with the opening's text.
     getProjectInfoByPath: async (projectPath) => {
       const reference = adapter.resolveProjectReferenceByPath({ projectPath });
       requireVersion(await adapter.readCreatorVersionByReference(reference));
+      requireSchemaVersion(await adapter.readSchemaVersionByReference(reference));
       return adapter.readProjectInfoByReference(reference);
     },
     updateProjectInfoByPath: async (projectPath, patch) => updateInfo(await storeFor(adapter.resolveProjectReferenceByPath({ projectPath })), patch),

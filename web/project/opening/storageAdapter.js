@@ -28,20 +28,32 @@ export function resolveProjectReferenceByPath({ projectPath }) {
 
 const isMissingSchema = (error) => /no such (table|column)/i.test(String(error?.message ?? error));
 
-async function readAppStateKey(reference, key, invoke) {
+// Reads from a folder's project.db through its own connection, without opening the project's store.
+async function readFromFolder(reference, invoke, read) {
   const dbFile = projectDbFile(reference.projectPath);
   if (!(await projectFolderOps(invoke).exists(dbFile))) throw missingProjectDbError();
   const connection = createSqlConnection({ dbPath: `sqlite:${dbFile}`, busyTimeoutMs: SQL_BUSY_TIMEOUT_MS, invoke });
   await connection.init();
-  try {
-    const rows = await withBusyRetry(() => connection.select('SELECT value FROM app_state WHERE key = $1', [key]));
-    const text = rows[0]?.value;
-    return typeof text === 'string' && text !== '' ? JSON.parse(text) : undefined;
-  } catch (error) {
-    if (isMissingSchema(error)) return undefined;
-    throw error;
-  }
+  return read((sql, args) => withBusyRetry(() => connection.select(sql, args)));
 }
+
+function readAppStateKey(reference, key, invoke) {
+  return readFromFolder(reference, invoke, async (select) => {
+    try {
+      const rows = await select('SELECT value FROM app_state WHERE key = $1', [key]);
+      const text = rows[0]?.value;
+      return typeof text === 'string' && text !== '' ? JSON.parse(text) : undefined;
+    } catch (error) {
+      if (isMissingSchema(error)) return undefined;
+      throw error;
+    }
+  });
+}
+
+const readSchemaVersion = (reference, invoke) => readFromFolder(reference, invoke, async (select) => {
+  const [row] = await select('PRAGMA user_version');
+  return Number(row?.user_version ?? 0);
+});
 
 /** A stored format version as a number; 0 when absent or not a positive number. */
 export function creatorVersionOf(value) {
@@ -55,6 +67,7 @@ export function createStorageAdapter({ invoke, fetchAsset } = {}) {
     resolveProjectReferenceByPath,
     readCreatorVersionByReference: async (reference) => creatorVersionOf(await readAppStateKey(reference, CREATOR_VERSION_KEY, invoke)),
     readProjectInfoByReference: async (reference) => normalizeProjectInfo(await readAppStateKey(reference, PROJECT_INFO_KEY, invoke)),
+    readSchemaVersionByReference: (reference) => readSchemaVersion(reference, invoke),
     createStore: (reference) => openProjectStore({ projectPath: reference.projectPath, projectId: reference.repositoryProjectId, invoke }),
     evictStoreByReference: (reference) => closeProjectStore({ projectPath: reference.projectPath }),
     initializeProject: (request, deps = {}) => initializeProject(request, { invoke, fetchAsset, ...deps }),

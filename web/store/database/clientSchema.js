@@ -5,6 +5,8 @@ import { withImmediateTransaction } from './sqlAdapter.js';
 
 export const CLIENT_STORE_SCHEMA_VERSION = 6;
 
+export const unsupportedSchemaError = (version) => new Error(`Unsupported schema version ${version}; runtime supports up to ${CLIENT_STORE_SCHEMA_VERSION}`);
+
 const CREATE_TABLES = [
   `CREATE TABLE IF NOT EXISTS local_drafts (
     draft_clock INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE, partition TEXT NOT NULL,
@@ -80,7 +82,7 @@ export async function prepareSchema(adapter) {
   const row = await adapter.queryOne('PRAGMA user_version');
   const version = parseIntegerOr(row?.user_version);
   const expected = CLIENT_STORE_SCHEMA_VERSION;
-  if (version > expected) throw new Error(`Unsupported schema version ${version}; runtime supports up to ${expected}`);
+  if (version > expected) throw unsupportedSchemaError(version);
   if (version === 0) {
     await withImmediateTransaction(adapter, async () => {
       for (const statement of [...CREATE_TABLES, ...BOOTSTRAP_INDEXES]) await adapter.execute(statement);
