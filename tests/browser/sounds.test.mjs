@@ -77,22 +77,23 @@ describe('sounds page', () => {
     assert.deepEqual([...new Set(amplitudes.slice(500))], [255]);
   });
 
-  test('a double click plays the sound in the bottom bar, which follows the explorer and closes', async () => {
+  test('a double click plays the sound in a bar at the bottom between the explorer and the detail column, which closes', async () => {
     await view.locator(`.card[data-id="${created.soundId}"]`).dblclick();
     const bar = view.locator('#audioBar');
     await bar.locator('vlm-audio-player .time', { hasText: '/ 0:01' }).waitFor();
     assert.equal(await bar.locator('vlm-audio-player .title').textContent(), 'step');
-    await page.evaluate(() => window.__velmora.subject.dispatch('panel-resize', { panelType: 'file-explorer', width: 280 }));
-    await page.waitForFunction((element) => element.getBoundingClientRect().left === 344, await bar.elementHandle());
-    const box = await bar.boundingBox();
+    const [box, explorer, detail] = await Promise.all([bar.boundingBox(), view.locator('#keyboardScope').boundingBox(), view.locator('.detail').boundingBox()]);
     assert.deepEqual([box.height, box.y + box.height], [72, 900]);
+    assert.deepEqual([box.x, box.x + box.width], [explorer.x + explorer.width, detail.x], 'the bar covers neither column');
+    assert.equal(explorer.y + explorer.height, 900, 'the explorer reaches the bottom');
     await bar.locator('vlm-audio-player .close').click();
     await bar.waitFor({ state: 'detached' });
   });
 
-  test('the detail draws the stored waveform', async () => {
+  test('the card and the detail draw the stored waveform', async () => {
     await view.locator(`.card[data-id="${created.soundId}"]`).click();
-    await view.locator('vlm-waveform-visualizer lmcr-waveform canvas').waitFor();
+    await view.locator('.detail vlm-waveform-visualizer lmcr-waveform canvas').waitFor();
+    await view.locator(`.card[data-id="${created.soundId}"] vlm-waveform-visualizer lmcr-waveform canvas`).waitFor();
   });
 
   test('a FLAC is refused before anything is stored', async () => {

@@ -31,7 +31,10 @@ export const PAGE_CONFIG = {
     texts: { create: 'Failed to create layout.', update: 'Failed to update layout.', duplicate: 'Failed to duplicate layout.', tags: 'Failed to update layout tags.' },
     centerMenu: [{ label: 'Duplicate', value: 'duplicate-item' }, { label: 'Delete', value: 'delete-item' }],
     itemMenu: [{ label: 'Rename', value: 'rename-item' }, { label: 'Duplicate', value: 'duplicate-item' }, { label: 'Delete', value: 'delete-item' }],
-    card: (item) => ({ id: item.id, name: item.name, cardKind: 'image', previewFileId: item.thumbnailFileId, canPreview: false, tagIds: item.tagIds }),
+    card: (item) => ({
+      id: item.id, name: item.name, cardKind: 'layout', previewFileId: item.thumbnailFileId, layoutTypeLabel: layoutTypeLabel(layoutTypeOf(item)),
+      isFragment: isFragmentValue(item.isFragment), canPreview: false, tagIds: item.tagIds,
+    }),
     detailFields: (item) => [
       { type: 'text', label: 'Layout Type', value: layoutTypeLabel(layoutTypeOf(item)) },
       { type: 'text', label: 'Fragment', value: isFragmentValue(item.isFragment) ? 'Yes' : 'No' },
@@ -69,7 +72,10 @@ export const PAGE_CONFIG = {
     texts: { create: 'Failed to create animation.', update: 'Failed to update animation.', duplicate: 'Failed to duplicate animation.', tags: 'Failed to update animation tags.' },
     centerMenu: [{ label: 'Edit', value: 'edit-item' }, { label: 'Duplicate', value: 'duplicate-item' }, { label: 'Delete', value: 'delete-item' }],
     itemMenu: [{ label: 'Edit', value: 'edit-item' }, { label: 'Rename', value: 'rename-item' }, { label: 'Duplicate', value: 'duplicate-item' }, { label: 'Delete', value: 'delete-item' }],
-    card: (item) => ({ id: item.id, name: item.name, cardKind: 'image', canPreview: false, tagIds: item.tagIds }),
+    card: (item) => ({
+      id: item.id, name: item.name, cardKind: 'animation', animationTypeLabel: animationTypeLabel(item), propertyCount: propertyCount(item.animation),
+      durationText: formatDuration(animationDuration(item.animation)), canPreview: false, tagIds: item.tagIds,
+    }),
     detailFields: (item) => [
       { type: 'text', label: 'Type', value: animationTypeLabel(item) },
       { type: 'text', label: 'Properties', value: String(propertyCount(item.animation)) },

@@ -6,8 +6,8 @@ import { soundsStore } from './soundsStore.js';
 
 const DETAIL_WAVEFORM = { '$if selectedWaveformFileId': [{ 'vlm-waveform-visualizer slot=sound-waveform :waveformDataFileId=${selectedWaveformFileId} w=220 h=100': [] }] };
 
-// Fixed to the bottom over the whole width; the margins keep it clear of the explorer and the detail column.
-const PLAYER_BAR = { '$if showAudioPlayer': [{ 'lmcr-view#audioBar class=audioBar pos=fix h=72 z=1001 :ml=${audioPlayerLeft} :mr=${audioPlayerRight}': [
+// At the foot of the centre column: between the explorer and the detail column, as wide as the space they leave.
+const PLAYER_BAR = { '$if showAudioPlayer': [{ 'lmcr-view#audioBar class=audioBar w=f h=72 z=1001 bwt=xs bc=bo': [
   { 'vlm-audio-player#audioPlayer :fileId=${playingSound.fileId} :title=${playingSound.title} autoPlay=true': [] },
 ] }] };
 
@@ -16,10 +16,9 @@ export const sounds = mediaResourcePage({
   slotPrefix: 'sound',
   itemsPerRowConfigKey: 'groupSoundsView.itemsPerRow',
   detailSlots: [DETAIL_WAVEFORM],
-  overlays: [PLAYER_BAR],
+  centreFooter: [PLAYER_BAR],
   cardEvents: { 'item-dblclick': 'handleSoundItemDoubleClick', 'item-preview': 'handleSoundItemPreview' },
   refs: { audioPlayer: on({ 'audio-player-close': 'handleAudioPlayerClose' }) },
-  styles: { '.audioBar': { left: '0', right: '0', bottom: '0' } },
   store: soundsStore,
   handlers: soundsHandlers,
 });

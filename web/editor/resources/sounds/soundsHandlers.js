@@ -1,28 +1,16 @@
 // The sounds page's events: the file page's uploads, edit dialog and guarded delete for sounds, playing a
-// sound, and the player bar following the side panels.
+// sound in the player bar.
 import { createMediaFilePageHandlers } from '../engine/mediaFilePageHandlers.js';
 import { ACCEPTED_SOUND_TYPES } from './soundFiles.js';
 import { UNSUPPORTED_SOUND } from './soundValues.js';
 
 const soundFieldsOf = (upload) => ({ fileId: upload.fileId, waveformDataFileId: upload.waveformDataFileId, duration: upload.duration });
 
-// The player bar keeps clear of the side panels as they are resized.
-function followPanels(deps) {
-  return deps.subject?.pipe().subscribe(({ action, payload } = {}) => {
-    if (action !== 'panel-resize') return;
-    if (payload?.panelType === 'file-explorer') deps.store.updateAudioPlayerLeft({ width: payload.width });
-    else if (payload?.panelType === 'detail-panel') deps.store.updateAudioPlayerRight({ width: payload.width });
-    else return;
-    deps.render();
-  });
-}
-
 const page = createMediaFilePageHandlers({
   resourceType: 'sounds',
   noun: 'sound',
   acceptedTypes: ACCEPTED_SOUND_TYPES,
   wrongType: { message: UNSUPPORTED_SOUND, title: 'Unsupported Format' },
-  engine: { subscriptions: (deps) => [followPanels(deps)].filter(Boolean) },
   onUploadError: (deps, error) => deps.appService.showAlert({ message: error?.message || UNSUPPORTED_SOUND, title: 'Unsupported Format' }),
   createItem: async (deps, { file, parentId, itemId }) => {
     const [upload] = (await deps.projectService.uploadFiles([file])) ?? [];
@@ -48,11 +36,6 @@ function playSound(deps, itemId, { selectInExplorer = false } = {}) {
 
 export const soundsHandlers = {
   ...page,
-  handleBeforeMount(deps) {
-    deps.store.updateAudioPlayerLeft({ width: Math.trunc(Number(deps.appService.getUserConfig?.('resizablePanel.fileExplorerWidth'))) });
-    deps.store.updateAudioPlayerRight({ width: deps.appService.getUserConfig?.('resizablePanel.detailPanelWidth') });
-    return page.handleBeforeMount(deps);
-  },
   handleSoundItemDoubleClick: (deps, { _event }) => playSound(deps, _event.detail?.itemId, { selectInExplorer: true }),
   handleSoundItemPreview: (deps, { _event }) => playSound(deps, _event.detail?.itemId),
   handleFileExplorerDoubleClick: (deps, { _event }) => playSound(deps, _event.detail?.itemId ?? _event.detail?.id),

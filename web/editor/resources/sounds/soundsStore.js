@@ -8,20 +8,16 @@ const base = createMediaResourcePageStore({
   buildMediaItem: buildSoundCard, buildPendingMediaItem: buildPendingSoundCard, buildDetailFields: buildSoundDetailFields,
   createEditForm: () => SOUND_EDIT_FORM, hiddenMobileDetailSlots: ['sound-waveform'],
   tagging: { scopeKey: 'sounds', tagFilterPlaceholder: 'Filter tags' },
-  extraState: () => ({ playingSound: { title: '', fileId: undefined }, showAudioPlayer: false, audioPlayerLeft: 0, audioPlayerRight: 0 }),
+  extraState: () => ({ playingSound: { title: '', fileId: undefined }, showAudioPlayer: false }),
   extendViewData: (state) => {
     const selected = state.selectedItemId ? state.data.items?.[state.selectedItemId] : undefined;
     return {
       selectedWaveformFileId: selected?.waveformDataFileId ?? null,
       playingSound: state.playingSound,
       showAudioPlayer: state.showAudioPlayer,
-      audioPlayerLeft: state.audioPlayerLeft,
-      audioPlayerRight: state.audioPlayerRight,
     };
   },
 });
-
-const widthOf = (width) => (Number.isFinite(Number(width)) ? Number(width) : 0);
 
 export const soundsStore = {
   ...base,
@@ -31,11 +27,5 @@ export const soundsStore = {
   },
   closeAudioPlayer: ({ state }) => {
     state.showAudioPlayer = false;
-  },
-  updateAudioPlayerLeft: ({ state }, { width }) => {
-    state.audioPlayerLeft = widthOf(width) + 64;
-  },
-  updateAudioPlayerRight: ({ state }, { width }) => {
-    state.audioPlayerRight = widthOf(width);
   },
 };

@@ -37,11 +37,28 @@ function setColumns(deps, columns) {
   deps.render();
 }
 
-function cardView(card, selected, lazy) {
-  const aspect = textOf(card.previewAspectRatio) || '16 / 9';
+// Video, sound and font previews are 16 / 9; an image card keeps the page's ratio for image cards, else its own.
+function aspectOf(card, imageCardAspectRatio) {
+  if (textOf(card.cardKind ?? 'image') !== 'image') return '16 / 9';
+  return textOf(imageCardAspectRatio) || textOf(card.previewAspectRatio) || '16 / 9';
+}
+
+/** What a card draws by its kind: a sound's waveform, a font's sample in its own face, an animation's figures, else its picture. */
+const kindOf = (card) => {
+  const kind = textOf(card.cardKind);
+  return ['sound', 'font', 'animation'].includes(kind) ? kind : 'picture';
+};
+
+const propertiesText = (count) => (count === 1 ? '1 property' : `${count} properties`);
+
+function cardView(card, selected, lazy, imageCardAspectRatio) {
   return Object.freeze({
-    id: textOf(card.id), name: textOf(card.name), processing: Boolean(card.isProcessing),
-    interactive: card.isInteractive !== false && !card.isProcessing, fileId: card.previewFileId ?? null, aspect,
+    id: textOf(card.id), name: textOf(card.name), processing: Boolean(card.isProcessing), kind: kindOf(card),
+    interactive: card.isInteractive !== false && !card.isProcessing, fileId: card.previewFileId ?? null, aspect: aspectOf(card, imageCardAspectRatio),
+    waveformDataFileId: card.waveformDataFileId ?? null, fontFamily: textOf(card.fontFamily), fontFileId: card.fontFileId ?? null,
+    previewText: textOf(card.previewText ?? 'Aa'),
+    typeLabel: textOf(card.layoutTypeLabel ?? card.animationTypeLabel), fragment: card.isFragment === true, layout: textOf(card.cardKind) === 'layout',
+    properties: propertiesText(Number(card.propertyCount) || 0), duration: textOf(card.durationText),
     lazy: String(lazy), caption: textOf(card.caption), borderColor: selected ? 'pr' : 'bo', selected: String(selected),
   });
 }
@@ -50,14 +67,14 @@ function cardView(card, selected, lazy) {
 // over unchanged, so a frame of progressive drawing or a search keystroke only draws the cards that changed.
 const cardViews = new WeakMap();
 
-function cachedCardView(card, selectedItemId, index) {
-  const selected = card.id === selectedItemId;
+function cachedCardView(card, selectedItemId, index, imageCardAspectRatio) {
+  const selected = card?.id === selectedItemId;
   const lazy = index >= FIRST_CARDS;
-  if (card === null || typeof card !== 'object') return cardView({}, selected, lazy);
+  if (card === null || typeof card !== 'object') return cardView({}, selected, lazy, imageCardAspectRatio);
   let views = cardViews.get(card);
   if (!views) cardViews.set(card, (views = new Map()));
-  const key = `${selected}|${lazy}`;
-  if (!views.has(key)) views.set(key, cardView(card, selected, lazy));
+  const key = `${selected}|${lazy}|${textOf(imageCardAspectRatio)}`;
+  if (!views.has(key)) views.set(key, cardView(card, selected, lazy, imageCardAspectRatio));
   return views.get(key);
 }
 
@@ -65,9 +82,23 @@ const CARD = {
   'lmcr-view class=card data-id=${card.id} data-selected=${card.selected} data-interactive=${card.interactive} d=v bw=xs br=md :bc=${card.borderColor} overflow': [
     { 'lmcr-view w=f :ar=${card.aspect} bgc=mu av=c ah=c': [
       { '$if card.processing': [{ 'lmcr-text s=sm c=mu': 'Processing...' }],
+        '$elif card.kind == "sound"': [{ 'vlm-waveform-visualizer class=waveform :waveformDataFileId=${card.waveformDataFileId} w=f h=f': [] }],
+        '$elif card.kind == "animation"': [{ 'lmcr-view class=animationFigures d=v g=xs av=c ah=c': [
+          { 'lmcr-text s=md class=animationType': '${card.typeLabel}' },
+          { 'lmcr-text s=sm c=mu class=animationProperties': '${card.properties}' },
+          { 'lmcr-text s=sm c=mu class=animationDuration': '${card.duration}' },
+        ] }],
+        '$elif card.kind == "font"': [{ 'vlm-font-preview class=fontSample :previewText=${card.previewText} :fontFamily=${card.fontFamily} :fileId=${card.fontFileId} fontSize=48 lineHeight=1.2 width=f height=f showBorder=false': [] }],
         '$elif card.fileId': [{ 'vlm-file-image :fileId=${card.fileId} w=f h=f :lazy=${card.lazy}': [] }] },
     ] },
-    { 'lmcr-view ph=sm pv=xs': [{ 'lmcr-text s=sm class=cardName': '${card.name}' }, { '$if card.caption': [{ 'lmcr-text s=xs c=mu class=cardCaption': '${card.caption}' }] }] },
+    { 'lmcr-view ph=sm pv=xs': [
+      { 'lmcr-view d=h av=c g=xs': [
+        { 'lmcr-text s=sm w=1fg class=cardName': '${card.name}' },
+        { '$if card.fragment': [{ 'lmcr-tag class=fragmentMark': 'Fragment' }] },
+      ] },
+      { '$if card.caption': [{ 'lmcr-text s=xs c=mu class=cardCaption': '${card.caption}' }] },
+      { '$if card.layout': [{ 'lmcr-text s=xs c=mu class=layoutType': '${card.typeLabel}' }] },
+    ] },
   ],
 };
 
@@ -152,7 +183,7 @@ export const mediaResourcesView = composite({
       const groupViews = shown.map((group) => ({
         id: textOf(group.id), label: textOf(group.fullLabel ?? group.name ?? group.label),
         open: !state.collapsed.includes(group.id), arrow: state.collapsed.includes(group.id) ? 'chevron-right' : 'chevron-down',
-        cards: group.children.map((card) => cachedCardView(card, props.selectedItemId, index++)),
+        cards: group.children.map((card) => cachedCardView(card, props.selectedItemId, index++, props.imageCardAspectRatio)),
       }));
       const total = groups.reduce((sum, group) => sum + group.children.length, 0);
       return {

@@ -1,16 +1,26 @@
 // The waveform of a sound: amplitudes (0 to 255) drawn on a canvas that takes its box's size.
 import { composite, flag, list, textOf } from './composite.js';
 
+/** At most one bar per pixel column, each the loudest of the amplitudes it stands for, so the whole sound fits. */
+export function barsOf(amplitudes, width) {
+  const columns = Math.min(amplitudes.length, Math.max(1, Math.floor(width)));
+  return Array.from({ length: columns }, (_, column) => {
+    const from = Math.floor((column * amplitudes.length) / columns);
+    const to = Math.max(from + 1, Math.floor(((column + 1) * amplitudes.length) / columns));
+    return Math.max(...amplitudes.slice(from, to));
+  });
+}
+
 /** Draws amplitudes (0 to 255) as centred bars with a gradient, then a faint centre line. */
 export function drawWaveform(canvas, amplitudes) {
   const context = canvas.getContext('2d');
   const { width, height } = canvas;
   context.fillStyle = '#1a1a1a';
   context.fillRect(0, 0, width, height);
-  const data = list(amplitudes);
+  const data = barsOf(list(amplitudes), width);
   if (data.length > 0) {
-    const slot = Math.max(1, width / data.length);
-    const bar = slot * 0.8;
+    const slot = width / data.length;
+    const bar = Math.max(1, slot * 0.8);
     const gradient = context.createLinearGradient(0, 0, 0, height);
     gradient.addColorStop(0, '#404040');
     gradient.addColorStop(0.5, '#A1A1A1');

@@ -1,0 +1,102 @@
+// What the cards of the resource pages show, in headless Chromium through the real bridge: a sound's stored
+// waveform drawn, a font's "Aa" in the font's own face, a layout's type and fragment mark, an animation's type,
+// property count and duration. The items are the default template's, or stored through the project service.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { openResourcePageHost } from './resourcePageHost.mjs';
+import { wavFile } from './soundsFixtures.mjs';
+
+let host;
+let page;
+let ids;
+
+/** A second of silence, then a second at full level: a waveform of two halves. */
+const step = wavFile({ rate: 8000, count: 16000, sampleAt: (index) => (index < 8000 ? 0 : (index % 2 ? 32767 : -32768)) });
+
+before(async () => {
+  host = await openResourcePageHost({ prefix: 'resource-cards', projectName: 'Cards' });
+  ({ page } = host);
+  ids = await page.evaluate(async (wav) => {
+    const { projectService } = window.__velmora;
+    const [sound] = await projectService.uploadFiles([new File([Uint8Array.from(atob(wav), (c) => c.charCodeAt(0))], 'step.wav', { type: 'audio/wav' })]);
+    const soundId = projectService.createId();
+    await projectService.createSound({ soundId, fileRecords: sound.fileRecords, parentId: null, position: 'last',
+      data: { type: 'sound', name: 'Step', description: '', fileId: sound.fileId, waveformDataFileId: sound.waveformDataFileId, duration: sound.duration } });
+    const state = projectService.getRepositoryState();
+    const named = (collection, name) => Object.values(state[collection].items).find((item) => item.type !== 'folder' && item.name === name);
+    const font = named('fonts', 'sample_font');
+    return {
+      soundId, fontId: font.id, fontFileId: font.fileId,
+      adv: named('layouts', 'Default ADV').id, load: named('layouts', 'Load').id,
+      fade: named('animations', 'Fade 1s').id, position: named('animations', 'Position auto 0.3s').id,
+    };
+  }, step.toString('base64'));
+});
+after(() => host?.close());
+
+const card = (view, id) => view.locator(`vlm-media-resources-view .card[data-id="${id}"]`);
+
+describe('resource cards', () => {
+  test('a sound card draws its stored waveform: quiet on the left, loud on the right', async () => {
+    const view = await host.mount('vlm-sounds', `vlm-media-resources-view .card[data-id="${ids.soundId}"]`);
+    const canvas = card(view, ids.soundId).locator('vlm-waveform-visualizer lmcr-waveform canvas');
+    await canvas.waitFor();
+    // Lit pixels per column half: the loud half holds the bars, the quiet half only the middle line.
+    const lit = await canvas.evaluate(async (element) => {
+      for (let i = 0; i < 100; i += 1) {
+        const { width, height } = element;
+        const data = element.getContext('2d').getImageData(0, 0, width, height).data;
+        const background = [...data.slice(0, 3)];
+        const count = (from, to) => {
+          let n = 0;
+          for (let y = 0; y < height; y += 1) for (let x = from; x < to; x += 1) {
+            const at = (y * width + x) * 4;
+            if (data[at] !== background[0] || data[at + 1] !== background[1] || data[at + 2] !== background[2]) n += 1;
+          }
+          return n;
+        };
+        const result = { quiet: count(0, Math.floor(width / 2) - 2), loud: count(Math.ceil(width / 2) + 2, width), width, height };
+        if (result.loud > 0) return result;
+        await new Promise((resolve) => requestAnimationFrame(resolve));
+      }
+      return null;
+    });
+    assert.ok(lit, 'the waveform is drawn');
+    assert.ok(lit.loud > lit.quiet * 4, `the loud half is drawn taller: ${JSON.stringify(lit)}`);
+  });
+
+  test('a font card shows "Aa" in the font\'s own face', async () => {
+    const view = await host.mount('vlm-fonts', `vlm-media-resources-view .card[data-id="${ids.fontId}"]`);
+    const sample = card(view, ids.fontId).locator('vlm-font-preview .text');
+    await sample.waitFor();
+    assert.equal((await sample.textContent()).trim(), 'Aa');
+    await page.waitForFunction((element) => getComputedStyle(element).fontFamily.includes('vlm-font-preview-'), await sample.elementHandle());
+    const face = await sample.evaluate((element) => getComputedStyle(element).fontFamily.split(',')[0].trim().replace(/"/g, ''));
+    assert.equal(await page.evaluate((family) => document.fonts.check(`16px "${family}"`), face), true, 'the face is loaded');
+  });
+
+  test('layout cards show their type, and fragments a fragment mark', async () => {
+    const view = await host.mount('vlm-layouts', `vlm-media-resources-view .card[data-id="${ids.load}"]`);
+    const cases = [
+      { id: ids.adv, type: 'Dialogue ADV', marks: 0 },
+      { id: ids.load, type: 'Save / Load', marks: 1 },
+    ];
+    for (const { id, type, marks } of cases) {
+      assert.equal(await card(view, id).locator('.layoutType').textContent(), type);
+      assert.equal(await card(view, id).locator('.fragmentMark').count(), marks);
+    }
+    assert.equal(await card(view, ids.load).locator('.fragmentMark').textContent(), 'Fragment');
+  });
+
+  test('animation cards show their type, property count and duration', async () => {
+    const view = await host.mount('vlm-animations', `vlm-media-resources-view .card[data-id="${ids.fade}"]`);
+    const cases = [
+      { id: ids.fade, figures: ['Transition', '2 properties', '1s'] },
+      { id: ids.position, figures: ['Update', '2 properties', '300ms'] },
+    ];
+    for (const { id, figures } of cases) {
+      const shown = await Promise.all(['.animationType', '.animationProperties', '.animationDuration'].map((selector) => card(view, id).locator(selector).textContent()));
+      assert.deepEqual(shown, figures);
+    }
+  });
+});
