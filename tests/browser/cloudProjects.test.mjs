@@ -157,6 +157,29 @@ describe('the cloud section, switched on', () => {
     }
   });
 
+  test('the user menu edits the profile and the e-mail kept in "auth.user"', async () => {
+    const chooseUserMenu = async (entry) => {
+      await page.getByTestId('cloud-user').click();
+      await page.locator('lmcr-global-ui').getByText(entry, { exact: true }).click();
+    };
+    await chooseUserMenu('Edit profile');
+    await page.locator('lmcr-global-ui').getByText('Edit Profile').waitFor();
+    await dialogField('displayName').fill('Ann V.');
+    await dialogButton('submit').click();
+    await page.getByTestId('cloud-user').filter({ hasText: 'Ann V.' }).waitFor();
+    assert.deepEqual(await setting('auth.user'), { email: USER.email, name: 'Ann V.', displayColor: '#336699', avatar: '' });
+
+    await chooseUserMenu('Settings');
+    await dialogField('email').fill('');
+    await dialogButton('submit').click();
+    await page.locator('lmcr-global-ui').getByText('This field is required').waitFor();
+    await dialogField('email').fill('ann.vale@example.com');
+    await dialogButton('submit').click();
+    await page.locator('lmcr-global-ui [data-field="email"]').waitFor({ state: 'detached' });
+    assert.equal((await setting('auth.user')).email, 'ann.vale@example.com');
+    assert.equal((await setting('auth.user')).name, 'Ann V.');
+  });
+
   test('Logout asks first, then clears the session, the user and the list', async () => {
     await page.getByTestId('cloud-user').click();
     await page.locator('lmcr-global-ui').getByText('Logout', { exact: true }).click();

@@ -2,7 +2,7 @@
 // the profile's projects as cards.
 
 export const CLOUD_SECTION = { '$if showCloud': [{ 'lmcr-view class=cloud g=sm data-testid=cloud-section': [
-  { 'lmcr-view d=h av=c g=sm': [
+  { 'lmcr-view d=h wrap av=c g=sm': [
     { 'lmcr-text s=h4': 'Cloud Projects' },
     { 'lmcr-view w=1fg': [] },
     { '$if loggedIn': [
