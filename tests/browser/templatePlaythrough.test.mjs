@@ -4,7 +4,9 @@
 // reader's clicks reach every layout of the template; each page draws without a render error and differs from
 // the page before it, and every drawn element lies on screen.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { canvasShot } from './canvasShot.mjs';
 import { openResourcePageHost } from './resourcePageHost.mjs';
@@ -13,6 +15,7 @@ const TEMPLATE = JSON.parse(fs.readFileSync(new URL('../../web/templates/default
 const SCREEN = { width: 1920, height: 1080 };
 const RENDER_FAILURE = /render failed|Failed to render/i;
 
+const imageId = (name) => Object.values(TEMPLATE.images.items).find((image) => image.name === name).id;
 const layoutId = (name) => Object.values(TEMPLATE.layouts.items).find((layout) => layout.name === name).id;
 
 /** The id of the element `name` of the template layout `layout`. */
@@ -29,9 +32,9 @@ const lineIds = prologueLines.tree.map(({ id }) => id);
 const control = prologueLines.items[lineIds[0]].actions.control;
 const say = (text, layout = 'Default ADV', mode = 'adv') => ({ dialogue: { ui: { resourceId: layoutId(layout) }, mode, content: [{ text }] } });
 
-/** The lines a writer types into the Prologue: two lines, a choice and an NVL line. */
+/** The lines a writer types into the Prologue: two lines over a full-screen background, a choice and an NVL line. */
 const WRITTEN = [
-  { ...say('Hello there, reader.'), control },
+  { ...say('Hello there, reader.'), control, background: { resourceId: imageId('menu_background') } },
   say('A second line.'),
   { choice: { resourceId: layoutId('Default Choice'), items: [{ content: 'Go on', events: { click: { actions: { nextLine: {} } } } }] } },
   say('A line in the NVL box.', 'Default NVL', 'nvl'),
@@ -42,7 +45,7 @@ let page;
 const failures = [];
 
 before(async () => {
-  host = await openResourcePageHost({ prefix: 'playthrough', projectName: 'Playthrough' });
+  host = await openResourcePageHost({ prefix: 'playthrough', projectName: 'Playthrough', viewport: { width: 640, height: 480 } });
   ({ page } = host);
   page.on('console', (message) => { if (RENDER_FAILURE.test(message.text())) failures.push(message.text()); });
   for (const [index, data] of WRITTEN.entries()) {
@@ -69,8 +72,11 @@ async function settled(target, selector) {
 const MIDDLE = { point: { x: 960, y: 400 } };
 const STEPS = [
   { page: 'title' },
-  { page: 'ADV dialogue', click: ['Title', 'START'] },
+  { page: 'ADV dialogue', click: ['Title', 'START'], completes: true },
   { page: 'menu with its options', click: MIDDLE, button: 'right' },
+  { page: 'story again', click: ['Menu Page', 'Return'] },
+  { page: 'save page from the quick menu', click: ['Dialogue Menu', 'Save Button'] },
+  { page: 'options page', click: ['Menu Page', 'Options'] },
   { page: 'load page', click: ['Menu Page', 'Load'] },
   { page: 'save page', click: ['Menu Page', 'Save'] },
   { page: 'save page with the saved slot', click: ['Save', 'Slot'] },
@@ -79,8 +85,8 @@ const STEPS = [
   { page: 'confirmation', click: ['Menu Page', 'Title'] },
   { page: 'title again', click: ['Confirm go to title', 'Yes'] },
   { page: 'load page from the title', click: ['Title', 'LOAD'] },
-  { page: 'the saved line', click: ['Load', 'Slot'] },
-  { page: 'second line', click: MIDDLE },
+  { page: 'the saved line', click: ['Load', 'Slot'], completes: true },
+  { page: 'second line', click: MIDDLE, completes: true },
   { page: 'choice', click: MIDDLE },
   { page: 'NVL dialogue', click: ['Default Choice', 'Choice Item'] },
 ];
@@ -151,7 +157,57 @@ describe('the default template played whole', () => {
       if (previous) assert.ok(!shot.data.equals(previous.data), `"${step.page}" differs from the page before it`);
       assert.deepEqual(await offScreen(), [], `every element of "${step.page}" lies on screen`);
       assert.deepEqual(failures, [], `"${step.page}" draws without a render failure`);
+      if (step.completes) assert.ok(await locate(elementId('Default ADV', 'Continue Hint')), `the line of "${step.page}" completes by itself`);
       previous = shot;
     }
+  });
+
+  test('in an exported build served by the web-server page, and its save survives a reload', async () => {
+    await host.mount('vlm-versions', '#addButton');
+    const versions = page.locator('#under-test vlm-versions');
+    await versions.locator('#addButton').click();
+    await versions.locator('[data-field="name"] input').fill('v1');
+    await versions.getByText('Create Version', { exact: true }).last().click();
+    await versions.locator('.versionName', { hasText: 'v1' }).click();
+    await versions.locator('#exportButton').click();
+    await host.messages().filter({ hasText: 'ZIP export completed.' }).waitFor();
+    await host.closeAlerts();
+    const site = path.join(host.root, 'site');
+    execFileSync('python3', ['-c', 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])', path.join(host.root, 'Playthrough_ v1.zip'), site]);
+    const server = await page.evaluate((rootPath) => window.__velmora.appService.startStaticWebServer({ rootPath }), site);
+
+    const player = await page.context().browser().newPage({ viewport: { width: 640, height: 360 } });
+    const errors = [];
+    player.on('console', (message) => { if (RENDER_FAILURE.test(message.text())) errors.push(message.text()); });
+    player.on('pageerror', (error) => errors.push(error.message));
+    const start = async () => {
+      await player.goto(server.url);
+      await player.locator('#loading.ready', { hasText: 'Click to start' }).click();
+      await player.locator('#loading.hidden').waitFor({ state: 'attached' });
+      return settled(player, '#canvas canvas');
+    };
+    let previous = await start();
+    assert.equal(await player.title(), 'Playthrough', 'the page is titled with the project\'s name');
+    const shots = new Map();
+    for (const [index, step] of STEPS.entries()) {
+      if (index === 0) continue;
+      await clickAt(player, '#canvas canvas', points[index], step.button);
+      const shot = await settled(player, '#canvas canvas');
+      assert.ok(!shot.data.equals(previous.data), `"${step.page}" differs from the page before it`);
+      assert.deepEqual(errors, [], `"${step.page}" draws without a render failure`);
+      shots.set(step.page, shot);
+      previous = shot;
+    }
+
+    // A reload starts again at the title; its Load page shows the slot saved before and loads its line.
+    await start();
+    for (const name of ['load page from the title', 'the saved line']) {
+      const index = STEPS.findIndex((step) => step.page === name);
+      await clickAt(player, '#canvas canvas', points[index], STEPS[index].button);
+      const shot = await settled(player, '#canvas canvas');
+      assert.ok(shot.data.equals(shots.get(name).data), `"${name}" after a reload shows what it showed before`);
+    }
+    assert.deepEqual(errors, []);
+    await player.close();
   });
 });

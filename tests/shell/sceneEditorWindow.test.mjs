@@ -175,6 +175,29 @@ test('the full preview opens from the Preview button, clicks in it move the sele
         return { shown: box.width > 0, moved, back };`, { shown: true, moved: true, back: true });
 });
 
+test('over a full-screen background the full preview\'s line reveals by itself and one click in the middle advances it', async () => {
+  await inNewProject(`const service = window.__velmora.projectService;
+        const say = (text) => ({ ui: { resourceId: 'hBbCtWE3QK4d' }, mode: 'adv', content: [{ text }] });
+        await service.updateLineActions({ lineId: '${PROLOGUE_FIRST_LINE}', data: {
+          dialogue: say('Over the background.'), control: { resourceId: 'jcAHTYccvYmx' }, background: { resourceId: 'gWzWEUPnc8LZ' },
+        } });
+        const page = await openScene(created.id, '${PROLOGUE}');
+        const second = page.deps.store.getState().lines[1].id;
+        await service.updateLineActions({ lineId: second, data: { dialogue: say('The next line.') } });
+        press(page.shadowRoot.querySelector('#previewButton'));
+        const preview = await until(() => page.shadowRoot.querySelector('vlm-vn-preview'), 'the preview');
+        const canvas = await until(() => !preview.shadowRoot.textContent.includes('Loading preview...') && preview.shadowRoot.querySelector('#previewHost canvas'), 'the preview canvas');
+        const drawn = (id) => JSON.stringify(graphicsService.engineSelectRenderState()?.elements ?? []).includes(id);
+        const background = Boolean(await until(() => drawn('gWzWEUPnc8LZ') || drawn('bg-'), 'the background'));
+        const completed = Boolean(await until(() => drawn('"zhTeoHSoUzrp"'), 'the continue hint of a completed line'));
+        const box = canvas.getBoundingClientRect();
+        const at = { clientX: box.left + box.width / 2, clientY: box.top + box.height / 2, bubbles: true, composed: true, pointerId: 1, pointerType: 'mouse', isPrimary: true, button: 0 };
+        canvas.dispatchEvent(new PointerEvent('pointerdown', { ...at, buttons: 1 }));
+        canvas.dispatchEvent(new PointerEvent('pointerup', at));
+        const moved = Boolean(await until(() => page.deps.store.getState().selectedLineId === second, 'the next line'));
+        return { background, completed, moved };`, { background: true, completed: true, moved: true });
+});
+
 test('the scene map draws the scenes, answers a click in the explorer and opens a scene on a double click', async () => {
   await inNewProject(`appService.navigate('/project/scenes', { p: created.id });
         const page = await until(() => deepFind('vlm-scenes'), 'the scene map');
