@@ -1,8 +1,10 @@
-// A loopback JSON-RPC stub of the account service. The page's configured account address is routed to it,
-// so the page's own client makes every call; the stub records each method, its params and its bearer header.
+// A loopback JSON-RPC stub of the account service. The account address of a page served on loopback (the
+// configured loopback default) is routed to it, so the page's own client makes every call; the stub records
+// each method, its params and its bearer header.
 import http from 'node:http';
+import appConfig from '../../config/app.json' with { type: 'json' };
 
-export const ACCOUNT_ORIGIN = 'https://api.velmora.app';
+export const ACCOUNT_ORIGIN = `http://${appConfig.account.loopbackAddress}`;
 
 /** `methods`: RPC method -> (params, headers) -> {result} or {error}. */
 export async function startAccountStub(methods) {

@@ -8,6 +8,7 @@ import { after, before, describe, test } from 'node:test';
 import { launchBrowser } from './browser.mjs';
 import { REPO_ROOT, startRepoServer } from './repoServer.mjs';
 import { wavFile } from './soundsFixtures.mjs';
+import { ACCOUNT_ORIGIN as ACCOUNT_LOOPBACK } from './accountStub.mjs';
 
 const SERVED = ['/web/', '/node_modules/rxjs/', '/node_modules/tslib/', '/node_modules/immer/', '/node_modules/snabbdom/', '/config/app.json'];
 const PAGE = `<!doctype html><meta charset="utf-8">
@@ -630,7 +631,7 @@ describe('account client', () => {
     await page.close();
   });
 
-  test('the base is the configured https address unless given; plain http only to a loopback host', async () => {
+  test('the base on a loopback page is the loopback default unless given; plain http only to a loopback host', async () => {
     const page = await openPage();
     const bases = await page.evaluate(async () => {
       const { createApiService } = await import('/web/app/apiService.js');
@@ -644,7 +645,7 @@ describe('account client', () => {
       return [undefined, 'http://localhost:4000/api/', 'http://[::1]:4000', 'http://api.example.com', 'ftp://127.0.0.1', '  '].map(attempt);
     });
     assert.deepEqual(bases, [
-      'https://api.velmora.app/rpc',
+      `${ACCOUNT_LOOPBACK}/rpc`,
       'http://localhost:4000/api/rpc',
       'http://[::1]:4000/rpc',
       'API base URL must use https: http://api.example.com',

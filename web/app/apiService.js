@@ -16,8 +16,30 @@ export class ApiError extends Error {
   }
 }
 
+const isWebPage = (location) => location?.protocol === 'http:' || location?.protocol === 'https:';
+
+function loopbackOverride(location) {
+  const given = new URLSearchParams(location.search ?? '').get('apiBaseUrl');
+  try {
+    const url = new URL(given);
+    return (url.protocol === 'http:' || url.protocol === 'https:') && LOOPBACK_HOSTS.has(url.hostname) ? given : undefined;
+  } catch {
+    return undefined;
+  }
+}
+
+/**
+ * The base address when none is given: a web page served on a loopback host (a local account service under
+ * test) may name its own loopback service with "apiBaseUrl", else uses the loopback default over HTTP; the
+ * window's own page and any other page use the configured HTTPS address.
+ */
+export function defaultBaseUrl(location = globalThis.location, account = appConfig.account) {
+  if (!isWebPage(location) || !LOOPBACK_HOSTS.has(location.hostname)) return account?.baseUrl;
+  return loopbackOverride(location) ?? `http://${account?.loopbackAddress}`;
+}
+
 function resolveBaseUrl(given) {
-  const base = String(given ?? appConfig.account?.baseUrl ?? '').trim().replace(/\/+$/, '');
+  const base = String(given ?? defaultBaseUrl() ?? '').trim().replace(/\/+$/, '');
   if (base === '') throw new Error('API base URL is not configured.');
   let url;
   try {
