@@ -111,6 +111,38 @@ test('in every layout, full-screen backdrops are painted before everything else'
   assert.deepEqual(orderForRenderer(nestedNodes(title.elements), 2).map((node) => node.name), ['Background', 'Shade', 'Heading', 'Subtitle', 'Menu', 'Footer']);
 });
 
+/**
+ * Boxes of every element of a layout in screen coordinates, fragments placed where their references are:
+ * children of absolute containers at their offsets, children of flow containers at the container's corner.
+ */
+function screenBoxes(state, layout, origin = { x: 0, y: 0 }) {
+  const boxes = [];
+  const place = (nodes, at, flow) => {
+    for (const node of nodes) {
+      const width = node.width ?? 0;
+      const height = node.height ?? 0;
+      const x = at.x + (flow ? 0 : (node.x ?? 0) - (node.anchorX ?? 0) * width);
+      const y = at.y + (flow ? 0 : (node.y ?? 0) - (node.anchorY ?? 0) * height);
+      boxes.push({ name: `${layout.name} / ${node.name}`, x, y, width, height });
+      if (node.type === 'fragment-ref') boxes.push(...screenBoxes(state, state.layouts.items[node.fragmentLayoutId], { x, y }));
+      place(node.children ?? [], { x, y }, node.direction === 'horizontal' || node.direction === 'vertical');
+    }
+  };
+  place(nestedNodes(layout.elements), origin, false);
+  return boxes;
+}
+
+test('every element of every layout lies on screen, at the template\'s resolution and scaled to others', () => {
+  for (const resolution of [{ width: 1920, height: 1080 }, { width: 1280, height: 720 }, { width: 3840, height: 2160 }]) {
+    const state = scaleTemplateToResolution(template, resolution);
+    const outside = nonFolders(state.layouts).filter((layout) => !layout.isFragment)
+      .flatMap((layout) => screenBoxes(state, layout))
+      .filter((box) => box.x < 0 || box.y < 0 || box.x + box.width > resolution.width + 1 || box.y + box.height > resolution.height + 1)
+      .map((box) => `${box.name} at ${Math.round(box.x)}, ${Math.round(box.y)}`);
+    assert.deepEqual(outside, [], `${resolution.width} x ${resolution.height}`);
+  }
+});
+
 test('at 1920 x 1080 the template passes the whole-state check and compiles to runtime data', () => {
   const atSource = { ...template, project: { resolution: { width: 1920, height: 1080 } } };
   assert.deepEqual(scaleTemplateToResolution(template, { width: 1920, height: 1080 }), atSource, 'scaling to the source size changes nothing');
