@@ -216,6 +216,9 @@ export async function createProjectRepository({
     const working = applyTolerating(activeComposition(sceneId) ?? composeSceneState(mainState, active.slice), lineEvents);
     const composition = isSealedState(working) ? { mainText: mainStateText(), state: working } : undefined;
     active = { sceneId, slice: sharedSceneSlice(working, sceneId), composition };
+    // Edits that change none of its lines leave the scene's checkpoint as it was: rewriting the whole scene
+    // for a renamed scene or an image would write far more than the edit.
+    if (lineEvents.length === 0) return;
     await store.saveMaterializedViewCheckpoint({
       viewName: SCENE_VIEW_NAME, partition: partitions.lines, viewVersion: '2',
       lastCommittedId: (await revisionIndex()).latestRelevant(partitions.lines.slice(2)), value: active.slice, updatedAt: Date.now(),
