@@ -13,6 +13,7 @@ let browser;
 let served;
 let root;
 let page;
+let outside;
 
 const serverPage = () => page.locator('#under-test vlm-web-server');
 const cards = () => serverPage().locator('.serverCard');
@@ -36,6 +37,8 @@ before(async () => {
   fs.mkdirSync(path.join(root, 'site'));
   fs.writeFileSync(path.join(root, 'site', 'index.html'), '<!doctype html><title>served build</title>');
   fs.mkdirSync(path.join(root, 'empty'));
+  outside = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-web-server-outside-'));
+  fs.writeFileSync(path.join(outside, 'index.html'), '<!doctype html><title>not opened</title>');
   served = await startHttpHost({ grants: [root] });
   browser = await launchBrowser();
   page = await browser.newPage();
@@ -53,6 +56,7 @@ after(async () => {
   await browser?.close();
   await served?.host.close();
   fs.rmSync(root, { recursive: true, force: true });
+  fs.rmSync(outside, { recursive: true, force: true });
 });
 
 test('a served folder answers at its URL; the same folder keeps one card; a folder without index.html is refused', async () => {
@@ -68,10 +72,16 @@ test('a served folder answers at its URL; the same folder keeps one card; a fold
   await toast('That folder is already being served.').waitFor();
   assert.equal(await cards().count(), 1);
 
-  await addFolder(path.join(root, 'empty'));
-  await alert('Selected folder must contain an index.html file.').waitFor();
-  assert.equal(await cards().count(), 1);
-  await page.evaluate(() => window.__velmora.appService.closeAll());
+  const cases = [
+    [path.join(root, 'empty'), 'Selected folder must contain an index.html file.'],
+    [outside, 'Selected folder is outside the folders you have opened.'],
+  ];
+  for (const [folder, message] of cases) {
+    await addFolder(folder);
+    await alert(message).waitFor();
+    assert.equal(await cards().count(), 1);
+    await page.evaluate(() => window.__velmora.appService.closeAll());
+  }
 });
 
 test('"Stop" closes the port and "Start" serves the folder again on the same card', async () => {

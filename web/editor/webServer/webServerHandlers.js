@@ -6,8 +6,11 @@ const toast = (appService, message) => appService.showToast({ message });
 const errorText = (error) => (typeof error === 'string' ? error : String(error?.message ?? error));
 const itemIdOf = (event) => event?.currentTarget?.dataset?.serverId ?? '';
 
+const OUTSIDE_OPENED_FOLDERS = 'Selected folder is outside the folders you have opened.';
+
 function startFailureText(error) {
   const text = errorText(error);
+  if (text.includes(OUTSIDE_OPENED_FOLDERS)) return OUTSIDE_OPENED_FOLDERS;
   if (text.includes('index.html')) return 'Selected folder must contain an index.html file.';
   if (text.includes('directory')) return 'Please select a valid folder.';
   return 'Failed to start the web server.';
