@@ -203,6 +203,19 @@ describe('editors', () => {
         ] } }],
       },
       {
+        name: 'a second default branch is refused; the first keeps its actions', tag: 'vlm-command-line-conditional',
+        props: {
+          variables: VARIABLES,
+          conditional: { branches: [{ when: { eq: [{ var: 'variables.hp' }, 1] }, actions: {} }, { actions: { updateVariable: { id: 'x', operations: [] } } }] },
+        },
+        steps: [{ click: '.editItem', index: 0 }, saveItem({ isDefault: true }), { click: '#addItem' }, saveItem({ isDefault: true }), submit({})],
+        alerts: [['Warning', 'There is already a default branch: edit that one instead.'], ['Warning', 'There is already a default branch: edit that one instead.']],
+        labels: ['HP Equals 1 · No actions', 'Default · 1 action'],
+        submitted: [{ conditional: { branches: [
+          { when: { eq: [{ var: 'variables.hp' }, 1] }, actions: {} }, { actions: { updateVariable: { id: 'x', operations: [] } } },
+        ] } }],
+      },
+      {
         name: 'choices: the last item is never deleted; a section target needs a scene', tag: 'vlm-command-line-choices',
         props: { layouts: { c1: { name: 'Choice', layoutType: 'choice' } } },
         steps: [
@@ -390,7 +403,9 @@ describe('actions dialog', () => {
         dialog.open({ mode: 'list', actions: {} });
         await window.frames2();
         const panel = dialog.shadowRoot.querySelector('vlm-system-actions-dialog-surface').shadowRoot.querySelector('#panel');
-        const out = [panel.style.width, panel.style.height, panel.style.left];
+        const box = panel.getBoundingClientRect();
+        const centred = Math.abs(box.left + box.width / 2 - innerWidth / 2) < 1 && Math.abs(box.top + box.height / 2 - innerHeight / 2) < 1;
+        const out = [panel.style.width, panel.style.height, centred ? 'centred' : `${box.left}px`];
         window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }));
         await window.frames2();
         out.push(window.events.map((event) => event.type).join(','));
@@ -399,7 +414,7 @@ describe('actions dialog', () => {
       };
       return [await measure(undefined), await measure('scene-editor-left')];
     });
-    assert.deepEqual(sizes, [['800px', '80vh', '50%', 'close'], ['50vw', '100vh', '0px', 'close']]);
+    assert.deepEqual(sizes, [['800px', '80vh', 'centred', 'close'], ['50vw', '100vh', '0px', 'close']]);
   });
 });
 

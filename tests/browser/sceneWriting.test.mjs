@@ -112,3 +112,97 @@ describe('format buttons', () => {
     });
   }
 });
+
+describe('action editors', () => {
+  const actionsDialog = () => editorPage().locator('vlm-system-actions#actionsDialog');
+  /** Opens the select of `field` in `form` and picks the option labelled `label`; returns both boxes. */
+  async function pick(form, field, label) {
+    const select = form.locator(`[data-field="${field}"]`);
+    await select.locator('#trigger').click();
+    const option = select.locator('.option', { hasText: label }).first();
+    await option.waitFor();
+    const boxes = { field: await select.locator('#trigger').boundingBox(), option: await select.locator('.option').first().boundingBox() };
+    await option.click();
+    return boxes;
+  }
+  const isUnder = ({ field, option }) => option.y >= field.y + field.height - 1 && option.y - (field.y + field.height) < 60
+    && option.x >= field.x - 4 && option.x < field.x + field.width;
+
+  test('update variable: a number, a switch and one of an enumeration\'s values are stored typed; each select opens under its field', async () => {
+    await openScene(PROLOGUE);
+    const since = lastClock();
+    await documentEditor().evaluate((element, lineId) => element.focusLine({ lineId, cursorPosition: 0 }), PROLOGUE_FIRST_LINE);
+    await editorPage().locator('#addActionsButton').click();
+    await actionsDialog().locator('vlm-command-line-actions .pick[data-id="17"]').click();
+    const editor = actionsDialog().locator('vlm-command-line-update-variable');
+    const item = editor.locator('#itemForm');
+    const placements = [];
+    const operationLabels = () => item.locator('[data-field="op"] .option').evaluateAll((nodes) => nodes.map((node) => node.textContent));
+    const operations = [
+      async () => {
+        placements.push(await pick(item, 'variableId', 'hp'));
+        assert.deepEqual(await operationLabels(), ['Set to', 'Increment by', 'Decrement by', 'Multiply by', 'Divide by']);
+        placements.push(await pick(item, 'op', 'Increment by'));
+        await item.locator('[data-field="value"] input').fill('5');
+      },
+      async () => {
+        placements.push(await pick(item, 'variableId', 'brave'));
+        assert.deepEqual(await operationLabels(), ['Set to', 'Toggle']);
+        assert.equal(await item.locator('[data-field="value"] input').isChecked(), true);
+        await item.locator('[data-field="value"] input').click();
+      },
+      async () => {
+        placements.push(await pick(item, 'variableId', 'mood'));
+        placements.push(await pick(item, 'value', 'angry'));
+      },
+    ];
+    for (const fill of operations) {
+      await editor.locator('#addItem').click();
+      await fill();
+      await item.getByText('Save', { exact: true }).click();
+      await item.waitFor({ state: 'detached' });
+    }
+    await editor.locator('#form').getByText('Submit', { exact: true }).click();
+    const rows = await story.waitForDrafts(since, (list) => list.some((row) => row.type === 'line.update_actions'));
+    const written = rows.find((row) => row.type === 'line.update_actions').payload.data.updateVariable.operations;
+    assert.deepEqual(written, [
+      { variableId: 'hpVar', op: 'increment', value: 5 },
+      { variableId: 'braveVar', op: 'set', value: false },
+      { variableId: 'moodVar', op: 'set', value: 'angry' },
+    ]);
+    for (const placement of placements) assert.ok(isUnder(placement), JSON.stringify(placement));
+  });
+
+  test('a list editor\'s change reaches the canvas\'s presentation before the item is saved', async () => {
+    await openScene(PROLOGUE);
+    await documentEditor().evaluate((element, lineId) => element.focusLine({ lineId, cursorPosition: 0 }), PROLOGUE_FIRST_LINE);
+    await editorPage().locator('#addActionsButton').click();
+    await actionsDialog().locator('vlm-command-line-actions .pick[data-id="8"]').click();
+    const editor = actionsDialog().locator('vlm-command-line-visual');
+    await editor.locator('#addItem').click();
+    const item = editor.locator('#itemForm');
+    await pick(item, 'transformId', 'Bottom Center');
+    await pick(item, 'resourceId', 'options_black_bg');
+    await page.waitForFunction(() => document.querySelector('vlm-app').shadowRoot.querySelector('vlm-scene-editor-lexical')
+      .deps.store.getState().presentation?.visual?.items?.[0]?.resourceId === 'YbmmjFaRCzhA');
+    await actionsDialog().locator('#closeButton').click();
+  });
+});
+
+describe('dialogs', () => {
+  test('each select of the Settings dialog opens under its field', async () => {
+    await openScene(PROLOGUE);
+    await editorPage().locator('#settingsButton').click();
+    for (const field of ['showLineNumbers', 'isMuted']) {
+      const select = page.locator(`lmcr-global-ui [data-field="${field}"]`);
+      await select.locator('#trigger').click();
+      const option = select.locator('.option').first();
+      await option.waitFor();
+      const [fieldBox, optionBox] = [await select.locator('#trigger').boundingBox(), await option.boundingBox()];
+      assert.ok(optionBox.y >= fieldBox.y + fieldBox.height - 1 && optionBox.y - (fieldBox.y + fieldBox.height) < 60, JSON.stringify({ fieldBox, optionBox }));
+      assert.ok(optionBox.x >= fieldBox.x - 4 && optionBox.x < fieldBox.x + fieldBox.width, JSON.stringify({ fieldBox, optionBox }));
+      await page.keyboard.press('Escape');
+    }
+    await page.evaluate(() => window.__velmora.appService.closeAll());
+  });
+});

@@ -157,9 +157,11 @@ input { width: 16px; height: 16px; margin: 0; accent-color: var(--primary); }`;
     return label;
   }
 
+  // A `checked` property given before the element was connected stands unless the attribute says otherwise.
   connectedCallback() {
     super.connectedCallback();
-    ['checked', 'disabled', 'label'].forEach((name) => this.ownAttributeChanged(name, this.getAttribute(name)));
+    ['checked', 'disabled', 'label'].filter((name) => name !== 'checked' || this.hasAttribute(name))
+      .forEach((name) => this.ownAttributeChanged(name, this.getAttribute(name)));
   }
 
   ownAttributeChanged(name, value) {

@@ -69,11 +69,13 @@ class OverlayElement extends StyledElement {
   }
 }
 
+// The panel is centred by its margins, not by a transform: a transformed panel would become the frame of the
+// fixed popovers inside it (a select's list), placing them off their field and clipping them.
 export class LmcrDialog extends OverlayElement {
   static ownAttributes = ['open', 'w', 's'];
   static baseCss = `:host { display: contents; }
 .backdrop { position: fixed; inset: 0; background: rgb(0 0 0 / 0.5); z-index: 1000; }
-.panel { position: fixed; left: 50%; top: 50%; transform: translate(-50%, -50%); z-index: 1001; box-sizing: border-box;
+.panel { position: fixed; inset: 0; margin: auto; height: fit-content; z-index: 1001; box-sizing: border-box;
   width: min(512px, calc(100vw - 32px)); max-height: calc(100vh - 32px); overflow: auto; background: var(--background);
   color: var(--foreground); border: var(--border-width-xs) solid var(--border); border-radius: var(--border-radius-lg);
   box-shadow: var(--shadow-lg); padding: var(--spacing-lg); }

@@ -54,19 +54,33 @@ function start(fixedKind, deps) {
   deps.store.start({ values, items, nested });
 }
 
-/** The payload the forms describe now, as {payload} or {error}. */
-function build(fixedKind, deps, values) {
+/** The payload the forms describe now, as {payload} or {error}; `items` stands in for the saved list. */
+function build(fixedKind, deps, values, items) {
   const spec = specOf(fixedKind, deps.props);
   const state = deps.store.getState();
   const kind = kindOf(fixedKind, deps.props);
-  return spec.build(values, deps.props, deps.props[kind] ?? {}, state.items, state.nested);
+  return spec.build(values, deps.props, deps.props[kind] ?? {}, items ?? state.items, state.nested);
 }
 
-function showPresentation(fixedKind, deps, values) {
+function showPresentation(fixedKind, deps, values, items) {
   const spec = specOf(fixedKind, deps.props);
   if (!spec.presentation) return;
-  const result = build(fixedKind, deps, values ?? deps.store.getState().current);
+  const result = build(fixedKind, deps, values ?? deps.store.getState().current, items);
   if (result.payload) send(deps, 'temporary-presentation-state-change', { presentationState: { [kindOf(fixedKind, deps.props)]: result.payload } });
+}
+
+/** The list with `item` saved at the edited place (`editing` -1: a new item). */
+function placed(list, items, editing, item) {
+  const index = editing === -1 ? null : editing;
+  if (list.place) return list.place(items, item, index);
+  return index === null ? [...items, item] : items.map((entry, i) => (i === index ? item : entry));
+}
+
+/** The list as it would be if the item form were saved now, or null while the form is incomplete. */
+function draftItems(list, deps, values) {
+  const { items, editing, draft } = deps.store.getState();
+  const result = list.save(values, draft, deps.props, { items, editing });
+  return result.item ? placed(list, items, editing, result.item) : null;
 }
 
 /** The definition of the component named `name` editing `fixedKind` (null: the kind comes from `actionType`). */
@@ -79,7 +93,7 @@ export function actionEditorDefinition(name, fixedKind) {
     refs: {
       back: { eventListeners: { click: { handler: 'handleBack' } } },
       form: { eventListeners: { 'form-action': { handler: 'handleSubmit' }, 'form-change': { handler: 'handleFormChange' } } },
-      itemForm: { eventListeners: { 'form-action': { handler: 'handleItemAction' }, 'form-change': { handler: 'handleStop' } } },
+      itemForm: { eventListeners: { 'form-action': { handler: 'handleItemAction' }, 'form-change': { handler: 'handleItemFormChange' } } },
       addItem: { eventListeners: { click: { handler: 'handleAddItem' } } },
       '.editItem': { eventListeners: { click: { handler: 'handleEditItem' } } },
       '.deleteItem': { eventListeners: { click: { handler: 'handleDeleteItem' } } },
@@ -97,7 +111,7 @@ export function actionEditorDefinition(name, fixedKind) {
           hasList: Boolean(spec.list),
           rows: state.items.map((item, index) => ({ index: String(index), label: spec.list.summary(item, current) })),
           editing,
-          itemForm: editing ? { fields: spec.list.fields(current), actions: { buttons: [{ id: 'cancel', label: 'Cancel', variant: 'ol' }, { id: 'save', label: 'Save' }] } } : null,
+          itemForm: editing ? { fields: spec.list.fields(current, state.draftValues), actions: { buttons: [{ id: 'cancel', label: 'Cancel', variant: 'ol' }, { id: 'save', label: 'Save' }] } } : null,
           itemValues: state.draftValues,
           draftKinds: editing && spec.list.actionKinds ? spec.list.actionKinds : null,
           draftActions: state.draft?.actions ?? {},
@@ -125,6 +139,7 @@ export function actionEditorDefinition(name, fixedKind) {
         state.draftValues = list.values ? list.values(item) : { ...item };
       },
       stopEditing: ({ state }) => { state.editing = null; state.draft = null; },
+      setDraftValues: ({ state }, { values }) => { state.draftValues = values; },
       setDraftActions: ({ state }, { actions }) => { state.draft = { ...state.draft, actions }; },
       setNested: ({ state }, { slot, actions }) => { state.nested = { ...state.nested, [slot]: actions }; },
     },
@@ -134,7 +149,6 @@ export function actionEditorDefinition(name, fixedKind) {
         start(fixedKind, deps);
         deps.render();
       },
-      handleStop: (deps, { _event }) => { _event.stopPropagation(); },
       handleBack: (deps) => send(deps, 'back-to-actions', {}),
       handleFormChange: (deps, { _event }) => {
         _event.stopPropagation();
@@ -185,18 +199,30 @@ export function actionEditorDefinition(name, fixedKind) {
         }
         const list = specOf(fixedKind, deps.props).list;
         const { items, editing, draft } = deps.store.getState();
-        const result = list.save(values, draft, deps.props);
+        const result = list.save(values, draft, deps.props, { items, editing });
         if (result.error) {
           await warn(deps, result.error);
           return;
         }
-        const index = editing === -1 ? null : editing;
-        const next = list.place ? list.place(items, result.item, index)
-          : index === null ? [...items, result.item] : items.map((item, i) => (i === index ? result.item : item));
-        deps.store.setItems({ items: next });
+        deps.store.setItems({ items: placed(list, items, editing, result.item) });
         deps.store.stopEditing();
         deps.render();
         showPresentation(fixedKind, deps);
+      },
+      // Every change of the item form reaches the preview; a field that decides the others (the variable of an
+      // operation) resets them and redraws the form.
+      handleItemFormChange: (deps, { _event }) => {
+        _event.stopPropagation();
+        const list = specOf(fixedKind, deps.props).list;
+        const reset = list.change?.(_event.detail.name, _event.detail.values, deps.props);
+        const values = { ..._event.detail.values, ...reset };
+        deps.store.setDraftValues({ values });
+        if (reset) {
+          deps.refs.itemForm?.setValues({ values: reset });
+          deps.render();
+        }
+        const items = draftItems(list, deps, values);
+        if (items) showPresentation(fixedKind, deps, undefined, items);
       },
       handleDraftActionsChange: (deps, { _event }) => {
         _event.stopPropagation();

@@ -1,6 +1,8 @@
 // Branches of a conditional: variable comparisons in order, one default branch kept last.
 export const OPERATORS = { eq: 'Equals', neq: 'Does Not Equal' };
 export const BRANCH_ACTIONS = ['sectionTransition', 'resetStoryAtSection', 'updateVariable'];
+// A second default would replace the first and its actions unseen: the writer is told instead.
+export const ONE_DEFAULT_BRANCH = 'There is already a default branch: edit that one instead.';
 const VARIABLE_PREFIX = 'variables.';
 
 const isDefault = (branch) => branch.when === undefined;

@@ -5,7 +5,7 @@ import {
   addChoiceItem, choiceItemWithTarget, choicePayload, deleteChoiceItem, initialChoiceItems,
 } from './choices.js';
 import {
-  BRANCH_ACTIONS, branchSummary, canSaveBranch, comparison, comparisonOf, OPERATORS, placeBranch,
+  BRANCH_ACTIONS, branchSummary, canSaveBranch, comparison, comparisonOf, ONE_DEFAULT_BRANCH, OPERATORS, placeBranch,
 } from './conditionalBranches.js';
 import {
   backgroundPayload, bgmPayload, charactersPayload, controlPayload, dialoguePayload, initialSlot, pushOverlayPayload,
@@ -61,6 +61,15 @@ function speakerSprite(values, props) {
 }
 
 const ofLayoutType = (...types) => (item) => types.includes(item?.layoutType);
+
+const operationsOf = (variable) => OPERATIONS_BY_TYPE[variable?.variableType] ?? OPERATIONS_BY_TYPE.string;
+/** The value of an operation as its variable's type takes it: a number, a switch, one of the values, or text. */
+function valueField(variable) {
+  if (variable?.variableType === 'number') return numberField('value', 'Value');
+  if (variable?.variableType === 'boolean') return check('value', 'Value');
+  if (variable?.isEnum) return select('value', 'Value', (variable.enumValues ?? []).map((value) => ({ value, label: value })), { clearable: false });
+  return textField('value', 'Value');
+}
 const uid = () => Math.random().toString(36).slice(2, 10);
 
 const EXPLAIN = {
@@ -268,7 +277,8 @@ export const EDITOR_SPECS = {
       },
       actionKinds: BRANCH_ACTIONS,
       fresh: () => ({ when: comparison('', 'eq', ''), actions: {} }),
-      save: (values, branch, props) => {
+      save: (values, branch, props, { items = [], editing = -1 } = {}) => {
+        if (values.isDefault && items.some((other, i) => i !== editing && other.when === undefined)) return { error: ONE_DEFAULT_BRANCH };
         const variable = itemsOf(props.variables)[values.variableId];
         const typed = variable?.variableType === 'number' ? Number(values.value) : variable?.variableType === 'boolean' ? values.value === 'true' : values.value;
         const next = values.isDefault ? { actions: branch.actions ?? {} } : { when: comparison(values.variableId, values.operator, typed), actions: branch.actions ?? {} };
@@ -286,20 +296,26 @@ export const EDITOR_SPECS = {
     title: 'Update Variable', fields: () => [],
     list: {
       read: (payload = {}) => payload.operations ?? [],
-      fields: (props) => [
-        select('variableId', 'Variable', options(props.variables)),
-        select('op', 'Operation', Object.values(OPERATIONS_BY_TYPE).flat().filter((entry, i, all) => all.findIndex((other) => other.op === entry.op) === i)
-          .map((entry) => ({ value: entry.op, label: entry.label }))),
-        { ...textField('value', 'Value'), $when: "op != 'toggle'" },
-        { ...numberField('roundTo', 'Round To', { min: 0, max: 12 }), $when: "op == 'divide'" },
-      ],
-      values: (operation) => ({ variableId: operation.variableId ?? '', op: operation.op ?? 'set', value: operation.value ?? '', roundTo: operation.roundTo ?? DEFAULT_ROUND_TO }),
+      fields: (props, values = {}) => {
+        const variable = itemsOf(props.variables)[values.variableId];
+        return [
+          select('variableId', 'Variable', options(props.variables), { clearable: false }),
+          select('op', 'Operation', operationsOf(variable).map((entry) => ({ value: entry.op, label: entry.label })), { clearable: false }),
+          { ...valueField(variable), $when: "op != 'toggle'" },
+          { ...numberField('roundTo', 'Round To', { min: 0, max: 12 }), $when: "op == 'divide'" },
+        ];
+      },
+      values: (operation) => ({ variableId: operation.variableId ?? '', op: operation.op ?? 'set', value: operation.value ?? null, roundTo: operation.roundTo ?? DEFAULT_ROUND_TO }),
       fresh: (props) => newOperation(Object.entries(itemsOf(props.variables)).map(([id, variable]) => ({ id, ...variable }))[0]),
+      // Another variable takes its type's first operation and starting value.
+      change: (name, values, props) => {
+        if (name !== 'variableId') return null;
+        const variable = itemsOf(props.variables)[values.variableId];
+        const { op, value = null } = newOperation(variable ? { id: values.variableId, ...variable } : null);
+        return { op, value };
+      },
       save: (values, operation, props) => {
-        const variables = itemsOf(props.variables);
-        const type = variables[values.variableId]?.variableType;
-        const value = type === 'boolean' && typeof values.value === 'string' ? values.value === 'true' : values.value;
-        const checked = checkedOperation({ ...values, value }, variables);
+        const checked = checkedOperation(values, itemsOf(props.variables));
         return checked ? { item: checked } : { error: 'Variable operation value is invalid.' };
       },
       summary: (operation, props) => {

@@ -57,7 +57,8 @@ function placePanel(deps) {
   const height = deps.props.height ?? size.height;
   panel.style.setProperty('width', typeof width === 'number' ? `${width}px` : String(width));
   panel.style.setProperty('height', typeof height === 'number' ? `${height}px` : String(height));
+  // Centred by margins: a transform would make the panel the frame of the selects' fixed popovers.
   for (const [property, value] of Object.entries(left
-    ? { left: '0', top: '0', transform: 'none' }
-    : { left: '50%', top: '50%', transform: 'translate(-50%, -50%)' })) panel.style.setProperty(property, value);
+    ? { inset: '0 auto auto 0', margin: '0' }
+    : { inset: '0', margin: 'auto' })) panel.style.setProperty(property, value);
 }

@@ -36,6 +36,8 @@ function fieldRow(field, state, disabled) {
     placeholder: field.placeholder ?? null,
     options: field.options ?? null,
     addOption: field.addOption ?? null,
+    // A select marked `clearable: false` always keeps a value.
+    noClear: field.clearable === false ? 'true' : null,
     min: field.min ?? null,
     max: field.max ?? null,
     step: field.step ?? null,
@@ -117,7 +119,7 @@ export const form = composite({
           { '$if row.kind == "image"': [{ 'lmcr-view class=imageField data-field=${row.name} cur=pointer': [
             { '$if row.src': { 'lmcr-image :src=${row.src} w=f h=160 of=con': [] }, '$else': { 'lmcr-view h=120 bw=xs bc=bo br=md av=c ah=c': [{ 'lmcr-text s=sm c=mu': '${row.hint}' }] } },
           ] }] },
-          { '$if row.kind == "field"': [{ '${row.tag} class=field data-field=${row.name} :value=${row.value} :checked=${row.checked} :label=${row.text} :placeholder=${row.placeholder} :options=${row.options} :addOption=${row.addOption} :selectedValue=${row.value} :selectedValues=${row.value} :min=${row.min} :max=${row.max} :step=${row.step} ?disabled=${row.disabled}': [] }] },
+          { '$if row.kind == "field"': [{ '${row.tag} class=field data-field=${row.name} :value=${row.value} :checked=${row.checked} :label=${row.text} :placeholder=${row.placeholder} :options=${row.options} :addOption=${row.addOption} :noClear=${row.noClear} :selectedValue=${row.value} :selectedValues=${row.value} :min=${row.min} :max=${row.max} :step=${row.step} ?disabled=${row.disabled}': [] }] },
           { '$if row.error': [{ 'lmcr-text s=xs c=de class=error': '${row.error}' }] },
         ] } },
       ] },
