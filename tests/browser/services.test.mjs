@@ -427,6 +427,15 @@ describe('updater', { timeout: 300000 }, () => {
     });
   }
 
+  test('"Check for Updates" pressed while a silent check runs shares it and shows its answer', async () => {
+    const page = await openPage();
+    await setUp(page, { answer: false, check: null });
+    await page.evaluate(() => Promise.all([window.t.updater.checkForUpdates(true), window.t.updater.checkForUpdates(false)]));
+    const after = await state(page);
+    assert.deepEqual([after.log, after.alerts], [['check'], [{ message: 'You are already on the latest version', title: 'Up to Date' }]]);
+    await page.close();
+  });
+
   test('no restart when the writes before it fail', async () => {
     const page = await openPage();
     await setUp(page, { answer: true, flushFailure: 'disk full' });

@@ -51,7 +51,7 @@ export function createUpdaterService({
     if (confirmed === true) await downloadAndInstall(update);
   }
 
-  async function check(silent, onChecked) {
+  async function check(isSilent, onChecked) {
     let update;
     try {
       update = await invoke('plugin:updater|check', isMacOs() ? { target: MACOS_TARGET } : {});
@@ -59,12 +59,12 @@ export function createUpdaterService({
       await onChecked();
       console.error('Failed to check for updates:', error);
       const reason = error?.message || (typeof error === 'string' && error) || 'Could not retrieve update information.';
-      if (!silent) await notify({ message: `Failed to check for updates: ${reason}`, title: 'Error' });
+      if (!isSilent()) await notify({ message: `Failed to check for updates: ${reason}`, title: 'Error' });
       return null;
     }
     await onChecked();
     if (!update) {
-      if (!silent) await notify({ message: 'You are already on the latest version', title: 'Up to Date' });
+      if (!isSilent()) await notify({ message: 'You are already on the latest version', title: 'Up to Date' });
       return null;
     }
     updateAvailable = true;
@@ -76,8 +76,14 @@ export function createUpdaterService({
     return updateInfo;
   }
 
+  // A check asked for by the user while a silent one runs shares it and still gets its answer shown.
+  let answerWanted = false;
   function runCheck(silent, onChecked = async () => {}) {
-    checking ??= check(silent, onChecked).finally(() => { checking = null; });
+    if (!silent) answerWanted = true;
+    checking ??= check(() => !answerWanted, onChecked).finally(() => {
+      checking = null;
+      answerWanted = false;
+    });
     return checking;
   }
 
