@@ -204,7 +204,11 @@ export const EDITOR_SPECS = {
   choice: {
     title: 'Choices', presentation: true,
     fields: (props) => [select('resourceId', 'Choice Layout', options(props.layouts, ofLayoutType('choice')))],
-    values: (payload = {}) => ({ resourceId: payload.resourceId ?? '' }),
+    // The project's only choice layout is taken until the writer picks another.
+    values: (payload = {}, props = {}) => {
+      const layouts = options(props.layouts, ofLayoutType('choice'));
+      return { resourceId: payload.resourceId ?? (layouts.length === 1 ? layouts[0].value : '') };
+    },
     list: {
       read: (payload = {}) => payload.items ?? initialChoiceItems(),
       fields: (props) => [

@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { placeBranch, branchSummary, canSaveBranch } from './conditionalBranches.js';
+import { EDITOR_SPECS } from './editorSpecs.js';
 import { backgroundPayload, dialoguePayload, setNextLineConfigPayload, slotPayload } from './payloads.js';
 import { removeAction } from './removal.js';
 import { checkedOperation } from './variableOperations.js';
@@ -50,4 +51,14 @@ test('removing an action from a line', () => {
   const actions = { dialogue: { content: [] }, visual: { items: [1] }, character: { items: [1] }, background: { resourceId: 'x' }, bgm: { resourceId: 'm' }, control: { resourceId: 'c' }, sfx: { items: [] } };
   const removed = Object.keys(actions).map((kind) => removeAction(actions, kind)[kind] ?? 'gone');
   assert.deepEqual(removed, [{ clear: true }, { items: [] }, { items: [] }, {}, {}, {}, 'gone']);
+});
+
+test('a choice starts on the project\'s only choice layout, and on none when there are several', () => {
+  const layout = (layoutType) => ({ type: 'layout', name: layoutType, layoutType });
+  const cases = [
+    { layouts: { c1: layout('choice'), d1: layout('dialogue-adv') }, payload: undefined, expected: 'c1' },
+    { layouts: { c1: layout('choice'), c2: layout('choice') }, payload: undefined, expected: '' },
+    { layouts: { c1: layout('choice') }, payload: { resourceId: 'c9' }, expected: 'c9' },
+  ];
+  for (const { layouts, payload, expected } of cases) assert.equal(EDITOR_SPECS.choice.values(payload, { layouts }).resourceId, expected);
 });
