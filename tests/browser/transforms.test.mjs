@@ -3,7 +3,7 @@
 // with the expected pixels; a transform saved without images has no preview key; on the page, the preview
 // image choices are kept on confirm, undone on cancel, and stored as the transform's preview.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import * as esbuild from 'esbuild';
 import { openResourcePageHost, png } from './resourcePageHost.mjs';
@@ -16,6 +16,7 @@ async function bundle() {
       contents: "export { createGraphicsService } from './web/graphics/service/graphicsService.js';"
         + "export { invoke } from './web/native/invoke.js';"
         + "export * from './web/editor/resources/transforms/transformCapture.js';"
+        + "export { capturedImageFile } from './web/editor/resources/transforms/transformPreview.js';"
         + "export * from './web/editor/resources/transforms/transformValues.js';",
       resolveDir: ROOT,
     },
@@ -53,7 +54,10 @@ test('at 1280 by 720: Position X runs to 1280, the saved preview reads back its 
     const fields = t.formValuesToTransform({ name: 'Left', x: '640', y: '360', scaleX: '1', scaleY: '1', anchor: { anchorX: 0, anchorY: 0 } });
     await t.drawTransformPreview({ graphicsService: window.service, canvas, transform: fields, resolution });
     const { preview, thumbnail } = await t.captureTransformPreview({ graphicsService: window.service, canvas, resolution });
-    const store = (file, name) => projectService.storeFile({ file: new File([file.bytes], name, { type: file.mimeType }) });
+    const store = (dataUrl, name) => {
+      const file = t.capturedImageFile(dataUrl);
+      return projectService.storeFile({ file: new File([file.bytes], name, { type: file.mimeType }) });
+    };
     const full = await store(preview, 'preview.png');
     const small = await store(thumbnail, 'thumbnail.png');
     const transformId = projectService.createId();
@@ -81,7 +85,7 @@ test('at 1280 by 720: Position X runs to 1280, the saved preview reads back its 
   assert.deepEqual(result.thumbSize, [400, 225]);
 });
 
-const mountTransformsPage = () => host.mount('vlm-transforms', 'vlm-media-resources-view .uploadButton');
+const mountTransformsPage = () => host.mount('vlm-transforms', 'vlm-catalog-resources-view .addButton');
 
 /** The transforms collection as stored in project.db: the page is reloaded and the repository read afresh. */
 async function storedTransforms() {
@@ -94,10 +98,10 @@ async function storedTransforms() {
   });
 }
 
-test('the page: Add opens the preview at 1280 by 720, a save stores the captures, Duplicate lands right after its source', async () => {
+test('the page: Add opens the preview at 1280 by 720, a save stores the captures, Duplicate from the card lands right after its source', async () => {
   const transformsPage = await mountTransformsPage();
   const formOf = () => transformsPage.locator('#transformForm');
-  await transformsPage.locator('vlm-media-resources-view .uploadButton').first().click();
+  await transformsPage.locator('vlm-catalog-resources-view .addButton').first().click();
   await transformsPage.locator('[data-testid=transform-preview-canvas] canvas').waitFor({ state: 'attached' });
   assert.equal(await formOf().locator('[data-field="x"]').evaluate((field) => field.max), 1280);
   assert.equal(await formOf().locator('[data-field="y"]').evaluate((field) => field.max), 720);
@@ -111,7 +115,13 @@ test('the page: Add opens the preview at 1280 by 720, a save stores the captures
   await formOf().locator('[data-field="name"] input').fill(' Stage Left ');
   await formOf().getByText('Add Transform', { exact: true }).last().click();
   await transformsPage.locator('.detailName', { hasText: 'Stage Left' }).waitFor();
-  await transformsPage.locator('[data-testid=transform-duplicate]').click();
+  // The card draws the placement itself; its menu offers Edit, Duplicate and Delete.
+  const card = transformsPage.locator('.card', { hasText: 'Stage Left' });
+  await card.locator('vlm-transform-thumbnail canvas').waitFor({ state: 'attached' });
+  await card.click({ button: 'right' });
+  const menu = transformsPage.locator('lmcr-dropdown-menu');
+  assert.deepEqual(await menu.locator('.menuItem').allTextContents(), ['Edit', 'Duplicate', 'Delete']);
+  await menu.getByText('Duplicate', { exact: true }).click();
   await page.waitForFunction(() => Object.values(window.__velmora.projectService.getRepositoryState().transforms.items)
     .filter((item) => item.name === 'Stage Left').length === 2);
 
@@ -142,7 +152,7 @@ test('the page: a chosen background is kept on confirm and stored as the preview
     await transformsPage.locator(`.previewImage[data-target=${target}]`).click();
     await transformsPage.locator('.imageChoice', { hasText: 'Backdrop' }).click();
   };
-  await transformsPage.locator('vlm-media-resources-view .uploadButton').first().click();
+  await transformsPage.locator('vlm-catalog-resources-view .addButton').first().click();
   await transformsPage.locator('#transformForm [data-field="name"] input').fill('Framed');
   await pickIn('preview-target');
   assert.equal(await entry('preview-target').textContent(), 'Backdrop');
@@ -155,4 +165,49 @@ test('the page: a chosen background is kept on confirm and stored as the preview
   await transformsPage.locator('.detailName', { hasText: 'Framed' }).waitFor();
   const created = host.draftsOf('transform.create').map((draft) => draft.payload.data).find((data) => data.name === 'Framed');
   assert.deepEqual(created.preview, { background: { imageId: 'backdrop' } });
+});
+
+test('the page: a double click on an image in the selector shows it full size until clicked', async () => {
+  const transformsPage = await mountTransformsPage();
+  await transformsPage.locator('vlm-catalog-resources-view .addButton').first().click();
+  await transformsPage.locator('.previewImage[data-target=preview-background]').click();
+  await transformsPage.locator('.imageChoice', { hasText: 'Backdrop' }).dblclick();
+  const full = transformsPage.locator('[data-testid=full-image-preview]');
+  await full.waitFor();
+  const backdropFile = await page.evaluate(() => window.__velmora.projectService.getRepositoryState().images.items.backdrop.fileId);
+  assert.equal(await full.locator('vlm-file-image').evaluate((image) => image.fileId ?? image.getAttribute('fileId')), backdropFile);
+  await full.click();
+  await full.waitFor({ state: 'detached' });
+  assert.equal(await transformsPage.locator('.imageChoice').first().isVisible(), true);
+  await transformsPage.locator('#imageChoiceCancel').click();
+});
+
+describe('the page: a failed capture or store alerts and stores nothing', () => {
+  const cases = [
+    ['a capture that cannot be decoded', 'graphicsService', 'extractBase64', 'Failed to capture transform thumbnail.'],
+    ['a file store that fails', 'projectService', 'storeFile', 'Failed to save transform thumbnail.'],
+  ];
+  for (const [label, service, method, message] of cases) {
+    test(`${label}: "${message}"`, async () => {
+      const transformsPage = await mountTransformsPage();
+      await transformsPage.locator('vlm-catalog-resources-view .addButton').first().click();
+      await transformsPage.locator('#transformForm [data-field="name"] input').fill('Broken');
+      const before = host.draftsOf('transform.create').length;
+      // The real service method is swapped for one that fails the way a broken encoder or disk would.
+      await page.evaluate(({ name, key }) => {
+        const target = window.__velmora[name];
+        window.realMethod = target[key];
+        target[key] = key === 'extractBase64' ? async () => 'data:image/png;base64' : async () => { throw new Error('disk full'); };
+      }, { name: service, key: method });
+      try {
+        await transformsPage.locator('#transformForm').getByText('Add Transform', { exact: true }).last().click();
+        await host.messages().first().waitFor();
+        assert.equal(await host.messages().first().textContent(), message);
+      } finally {
+        await page.evaluate(({ name, key }) => { window.__velmora[name][key] = window.realMethod; }, { name: service, key: method });
+        await host.closeAlerts();
+      }
+      assert.equal(host.draftsOf('transform.create').length, before);
+    });
+  }
 });

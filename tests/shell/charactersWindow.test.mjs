@@ -90,14 +90,21 @@ test('transforms, particles and sprite sheets in the window: a card click, Add o
         appService.navigate('/project/transforms', { p: project.id });
         return { projectId: project.id };` },
       { eval: `${helpers}
-        const card = await until(() => [...(deepFind('vlm-media-resources-view')?.shadowRoot?.querySelectorAll('.card') ?? [])].find((c) => c.textContent.includes('Center Center')));
+        const grid = await until(() => deepFind('vlm-catalog-resources-view'));
+        const card = await until(() => [...grid.shadowRoot.querySelectorAll('.card')].find((c) => c.textContent.includes('Center Center')));
         card.click();
         const page = await until(() => deepFind('vlm-transforms'));
         const header = await until(() => page.shadowRoot.querySelector('.detailName'));
-        deepFind('vlm-media-resources-view').shadowRoot.querySelector('.uploadButton').click();
+        const headerName = header.textContent;
+        card.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, composed: true, clientX: 200, clientY: 200 }));
+        const duplicate = await until(() => [...(grid.shadowRoot.querySelector('lmcr-dropdown-menu')?.shadowRoot?.querySelectorAll('.menuItem') ?? [])].find((item) => item.textContent.trim() === 'Duplicate'));
+        duplicate.click();
+        const named = () => Object.values(window.__velmora.projectService.getRepositoryState().transforms.items).filter((item) => item.name === 'Center Center');
+        await until(() => named().length === 2);
+        grid.shadowRoot.querySelector('.addButton').click();
         const canvas = await until(() => page.shadowRoot.querySelector('[data-testid="transform-preview-canvas"] canvas'));
         const xField = await until(() => deepFind('[data-field="x"]', page.shadowRoot));
-        const result = { name: header.textContent, canvas: [canvas.width, canvas.height], xMax: xField.max, path: location.pathname };
+        const result = { name: headerName, copies: named().length, canvas: [canvas.width, canvas.height], xMax: xField.max, path: location.pathname };
         const { appService } = window.__velmora;
         appService.navigate('/project/particles', { p: appService.getPayload().p });
         return result;` },
@@ -133,7 +140,7 @@ test('transforms, particles and sprite sheets in the window: a card click, Add o
     ], { prepare, timeoutMs: 150000 });
     assert.ok(opened.ok, opened.error);
     assert.ok(transforms.ok, transforms.error);
-    assert.deepEqual(transforms.value, { name: 'Center Center', canvas: [1280, 720], xMax: 1280, path: '/project/transforms' });
+    assert.deepEqual(transforms.value, { name: 'Center Center', copies: 2, canvas: [1280, 720], xMax: 1280, path: '/project/transforms' });
     assert.ok(particles.ok, particles.error);
     assert.deepEqual(particles.value, { canvas: [1280, 720], preset: 'snow', path: '/project/particles' });
     assert.ok(sheets.ok, sheets.error);

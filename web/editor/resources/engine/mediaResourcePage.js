@@ -19,9 +19,9 @@ export const EXPLORER = {
 const GROUP_ATTRIBUTES = ':navTitle=${title} :groups=${groups} :selectedItemId=${selectedItemId} :searchQuery=${searchQuery} :uploadText=${uploadText} :acceptedFileTypes=${acceptedFileTypes} :searchPlaceholder=${searchPlaceholder} showTagFilter=true :tagFilterOptions=${tagFilterOptions} :selectedTagFilterValues=${selectedTagFilterValues} :tagFilterPlaceholder=${tagFilterPlaceholder} :showZoomControls=${showZoomControls} zoomControlMode=columns defaultItemsPerRow=6 progressiveRender=true :showSearch=${isDesktop} :showMenuButton=${isTouchMode} :itemContextMenuItems=${centerItemContextMenuItems}';
 
 // The centre column: the cards over an optional footer, which so sits between the explorer and the detail column.
-const groups = (itemsPerRowConfigKey, extraAttributes, footer) => ({
+const groups = (grid, itemsPerRowConfigKey, extraAttributes, footer) => ({
   'lmcr-view class=centre d=v w=1fg h=f': [
-    { 'lmcr-view w=f h=1fg': [{ [`vlm-media-resources-view#groupview ${GROUP_ATTRIBUTES} itemsPerRowConfigKey=${itemsPerRowConfigKey}${extraAttributes}`]: [] }] },
+    { 'lmcr-view w=f h=1fg': [{ [`${grid}#groupview ${GROUP_ATTRIBUTES} itemsPerRowConfigKey=${itemsPerRowConfigKey}${extraAttributes}`]: [] }] },
     ...footer,
   ],
 });
@@ -89,19 +89,19 @@ const CARD_EVENTS = {
 
 /**
  * `slotPrefix` names the detail tag slot (`<prefix>-tags`) and the edit dialog's file slot (`<prefix>-slot`);
- * `groupAttributes` is appended to the card view's attributes; `centreFooter` goes below the cards; `cardEvents`,
- * `refs` and `styles` add to the defaults.
+ * `grid` is the card view's element; `groupAttributes` is appended to its attributes; `centreFooter` goes below
+ * the cards; `cardEvents`, `refs` and `styles` add to the defaults.
  */
 export function mediaResourcePage({
-  componentName, slotPrefix, itemsPerRowConfigKey, store, handlers, groupAttributes = '', detailSlots = [], editFileContent,
-  centreFooter = [], overlays = [], cardEvents = {}, refs = {}, styles = {},
+  componentName, slotPrefix, itemsPerRowConfigKey, store, handlers, grid = 'vlm-media-resources-view', groupAttributes = '', detailSlots = [],
+  editFileContent, centreFooter = [], overlays = [], cardEvents = {}, refs = {}, styles = {},
 }) {
   const body = detailBody(slotPrefix, detailSlots);
   return {
     schema: { componentName, propsSchema: { type: 'object', properties: {} } },
     view: {
       template: parse([
-        ...touchFrame([{ '$if isDesktop': [EXPLORER] }, groups(itemsPerRowConfigKey, groupAttributes, centreFooter), detail(body)], EXPLORER, body),
+        ...touchFrame([{ '$if isDesktop': [EXPLORER] }, groups(grid, itemsPerRowConfigKey, groupAttributes, centreFooter), detail(body)], EXPLORER, body),
         ...dialogs(slotPrefix, editFileContent),
         ...overlays,
       ]),

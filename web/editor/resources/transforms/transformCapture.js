@@ -1,6 +1,6 @@
 // The transform preview drawn on the graphics service and captured as the full preview and a thumbnail.
 import { thumbnailSize } from '../../../runtime/saveLoadPreparation.js';
-import { capturedImageFile, previewChoice, transformPreviewElements } from './transformPreview.js';
+import { previewChoice, transformPreviewElements } from './transformPreview.js';
 
 const state = (id, elements) => ({ id, elements, animations: [], audio: [], audioEffects: [], global: {} });
 
@@ -24,15 +24,18 @@ async function scaledDataUrl(dataUrl, width, height) {
   return canvas.toDataURL('image/png');
 }
 
-/** {preview, thumbnail} as files ({bytes, mimeType}); throws with the user's text when a capture gives nothing. */
+/** {preview, thumbnail} as data URLs; throws with the user's text when a capture gives nothing. */
 export async function captureTransformPreview({ graphicsService, canvas, resolution }) {
   if (!graphicsService || !canvas) throw new Error('Failed to capture transform thumbnail.');
   await new Promise((resolve) => { requestAnimationFrame(resolve); });
   const full = await graphicsService.extractBase64();
   if (!full) throw new Error('Failed to capture transform preview.');
-  const thumbnail = await scaledDataUrl(full, resolution.width, resolution.height);
+  const thumbnail = await scaledDataUrl(full, resolution.width, resolution.height).catch((error) => {
+    console.error('[transforms] Failed to scale the captured preview', error);
+    return null;
+  });
   if (!thumbnail) throw new Error('Failed to capture transform thumbnail.');
-  return { preview: capturedImageFile(full), thumbnail: capturedImageFile(thumbnail) };
+  return { preview: full, thumbnail };
 }
 
 /** The saved item's fields beyond the form: the stored captures and, only with a chosen image, `preview`. */

@@ -7,7 +7,6 @@ import { transformsStore } from './transformsStore.js';
 
 const DETAIL_SLOTS = [
   { '$if selectedTransformPreviewFileId': [{ 'lmcr-view slot=transform-preview': [{ 'vlm-file-image :fileId=${selectedTransformPreviewFileId} w=f h=160': [] }] }] },
-  { 'lmcr-view slot=transform-actions d=h g=sm': [{ 'lmcr-button#duplicate v=ol s=sm data-testid=transform-duplicate': 'Duplicate' }] },
 ];
 
 const PREVIEW_ENTRIES = { 'lmcr-view d=h g=md': [{ '$for entry in previewEntries': [
@@ -23,28 +22,29 @@ const TRANSFORM_DIALOG = { '$if transformDialogOpen': [{ 'lmcr-dialog#transformD
   { '$if transformDialogIsForm': [{ 'lmcr-view w=340': [{ 'lmcr-form#transformForm :form=${transformForm} :defaultValues=${transformDefaults}': [] }] }] },
 ] }] }] };
 
-const IMAGE_SELECTOR = imageChoiceDialog({ open: 'selectorOpen', title: '${selectorTitle}', images: 'selectorImages' });
+const IMAGE_SELECTOR = imageChoiceDialog({ open: 'selectorOpen', title: '${selectorTitle}', images: 'selectorImages', fullImageFileId: 'fullImageFileId' });
 
 export const transforms = mediaResourcePage({
   componentName: 'vlm-transforms',
   slotPrefix: 'transform',
   itemsPerRowConfigKey: 'groupTransformsView.itemsPerRow',
+  grid: 'vlm-catalog-resources-view',
   store: transformsStore,
   handlers: transformsHandlers,
   detailSlots: DETAIL_SLOTS,
   overlays: [TRANSFORM_DIALOG, IMAGE_SELECTOR],
   cardEvents: {
     'item-click': 'handleTransformItemClick', 'item-dblclick': 'handleTransformItemDoubleClick', 'item-edit': 'handleTransformItemEdit',
-    'upload-click': 'handleAddTransformClick',
+    'add-click': 'handleAddTransformClick', 'item-duplicate': 'handleItemDuplicate',
   },
   refs: {
     previewCanvas: {},
-    duplicate: on({ click: 'handleItemDuplicate' }),
     transformDialog: on({ close: 'handleTransformDialogClose' }),
     transformForm: on({ 'form-change': 'handleTransformFormChange', 'form-action': 'handleTransformFormActionClick', 'add-option-click': 'handleTransformFormAddOptionClick' }),
     '.previewImage': on({ click: 'handleTransformPreviewImageClick' }),
     ...imageChoiceRefs({
       choose: 'handleTransformPreviewImageSelected', cancel: 'handleTransformPreviewImageSelectorCancel', submit: 'handleTransformPreviewImageSelectorSubmit',
+      showFull: 'handleTransformPreviewImageDoubleClick', closeFull: 'handleTransformPreviewImagePreviewOverlayClick',
     }),
   },
   styles: {

@@ -7,6 +7,7 @@ import { errorMessageOf } from '../engine/projectState.js';
 import { collapseSyncHandlers } from '../engine/collapseSync.js';
 import { createPreviewPageEngine } from './resourcePageEvents.js';
 import { captureTransformPreview, drawTransformPreview, transformSaveFields } from './transformCapture.js';
+import { capturedImageFile } from './transformPreview.js';
 import { formValuesToTransform, previewAspectRatio } from './transformValues.js';
 import { chosenPreviewImages } from './transformsStore.js';
 
@@ -87,7 +88,11 @@ const handleTransformFormAddOptionClick = (deps) => engine.openCreateTagDialogFo
 
 async function storeCaptures(deps, resolution) {
   const { preview, thumbnail } = await captureTransformPreview({ graphicsService: deps.graphicsService, canvas: deps.refs.previewCanvas, resolution });
-  const store = (file, name) => deps.projectService.storeFile({ file: new File([file.bytes], name, { type: file.mimeType }) });
+  // A capture that is no usable data URL fails like a failed store: the user sees one text for both.
+  const store = (dataUrl, name) => {
+    const file = capturedImageFile(dataUrl);
+    return deps.projectService.storeFile({ file: new File([file.bytes], name, { type: file.mimeType }) });
+  };
   try {
     return { full: await store(preview, 'transform-preview.png'), small: await store(thumbnail, 'transform-thumbnail.png') };
   } catch (error) {
@@ -143,6 +148,16 @@ function handleTransformPreviewImageSelected(deps, { _event }) {
   return drawPreview(deps);
 }
 
+function handleTransformPreviewImageDoubleClick(deps, { _event }) {
+  deps.store.showFullImage({ imageId: _event.currentTarget?.dataset?.id });
+  deps.render();
+}
+
+function handleTransformPreviewImagePreviewOverlayClick(deps) {
+  deps.store.closeFullImage();
+  deps.render();
+}
+
 function handleTransformPreviewImageSelectorSubmit(deps) {
   deps.store.confirmImageSelector();
   deps.render();
@@ -157,8 +172,8 @@ function handleTransformPreviewImageSelectorCancel(deps) {
 const handleItemDelete = (deps, { _event }) => guardedDelete(deps, { resourceType: 'transforms', itemId: _event.detail?.itemId, refresh: refreshData });
 
 /** A copy with the same values and captures, placed directly after its source in the same folder. */
-async function handleItemDuplicate(deps) {
-  const sourceId = deps.store.getState().selectedItemId;
+async function handleItemDuplicate(deps, { _event }) {
+  const sourceId = _event.detail?.itemId;
   const collection = deps.projectService.getRepositoryState()?.transforms;
   const source = collection?.items?.[sourceId];
   if (!source || isFolder(source)) return;
@@ -189,6 +204,8 @@ export const transformsHandlers = {
   handleTransformPreviewImageSelected,
   handleTransformPreviewImageSelectorSubmit,
   handleTransformPreviewImageSelectorCancel,
+  handleTransformPreviewImageDoubleClick,
+  handleTransformPreviewImagePreviewOverlayClick,
   handleItemDelete,
   handleItemDuplicate,
   handleDataChanged: (deps) => refreshData(deps),

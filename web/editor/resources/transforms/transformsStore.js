@@ -11,15 +11,18 @@ export const PREVIEW_TARGETS = Object.freeze({ 'preview-background': 'BG Image',
 const SELECTOR_TITLES = { 'preview-background': 'Select Background', 'preview-target': 'Select Target Image' };
 const IMAGE_KEYS = { 'preview-background': 'backgroundImageId', 'preview-target': 'targetImageId' };
 
-export const transformCard = (item) => ({
-  id: item.id, name: item.name, cardKind: 'image', previewFileId: item.thumbnailFileId, canPreview: false, tagIds: item.tagIds,
+const PLACEMENT = ['x', 'y', 'scaleX', 'scaleY', 'rotation', 'anchorX', 'anchorY'];
+
+/** A card drawing the transform's placement on a canvas shaped like the project's screen. */
+export const transformCard = (item, { resolution } = {}) => ({
+  id: item.id, name: item.name, cardKind: 'transform', tagIds: item.tagIds,
+  transform: Object.fromEntries(PLACEMENT.map((key) => [key, item[key]])), resolution,
 });
 
 const numberText = (value, fallback) => String(typeof value === 'number' ? value : fallback);
 
 export const transformDetailFields = (item) => [
   ...(item.previewFileId || item.thumbnailFileId ? [{ type: 'slot', slot: 'transform-preview' }] : []),
-  { type: 'slot', slot: 'transform-actions' },
   { type: 'description', value: item.description ?? '' },
   { type: 'slot', slot: 'transform-tags', label: 'Tags' },
   ...[['Position X', item.x, 0], ['Position Y', item.y, 0], ['Scale X', item.scaleX, 1], ['Scale Y', item.scaleY, 1], ['Anchor X', item.anchorX, 0], ['Anchor Y', item.anchorY, 0]]
@@ -31,12 +34,14 @@ export const imageItems = (images) => Object.entries(images?.items ?? {})
   .filter(([, item]) => item?.type === 'image').map(([id, item]) => ({ id, ...item }));
 
 const closedSelector = () => ({ open: false, target: undefined, selectedImageId: undefined, originalImageId: undefined });
+const closedFullImage = () => ({ visible: false, imageId: undefined, fileId: undefined });
 
 const extraState = () => ({
   resolution: { ...DEFAULT_RESOLUTION }, imagesData: { items: {}, tree: [] },
   dialog: { open: false, mode: 'form', editItemId: undefined, targetGroupId: undefined, defaults: transformToFormValues(), values: transformToFormValues() },
   previewImages: { backgroundImageId: undefined, targetImageId: undefined },
   selector: closedSelector(),
+  fullImagePreview: closedFullImage(),
 });
 
 const extraActions = {
@@ -68,8 +73,17 @@ const extraActions = {
   cancelImageSelector({ state }) {
     if (state.selector.target) state.previewImages[IMAGE_KEYS[state.selector.target]] = state.selector.originalImageId;
     state.selector = closedSelector();
+    state.fullImagePreview = closedFullImage();
   },
-  confirmImageSelector({ state }) { state.selector = closedSelector(); },
+  confirmImageSelector({ state }) {
+    state.selector = closedSelector();
+    state.fullImagePreview = closedFullImage();
+  },
+  showFullImage({ state }, { imageId }) {
+    const image = state.imagesData.items?.[imageId];
+    state.fullImagePreview = image?.fileId ? { visible: true, imageId, fileId: image.fileId } : closedFullImage();
+  },
+  closeFullImage({ state }) { state.fullImagePreview = closedFullImage(); },
 };
 
 /** The image records of the dialog's chosen images ({id, fileId, width, height}) or undefined. */
@@ -101,6 +115,7 @@ function extendViewData(state) {
     transformDefaults: dialogDefaults(state.dialog.defaults),
     previewAspect: previewAspectRatio(state.resolution),
     previewEntries: Object.keys(PREVIEW_TARGETS).map(entryOf),
+    fullImageFileId: state.fullImagePreview.visible ? state.fullImagePreview.fileId : null,
     selectorOpen: state.selector.open, selectorTitle: SELECTOR_TITLES[state.selector.target] ?? '',
     selectorImages: imageItems(state.imagesData).map((image) => ({
       id: image.id, name: image.name ?? '', fileId: image.thumbnailFileId ?? image.fileId ?? null, selected: String(image.id === state.selector.selectedImageId),
@@ -111,7 +126,7 @@ function extendViewData(state) {
 export const transformsStore = createCatalogResourcePageStore({
   itemType: 'transform', resourceType: 'transforms', title: 'Transforms', resourceCategory: 'assets',
   matchesSearch: defaultMatchesSearch, imageHeight: 150, maxWidth: 300, emptyMessage: 'No transforms found',
-  centerItemContextMenuItems: [{ label: 'Edit', value: 'edit-item' }, { label: 'Delete', value: 'delete-item' }],
+  centerItemContextMenuItems: [{ label: 'Edit', value: 'edit-item' }, { label: 'Duplicate', value: 'duplicate-item' }, { label: 'Delete', value: 'delete-item' }],
   buildCatalogItem: transformCard, buildDetailFields: transformDetailFields, hiddenMobileDetailSlots: ['transform-preview'],
   tagging: { scopeKey: 'transforms', tagFilterPlaceholder: 'Filter tags' },
   extraState, extraActions, extendViewData,

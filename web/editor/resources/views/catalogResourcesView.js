@@ -16,13 +16,14 @@ function catalogCardView(card, selected) {
     ...cardBase(card, selected), kind,
     swatch: kind === 'color' ? swatchOf(card.hex ?? card.swatchHex) : '',
     transform: kind === 'transform' ? card.transform ?? card.item ?? {} : null,
+    resolution: kind === 'transform' ? card.resolution : undefined,
     fileId: kind === 'layout' ? card.previewFileId ?? null : null,
   };
 }
 
 const CARD = cardFrame([
   { '$if card.kind == "color"': [{ 'lmcr-view class=swatch w=f ar=16/9 :bgi=${card.swatch}': [] }],
-    '$elif card.kind == "transform"': [{ 'lmcr-view class=preview w=f av=c ah=c bgc=mu': [{ 'vlm-transform-thumbnail :item=${card.transform} w=193 h=109': [] }] }],
+    '$elif card.kind == "transform"': [{ 'lmcr-view class=preview w=f av=c ah=c bgc=mu': [{ 'vlm-transform-thumbnail :item=${card.transform} :resolution=${card.resolution} w=193 h=109': [] }] }],
     '$elif card.kind == "layout"': [{ 'lmcr-view class=preview w=f ar=16/9 bgc=mu av=c ah=c': [
       { '$if card.fileId': [{ 'vlm-file-image :fileId=${card.fileId} w=f h=f': [] }] },
     ] }] },
