@@ -123,4 +123,26 @@ describe('sprite sheets page', () => {
     assert.deepEqual(seen, [w, r, w]);
     assert.deepEqual(await detailClips.evaluateAll((rows) => rows.map((row) => row.dataset.selected)), ['false', 'true']);
   });
+
+  test('the detail names the PNG\'s file type and size; a double click opens the sheet for viewing only', async () => {
+    await mountSheetsPage();
+    const card = sheetsPage().locator('vlm-media-resources-view .card', { hasText: 'hero' });
+    await card.click();
+    const { fileType, fileSize } = await page.evaluate(() => {
+      const state = window.__velmora.projectService.getRepositoryState();
+      const sheet = Object.values(state.spritesheets.items).find((item) => item.name === 'hero');
+      const record = state.files.items[sheet.fileId];
+      return { fileType: record.mimeType, fileSize: record.size };
+    });
+    const texts = await sheetsPage().locator('vlm-detail-view lmcr-text').allTextContents();
+    const valueOf = (label) => texts[texts.indexOf(label) + 1];
+    assert.equal(fileType, 'image/png');
+    assert.ok(fileSize > 1024 && fileSize < 1024 * 1024);
+    assert.deepEqual([valueOf('File Type'), valueOf('File Size')], ['image/png', `${Number((fileSize / 1024).toFixed(2))} KB`]);
+    await card.dblclick();
+    const dialog = sheetsPage().locator('[data-testid=spritesheet-preview-dialog]');
+    await dialog.locator('vlm-spritesheet-preview canvas').waitFor({ state: 'attached' });
+    assert.equal(await sheetsPage().locator('#dialogForm').count(), 0);
+    assert.deepEqual(await dialog.locator('.clipName').allTextContents(), ['walk', '__proto__']);
+  });
 });

@@ -6,7 +6,7 @@ import { createExplorerActionHandlers } from './explorerActions.js';
 import { createKeyboardScope } from './keyboardScope.js';
 import { waitForState } from './projectState.js';
 
-const FILE_COLLECTIONS = new Set(['images', 'sounds', 'videos', 'fonts']);
+const FILE_COLLECTIONS = new Set(['images', 'sounds', 'videos', 'fonts', 'spritesheets']);
 
 /** The collection with each item's file type and size from its file record. */
 export function collectionWithFiles(state, resourceType) {

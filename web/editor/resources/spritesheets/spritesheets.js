@@ -39,7 +39,12 @@ const DETAIL = {
 
 const DIALOGS = [
   { '$if dialogOpen': [{ 'lmcr-dialog#dialog open': [{ 'lmcr-view slot=content g=md w=480': [
-    { 'lmcr-form#dialogForm :form=${dialogForm} :defaultValues=${dialogDefaults}': [
+    // Preview only: the sheet playing its clip and the clip list, nothing to edit.
+    { '$if dialogIsPreview': [{ 'lmcr-view d=v g=md data-testid=spritesheet-preview-dialog': [
+      { 'lmcr-text s=lg': '${dialogItemName}' },
+      { 'vlm-spritesheet-preview :fileId=${dialogItemFileId} :atlas=${dialogAtlas} :animation=${dialogAnimation} emptyLabel="No image" w=f h=240': [] },
+      { 'lmcr-view d=v g=sm': [CLIPS('dialogPreviewClipRows', 'previewClip')] },
+    ] }], '$else': [{ 'lmcr-form#dialogForm :form=${dialogForm} :defaultValues=${dialogDefaults}': [
       { 'lmcr-view#imageSource slot=spritesheet-image-source cur=pointer data-testid=image-source': [
         { '$if dialogPreviewUrl': { 'img class=sheet :src=${dialogPreviewUrl}': [] },
           '$elif dialogImageFileId': { 'vlm-file-image :fileId=${dialogImageFileId} w=f h=120': [] },
@@ -50,7 +55,7 @@ const DIALOGS = [
         { 'lmcr-button#atlasSource v=se data-testid=atlas-source': 'Upload' },
       ] },
       { 'lmcr-view slot=spritesheet-clips d=v g=sm': [CLIPS('dialogClipRows', 'dialogClip')] },
-    ] },
+    ] }] },
   ] }] }] },
   { '$if clipFpsOpen': [{ 'lmcr-dialog#clipFpsDialog open': [{ 'lmcr-view slot=content g=md w=320': [
     { 'lmcr-form#clipFpsForm :form=${clipFpsForm} :defaultValues=${clipFpsDefaults}': [] },
@@ -97,6 +102,7 @@ export const spritesheets = {
       atlasSource: { eventListeners: { click: { handler: 'handleAtlasSourceClick' } } },
       'dialogClip*': { eventListeners: { click: { handler: 'handleClipClick' } } },
       'detailClip*': { eventListeners: { click: { handler: 'handleDetailClipClick' } } },
+      'previewClip*': { eventListeners: { click: { handler: 'handleDetailClipClick' } } },
       clipFpsDialog: { eventListeners: { close: { handler: 'handleClipFpsDialogClose' } } },
       clipFpsForm: { eventListeners: { 'form-action': { handler: 'handleClipFpsFormAction' } } },
       folderDialog: { eventListeners: { close: { handler: 'handleFolderNameDialogClose' } } },

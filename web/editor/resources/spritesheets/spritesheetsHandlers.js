@@ -78,7 +78,14 @@ function openEdit(deps, itemId) {
 
 export const handleSpritesheetItemClick = (deps, payload) => handleItemClick(deps, payload);
 export const handleSpritesheetItemEdit = (deps, { _event }) => openEdit(deps, _event.detail?.itemId);
-export const handleSpritesheetItemDoubleClick = (deps, { _event }) => openEdit(deps, _event.detail?.itemId);
+/** A double click shows the sheet playing with its clips, nothing to edit. */
+export function handleSpritesheetItemDoubleClick(deps, { _event }) {
+  const itemId = _event.detail?.itemId;
+  const item = deps.store.getState().data.items?.[itemId];
+  if (!item || isFolder(item)) return;
+  deps.store.openDialog({ mode: 'preview', itemId, defaults: {} });
+  deps.render();
+}
 
 export function handleDetailHeaderClick(deps) {
   const { selectedItemId, selectedFolderId } = deps.store.getState();

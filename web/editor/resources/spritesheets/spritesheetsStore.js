@@ -1,6 +1,7 @@
 // The sprite sheets page store: the engine's page store over "spritesheets" plus the import dialog and the
 // clip FPS dialog.
 import { createMediaResourcePageStore } from '../engine/mediaPageStore.js';
+import { formatFileSize } from '../images/imageFiles.js';
 import { TAG_FIELD } from '../tags/tagState.js';
 import { clipSummaries } from './spritesheetImport.js';
 
@@ -37,6 +38,8 @@ export const spritesheetDetailFields = (item) => [
   { type: 'slot', slot: 'spritesheet-preview' },
   { type: 'description', value: item.description ?? '' },
   { type: 'slot', slot: 'spritesheet-tags', label: 'Tags' },
+  { type: 'text', label: 'File Type', value: item.fileType ?? '' },
+  { type: 'text', label: 'File Size', value: formatFileSize(item.fileSize) ?? '' },
   { type: 'text', label: 'Default Size', value: size(item.width, item.height) },
   { type: 'text', label: 'Sheet Size', value: size(item.sheetWidth, item.sheetHeight) },
   { type: 'text', label: 'Frames', value: String(item.frameCount ?? '') },
@@ -86,12 +89,16 @@ function extendViewData(state) {
   const clips = state.imported?.clips ?? item?.animations ?? {};
   const jsonName = state.sources.json?.name ?? (item ? 'Current spritesheet JSON' : 'No JSON selected');
   const shown = detailClip(state, selected);
+  const previewed = state.dialog.mode === 'preview' ? detailClip(state, item) : { animation: null };
   return {
     selectedPreviewFileId: selected?.fileId ?? null,
     selectedAtlas: selected?.jsonData ?? null,
     selectedAnimation: shown.animation,
     selectedClipRows: clipRows(selected?.animations ?? {}, {}, shown.name),
-    dialogOpen: state.dialog.open, dialogForm: spritesheetForm(state.dialog.mode === 'edit'), dialogDefaults: state.dialog.defaults,
+    dialogOpen: state.dialog.open, dialogIsPreview: state.dialog.mode === 'preview',
+    dialogItemName: item?.name ?? '', dialogItemFileId: item?.fileId ?? null, dialogAtlas: item?.jsonData ?? null, dialogAnimation: previewed.animation,
+    dialogPreviewClipRows: clipRows(item?.animations ?? {}, {}, previewed.name),
+    dialogForm: spritesheetForm(state.dialog.mode === 'edit'), dialogDefaults: state.dialog.defaults,
     dialogPreviewUrl: state.previewUrl ?? null, dialogImageFileId: state.previewUrl ? null : item?.fileId ?? null,
     dialogJsonName: jsonName, dialogClipRows: clipRows(clips, state.fpsOverrides),
     clipFpsOpen: Boolean(state.clipFpsDialog.clipName), clipFpsForm: CLIP_FPS_FORM,
