@@ -132,6 +132,51 @@ test('a story runs on the service: a drawn line completes by itself, then the ne
   assert.equal(new Set(result.renders).size, result.renders.length);
 });
 
+test('a save clicked in a running story stores the story\'s thumbnail in the slot', async () => {
+  const box = await page.evaluate(async () => {
+    const { createPresentationProjectData } = await import('/graphics-service-test.js');
+    const service = window.service;
+    const stage = document.getElementById('stage');
+    Object.assign(stage.style, { position: 'fixed', left: '0', top: '0', width: '40px', height: '40px', zIndex: '10000' });
+    await service.init({ canvas: stage, width: 4, height: 4 });
+    const engine = service.initVelmoraEngine(createPresentationProjectData(), { persistence: false });
+    for (let i = 0; i < 100 && engine.selectSystemState().global.isLineCompleted !== true; i += 1) {
+      await new Promise((resolve) => { setTimeout(resolve, 50); });
+    }
+    // A whole-screen button with the save action a save page writes, drawn over the story.
+    service.render({
+      id: 'save-page', animations: [], audio: [], audioEffects: [], global: {},
+      elements: [{ id: 'slot', type: 'rect', x: 0, y: 0, width: 4, height: 4, fill: '#ff0000',
+        click: { payload: { actions: { saveSlot: { slotId: 3 } } } } }],
+    });
+    window.savingEngine = engine;
+    const box = document.querySelector('#stage canvas').getBoundingClientRect();
+    return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+  });
+  await page.mouse.click(box.x, box.y);
+  const saved = await page.evaluate(async () => {
+    const engine = window.savingEngine;
+    const centreColour = async (image) => {
+      const context = new OffscreenCanvas(4, 4).getContext('2d');
+      context.drawImage(image, 0, 0);
+      return [...context.getImageData(2, 2, 1, 1).data.slice(0, 3)];
+    };
+    for (let i = 0; i < 100 && !engine.selectSystemState().global.saveSlots?.['3']; i += 1) {
+      await new Promise((resolve) => { setTimeout(resolve, 50); });
+    }
+    const image = engine.selectSystemState().global.saveSlots?.['3']?.image;
+    if (typeof image !== 'string') return { image };
+    const decoded = new Image();
+    decoded.src = image;
+    await decoded.decode();
+    return { type: image.slice(0, 23), size: [decoded.naturalWidth, decoded.naturalHeight], rgb: await centreColour(decoded) };
+  });
+  assert.equal(saved.type, 'data:image/jpeg;base64,');
+  assert.deepEqual(saved.size, [4, 4]);
+  const [red, green, blue] = saved.rgb;
+  assert.ok(red > 200 && green < 60 && blue < 60, `the thumbnail shows the red story, got ${saved.rgb}`);
+});
+
 test('destroy releases the loaded textures and their bitmaps', async () => {
   const released = await page.evaluate(async (url) => {
     const service = window.service;

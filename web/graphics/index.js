@@ -14,6 +14,7 @@ import { videoPlugin } from './elements/video.js';
 
 export { createVelmoraGraphics } from './velmoraGraphics.js';
 export { createElementPlugin } from './elementPlugin.js';
+export { captureSaveThumbnail, createImagePreloader } from './saveThumbnails.js';
 export { createAnimationBus } from './animation/animationBus.js';
 export { createCompletionTracker } from './animation/completionTracker.js';
 export { easings, EASING_NAMES } from './animation/easings.js';

@@ -1,14 +1,14 @@
 // Starting an exported build: the renderer with the application's plugins, the saves of the build's namespace,
 // the effect runner and the engine, wired as in the editor's previews.
 import { Ticker } from 'pixi.js';
-import { applicationPlugins, createVelmoraGraphics } from '../graphics/index.js';
-import { dataUrlMimeType, dataUrlToArrayBuffer } from '../media/dataUrls.js';
+import {
+  applicationPlugins, captureSaveThumbnail, createImagePreloader, createVelmoraGraphics,
+} from '../graphics/index.js';
 import {
   createEffectRunner, createEngine, createIndexedDbPersistence, createSaveLoadPreprocessor, engineGlobalFromLoad,
 } from '../runtime/index.js';
 import { withNormalizedKeyboard } from '../export/keyboardMap.js';
 import { resolveSaveNamespace } from './saveNamespace.js';
-import { captureSaveThumbnail } from './thumbnail.js';
 
 function requireScreenSide(screen, side) {
   const value = screen?.[side];
@@ -16,16 +16,6 @@ function requireScreenSide(screen, side) {
     throw new Error(`Bundle projectData.screen.${side} is required and must be a positive number.`);
   }
   return value;
-}
-
-function createImagePreloader(renderer) {
-  const loaded = new Set();
-  return async (url) => {
-    if (loaded.has(url)) return;
-    const type = dataUrlMimeType(url) ?? 'image/jpeg';
-    await renderer.loadAssets({ [url]: { buffer: dataUrlToArrayBuffer(url), type, source: 'buffer' } });
-    loaded.add(url);
-  };
 }
 
 async function preloadSlotThumbnails(saveSlots, preload) {

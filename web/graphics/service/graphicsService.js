@@ -4,8 +4,10 @@ import { Ticker } from 'pixi.js';
 import { withNormalizedKeyboard } from '../../export/keyboardMap.js';
 import { dataUrlToArrayBuffer, isDataUrl } from '../../media/dataUrls.js';
 import { rewriteAssetForRenderer } from '../../media/mediaUrls.js';
-import { createEffectRunner, createEngine, createNoopPersistence, mutedRenderState } from '../../runtime/index.js';
-import { applicationPlugins, createVelmoraGraphics } from '../index.js';
+import {
+  createEffectRunner, createEngine, createNoopPersistence, createSaveLoadPreprocessor, mutedRenderState,
+} from '../../runtime/index.js';
+import { applicationPlugins, captureSaveThumbnail, createImagePreloader, createVelmoraGraphics } from '../index.js';
 import { assetClassOf } from './assetClasses.js';
 import { createAssetBufferManager } from './assetBufferManager.js';
 import { runDialogueSpriteProbe } from './dialogueSpriteProbe.js';
@@ -50,6 +52,7 @@ export function createGraphicsService({ subject, projectMediaOrigin } = {}) {
   let effectRunner = null;
   let projectData = null;
   let beforeHandleActions = null;
+  let prepareSaveLoad = null;
   let keyboardEnabled = true;
   let muted = false;
   let suppressedRenders = 0;
@@ -60,7 +63,9 @@ export function createGraphicsService({ subject, projectMediaOrigin } = {}) {
   const sounds = createManagedSoundDecoder();
 
   const interactions = createInteractionQueue({
-    async process(name, payload) {
+    async process(name, received) {
+      // As in an exported build: slot actions take the clicked slot, and a save carries the story's thumbnail.
+      const payload = prepareSaveLoad ? await prepareSaveLoad(name, received) : received;
       let actions = actionsOf(payload);
       const eventContext = { _event: payload._event };
       if (beforeHandleActions) {
@@ -162,6 +167,7 @@ export function createGraphicsService({ subject, projectMediaOrigin } = {}) {
       }
       renderer.destroy();
       renderer = null;
+      prepareSaveLoad = null;
     }
     for (const face of fontFaces) document.fonts.delete(face);
     fontFaces.clear();
@@ -182,6 +188,11 @@ export function createGraphicsService({ subject, projectMediaOrigin } = {}) {
       const next = createVelmoraGraphics();
       await withActiveWheelListeners(() => next.init({ width, height, plugins: applicationPlugins(), eventHandler: handleRendererEvent }));
       renderer = next;
+      prepareSaveLoad = createSaveLoadPreprocessor({
+        captureThumbnail: () => captureSaveThumbnail(next),
+        preloadImage: createImagePreloader(next),
+        onPreloadFailure: (error) => console.warn('[graphicsService] Failed to preload save thumbnail image.', error),
+      });
       if (canvas) attachCanvas(canvas);
     });
     return lifecycle;

@@ -1,4 +1,6 @@
-// The save thumbnail: the story layer as a JPEG that fits 400 x 225, never enlarged.
+// Save thumbnails: the story layer as a JPEG that fits 400 x 225, never enlarged, and made available to
+// layouts at once so a slot shows its image in the render that follows the save.
+import { dataUrlMimeType, dataUrlToArrayBuffer } from '../media/dataUrls.js';
 import { thumbnailSize } from '../runtime/index.js';
 
 async function storyImage(renderer) {
@@ -38,4 +40,15 @@ export async function captureSaveThumbnail(renderer) {
   } catch {
     return image;
   }
+}
+
+/** Loads each image data URL into the renderer once, under the URL itself. */
+export function createImagePreloader(renderer) {
+  const loaded = new Set();
+  return async (url) => {
+    if (loaded.has(url)) return;
+    const type = dataUrlMimeType(url) ?? 'image/jpeg';
+    await renderer.loadAssets({ [url]: { buffer: dataUrlToArrayBuffer(url), type, source: 'buffer' } });
+    loaded.add(url);
+  };
 }
