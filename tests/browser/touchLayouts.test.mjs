@@ -108,6 +108,33 @@ describe('touch mode', () => {
     await explorer.waitFor({ state: 'detached' });
     await sheet.locator('.detailName').filter({ hasText: second }).waitFor();
     await colors.locator('.card[data-selected="true"]').filter({ hasText: second }).waitFor();
+
+    // Opened while an item is selected, the explorer shows that item chosen. The sheet's shade lies over the
+    // button then, so the click is sent to the button itself.
+    await colors.getByTestId('mobile-explorer-button').dispatchEvent('click');
+    await explorer.locator('.row[data-selected="true"]').filter({ hasText: second }).waitFor();
+    await explorer.getByTestId('mobile-explorer-close').click();
+    await explorer.waitFor({ state: 'detached' });
+    await sheet.locator('.detailName').filter({ hasText: second }).waitFor();
+  });
+
+  test('the characters and sprite sheets pages open their explorer as an overlay from the menu button', async () => {
+    for (const { route, tag } of [
+      { route: '/project/characters', tag: 'vlm-characters' },
+      { route: '/project/spritesheets', tag: 'vlm-spritesheets' },
+    ]) {
+      await show(route);
+      const view = page.locator(tag);
+      const menuButton = view.locator('vlm-media-resources-view #menuButton');
+      await menuButton.waitFor();
+      assert.equal(await view.locator('.detail').count(), 0, `${tag}: no detail column`);
+      assert.equal(await view.locator('#keyboardScope').count(), 0, `${tag}: no explorer column`);
+      await menuButton.click();
+      const explorer = view.getByTestId('mobile-explorer');
+      await explorer.locator('vlm-base-file-explorer').getByText('Default', { exact: true }).waitFor();
+      await view.locator('#mobileExplorerOverlay').click({ position: { x: 370, y: 400 } });
+      await explorer.waitFor({ state: 'detached' });
+    }
   });
 
   test('every kind of resource page draws its selection in the sheet, closed by its overlay', async () => {

@@ -31,11 +31,12 @@ export const touchFrame = (columns, explorer, detailBody) => [
   touchLayout(explorer, detailBody),
 ];
 
+// Above the detail sheet (1300 and 1301), which stays open under the explorer while an item is selected.
 export const TOUCH_STYLES = {
-  '.mobileExplorerOverlay': { position: 'fixed', inset: '0', background: 'rgb(0 0 0 / 0.5)', 'z-index': '1200' },
+  '.mobileExplorerOverlay': { position: 'fixed', inset: '0', background: 'rgb(0 0 0 / 0.5)', 'z-index': '1400' },
   '.mobileExplorer': {
     position: 'fixed', top: '0', left: '0', bottom: '0', width: 'min(85vw, 320px)', background: 'var(--background)',
-    'border-right': '1px solid var(--border)', 'z-index': '1201',
+    'border-right': '1px solid var(--border)', 'z-index': '1401',
   },
 };
 
