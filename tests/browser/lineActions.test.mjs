@@ -477,3 +477,41 @@ describe('system actions editor', () => {
     assert.deepEqual(shared.errors, []);
   });
 });
+
+describe('section pickers', () => {
+  const SCENES = {
+    title: { name: 'Title', sections: { items: { t1: { name: 'Section 1' } } } },
+    prologue: { name: 'Prologue', sections: { items: { p1: { name: 'Section 1' }, p2: { name: 'Cliffs' } } } },
+  };
+
+  test('the section list offers only the chosen scene\'s sections', async () => {
+    // A page of its own: the warnings other tests leave open would cover the fields.
+    const { page: p } = await openPage();
+    const cases = [
+      { tag: 'vlm-command-line-section-transition', props: { scenes: SCENES } },
+      { tag: 'vlm-command-line-reset-story-at-section', props: { scenes: SCENES } },
+      {
+        tag: 'vlm-command-line-choices', open: ['#addItem', '.editItem'], form: '#itemForm', choose: { target: 'Section Transition' },
+        props: { scenes: SCENES, choice: { items: [{ content: 'Stay', events: { click: { actions: { nextLine: {} } } } }] } },
+      },
+    ];
+    for (const { tag, props, open = [], form = '#form', choose = {} } of cases) {
+      const editor = await p.evaluateHandle(([name, given]) => window.mount(name, given), [tag, props]);
+      for (const selector of open) await editor.evaluate((element, s) => [...element.shadowRoot.querySelectorAll(s)].at(-1).click(), selector);
+      const fields = p.locator(`${tag} ${form}`);
+      const pick = async (field, label) => {
+        await fields.locator(`[data-field="${field}"] #trigger`).click();
+        await fields.locator(`[data-field="${field}"] .option`, { hasText: label }).click();
+      };
+      for (const [field, label] of Object.entries(choose)) await pick(field, label);
+      const offered = () => fields.locator('[data-field="sectionId"]').evaluateAll((nodes) => nodes.map((node) => (node.options ?? []).map((option) => option.label)));
+      assert.deepEqual(await offered(), [], `${tag}: no section before a scene`);
+      await pick('sceneId', 'Prologue');
+      assert.deepEqual(await offered(), [['Section 1', 'Cliffs']], tag);
+      await pick('sceneId', 'Title');
+      assert.deepEqual(await offered(), [['Section 1']], tag);
+      await editor.evaluate((element) => element.remove());
+    }
+    await p.close();
+  });
+});

@@ -503,3 +503,86 @@ describe('a scene with a cast', () => {
     await editorPage().locator('#previewClose').click();
   });
 });
+
+describe('the live canvas draws the selected line', () => {
+  const WORDS = ['The wind howled over the cliffs.', 'A light flickered in the tower.', 'Crash test line one.'];
+  let written;
+
+  /** Three written lines in a scene's first section and one in a second section, in the template's dialogue box. */
+  function writtenScene() {
+    return page.evaluate(async (words) => {
+      const service = window.__velmora.projectService;
+      await service.ensureRepository();
+      const ui = Object.values(service.getRepositoryState().layouts.items).find((item) => item.layoutType === 'dialogue-adv');
+      const say = (text) => ({ data: { actions: { dialogue: { ui: { resourceId: ui.id }, mode: 'adv', content: [{ text }] } } } });
+      const scene = await service.createSceneWithInitialContent({ name: 'Written', sectionName: 'Cliffs', lines: words.map(say) });
+      const tower = await service.createSectionItem({ sceneId: scene.sceneId, name: 'Tower', position: 'last' });
+      const towerLine = await service.createLineItem({ sectionId: tower, data: say('Up the stairs.').data, position: 'last' });
+      return { sceneId: scene.sceneId, lineIds: scene.lineIds, tower, towerLine };
+    }, WORDS);
+  }
+
+  /** The words of the dialogue in the render state last handed to the renderer, and the highlighted line. */
+  const shown = () => editorPage().evaluate((element) => {
+    const words = [];
+    const walk = (node) => {
+      if (node.type === 'text-revealing') words.push((node.content ?? []).map((item) => item.text ?? '').join(''));
+      (node.children ?? []).forEach(walk);
+    };
+    (window.drawnStates.at(-1)?.elements ?? []).forEach(walk);
+    const editable = element.shadowRoot.querySelector('vlm-scene-document-editor-lexical').shadowRoot.querySelector('[contenteditable]');
+    return { words: words.join(' '), highlighted: editable.querySelector('p[data-selected]')?.textContent ?? null };
+  });
+
+  async function expectShown(words) {
+    await page.waitForFunction((text) => window.drawnStates.at(-1) && JSON.stringify(window.drawnStates.at(-1).elements).includes(JSON.stringify(text)), words);
+    assert.deepEqual(await shown(), { words, highlighted: words });
+  }
+
+  const canvasShot = () => editorPage().locator('vlm-scene-editor-preview-canvas #canvasHost canvas').screenshot();
+
+  before(async () => {
+    written = await writtenScene();
+    await page.evaluate(() => {
+      const service = window.__velmora.graphicsService;
+      window.drawnStates = [];
+      service.realRenderCurrentState ??= service.engineRenderCurrentState;
+      service.engineRenderCurrentState = (options) => {
+        const state = service.realRenderCurrentState(options);
+        window.drawnStates.push(state);
+        return state;
+      };
+    });
+  });
+  after(() => page.evaluate(() => {
+    const service = window.__velmora.graphicsService;
+    service.engineRenderCurrentState = service.realRenderCurrentState;
+  }));
+
+  test('on opening line 1, then by arrow keys, the gutter and the sections overview', async () => {
+    await openScene(written.sceneId);
+    await expectShown(WORDS[0]);
+    const shots = [await canvasShot()];
+    await documentEditor().evaluate((element) => element.focusContainer());
+    const gutterRow = (lineId) => documentEditor().locator(`.vlm-doc-gutter-left .vlm-gutter-row[data-line-id="${lineId}"]`);
+    const steps = [
+      ['ArrowDown', WORDS[1], () => page.keyboard.press('ArrowDown')],
+      ['ArrowDown again', WORDS[2], () => page.keyboard.press('ArrowDown')],
+      ['ArrowUp', WORDS[1], () => page.keyboard.press('ArrowUp')],
+      ['the gutter of line 1', WORDS[0], () => gutterRow(written.lineIds[0]).click()],
+      ['k', WORDS[0], () => page.keyboard.press('k')],
+      ['j', WORDS[1], () => page.keyboard.press('j')],
+    ];
+    for (const [name, words, act] of steps) {
+      await act();
+      await expectShown(words).catch((error) => assert.fail(`${name}: ${error.message}`));
+      shots.push(await canvasShot());
+    }
+    assert.notDeepEqual(shots[1], shots[0], 'the pixels change with the line');
+
+    await editorPage().locator('#overviewButton').click();
+    await editorPage().locator(`.overviewRow[data-section-id="${written.tower}"]`).click();
+    await expectShown('Up the stairs.');
+    await editorPage().locator('#overviewButton').click();
+  });
+});

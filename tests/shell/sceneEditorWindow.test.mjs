@@ -3,7 +3,8 @@
 // page after reopening; an action added by clicks in the actions dialog is stored. The scene map: the scenes
 // and their arrow are drawn, a click in the explorer selects, a double click opens the scene editor. The
 // sections graph is drawn and a click on a node opens its section. The full preview plays from the Preview
-// button, its story moves the selected line and closing it gives the renderer back to the live canvas.
+// button, its story moves the selected line and closing it gives the renderer back to the live canvas. The live
+// canvas draws the line a click selects, in the render state and on the screen.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -11,6 +12,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 import { grantingFolder, PAGE_HELPERS } from './pageScripts.mjs';
+import { readSnapshot, regionOf } from './snapshotPixels.mjs';
 import { runWindow } from './windowDriver.mjs';
 
 const TITLE = 'iRTgNydNpCf2';
@@ -210,4 +212,89 @@ test('the scene map draws the scenes, answers a click in the explorer and opens 
         row.dispatchEvent(new MouseEvent('dblclick', { bubbles: true, composed: true }));
         const editor = await until(() => deepFind('vlm-scene-editor-lexical')?.deps?.store.getState().sceneId === '${PROLOGUE}', 'the scene editor');
         return { arrow: Boolean(arrow), boxDrawn: titleBox.width > 0, selected, editor, path: appService.getPath() };`, { arrow: true, boxDrawn: true, selected: true, editor: true, path: '/project/scene-editor' });
+});
+
+const WORDS = ['The wind howled over the cliffs.', 'A light flickered in the tower.', 'Crash test line one.'];
+
+/** The page script's pieces for the live canvas: what it was last handed to draw, and a click into a line's text. */
+const canvasHelpers = `
+  const drawnWords = () => {
+    const words = [];
+    const walk = (node) => {
+      if (node.type === 'text-revealing') words.push((node.content ?? []).map((item) => item.text ?? '').join(''));
+      (node.children ?? []).forEach(walk);
+    };
+    (window.drawnStates.at(-1)?.elements ?? []).forEach(walk);
+    return words.join(' ');
+  };
+  const editable = () => deepFind('vlm-lexical-scene-document-editor [contenteditable]');
+  const highlighted = () => editable().querySelector('p[data-selected]')?.textContent ?? null;
+  // A click into the text: the pointer goes down and up on the line and the caret lands in its words.
+  const clickLine = (index) => {
+    const line = editable().children[index];
+    const box = line.getBoundingClientRect();
+    const at = { clientX: box.left + 10, clientY: box.top + box.height / 2, bubbles: true, composed: true, button: 0 };
+    line.dispatchEvent(new PointerEvent('pointerdown', { ...at, buttons: 1 }));
+    line.dispatchEvent(new MouseEvent('mousedown', { ...at, buttons: 1 }));
+    editable().focus();
+    document.getSelection().collapse(line.querySelector('span')?.firstChild ?? line, 2);
+    line.dispatchEvent(new PointerEvent('pointerup', at));
+    line.dispatchEvent(new MouseEvent('mouseup', at));
+    line.dispatchEvent(new MouseEvent('click', at));
+  };
+  const shows = async (words) => {
+    await until(() => drawnWords() === words && highlighted() === words, 'the canvas and the highlight at ' + words);
+    // The screen is read once the page has run its pending tasks and drawn two more frames.
+    await new Promise((r) => setTimeout(r));
+    await settle();
+    return { words: drawnWords(), highlighted: highlighted() };
+  };`;
+
+test('the live canvas draws line 1 on opening, then each line a click selects', async () => {
+  await inProjectFolder(async ({ projectDir, prepare }) => {
+    const shots = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-scene-shots-'));
+    const shot = (name) => ({ snapshot: path.join(shots, `${name}.png`) });
+    try {
+      const steps = await runWindow([
+        { eval: `${newProjectScript(projectDir)}
+          ${canvasHelpers}
+          const service = window.__velmora.projectService;
+          const ui = Object.values(service.getRepositoryState().layouts.items).find((item) => item.layoutType === 'dialogue-adv');
+          const lines = ${JSON.stringify(WORDS)}.map((text) => ({ data: { actions: { dialogue: { ui: { resourceId: ui.id }, mode: 'adv', content: [{ text }] } } } }));
+          const scene = await service.createSceneWithInitialContent({ name: 'Cliffs', sectionName: 'Night', lines });
+          window.drawnStates = [];
+          const draw = graphicsService.engineRenderCurrentState;
+          graphicsService.engineRenderCurrentState = (options) => {
+            const state = draw(options);
+            window.drawnStates.push(state);
+            return state;
+          };
+          const page = await openScene(created.id, scene.sceneId);
+          const shown = await shows(${JSON.stringify(WORDS[0])});
+          const box = page.shadowRoot.querySelector('vlm-scene-editor-preview-canvas').shadowRoot.querySelector('#canvasHost canvas').getBoundingClientRect();
+          return { ...shown, box: { x: box.left, y: box.top, width: box.width, height: box.height } };` },
+        shot('line1'),
+        { eval: `${PAGE_HELPERS} ${canvasHelpers}
+          clickLine(2);
+          return shows(${JSON.stringify(WORDS[2])});` },
+        shot('line3'),
+        { eval: `${PAGE_HELPERS} ${canvasHelpers}
+          clickLine(1);
+          return shows(${JSON.stringify(WORDS[1])});` },
+        shot('line2'),
+      ], { prepare, timeoutMs: 150000 });
+      const [opened, , third, , second] = steps;
+      for (const [step, words] of [[opened, WORDS[0]], [third, WORDS[2]], [second, WORDS[1]]]) {
+        assert.ok(step.ok, step.error);
+        assert.deepEqual({ words: step.value.words, highlighted: step.value.highlighted }, { words, highlighted: words });
+      }
+      // The screen shows each drawing at once: every line's pixels differ from the one before, and line 1 is not blank.
+      const [one, three, two] = ['line1', 'line3', 'line2'].map((name) => regionOf(readSnapshot(path.join(shots, `${name}.png`)), opened.value.box));
+      assert.ok(one.some((value) => value > 64), 'line 1 is drawn on opening');
+      assert.notDeepEqual(three, one, 'line 3 is on the screen after its click');
+      assert.notDeepEqual(two, three, 'line 2 is on the screen after its click');
+    } finally {
+      fs.rmSync(shots, { recursive: true, force: true });
+    }
+  });
 });

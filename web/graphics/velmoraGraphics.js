@@ -61,6 +61,7 @@ export function createVelmoraGraphics() {
   let previous = null;
   let abortController = new AbortController();
   let frameRequested = false;
+  let redrawTimer = null;
   let firstRenderDone = false;
   let cursorStyles = { default: 'default', hover: 'pointer' };
   const frameListeners = new Set();
@@ -71,6 +72,16 @@ export function createVelmoraGraphics() {
   function drawFrame() {
     frameRequested = false;
     app.renderer.render(app.stage);
+  }
+
+  // WebKitGTK does not show a WebGL drawing made inside an animation frame callback until the canvas is drawn
+  // again outside one: a render is drawn once more in a task of its own, so a still state reaches the screen.
+  function redrawOutsideFrame() {
+    if (redrawTimer !== null) return;
+    redrawTimer = setTimeout(() => {
+      redrawTimer = null;
+      if (app?.renderer) drawFrame();
+    }, 0);
   }
 
   function onFrame(deltaMS) {
@@ -205,6 +216,7 @@ export function createVelmoraGraphics() {
     });
     previous = parsed;
     drawFrame();
+    redrawOutsideFrame();
     tracker.completeIfEmpty();
     if (!firstRenderDone) {
       firstRenderDone = true;
@@ -265,6 +277,7 @@ export function createVelmoraGraphics() {
     /** Draws one frame now (owners that change textures outside a render). */
     drawFrame: () => drawFrame(),
     destroy() {
+      clearTimeout(redrawTimer);
       abortController.abort();
       removers.forEach((remove) => remove());
       animationBus.destroy();

@@ -28,9 +28,17 @@ const check = (name, label, extra = {}) => ({ name, type: 'checkbox', label, ...
 const numberField = (name, label, extra = {}) => ({ name, type: 'input-number', label, ...extra });
 const textField = (name, label, extra = {}) => ({ name, type: 'input-text', label, ...extra });
 const animationField = (props) => select('animationId', 'Transition Animation', options(props.animations));
-const sectionOptions = (props) => Object.entries(itemsOf(props.scenes)).flatMap(([, scene]) => options(scene?.sections));
-const sceneFields = (props) => [
-  select('sceneId', 'Scene', options(props.scenes)), select('sectionId', 'Section', sectionOptions(props)), animationField(props),
+const whenAll = (...conditions) => conditions.filter(Boolean).join(' && ');
+const safeId = (id) => id.replace(/[^A-Za-z0-9_-]/g, '');
+/**
+ * The scene, its section and the transition animation. The section list shows only the chosen scene's
+ * sections: one "sectionId" field per scene, shown while that scene is chosen. `when` limits them all.
+ */
+const sceneFields = (props, when = '') => [
+  select('sceneId', 'Scene', options(props.scenes), when ? { $when: when } : {}),
+  ...Object.entries(itemsOf(props.scenes)).filter(([, scene]) => scene?.type !== 'folder')
+    .map(([sceneId, scene]) => select('sectionId', 'Section', options(scene?.sections), { $when: whenAll(when, `sceneId == '${safeId(sceneId)}'`) })),
+  { ...animationField(props), ...(when ? { $when: when } : {}) },
 ];
 // One sprite choice per sprite group of each character, shown while that character is chosen.
 // The field that names the character decides which character's choices show (`id` in the characters
@@ -214,7 +222,7 @@ export const EDITOR_SPECS = {
       fields: (props) => [
         textField('content', 'Text'),
         select('target', 'Go To', [{ value: 'nextLine', label: 'Next Line' }, { value: 'section', label: 'Section Transition' }]),
-        ...sceneFields(props).map((field) => ({ ...field, $when: "target == 'section'" })),
+        ...sceneFields(props, "target == 'section'"),
       ],
       values: (item) => {
         const transition = item.events?.click?.actions?.sectionTransition;
@@ -249,12 +257,12 @@ export const EDITOR_SPECS = {
     build: (values) => setNextLineConfigPayload(values),
   },
   sectionTransition: {
-    title: 'Section Transition', fields: sceneFields,
+    title: 'Section Transition', fields: (props) => sceneFields(props),
     values: (payload = {}) => ({ sceneId: payload.sceneId ?? '', sectionId: payload.sectionId ?? '', animationId: payload.screen?.animations?.resourceId ?? '' }),
     build: (values, props) => sectionTransitionPayload(values, { scenes: itemsOf(props.scenes) }),
   },
   resetStoryAtSection: {
-    title: 'Reset Story At Section', fields: sceneFields,
+    title: 'Reset Story At Section', fields: (props) => sceneFields(props),
     values: (payload = {}, props = {}) => ({
       sceneId: Object.entries(itemsOf(props.scenes)).find(([, scene]) => Object.hasOwn(itemsOf(scene?.sections), payload.sectionId))?.[0] ?? '',
       sectionId: payload.sectionId ?? '', animationId: payload.screen?.animations?.resourceId ?? '',

@@ -6,6 +6,7 @@ vlm-lexical-scene-document-editor { display: block; position: relative; height: 
 .vlm-doc-gutter-right { min-width: 24px; }
 .vlm-doc-editable { min-width: 0; outline: none; white-space: pre-wrap; line-height: 1.6; padding: 0 4px; }
 .vlm-doc-editable p { margin: 0; min-height: 24px; }
+vlm-lexical-scene-document-editor .vlm-doc-editable p[data-selected] { background: rgba(59, 130, 246, 0.08); }
 vlm-lexical-scene-document-editor[data-mode="block"] .vlm-doc-editable p[data-selected] { background: rgba(59, 130, 246, 0.15); }
 .vlm-gutter-row { display: flex; gap: 2px; align-items: flex-start; overflow: hidden; min-height: 24px; box-sizing: border-box; }
 .vlm-line-number { width: 28px; text-align: right; opacity: 0.6; font-size: 12px; }
