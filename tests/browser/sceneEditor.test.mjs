@@ -422,6 +422,46 @@ describe('full preview', () => {
   });
 });
 
+describe('keys in the full preview', () => {
+  const preview = () => editorPage().locator('vlm-vn-preview');
+
+  test('keys pressed in the full preview play the story and leave the stored lines alone', async () => {
+    const cases = [
+      {
+        name: 'opened by the button while typing in a line',
+        open: async (lineId) => {
+          await documentEditor().evaluate((element, id) => element.focusLine({ lineId: id, cursorPosition: -1 }), lineId);
+          await editorPage().locator('#previewButton').click();
+        },
+      },
+      {
+        name: 'opened by the "p" key on a selected line',
+        open: async () => {
+          await documentEditor().evaluate((element) => element.focusContainer());
+          await page.keyboard.press('p');
+        },
+      },
+    ];
+    for (const { name, open } of cases) {
+      await openScene(PROLOGUE);
+      const before = await pageLines();
+      await open(before[0].id);
+      await preview().locator('#previewHost canvas').waitFor();
+      await page.waitForFunction(() => document.querySelector('vlm-app').shadowRoot.querySelector('vlm-scene-editor-lexical')
+        .shadowRoot.querySelector('vlm-vn-preview')?.shadowRoot.textContent.includes('Loading preview...') === false);
+      const since = lastClock();
+      const pointer = () => page.evaluate(() => window.__velmora.graphicsService.engineSelectCurrentLine()?.lineId);
+      const start = await pointer();
+      for (const key of ['Enter', 'Enter', 'Space', 'o', 'd', 'd', 'x', 'Enter', 'Backspace', 'Enter']) await page.keyboard.press(key);
+      await page.waitForFunction((first) => window.__velmora.graphicsService.engineSelectCurrentLine()?.lineId !== first, start);
+      await editorPage().locator('#previewClose').click();
+      await editorPage().evaluate((element) => element.flushPending());
+      assert.deepEqual(await pageLines(), before, name);
+      assert.deepEqual(draftsSince(since), [], name);
+    }
+  });
+});
+
 describe('a scene with a cast', () => {
   let cast;
 

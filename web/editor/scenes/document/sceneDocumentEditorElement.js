@@ -49,6 +49,11 @@ function sameParagraphs(editorState, dirtyElements, { keys, indexByKey }) {
     return true;
   });
 }
+/** Whether `node` lies in an inert subtree, across shadow roots: a page covered by a dialog takes no keys. */
+function isInert(node) {
+  for (let at = node; at; at = at.parentNode ?? at.host) if (at.inert) return true;
+  return false;
+}
 const sameIdsInOrder = (a, b) => a.length === b.length && a.every((line, i) => line.id === b[i].id);
 
 export class SceneDocumentEditorElement extends HTMLElement {
@@ -865,7 +870,7 @@ export class SceneDocumentEditorElement extends HTMLElement {
   }
 
   #blockKeyTarget(event) {
-    if (this.#mode !== 'block' || !this.isConnected) return false;
+    if (this.#mode !== 'block' || !this.isConnected || isInert(this)) return false;
     const path = event.composedPath();
     if (path.includes(this.#editable)) return false;
     return path.includes(this.#surface) || document.activeElement === document.body || document.activeElement === null;

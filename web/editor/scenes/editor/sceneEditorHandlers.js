@@ -498,11 +498,13 @@ export async function handlePreviewClick(deps) {
     muted: deps.appService.getUserConfig('sceneEditor.isMuted') === true,
   });
   deps.render();
+  deps.refs.previewOverlay?.focus({ preventScroll: true });
 }
 
 export async function handlePreviewClose(deps) {
   deps.store.setPreview({ visible: false });
   deps.render();
+  deps.refs.documentEditor?.focusContainer?.();
   await mountCanvas(deps);
 }
 

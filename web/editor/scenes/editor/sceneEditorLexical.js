@@ -7,7 +7,7 @@ import * as store from './sceneEditorStore.js';
 const FORMATS = [['bold', 'B', 'Bold'], ['italic', 'I', 'Italic'], ['underline', 'U', 'Underline'], ['accent', 'A', 'Accent']];
 
 const HEADER = {
-  'div class=header': [
+  'div class=header ?inert=${preview.visible}': [
     { 'lmcr-button#backButton v=gh s=sm': 'Back' },
     { 'div#sectionTabs class=tabs': [{ '$for tab in tabs': [
       { 'button class=sectionTab data-section-id=${tab.id} data-selected=${tab.selected} title="${tab.warning}"': [
@@ -46,13 +46,13 @@ const OVERVIEW_GRAPH = { 'div class=graphScroller': [{ 'svg#sectionsGraph class=
   }] },
 ] }] };
 
-const OVERVIEW = { '$if isOverviewOpen': [{ 'div class=overview': [
+const OVERVIEW = { '$if isOverviewOpen': [{ 'div class=overview ?inert=${preview.visible}': [
   { 'div class=overviewHeader': [{ 'lmcr-button#overviewGraphToggle v=gh s=sm': '${graphToggleLabel}' }] },
   { '$if isOverviewGraph': [OVERVIEW_GRAPH], '$else': [OVERVIEW_LIST] },
 ] }] };
 
 const SIDE = {
-  'div class=side': [
+  'div class=side ?inert=${preview.visible}': [
     { 'vlm-scene-editor-preview-canvas#previewCanvas': [] },
     { 'div class=actions': [
       { '$if hasLineActions': [{ '$for action in lineActions': [
@@ -66,8 +66,9 @@ const SIDE = {
   ],
 };
 
-// Close sits in a bar above the frame, where it covers nothing of the header.
-const PREVIEW = { '$if preview.visible': [{ 'div class=previewOverlay': [
+// Close sits in a bar above the frame, where it covers nothing of the header. While the full preview is open it
+// holds the focus and everything behind it is inert: keys reach only the story.
+const PREVIEW = { '$if preview.visible': [{ 'div#previewOverlay class=previewOverlay tabindex=-1': [
   { 'div class=previewBar': [{ 'button#previewClose class=previewClose': 'Close' }] },
   { 'div class=previewFrame': [{
     'vlm-vn-preview#vnPreview :sceneId=${preview.sceneId} :sectionId=${preview.sectionId} :lineId=${preview.lineId} :muted=${preview.muted}': [],
@@ -108,7 +109,7 @@ export const sceneEditorLexical = {
       HEADER,
       OVERVIEW,
       { 'div class=body': [
-        { 'div class=document': [{
+        { 'div class=document ?inert=${preview.visible}': [{
           'vlm-scene-document-editor-lexical#documentEditor :lines=${lines} :selectedLineId=${selectedLineId} :lineDecorations=${lineDecorations} :showLineNumbers=${showLineNumbers} :textStyles=${textStyles} :mentionTargets=${mentionTargets}': [],
         }] },
         SIDE,
@@ -128,6 +129,7 @@ export const sceneEditorLexical = {
       '.formatButton': { eventListeners: listeners({ pointerdown: 'handleFormatPointerDown' }) },
       previewButton: { eventListeners: listeners({ pointerdown: 'handlePreviewPointerDown', click: 'handlePreviewClick' }) },
       previewClose: { eventListeners: listeners({ click: 'handlePreviewClose' }) },
+      previewOverlay: {},
       vnPreview: { eventListeners: listeners({ 'current-line-changed': 'handleRuntimeCurrentLineChanged' }) },
       '.actionDelete': { eventListeners: listeners({ click: 'handleActionDelete' }) },
       '.actionOpen': { eventListeners: listeners({ click: 'handleActionOpen' }) },
@@ -170,7 +172,7 @@ export const sceneEditorLexical = {
       '.nodeCounts': { fill: 'var(--muted-foreground, #888)', 'font-size': '11px' },
       '.previewOverlay': {
         position: 'absolute', inset: '0', display: 'flex', 'flex-direction': 'column', 'align-items': 'center', 'justify-content': 'center',
-        gap: '8px', background: 'rgba(0,0,0,0.6)', 'z-index': '10',
+        gap: '8px', background: 'rgba(0,0,0,0.6)', 'z-index': '10', outline: 'none',
       },
       '.previewBar': { display: 'flex', 'justify-content': 'flex-end', width: 'min(90%, calc((100vh - 96px) * 16 / 9))' },
       '.previewFrame': { width: 'min(90%, calc((100vh - 96px) * 16 / 9))' },
