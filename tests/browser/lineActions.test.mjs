@@ -269,6 +269,18 @@ describe('editors', () => {
         ] } }],
       },
       {
+        name: 'a visual without a transform is refused', tag: 'vlm-command-line-visual',
+        props: {
+          images: { i1: { type: 'image', name: 'Sky' } }, transforms: { t1: { type: 'transform', name: 'Centre' } },
+          visual: { items: [{ id: 'v1', resourceId: 'i1', transformId: '' }] },
+        },
+        steps: [
+          submit({}), { click: '.editItem' }, saveItem({ resourceId: 'i1', transformId: '' }), saveItem({ resourceId: 'i1', transformId: 't1' }), submit({}),
+        ],
+        alerts: [['Warning', 'Transform is required.'], ['Warning', 'Transform is required.']],
+        submitted: [{ visual: { items: [{ id: 'v1', resourceId: 'i1', transformId: 't1' }] } }],
+      },
+      {
         name: 'reset story at a section of another scene', tag: 'vlm-command-line-reset-story-at-section',
         props: { scenes: { a: { name: 'A', sections: { items: { s1: { name: 'One' } } } }, b: { name: 'B', sections: { items: { s2: {} } } } } },
         steps: [submit({ sceneId: 'a', sectionId: 's2' }), submit({ sceneId: 'b', sectionId: 's2', animationId: 'fade' })],

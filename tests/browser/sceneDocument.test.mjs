@@ -313,13 +313,23 @@ describe('gutters', () => {
         right: rows('right').map((row) => [...row.children].map((item) => `${item.dataset.icon ?? item.className}${item.dataset.deleted ? ' x' : ''}${item.textContent ? ` ${item.textContent}` : ''}`)),
         heightsMatch: heights.every((height, i) => Math.abs(height - paragraphs[i]) < 1) && paragraphs[1] > paragraphs[0],
       };
+      out.iconsDrawn = [...document.querySelectorAll('.vlm-icon')].map((icon) => icon.getBoundingClientRect().width > 0 && icon.textContent.trim() !== '');
+      // Pictures appear once the owner can tell their URLs.
+      const pixel = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==';
+      window.editor.resolveFileUrl = (fileId) => (fileId === 'f1' || fileId === 'bg' ? pixel : null);
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+      const pictures = [...document.querySelectorAll('.vlm-speaker img, .vlm-thumb img')];
+      await Promise.all(pictures.map((image) => image.decode()));
+      out.pictures = pictures.map((image) => [image.parentElement.dataset.fileId, image.naturalWidth]);
       window.editor.showLineNumbers = false;
       await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
       out.plain = [document.querySelector('.vlm-doc-gutter-left').style.width, rows('left')[0].textContent];
       return out;
     });
     assert.deepEqual(drawn.left, [['1', 'f1'], ['7', null]]);
-    assert.deepEqual(drawn.right, [['vlm-thumb x', 'dialogue NVL', 'music', 'choices'], ['vlm-sprite vlm-placeholder']]);
+    assert.deepEqual(drawn.right, [['vlm-thumb x', 'dialogue NVL', 'music \u266A', 'choices \u2630'], ['vlm-sprite vlm-placeholder']]);
+    assert.deepEqual(drawn.iconsDrawn, [true, true, true]);
+    assert.deepEqual(drawn.pictures, [['f1', 1], ['bg', 1]]);
     assert.equal(drawn.heightsMatch, true);
     assert.deepEqual(drawn.plain, ['26px', '']);
     await page.close();

@@ -422,6 +422,47 @@ describe('full preview', () => {
   });
 });
 
+describe('resources added while the scene is open', () => {
+  /** The colour at the middle of what the renderer draws. */
+  const middle = () => page.evaluate(async () => {
+    const drawing = await createImageBitmap(await (await fetch(await window.__velmora.graphicsService.extractBase64())).blob());
+    const context = new OffscreenCanvas(1, 1).getContext('2d');
+    context.drawImage(drawing, drawing.width >> 1, drawing.height >> 1, 1, 1, 0, 0, 1, 1);
+    return [...context.getImageData(0, 0, 1, 1).data.slice(0, 3)];
+  });
+
+  test('a new image as the selected line\'s background shows on the live canvas without reopening', async () => {
+    const lineId = await page.evaluate(async () => {
+      const service = window.__velmora.projectService;
+      await service.ensureRepository();
+      const scene = await service.createSceneWithInitialContent({ name: 'Bare', sectionName: 'Only', lines: [{ data: { actions: { dialogue: { content: [{ text: 'dark' }] } } } }] });
+      window.bareScene = scene;
+      return scene.lineId;
+    });
+    await openScene(await page.evaluate(() => window.bareScene.sceneId));
+    await page.waitForFunction(() => window.__velmora.graphicsService.engineSelectRenderState()?.elements);
+    assert.deepEqual(await middle(), [0, 0, 0]);
+    const fileId = await page.evaluate(async (id) => {
+      const service = window.__velmora.projectService;
+      const canvas = new OffscreenCanvas(32, 18);
+      const context = canvas.getContext('2d');
+      context.fillStyle = '#ff0000';
+      context.fillRect(0, 0, 32, 18);
+      const file = new File([await canvas.convertToBlob({ type: 'image/png' })], 'Sunset.png', { type: 'image/png' });
+      const imageId = service.createId();
+      await service.importImageFile({ file, parentId: null, imageId });
+      await service.updateLineActions({ lineId: id, data: { background: { resourceId: imageId } } });
+      return service.getRepositoryState().images.items[imageId].fileId;
+    }, lineId);
+    await page.waitForFunction((id) => window.__velmora.graphicsService.hasLoadedAsset(id)
+      && JSON.stringify(window.__velmora.graphicsService.engineSelectRenderState()).includes(id), fileId);
+    // The texture reaches the drawing once it is decoded.
+    let colour = await middle();
+    for (let i = 0; i < 50 && colour[0] === 0; i += 1) colour = await new Promise((resolve) => { setTimeout(resolve, 100); }).then(middle);
+    assert.deepEqual(colour, [255, 0, 0]);
+  });
+});
+
 describe('keys in the full preview', () => {
   const preview = () => editorPage().locator('vlm-vn-preview');
 
@@ -518,6 +559,12 @@ describe('a scene with a cast', () => {
     assert.deepEqual(await fileIds(`.vlm-gutter-row[data-line-id="${first}"] .vlm-sprite`), [cast.smile]);
     assert.deepEqual(await fileIds(`.vlm-gutter-row[data-line-id="${second}"] .vlm-thumb`), [cast.picture]);
     assert.deepEqual(await fileIds(`.vlm-gutter-row[data-line-id="${second}"] .vlm-sprite`), [], 'the sprite stays, so it is no change of the second line');
+    // The pictures are the files themselves, not empty boxes.
+    const pictures = documentEditor().locator('.vlm-doc-gutter .vlm-gutter-row img');
+    await pictures.nth(2).waitFor();
+    const loaded = await pictures.evaluateAll((images) => Promise.all(images.map((image) => image.decode().then(() => [image.parentElement.dataset.fileId, image.naturalWidth > 0]))));
+    assert.deepEqual(loaded.map(([fileId]) => fileId).sort(), [cast.avatar, cast.smile, cast.picture].sort());
+    assert.ok(loaded.every(([, drawn]) => drawn), JSON.stringify(loaded));
   });
 
   test('"Preview audio: Muted" in the settings silences the preview; "On" lets its music through', async () => {

@@ -8,7 +8,7 @@ import {
   BRANCH_ACTIONS, branchSummary, canSaveBranch, comparison, comparisonOf, ONE_DEFAULT_BRANCH, OPERATORS, placeBranch,
 } from './conditionalBranches.js';
 import {
-  backgroundPayload, bgmPayload, charactersPayload, controlPayload, dialoguePayload, initialSlot, pushOverlayPayload,
+  MESSAGES, backgroundPayload, bgmPayload, charactersPayload, controlPayload, dialoguePayload, initialSlot, pushOverlayPayload,
   resetStoryAtSectionPayload, rollbackByOffsetPayload, runtimeSettingPayload, screenPayload, sectionTransitionPayload,
   setNextLineConfigPayload, sfxPayload, showConfirmDialogPayload, slotPayload, visualPayload,
 } from './payloads.js';
@@ -184,7 +184,10 @@ export const EDITOR_SPECS = {
         select('transformId', 'Transform', options(props.transforms)), select('animationId', 'Animation', options(props.animations)),
       ],
       fresh: () => ({ id: uid(), resourceId: '', transformId: '' }),
-      save: (values, item) => (values.resourceId ? { item: { ...item, ...values } } : { error: 'Please select a visual' }),
+      save: (values, item) => {
+        if (!values.resourceId) return { error: 'Please select a visual' };
+        return values.transformId ? { item: { ...item, ...values } } : { error: MESSAGES.transform };
+      },
       summary: (item, props) => nameOf({ ...itemsOf(props.images), ...itemsOf(props.videos), ...itemsOf(props.layouts) }[item.resourceId], item.resourceId),
     },
     build: (values, props, current, items) => visualPayload({ items }),

@@ -14,6 +14,7 @@ export const MESSAGES = {
   choiceLayout: 'Please select a choice layout',
   operation: 'Variable operation value is invalid.',
   noOperation: 'Please add at least one valid variable operation.',
+  transform: 'Transform is required.',
 };
 
 export function dialoguePayload(values, { layouts = {}, content }) {
@@ -50,9 +51,12 @@ export const charactersPayload = (values) => ok({
   }, item.animationId)),
 });
 
-export const visualPayload = (values) => ok({
-  items: (values.items ?? []).map((item) => withAnimation({ id: item.id, resourceId: item.resourceId, transformId: item.transformId ?? '' }, item.animationId)),
-});
+/** A visual is placed by its transform: one without is refused rather than left for the renderer to fail on. */
+export function visualPayload(values) {
+  const items = values.items ?? [];
+  if (items.some((item) => !given(item.transformId))) return refuse(MESSAGES.transform);
+  return ok({ items: items.map((item) => withAnimation({ id: item.id, resourceId: item.resourceId, transformId: item.transformId }, item.animationId)) });
+}
 
 const number = (value, fallback) => (value !== '' && value !== null && Number.isFinite(Number(value)) ? Number(value) : fallback);
 

@@ -4,11 +4,18 @@
 export const LEFT_GUTTER_WIDTH = { numbered: 60, plain: 26 };
 const MIN_ROW_HEIGHT = 24;
 
+// [decoration key, icon, its change-type key, glyph, tooltip]; the dialogue icon shows its mode label instead.
 const ICON_ITEMS = [
-  ['screenTransition', 'screen-transition'], ['sectionTransition', 'section-transition'],
-  ['hasDialogueLayout', 'dialogue', 'dialogueChangeType'], ['hasControl', 'control', 'controlChangeType'],
-  ['bgm', 'music'], ['hasSfx', 'sfx', 'sfxChangeType'], ['hasChoices', 'choices'], ['hasConditional', 'conditional'],
-  ['hasUpdateVariable', 'variable'], ['hasSetNextLineConfig', 'next-line', 'setNextLineConfigChangeType'],
+  ['screenTransition', 'screen-transition', null, '\u25D0', 'Screen transition'],
+  ['sectionTransition', 'section-transition', null, '\u21AA', 'Section transition'],
+  ['hasDialogueLayout', 'dialogue', 'dialogueChangeType', '', 'Dialogue layout'],
+  ['hasControl', 'control', 'controlChangeType', '\u2328', 'Control'],
+  ['bgm', 'music', null, '\u266A', 'Music'],
+  ['hasSfx', 'sfx', 'sfxChangeType', '\u266B', 'Sound effect'],
+  ['hasChoices', 'choices', null, '\u2630', 'Choices'],
+  ['hasConditional', 'conditional', null, '?', 'Conditional'],
+  ['hasUpdateVariable', 'variable', null, 'x=', 'Variable update'],
+  ['hasSetNextLineConfig', 'next-line', 'setNextLineConfigChangeType', '\u00BB', 'Next line settings'],
 ];
 
 function node(tag, className, text) {
@@ -41,11 +48,12 @@ function rightItems(decoration, resolveFileUrl) {
     sprites.forEach((sprite) => items.push(picture('vlm-sprite', sprite.fileId, decoration.characterSprites.changeType, resolveFileUrl)));
   }
   (decoration.visual?.items ?? []).forEach((item) => items.push(picture('vlm-thumb', item.fileId, decoration.visual.changeType, resolveFileUrl)));
-  for (const [key, icon, changeKey] of ICON_ITEMS) {
+  for (const [key, icon, changeKey, glyph, tooltip] of ICON_ITEMS) {
     const value = decoration[key];
     if (!value) continue;
-    const element = node('span', 'vlm-icon', icon === 'dialogue' ? (decoration.dialogueModeLabel ?? 'ADV') : undefined);
+    const element = node('span', 'vlm-icon', icon === 'dialogue' ? (decoration.dialogueModeLabel ?? 'ADV') : glyph);
     element.dataset.icon = icon;
+    element.title = tooltip;
     const changeType = changeKey ? decoration[changeKey] : value?.changeType;
     if (changeType === 'delete') element.dataset.deleted = 'true';
     items.push(element);
@@ -78,7 +86,8 @@ export function createGutters({ left, right }) {
     for (const line of lines) {
       seen.add(line.lineId);
       let row = rows.get(line.lineId);
-      const same = row && row.decoration === line.decoration && row.number === line.number && row.showLineNumbers === showLineNumbers;
+      const same = row && row.decoration === line.decoration && row.number === line.number && row.showLineNumbers === showLineNumbers
+        && row.resolveFileUrl === resolveFileUrl;
       if (!same) {
         const leftRow = node('div', 'vlm-gutter-row');
         leftRow.dataset.lineId = line.lineId;
@@ -90,7 +99,7 @@ export function createGutters({ left, right }) {
         const height = row?.height ?? null;
         row?.left.replaceWith(leftRow);
         row?.right.replaceWith(rightRow);
-        row = { ...row, decoration: line.decoration, number: line.number, showLineNumbers, left: leftRow, right: rightRow, height: null };
+        row = { ...row, decoration: line.decoration, number: line.number, showLineNumbers, resolveFileUrl, left: leftRow, right: rightRow, height: null };
         rows.set(line.lineId, row);
         if (height !== null) {
           row.height = height;

@@ -89,7 +89,7 @@ export class SceneDocumentEditorElement extends HTMLElement {
   #programmaticFocusAt = -Infinity;
   #pendingRichSelection = null;
   #readBlockKey = createBlockKeyReader();
-  resolveFileUrl = null;
+  #resolveFileUrl = null;
 
   get lines() {
     return structuredClone(this.#editor ? this.getLinesSnapshot() : this.#lines);
@@ -134,6 +134,16 @@ export class SceneDocumentEditorElement extends HTMLElement {
   set selectedLineId(value) {
     this.#selectedLineId = typeof value === 'string' ? value : null;
     this.#markSelected();
+  }
+
+  /** fileId -> URL of the gutters' pictures, or null while unknown. */
+  get resolveFileUrl() {
+    return this.#resolveFileUrl;
+  }
+
+  set resolveFileUrl(value) {
+    this.#resolveFileUrl = typeof value === 'function' ? value : null;
+    this.#scheduleGutters();
   }
 
   get showLineNumbers() {
@@ -1025,7 +1035,7 @@ export class SceneDocumentEditorElement extends HTMLElement {
     const lines = this.#reported;
     // The paragraph keys in order: a new array only when paragraphs were added, removed or moved.
     const keys = this.#read?.keys?.length === lines.length ? this.#read.keys : lines.map((line) => this.#keyByLine.get(line.id));
-    const signature = [keys, this.#decorations, this.#showLineNumbers, this.resolveFileUrl];
+    const signature = [keys, this.#decorations, this.#showLineNumbers, this.#resolveFileUrl];
     const previous = this.#gutterLines;
     const unchanged = previous && previous.every((value, i) => value === signature[i]);
     this.#gutterLines = signature;
@@ -1033,7 +1043,7 @@ export class SceneDocumentEditorElement extends HTMLElement {
       this.#gutters.draw(lines.map((line, i) => {
         const decoration = this.#decorations[line.id] ?? NO_DECORATION;
         return { lineId: line.id, decoration, number: decoration.lineNumber ?? i + 1, paragraph: this.#editor.getElementByKey(keys[i]) };
-      }), { showLineNumbers: this.#showLineNumbers, resolveFileUrl: this.resolveFileUrl });
+      }), { showLineNumbers: this.#showLineNumbers, resolveFileUrl: this.#resolveFileUrl });
     }
     const leftWidth = this.#showLineNumbers ? LEFT_GUTTER_WIDTH.numbered : LEFT_GUTTER_WIDTH.plain;
     this.#surfaceWidth ??= this.#surface.clientWidth;

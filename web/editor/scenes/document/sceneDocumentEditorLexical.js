@@ -3,7 +3,7 @@
 import { parse } from '../../../tovaro/index.js';
 
 export const ELEMENT_TAG = 'vlm-lexical-scene-document-editor';
-const PROPS = ['lines', 'lineDecorations', 'selectedLineId', 'showLineNumbers', 'textStyles', 'mentionTargets'];
+const PROPS = ['lines', 'lineDecorations', 'selectedLineId', 'showLineNumbers', 'textStyles', 'mentionTargets', 'resolveFileUrl'];
 export const FORWARDED_EVENTS = [
   'scene-lines-changed', 'selected-line-changed', 'composition-state-changed', 'editor-blur', 'furigana-dialog-request',
   'newLine', 'swapLine', 'preview-shortcut', 'dialogue-character-shortcut', 'delete-line-shortcut',
@@ -20,6 +20,7 @@ function applyProps(element, props) {
   element.textStyles = props.textStyles ?? [];
   element.mentionTargets = props.mentionTargets ?? [];
   element.lineDecorations = props.lineDecorations ?? {};
+  element.resolveFileUrl = props.resolveFileUrl ?? null;
   element.showLineNumbers = props.showLineNumbers !== false && props.showLineNumbers !== 'false';
   element.selectedLineId = props.selectedLineId ?? null;
   element.lines = props.lines ?? [];

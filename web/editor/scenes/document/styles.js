@@ -13,7 +13,8 @@ vlm-lexical-scene-document-editor[data-mode="block"] .vlm-doc-editable p[data-se
 .vlm-thumb { width: 36px; height: 24px; display: inline-block; background: rgba(128,128,128,0.2); }
 .vlm-sprite, .vlm-speaker { width: 20px; height: 24px; display: inline-block; background: rgba(128,128,128,0.2); }
 .vlm-thumb img, .vlm-sprite img, .vlm-speaker img { width: 100%; height: 100%; object-fit: cover; }
-.vlm-icon { min-width: 24px; height: 24px; font-size: 10px; display: inline-flex; align-items: center; justify-content: center; }
+.vlm-icon { min-width: 24px; height: 24px; font-size: 13px; display: inline-flex; align-items: center; justify-content: center; color: inherit; opacity: 0.85; }
+.vlm-icon[data-icon="dialogue"] { font-size: 10px; }
 [data-deleted] { text-decoration: line-through; opacity: 0.5; }
 .mention-chip { background: rgba(99, 102, 241, 0.18); border-radius: 4px; padding: 0 2px; }
 [data-vlm-furigana] { position: relative; }

@@ -1,7 +1,7 @@
 // The canvas beside the document: the game screen at the selected line, drawn by the graphics service
 // from project data built with the draft's lines in place of the stored ones.
 import { buildRuntimeProjectData, normalizeDialogues } from '../../../export/index.js';
-import { previewAssetMap, previewAssetsForScene } from '../../../graphics/service/previewAssets.js';
+import { previewAssetMap, previewAssetsForObject } from '../../../graphics/service/previewAssets.js';
 import { frozenCopy } from '../../../runtime/index.js';
 
 export const RESOLUTION_MESSAGE = 'Project is missing required resolution settings.';
@@ -65,20 +65,24 @@ function sameShape(before, after) {
  * One canvas for one page: `init(container, resolution)` once, then `show(...)` on every change; shows run
  * one after another and a show asked for while one runs replaces any other waiting one. The running story
  * is kept while the repository state is the same and is only handed the changed lines; it starts afresh
- * when the state changes (after a save) or when another view (the full preview) took the engine.
+ * when the state changes (after a save) or when another view (the full preview) took the engine. The files
+ * a state needs are loaded before it is drawn, so resources added while the scene is open show at once.
  */
 export function createLiveCanvas({ graphicsService, fileUrl, warn }) {
   let ready = null;
   let running = null;
   let waiting = null;
-  const loadedScenes = new Set();
+  const requested = new Set();
   const runtimeData = createRuntimeData();
   let shown = { data: null, base: null, lines: null, changes: null, sectionId: null, overlaid: false };
 
-  async function loadScene(projectData, sceneId) {
-    if (loadedScenes.has(sceneId)) return;
-    loadedScenes.add(sceneId);
-    await previewAssetMap(previewAssetsForScene(projectData, sceneId), fileUrl).then((assets) => graphicsService.loadAssets(assets)).catch((error) => {
+  /** Loads the files of the scene (and of an open editor's unsaved state) not asked for before. */
+  async function loadFiles(projectData, sceneId, presentation) {
+    const entries = previewAssetsForObject(projectData, [projectData.story.scenes[sceneId], presentation])
+      .filter((entry) => !requested.has(entry.url));
+    if (!entries.length) return;
+    entries.forEach((entry) => requested.add(entry.url));
+    await previewAssetMap(entries, fileUrl).then((assets) => graphicsService.loadAssets(assets)).catch((error) => {
       console.error('[sceneEditor] asset loading failed:', error);
       warn(ASSETS_MESSAGE);
     });
@@ -94,13 +98,13 @@ export function createLiveCanvas({ graphicsService, fileUrl, warn }) {
   async function draw({ state, sceneId, sectionId, lineId, lines, presentation }) {
     await ready;
     const { data, base, lines: runtimeLines } = runtimeData({ state, sceneId, sectionId, lines });
-    await loadScene(data, sceneId);
+    // Only words changed: the files and the per-line changes (for the gutters) stay those shown.
+    const same = shown.data !== null && shown.sectionId === sectionId && shown.base === base && !presentation && !shown.overlaid && sameShape(shown.lines, runtimeLines);
+    if (!same) await loadFiles(data, sceneId, presentation);
     start(data, base);
     if (lineId) graphicsService.engineHandleActions({ jumpToLine: { sectionId, lineId } }, {}, { suppressRenderEffects: true });
     if (presentation) graphicsService.engineHandleActions(presentation, {}, { suppressRenderEffects: true });
     graphicsService.engineRenderCurrentState({ skipAudio: true, skipAnimations: true });
-    // The per-line changes (for the gutters) are read again only when more than words changed.
-    const same = shown.sectionId === sectionId && shown.base === base && !presentation && !shown.overlaid && sameShape(shown.lines, runtimeLines);
     const changes = same ? shown.changes : graphicsService.engineSelectSectionLineChanges({ sectionId, includePresentationState: true }) ?? [];
     shown = { data: graphicsService.getProjectData(), base, lines: runtimeLines, changes, sectionId, overlaid: Boolean(presentation) };
     return changes;
@@ -122,7 +126,7 @@ export function createLiveCanvas({ graphicsService, fileUrl, warn }) {
   return {
     /** `mount()` starts the graphics service in the canvas's frame; the story and its files start afresh on it. */
     init(mount) {
-      loadedScenes.clear();
+      requested.clear();
       shown = { ...shown, data: null };
       ready = mount();
       return ready;

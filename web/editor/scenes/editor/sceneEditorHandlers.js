@@ -7,6 +7,7 @@ import { COLLECTIONS } from '../actions/editorSpecs.js';
 import { firstLineActions } from '../map/sceneItems.js';
 import { actionsAfterDialogDelete, actionsAfterListDelete, submitWrites } from './lineActionWrites.js';
 import { deleteLine, dialogueForShortcut, insertLine, swapLine } from './lineCommands.js';
+import { createGutterFiles } from './gutterFiles.js';
 import { buildLineDecorations } from './lineDecorations.js';
 import { aspectRatioOf, createLiveCanvas, hasResolution, RESOLUTION_MESSAGE } from './liveCanvas.js';
 import { sectionStatistics } from './sectionStatistics.js';
@@ -20,6 +21,7 @@ const ordered = (collection) => (collection?.tree ?? []).map((node) => collectio
 const nextFrame = () => new Promise((resolve) => { requestAnimationFrame(resolve); });
 
 function createRuntime(deps) {
+  const fileUrl = async (fileId) => (await deps.projectService.getFileContent(fileId)).url;
   const runtime = {
     saver: createDraftSaver({
       save: async ({ sectionId, lines }) => {
@@ -29,10 +31,13 @@ function createRuntime(deps) {
       },
       alert: alertOf(deps, 'Error'),
     }),
-    canvas: createLiveCanvas({
-      graphicsService: deps.graphicsService,
-      fileUrl: async (fileId) => (await deps.projectService.getFileContent(fileId)).url,
-      warn: alertOf(deps, 'Warning'),
+    canvas: createLiveCanvas({ graphicsService: deps.graphicsService, fileUrl, warn: alertOf(deps, 'Warning') }),
+    gutterFiles: createGutterFiles({
+      fileUrl,
+      onLookup: (resolveFileUrl) => {
+        deps.store.setResolveFileUrl({ resolveFileUrl });
+        deps.render();
+      },
     }),
     unsubscribe: null,
     addressSubscription: null,
@@ -107,8 +112,10 @@ export async function drawCanvas(deps) {
     state, sceneId: view.sceneId, sectionId: draft.sectionId, lineId: view.selectedLineId, lines: draft.lines, presentation: view.presentation,
   });
   if (!changes) return;
-  deps.store.setDecorations({ lineDecorations: buildLineDecorations(state, draft.lines, changes) });
+  const lineDecorations = buildLineDecorations(state, draft.lines, changes);
+  deps.store.setDecorations({ lineDecorations });
   deps.render();
+  await runtime.gutterFiles.want(lineDecorations);
 }
 
 function showLines(deps, lines, { reason, selectedLineId, focus } = {}) {

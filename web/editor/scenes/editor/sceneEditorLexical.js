@@ -110,7 +110,7 @@ export const sceneEditorLexical = {
       OVERVIEW,
       { 'div class=body': [
         { 'div class=document ?inert=${preview.visible}': [{
-          'vlm-scene-document-editor-lexical#documentEditor :lines=${lines} :selectedLineId=${selectedLineId} :lineDecorations=${lineDecorations} :showLineNumbers=${showLineNumbers} :textStyles=${textStyles} :mentionTargets=${mentionTargets}': [],
+          'vlm-scene-document-editor-lexical#documentEditor :lines=${lines} :selectedLineId=${selectedLineId} :lineDecorations=${lineDecorations} :showLineNumbers=${showLineNumbers} :textStyles=${textStyles} :mentionTargets=${mentionTargets} :resolveFileUrl=${resolveFileUrl}': [],
         }] },
         SIDE,
       ] },

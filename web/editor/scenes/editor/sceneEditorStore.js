@@ -13,6 +13,7 @@ export const createInitialState = () => ({
   selectedLineId: null,
   lines: [],
   lineDecorations: {},
+  resolveFileUrl: null,
   textStyles: [],
   mentionTargets: [],
   showLineNumbers: true,
@@ -76,6 +77,8 @@ export const setLines = ({ state }, { lines, selectedLineId }) => {
 
 export const setSelectedLine = ({ state }, { lineId }) => { state.selectedLineId = lineId; };
 export const setDecorations = ({ state }, { lineDecorations }) => { state.lineDecorations = lineDecorations; };
+/** fileId -> URL for the gutters' pictures (null until the first URLs arrive). */
+export const setResolveFileUrl = ({ state }, { resolveFileUrl }) => { state.resolveFileUrl = resolveFileUrl; };
 export const setStatistics = ({ state }, { statistics }) => { state.statistics = statistics; };
 export const setShowLineNumbers = ({ state }, { value }) => { state.showLineNumbers = value; };
 export const setLoading = ({ state }, { value }) => { state.isLoading = value; };
