@@ -369,14 +369,11 @@ describe('full preview', () => {
         window.engineStarts.push(options.enableGlobalKeyboardBindings ? 'preview' : 'live canvas');
         return service.realInitVelmoraEngine(data, options);
       };
-      // The preview's files (the first load asked for) arrive late, after it was closed.
+      // The preview's files (loads asked for while it is shown) arrive late, after it was closed.
       service.realLoadAssets ??= service.loadAssets;
-      let first = true;
-      service.loadAssets = (assets) => {
-        const late = first;
-        first = false;
-        return late ? new Promise((resolve) => { setTimeout(resolve, 2000); }).then(() => service.realLoadAssets(assets)) : service.realLoadAssets(assets);
-      };
+      const previewShown = () => Boolean(document.querySelector('vlm-app').shadowRoot.querySelector('vlm-scene-editor-lexical').shadowRoot.querySelector('vlm-vn-preview'));
+      service.loadAssets = (assets) => (previewShown()
+        ? new Promise((resolve) => { setTimeout(resolve, 2000); }).then(() => service.realLoadAssets(assets)) : service.realLoadAssets(assets));
     });
     try {
       await editorPage().locator('#previewButton').click();
