@@ -57,6 +57,8 @@ const sniff = (bytes) => (bytes.subarray(0, 4).toString('latin1') === 'RIFF' && 
   : bytes[0] === 0x89 && bytes.subarray(1, 4).toString('latin1') === 'PNG' ? 'image/png' : 'unknown');
 
 async function dragRow(sourceId, targetId, fraction) {
+  await explorerRow(targetId).scrollIntoViewIfNeeded();
+  await explorerRow(sourceId).scrollIntoViewIfNeeded();
   const from = await explorerRow(sourceId).boundingBox();
   const to = await explorerRow(targetId).boundingBox();
   await page.mouse.move(from.x + 40, from.y + from.height / 2);

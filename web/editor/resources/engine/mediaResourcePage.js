@@ -21,7 +21,7 @@ const GROUP_ATTRIBUTES = ':navTitle=${title} :groups=${groups} :selectedItemId=$
 // The centre column: the cards over an optional footer, which so sits between the explorer and the detail column.
 const groups = (grid, itemsPerRowConfigKey, extraAttributes, footer) => ({
   'lmcr-view class=centre d=v w=1fg h=f': [
-    { 'lmcr-view w=f h=1fg': [{ [`${grid}#groupview ${GROUP_ATTRIBUTES} itemsPerRowConfigKey=${itemsPerRowConfigKey}${extraAttributes}`]: [] }] },
+    { 'lmcr-view w=f h=1fg overflow': [{ [`${grid}#groupview ${GROUP_ATTRIBUTES} itemsPerRowConfigKey=${itemsPerRowConfigKey}${extraAttributes}`]: [] }] },
     ...footer,
   ],
 });

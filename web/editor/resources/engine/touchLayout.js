@@ -27,7 +27,7 @@ const touchLayout = (explorer, detailBody) => ({ '$if isTouchMode': [
  * sheet; `explorer` is the explorer column, `detailBody` what the detail column shows for a selection.
  */
 export const touchFrame = (columns, explorer, detailBody) => [
-  { 'lmcr-view d=v w=f h=f': [TOUCH_TABS, { 'lmcr-view d=h w=f h=1fg': columns }] },
+  { 'lmcr-view d=v w=f h=f': [TOUCH_TABS, { 'lmcr-view d=h w=f h=1fg overflow': columns }] },
   touchLayout(explorer, detailBody),
 ];
 
