@@ -198,3 +198,27 @@ describe('drop areas and stacked images', () => {
     assert.equal(new Set(boxes).size, 1);
   });
 });
+
+describe('file image and boolean properties', () => {
+  test('a file image whose file id becomes empty drops the picture it showed', async () => {
+    const fileId = await page.evaluate(async () => {
+      const bytes = await (await fetch('data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==')).blob();
+      const [upload] = await window.__velmora.projectService.uploadFiles([new File([bytes], 'dot.png', { type: 'image/png' })]);
+      return upload.fileId;
+    });
+    const image = await mountWith('vlm-file-image', '.picture', { fileId, w: '40', h: '40' });
+    await image.evaluate((element) => { element.fileId = ''; });
+    await image.locator('.picture').waitFor({ state: 'detached' });
+  });
+
+  test('boolean texts are read trimmed and in any case', async () => {
+    const cases = [
+      { value: ' FALSE ', shown: 0 }, { value: '0 ', shown: 0 }, { value: 'False', shown: 0 },
+      { value: ' True', shown: 1 }, { value: '1', shown: 1 }, { value: '', shown: 1 },
+    ];
+    for (const { value, shown } of cases) {
+      const grid = await mountWith('vlm-media-resources-view', '.root', { groups: [], showTagFilter: value });
+      assert.equal(await grid.locator('#tagFilter').count(), shown, `showTagFilter ${JSON.stringify(value)}`);
+    }
+  });
+});

@@ -9,6 +9,7 @@ import { RESOURCE_COMMANDS_BY_TYPE } from './resourceCommands.js';
 export function createExplorerActionHandlers({ resourceType, refresh }) {
   const commands = RESOURCE_COMMANDS_BY_TYPE[resourceType];
   const alertError = (deps, message) => deps.appService.showAlert({ message, title: 'Error' });
+  const refused = (result) => result?.valid === false || Boolean(result && typeof result === 'object' && result.error);
 
   async function create(deps, data, parentId) {
     const id = deps.projectService.createId();
@@ -27,6 +28,12 @@ export function createExplorerActionHandlers({ resourceType, refresh }) {
     const result = await deps.projectService[commands.delete]({ [commands.idsKey]: [itemId] });
     if (result?.valid === false) alertError(deps, 'Failed to delete resource.');
     await refresh(deps, { deletedId: itemId });
+  }
+
+  async function rename(deps, itemId, name) {
+    const result = await deps.projectService[commands.update]({ [commands.idKey]: itemId, data: { name } });
+    if (refused(result)) alertError(deps, errorMessageOf(result) ?? 'Failed to rename resource.');
+    await refresh(deps, { selectId: itemId });
   }
 
   async function duplicate(deps, itemId) {
@@ -54,8 +61,7 @@ export function createExplorerActionHandlers({ resourceType, refresh }) {
       case 'new-child-folder': return create(deps, { type: 'folder', name: 'New Folder' }, itemId);
       case 'rename-item-confirmed':
         if (!detail.newName) return undefined;
-        await deps.projectService[commands.update]({ [commands.idKey]: itemId, data: { name: detail.newName } });
-        return refresh(deps, { selectId: itemId });
+        return rename(deps, itemId, detail.newName);
       case 'delete-item': return remove(deps, itemId);
       case 'duplicate-item': return duplicate(deps, itemId);
       default: return undefined;
@@ -66,7 +72,8 @@ export function createExplorerActionHandlers({ resourceType, refresh }) {
     const move = moveOf(_event.detail ?? {});
     if (!move) return;
     const { id, ...placement } = move;
-    await deps.projectService[commands.move]({ [commands.idKey]: id, ...placement });
+    const result = await deps.projectService[commands.move]({ [commands.idKey]: id, ...placement });
+    if (refused(result)) alertError(deps, errorMessageOf(result) ?? 'Failed to move resource.');
     await refresh(deps, { selectId: id });
   }
 

@@ -23,7 +23,11 @@ async function load(deps) {
     return;
   }
   const id = imageId ? imageFileId(deps.projectService.getRepositoryState(), imageId, source) : fileId;
-  if (!id) return;
+  if (!id) {
+    deps.store.setUrl({ url: null });
+    deps.render();
+    return;
+  }
   const { url } = await deps.projectService.getFileContent(id);
   if (deps.props.fileId !== fileId || deps.props.imageId !== imageId) return;
   deps.store.setUrl({ url });

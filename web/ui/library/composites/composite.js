@@ -19,8 +19,11 @@ export function send(deps, type, detail) {
 /** Boolean properties: absent gives the default; true, "", "true" and "1" are true; "false" and "0" false. */
 export function flag(value, fallback = false) {
   if (value === undefined || value === null) return fallback;
-  if (value === true || value === '' || value === 'true' || value === '1') return true;
-  if (value === false || value === 'false' || value === '0') return false;
+  if (value === true || value === '') return true;
+  // Attribute texts are read trimmed and in any case: " FALSE " is false, "True" is true.
+  const text = typeof value === 'string' ? value.trim().toLowerCase() : value;
+  if (text === 'true' || text === '1') return true;
+  if (value === false || text === 'false' || text === '0') return false;
   return Boolean(value);
 }
 
