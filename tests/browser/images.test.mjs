@@ -69,7 +69,8 @@ async function dragRow(sourceId, targetId, fraction) {
 }
 
 before(async () => {
-  host = await openResourcePageHost({ prefix: 'images', projectName: 'Pictures' });
+  // Tall enough that every explorer row the drags use shows below the category list.
+  host = await openResourcePageHost({ prefix: 'images', projectName: 'Pictures', viewport: { width: 1400, height: 1300 } });
   ({ page, storyPath } = host);
 });
 after(() => host?.close());

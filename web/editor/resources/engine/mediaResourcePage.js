@@ -12,7 +12,7 @@ export const EXPLORER = {
   'lmcr-view#keyboardScope class=scope d=v w=260 h=f bwr=xs bc=bo tabindex=0': [
     { 'lmcr-view bwb=xs bc=bo': [{ 'vlm-resource-types :resourceCategory=${resourceCategory} :selectedResourceId=${selectedResourceId}': [] }] },
     { 'lmcr-view d=h av=c ph=md h=48 bwb=xs bc=bo': [{ 'lmcr-text s=lg': '${title}' }] },
-    { 'lmcr-view h=1fg': [{ 'vlm-base-file-explorer#fileExplorer allowDrag=true :startCollapsed=${startCollapsed} :items=${explorerItems} :folderContextMenuItems=${folderContextMenuItems} :itemContextMenuItems=${itemContextMenuItems} :emptyContextMenuItems=${emptyContextMenuItems}': [] }] },
+    { 'lmcr-view h=1fg sv': [{ 'vlm-base-file-explorer#fileExplorer allowDrag=true :startCollapsed=${startCollapsed} :items=${explorerItems} :folderContextMenuItems=${folderContextMenuItems} :itemContextMenuItems=${itemContextMenuItems} :emptyContextMenuItems=${emptyContextMenuItems}': [] }] },
   ],
 };
 
