@@ -4,7 +4,7 @@
 import { chromium } from 'playwright-core';
 import { startRepoServer } from './repoServer.mjs';
 
-const SERVED = ['/web/', '/node_modules/pixi.js/dist/', '/node_modules/hotkeys-js/dist/'];
+const SERVED = ['/web/', '/node_modules/pixi.js/dist/', '/node_modules/hotkeys-js/dist/', '/node_modules/immer/dist/'];
 const FLAGS = [
   '--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
@@ -97,7 +97,8 @@ const PAGE = `<!doctype html><meta charset="utf-8">
 <style>body { margin: 0; }</style>
 <script type="importmap">{"imports": {
   "pixi.js": "/node_modules/pixi.js/dist/pixi.mjs",
-  "hotkeys-js": "/node_modules/hotkeys-js/dist/hotkeys-js.js"
+  "hotkeys-js": "/node_modules/hotkeys-js/dist/hotkeys-js.js",
+  "immer": "/node_modules/immer/dist/immer.production.mjs"
 }}</script>
 <script type="module" src="/helper.js"></script>
 <title>graphics</title>`;
