@@ -15,7 +15,7 @@ const messages = () => host.messages();
 const closeAlerts = () => host.closeAlerts();
 const charactersPage = () => page.locator('#under-test vlm-characters');
 const repositoryState = () => page.evaluate(() => window.__velmora.projectService.getRepositoryState());
-const mountCharactersPage = () => host.mount('vlm-characters', 'vlm-media-resources-view .uploadButton');
+const mountCharactersPage = () => host.mount('vlm-characters', 'vlm-characters-resources-view .addButton');
 
 async function pickAvatar(avatarPath) {
   const chooser = page.waitForEvent('filechooser');
@@ -32,7 +32,7 @@ after(() => host?.close());
 describe('characters page', () => {
   test('an avatar of 50 by 80 is refused before cropping', async () => {
     await mountCharactersPage();
-    await charactersPage().locator('vlm-media-resources-view .uploadButton').first().click();
+    await charactersPage().locator('vlm-characters-resources-view .addButton').first().click();
     await pickAvatar(path.join(root, 'small.png'));
     await messages().first().waitFor();
     assert.equal(await messages().first().textContent(), 'Avatar image must be at least 64x64 pixels.');
@@ -42,7 +42,7 @@ describe('characters page', () => {
 
   test('a 1000 by 500 avatar is cropped to a 500 by 500 PNG stored with the new character and its Default Sprites', async () => {
     await mountCharactersPage();
-    await charactersPage().locator('vlm-media-resources-view .uploadButton').first().click();
+    await charactersPage().locator('vlm-characters-resources-view .addButton').first().click();
     await charactersPage().locator('#addForm [data-field="name"] input').fill('  Aiko ');
     await pickAvatar(path.join(root, 'wide.png'));
     const confirm = charactersPage().locator('[data-testid=crop-confirm]');
@@ -75,7 +75,7 @@ describe('characters page', () => {
     await mountCharactersPage();
     const state = await repositoryState();
     const [characterId] = Object.entries(state.characters.items).find(([, item]) => item.name === 'Aiko');
-    await charactersPage().locator('vlm-media-resources-view .card', { hasText: 'Aiko' }).dblclick();
+    await charactersPage().locator('vlm-characters-resources-view .card', { hasText: 'Aiko' }).dblclick();
     await charactersPage().locator('[data-testid=group-add]').click();
     await charactersPage().locator('#groupForm [data-field="name"] input').fill('Pose');
     await charactersPage().locator('#groupForm').getByText('Add Group', { exact: true }).last().click();
@@ -92,12 +92,21 @@ describe('characters page', () => {
       await projectService.createLineItem({ sectionId, position: 'last', lines: [{ data: { actions: { dialogue: { characterId: id, content: [{ text: 'Hello' }] } } } }] });
     }, characterId);
     await mountCharactersPage();
-    await charactersPage().locator('vlm-media-resources-view .card', { hasText: 'Aiko' }).click({ button: 'right' });
-    await charactersPage().locator('vlm-media-resources-view lmcr-dropdown-menu').getByText('Delete', { exact: true }).click();
+    await charactersPage().locator('vlm-characters-resources-view .card', { hasText: 'Aiko' }).click({ button: 'right' });
+    await charactersPage().locator('vlm-characters-resources-view lmcr-dropdown-menu').getByText('Delete', { exact: true }).click();
     await messages().first().waitFor();
     assert.equal(await messages().first().textContent(), 'Cannot delete resource, it is currently in use.');
     assert.ok((await repositoryState()).characters.items[characterId]);
     assert.equal(draftsOf('character.delete').length, 0);
     await closeAlerts();
+  });
+
+  test("the detail's Sprites button opens the selected character's sprites", async () => {
+    await mountCharactersPage();
+    const [characterId] = Object.entries((await repositoryState()).characters.items).find(([, item]) => item.name === 'Aiko');
+    await charactersPage().locator('vlm-characters-resources-view .card', { hasText: 'Aiko' }).click();
+    await charactersPage().locator('[data-testid=sprites-button]').click();
+    await page.waitForURL(/\/project\/character-sprites/);
+    assert.equal(new URL(page.url()).searchParams.get('characterId'), characterId);
   });
 });

@@ -1,6 +1,6 @@
 // The characters page in the real window: a character made in the window shows in its card grid with its
-// avatar, a click selects it in the detail column, and a screenshot is kept in build/; its Sprites button opens
-// the character sprites page, where a sprite's card answers a click with its detail. The transforms page's card
+// avatar, a click selects it in the detail column, and a screenshot is kept in build/; the Sprites button on its card
+// opens that character's sprites page, where a sprite's card answers a click with its detail. The transforms page's card
 // answers a click and Add opens the live preview at the project's resolution; the particles page's Add opens the
 // first step with its preset and texture fields over the preview canvas; a sprite sheet's card shows its clip
 // playing in the detail.
@@ -47,7 +47,7 @@ test('a character in the window: its card, a click on it, a screenshot, and its 
           data: { type: 'image', name: 'Smile', fileId: sprite.fileId, width: 128, height: 128 } });
         return { created: result === characterId || result?.valid !== false };` },
       { eval: `${helpers}
-        const card = await until(() => [...(deepFind('vlm-media-resources-view')?.shadowRoot?.querySelectorAll('.card') ?? [])].find((c) => c.textContent.includes('Mina')));
+        const card = await until(() => [...(deepFind('vlm-characters-resources-view')?.shadowRoot?.querySelectorAll('.card') ?? [])].find((c) => c.textContent.includes('Mina')));
         card.click();
         const header = await until(() => deepFind('vlm-characters').shadowRoot.querySelector('.detailName'));
         await settle();
@@ -55,12 +55,16 @@ test('a character in the window: its card, a click on it, a screenshot, and its 
         return { selected: card.dataset.selected, name: header.textContent, path: location.pathname };` },
       { snapshot: 'build/characters-window.png' },
       { eval: `${helpers}
-        deepFind('vlm-characters').shadowRoot.querySelector('[data-testid="sprites-button"]').click();
+        const grid = deepFind('vlm-characters-resources-view');
+        const card = [...grid.shadowRoot.querySelectorAll('.card')].find((c) => c.textContent.includes('Mina'));
+        card.querySelector('.spritesButton').click();
         const page = await until(() => deepFind('vlm-character-sprites'));
-        const card = await until(() => [...(deepFind('vlm-media-resources-view', page.shadowRoot)?.shadowRoot?.querySelectorAll('.card') ?? [])].find((c) => c.textContent.includes('Smile')));
-        card.click();
+        const opened = { path: location.pathname, characterId: new URLSearchParams(location.search).get('characterId') };
+        const spriteCard = await until(() => [...(deepFind('vlm-media-resources-view', page.shadowRoot)?.shadowRoot?.querySelectorAll('.card') ?? [])].find((c) => c.textContent.includes('Smile')));
+        spriteCard.click();
         const header = await until(() => page.shadowRoot.querySelector('.detailName'));
-        return { name: header.textContent, path: location.pathname };` },
+        const mina = Object.values(window.__velmora.projectService.getRepositoryState().characters.items).find((item) => item.name === 'Mina');
+        return { name: header.textContent, opened, isMina: opened.characterId === mina.id };` },
     ], { prepare, timeoutMs: 120000 });
     assert.ok(created.ok, created.error);
     assert.equal(created.value.created, true);
@@ -69,7 +73,9 @@ test('a character in the window: its card, a click on it, a screenshot, and its 
     assert.ok(shot.ok);
     assert.ok(fs.statSync('build/characters-window.png').size > 0);
     assert.ok(sprites.ok, sprites.error);
-    assert.deepEqual(sprites.value, { name: 'Smile', path: '/project/character-sprites' });
+    assert.equal(sprites.value.name, 'Smile');
+    assert.equal(sprites.value.opened.path, '/project/character-sprites');
+    assert.equal(sprites.value.isMina, true);
   } finally {
     fs.rmSync(projectDir, { recursive: true, force: true });
   }

@@ -8,7 +8,7 @@ import { TOUCH_REFS, TOUCH_STYLES, touchFrame } from '../engine/touchLayout.js';
 
 const GROUPS = {
   'lmcr-view w=1fg h=f': [{
-    'vlm-media-resources-view#groupview :navTitle=${title} :groups=${groups} :selectedItemId=${selectedItemId} :searchQuery=${searchQuery} :uploadText=${uploadText} :searchPlaceholder=${searchPlaceholder} showTagFilter=true :tagFilterOptions=${tagFilterOptions} :selectedTagFilterValues=${selectedTagFilterValues} :tagFilterPlaceholder=${tagFilterPlaceholder} :imageHeight=${imageHeight} :maxWidth=${maxWidth} defaultItemsPerRow=6 :showSearch=${isDesktop} :showMenuButton=${isTouchMode} :itemContextMenuItems=${centerItemContextMenuItems}': [],
+    'vlm-characters-resources-view#groupview :navTitle=${title} :groups=${groups} :selectedItemId=${selectedItemId} :searchQuery=${searchQuery} :searchPlaceholder=${searchPlaceholder} showTagFilter=true :tagFilterOptions=${tagFilterOptions} :selectedTagFilterValues=${selectedTagFilterValues} :tagFilterPlaceholder=${tagFilterPlaceholder} :showSearch=${isDesktop} :showMenuButton=${isTouchMode}': [],
   }],
 };
 
@@ -80,13 +80,11 @@ export const characters = {
       groupview: { eventListeners: {
         'item-click': { handler: 'handleCharacterItemClick' },
         'item-dblclick': { handler: 'handleCharacterItemDoubleClick' },
-        'item-edit': { handler: 'handleCharacterItemEdit' },
         'item-delete': { handler: 'handleItemDelete' },
-        'upload-click': { handler: 'handleAddCharacterClick' },
+        'add-click': { handler: 'handleAddCharacterClick' },
+        'sprites-button-click': { handler: 'handleSpritesButtonClick' },
         'search-input': { handler: 'handleSearchInput' },
         'tag-filter-change': { handler: 'handleTagFilterChange' },
-        'tag-filter-add-option-click': { handler: 'handleTagFilterAddOptionClick' },
-        'group-collapse-change': { handler: 'handleCenterGroupCollapseChange' },
         'menu-click': { handler: 'handleMobileFileExplorerOpen' },
       } },
       detailHeader: { eventListeners: { click: { handler: 'handleDetailHeaderClick' } } },

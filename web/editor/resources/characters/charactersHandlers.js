@@ -50,7 +50,6 @@ function openEdit(deps, itemId) {
 }
 
 export const handleCharacterItemClick = (deps, payload) => handleItemClick(deps, payload);
-export const handleCharacterItemEdit = (deps, { _event }) => openEdit(deps, _event.detail?.itemId);
 export const handleCharacterItemDoubleClick = (deps, { _event }) => openEdit(deps, _event.detail?.itemId);
 
 export function handleDetailHeaderClick(deps) {
@@ -286,12 +285,13 @@ export async function handleItemDelete(deps, { _event }) {
   await refreshData(deps, { deletedId: characterId });
 }
 
-export function handleSpritesButtonClick(deps) {
-  const characterId = deps.store.getState().selectedItemId;
+/** From a card's button (the card's character) or the detail's (the selection). */
+export function handleSpritesButtonClick(deps, { _event } = {}) {
+  const characterId = _event?.detail?.itemId ?? deps.store.getState().selectedItemId;
   if (!characterId) return;
   deps.appService.navigate('/project/character-sprites', { characterId, p: deps.appService.getPayload?.()?.p ?? '' });
 }
 
-export const { handleFileExplorerFolderCollapseChange, handleCenterGroupCollapseChange } = collapseSyncHandlers;
+export const { handleFileExplorerFolderCollapseChange } = collapseSyncHandlers;
 
 export const handleDataChanged = (deps) => refreshData(deps);
