@@ -1,6 +1,6 @@
 // What the cards of the resource pages show, in headless Chromium through the real bridge: a sound's stored
 // waveform drawn, a font's "Aa" in the font's own face, a layout's type and fragment mark, an animation's type,
-// property count and duration. The items are the default template's, or stored through the project service.
+// property count and duration, a transform's placement on a small screen. The items are the default template's, or stored through the project service.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { openResourcePageHost } from './resourcePageHost.mjs';
@@ -29,6 +29,7 @@ before(async () => {
       soundId, fontId: font.id, fontFileId: font.fileId,
       adv: named('layouts', 'Default ADV').id, load: named('layouts', 'Load').id,
       fade: named('animations', 'Fade 1s').id, position: named('animations', 'Position auto 0.3s').id,
+      bottomLeft: named('transforms', 'Bottom Left').id, centre: named('transforms', 'Center Center').id,
     };
   }, step.toString('base64'));
 });
@@ -97,6 +98,43 @@ describe('resource cards', () => {
     for (const { id, figures } of cases) {
       const shown = await Promise.all(['.animationType', '.animationProperties', '.animationDuration'].map((selector) => card(view, id).locator(selector).textContent()));
       assert.deepEqual(shown, figures);
+    }
+  });
+
+  test('transform cards draw the box where the transform places it on the screen', async () => {
+    const view = await host.mount('vlm-transforms', `vlm-catalog-resources-view .card[data-id="${ids.centre}"] vlm-transform-thumbnail canvas`);
+    // Both are 300 x 300 boxes on a 1920 x 1080 screen: Bottom Left anchored at its bottom centre at (300, 1080),
+    // Center Center anchored at its centre at (960, 540).
+    const cases = [
+      { id: ids.bottomLeft, centreX: 300 / 1920, top: 780 / 1080, bottom: 1 },
+      { id: ids.centre, centreX: 0.5, top: 390 / 1080, bottom: 690 / 1080 },
+    ];
+    for (const { id, centreX, top, bottom } of cases) {
+      const canvas = view.locator(`vlm-catalog-resources-view .card[data-id="${id}"] vlm-transform-thumbnail canvas`);
+      const drawn = await canvas.evaluate(async (element) => {
+        for (let i = 0; i < 100; i += 1) {
+          const { width, height } = element;
+          const data = element.getContext('2d').getImageData(0, 0, width, height).data;
+          const box = { left: width, right: -1, top: height, bottom: -1 };
+          let marker = 0;
+          for (let y = 0; y < height; y += 1) for (let x = 0; x < width; x += 1) {
+            const [r, g, b] = data.slice((y * width + x) * 4, (y * width + x) * 4 + 3);
+            if (r > 200 && g < 60 && b < 60) marker += 1;
+            if (r < 200) continue;
+            Object.assign(box, { left: Math.min(box.left, x), right: Math.max(box.right, x), top: Math.min(box.top, y), bottom: Math.max(box.bottom, y) });
+          }
+          if (box.right >= 0) return { width, height, box, marker, corner: [...data.slice(0, 3)] };
+          await new Promise((resolve) => requestAnimationFrame(resolve));
+        }
+        return null;
+      });
+      assert.ok(drawn, 'the box is drawn');
+      const { width, height, box } = drawn;
+      assert.deepEqual(drawn.corner, [0x4a, 0x4a, 0x4a], 'the screen is grey');
+      assert.ok(drawn.marker > 0, 'the anchor is marked in red');
+      assert.ok(Math.abs((box.left + box.right + 1) / 2 - centreX * width) <= 2, `centred at ${centreX}: ${JSON.stringify(drawn)}`);
+      assert.ok(Math.abs(box.top - top * height) <= 2, `top at ${top}: ${JSON.stringify(drawn)}`);
+      assert.ok(Math.abs(box.bottom + 1 - bottom * height) <= 2, `bottom at ${bottom}: ${JSON.stringify(drawn)}`);
     }
   });
 });

@@ -52,6 +52,7 @@ export const transformThumbnail = composite({
   name: 'vlm-transform-thumbnail',
   props: ['item', 'resolution', 'canvasAspectRatio', 'w', 'h'],
   template: [{ 'canvas#canvas class=canvas': [] }],
+  refs: { canvas: {} },
   styles: { '.canvas': { display: 'block', width: '100%', height: 'auto' } },
   handlers: {
     handleAfterMount: (deps) => draw(deps),
