@@ -1,12 +1,13 @@
 // The variables page's events: the group view's created, updated and deleted variables as project commands,
 // names kept unique across the collection (explorer renames included), and deletion through the usage guard.
 import { alertError, createCatalogResourcePageHandlers, guardedDelete, refused, warn } from '../engine/catalogPageHandlers.js';
+import { chosenTagIds } from '../tags/tagState.js';
 import { errorMessageOf } from '../engine/projectState.js';
 import { isNameTaken, variableCreateData, variableUpdateData } from './variableValues.js';
 
 const UNIQUE = 'Variable name must be unique.';
 
-// The store refuses an empty tag list: a form without tags sends none.
+// A new variable without tags carries no list; an update always sends the choice, so an empty one clears them.
 const chosenTags = (detail) => (Array.isArray(detail.tagIds) && detail.tagIds.length > 0 ? detail : { ...detail, tagIds: undefined });
 
 const openEditor = (deps, itemId) => deps.refs.groupView?.openEditDialog?.({ itemId });
@@ -52,7 +53,7 @@ export const variablesHandlers = {
   async handleVariableUpdated(deps, { _event }) {
     const detail = _event.detail ?? {};
     if (isNameTaken(collection(deps), detail.name, detail.itemId)) return warn(deps, UNIQUE);
-    const data = variableUpdateData(chosenTags(detail), collection(deps)[detail.itemId]);
+    const data = variableUpdateData({ ...detail, tagIds: chosenTagIds(detail) }, collection(deps)[detail.itemId]);
     const result = await deps.projectService.updateVariable({ variableId: detail.itemId, data });
     if (refused(result)) return alertError(deps, errorMessageOf(result) ?? 'Failed to update variable.');
     return refresh(deps, { selectId: detail.itemId });
