@@ -6,6 +6,8 @@ import { scenePartitionFor, storyScenePartitionFor } from '../../web/store/event
 import { createStoryFixture } from '../../web/store/fixtures/storyFixture.js';
 import { rawSql, startStoreHost } from './storeHost.mjs';
 import { MAIN_VIEW_NAME } from '../../web/store/repository/bootstrapHistory.js';
+import { VIEW_CHECKPOINT_POLICY } from '../../web/store/repository/projectRepository.js';
+import { openProject } from './storeProject.mjs';
 import { createTestRepositoryManager, serviceForNewProject } from './projectServiceHost.mjs';
 import { createDesktopProjectService } from '../../web/project/service/projectService.js';
 
@@ -283,7 +285,7 @@ describe('versions', () => {
 });
 
 describe('a change once stored is never reported lost', () => {
-  test('a checkpoint that cannot be written only warns: the change is kept once, and its retry is refused', async (t) => {
+  test('a checkpoint that cannot be written only warns: the changes are kept once, and a retry is refused', async (t) => {
     const project = await newService();
     const s = project.service;
     await rawSql(env.invoke, `sqlite:${project.folder}/project.db`,
@@ -292,18 +294,45 @@ describe('a change once stored is never reported lost', () => {
     const warnings = [];
     t.mock.method(console, 'warn', (...args) => warnings.push(args));
     const before = await project.draftCount();
-    ok(await s.createSceneItem({ sceneId: 'kept', name: 'Kept' }));
+    // Enough edits that the checkpoint is due without waiting for a quiet moment.
+    const sceneIds = Array.from({ length: VIEW_CHECKPOINT_POLICY.maxDirtyEvents }, (_, i) => `kept${i}`);
+    for (const sceneId of sceneIds) ok(await s.createSceneItem({ sceneId, name: sceneId }));
     assert.deepEqual(warnings.map(([message, details]) => [message, details.projectId, details.error.message.includes('checkpoint refused')]),
       [['Failed to flush repository checkpoint after command submit', projectId, true]]);
-    assert.equal(s.getRepositoryState().scenes.items.kept.name, 'Kept');
-    const retry = await s.createSceneItem({ sceneId: 'kept', name: 'Kept' });
+    assert.equal(s.getRepositoryState().scenes.items.kept0.name, 'kept0');
+    const retry = await s.createSceneItem({ sceneId: 'kept0', name: 'kept0' });
     assert.equal(retry.valid, false);
-    assert.equal(await project.draftCount(), before + 1);
+    assert.equal(await project.draftCount(), before + sceneIds.length);
     t.mock.restoreAll();
     await rawSql(env.invoke, `sqlite:${project.folder}/project.db`, 'DROP TRIGGER refuse_checkpoints');
     await project.close();
     const reopened = await reopen(project.folder);
-    assert.equal(reopened.service.getRepositoryState().scenes.items.kept.name, 'Kept');
+    const scenes = reopened.service.getRepositoryState().scenes.items;
+    assert.deepEqual(sceneIds.filter((sceneId) => scenes[sceneId]?.name !== sceneId), []);
+    await reopened.close();
+  });
+
+  test('an edit stores its drafts only; the main checkpoint follows a quiet moment and reopens the project', async (t) => {
+    const project = await newService();
+    const s = project.service;
+    const mainCheckpoint = async () => {
+      await project.store.app.get('settled'); // queued after any write already asked for
+      const [row] = await rawSql(env.invoke, `sqlite:${project.folder}/project.db`,
+        `SELECT last_committed_id AS position, updated_at AS at FROM materialized_view_state WHERE view_name = '${MAIN_VIEW_NAME}'`);
+      return { position: Number(row.position), at: Number(row.at) };
+    };
+    const opened = await mainCheckpoint();
+    t.mock.timers.enable({ apis: ['setTimeout'] });
+    for (const name of ['One', 'Two', 'Three']) ok(await s.createSceneItem({ sceneId: name.toLowerCase(), name }));
+    t.mock.timers.tick(VIEW_CHECKPOINT_POLICY.debounceMs - 1);
+    assert.deepEqual(await mainCheckpoint(), opened);
+    t.mock.timers.tick(1);
+    assert.equal((await mainCheckpoint()).position, await project.draftCount());
+    t.mock.timers.reset();
+    await project.close();
+    const reopened = await openProject({ invoke: env.invoke, folder: project.folder, projectId });
+    assert.equal(reopened.reusedCheckpoint, true);
+    assert.equal(reopened.repository.getState().scenes.items.three.name, 'Three');
     await reopened.close();
   });
 

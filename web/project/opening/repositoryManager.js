@@ -185,7 +185,10 @@ export function createRepositoryManager({
     const { cacheKey } = reference;
     const built = repositories.get(cacheKey)?.built;
     if (built) {
-      await built.repository.flushMaterializedViews().catch(() => {});
+      // The edits are stored either way; a checkpoint left behind them only makes the next opening replay.
+      await built.repository.flushMaterializedViews().catch((error) => {
+        console.warn('Failed to flush project repository checkpoint', { cacheKey, error });
+      });
       await built.store.close().catch(() => {});
     }
     repositories.delete(cacheKey);

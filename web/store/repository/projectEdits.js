@@ -1,6 +1,6 @@
 // The editing road of one project: each batch of commands is checked against the current state, stored as
-// drafts, applied to the repository and checkpointed, strictly one batch after another, so a batch is always
-// checked against the state that every earlier batch produced.
+// drafts and applied to the repository (which writes its checkpoint on its own schedule), strictly one batch
+// after another, so a batch is always checked against the state that every earlier batch produced.
 import { applyCommandsToRepositoryState } from '../events/commandPipeline.js';
 import { commandToRepositoryEvent } from './repositoryEvents.js';
 import { isNonEmptyString } from '../model/values.js';
@@ -43,16 +43,11 @@ export function createProjectEditQueue({ repository, session }) {
     if (!stored.valid) return stored;
     // From here on the drafts are stored: the change is kept and reopens with the project, so what fails now
     // is logged and never reaches the page as a change that was lost (a retry would store it twice).
-    const projectId = commands[0]?.projectId;
     try {
       await repository.addEvents(commands.map(commandToRepositoryEvent));
     } catch (error) {
-      console.error('Failed to apply stored commands to the repository:', { projectId, error });
-      return stored;
+      console.error('Failed to apply stored commands to the repository:', { projectId: commands[0]?.projectId, error });
     }
-    await repository.flushMainCheckpoint().catch((error) => {
-      console.warn('Failed to flush repository checkpoint after command submit', { projectId, error });
-    });
     return stored;
   }
 

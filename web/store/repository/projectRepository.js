@@ -1,6 +1,7 @@
 // The in-memory repository of one open project: the main view (the state without lines) resumed from its
 // checkpoint, the active scene's lines, scene overviews, appended events, and replays to earlier revisions.
 import { MAIN_VIEW_NAME, MAIN_VIEW_VERSION } from './bootstrapHistory.js';
+import { createCheckpointSchedule } from './checkpointSchedule.js';
 import { createMaterializedViewRuntime } from './materializedViews.js';
 import { createSceneOverviewManager, SCENE_OVERVIEW_VIEW_NAME } from './overviewManager.js';
 import { MAIN_PARTITION, scenePartitionToken } from '../events/partitions.js';
@@ -39,6 +40,8 @@ export async function createProjectRepository({
   let revision = Number.isFinite(initialRevision) ? Math.max(0, Math.floor(initialRevision)) : (history?.length ?? 0);
   const hasDrafts = (historyStats?.draftCount ?? 0) > 0;
   let mainState;
+  // The revision `mainState` was read at: a checkpoint pairs the two, never a state with a later revision.
+  let mainRevision = 0;
   let active = null;
   let explicitActive = false;
   const subscribers = new Set();
@@ -110,7 +113,8 @@ export async function createProjectRepository({
     views: [{
       name: MAIN_VIEW_NAME,
       version: MAIN_VIEW_VERSION,
-      checkpoint: VIEW_CHECKPOINT_POLICY,
+      // Written by the repository's own schedule below, which pairs the state with its revision.
+      checkpoint: { mode: 'manual' },
       initialState: () => stripSceneLines(createEmptyState()),
       matchPartition: belongsToMain,
       reduce: (state, event) => withoutSceneLines(reduceEvent(state, event)),
@@ -249,9 +253,11 @@ export async function createProjectRepository({
       await runtime.onCommittedEvent(repositoryEvent);
     }
     mainState = await readMainState();
+    mainRevision = revision;
     await updateActiveScene(appended);
     await overviews.onEvents(appended, Object.keys(mainState.scenes?.items ?? {}));
     notify();
+    await mainCheckpoints.note(appended.length);
   }
 
   // Replays hand on sealed states; the state handed out is copied once, at the end.
@@ -318,10 +324,18 @@ export async function createProjectRepository({
   }
 
   async function saveMainCheckpoint() {
+    const [value, position] = [mainState, mainRevision];
     await store.saveMaterializedViewCheckpoint({
-      ...MAIN_TARGET, viewVersion: MAIN_VIEW_VERSION, lastCommittedId: revision, lastEventId: appliedEventId(revision), value: mainState, updatedAt: Date.now(),
+      ...MAIN_TARGET, viewVersion: MAIN_VIEW_VERSION, lastCommittedId: position, lastEventId: appliedEventId(position), value, updatedAt: Date.now(),
     });
   }
+
+  const mainCheckpoints = createCheckpointSchedule({
+    write: saveMainCheckpoint,
+    debounceMs: VIEW_CHECKPOINT_POLICY.debounceMs,
+    maxDirtyEvents: VIEW_CHECKPOINT_POLICY.maxDirtyEvents,
+    onError: (error) => console.warn('Failed to flush repository checkpoint after command submit', { projectId, error }),
+  });
 
   // Start: report hydration when the checkpoint lags, then read the main view.
   const larger = Math.max(history?.length ?? 0, revision);
@@ -334,6 +348,7 @@ export async function createProjectRepository({
     }
   }
   mainState = await readMainState();
+  mainRevision = revision;
   if (progress.reporting) {
     progress.reporting = false;
     onHydrationProgress({ current: progress.total, total: progress.total });
@@ -372,11 +387,11 @@ export async function createProjectRepository({
     addEvent: (event) => addEvents([event]),
     addEvents,
     async flushMainCheckpoint() {
-      await runtime.flushMaterializedView(MAIN_TARGET);
+      mainCheckpoints.cancel();
       await saveMainCheckpoint();
     },
     async flushMaterializedViews() {
-      await runtime.flushMaterializedViews();
+      mainCheckpoints.cancel();
       await saveMainCheckpoint();
       await overviews.flush();
     },
