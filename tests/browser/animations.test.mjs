@@ -21,7 +21,7 @@ async function mount() {
     holder.append(document.createElement('vlm-animations'));
     document.body.append(holder);
   });
-  await animationsPage().locator('vlm-media-resources-view .uploadButton').first().waitFor();
+  await animationsPage().locator('vlm-catalog-resources-view .addButton').first().waitFor();
 }
 
 before(async () => {
@@ -33,7 +33,7 @@ after(() => host?.close());
 describe('animations page', () => {
   test('a new animation stores an empty update tween and opens its editor', async () => {
     await mount();
-    await animationsPage().locator('vlm-media-resources-view .uploadButton').first().click();
+    await animationsPage().locator('vlm-catalog-resources-view .addButton').first().click();
     await animationsPage().locator('#editForm [data-field="name"] input').fill('Fade In');
     await animationsPage().locator('#editForm').getByText('Continue', { exact: true }).last().click();
     await page.waitForFunction(() => window.__velmora.appService.getPath() === '/project/animation-editor');
@@ -52,7 +52,7 @@ describe('animations page', () => {
       return id;
     });
     await mount();
-    await animationsPage().locator('vlm-media-resources-view .card', { hasText: 'Cross' }).click();
+    await animationsPage().locator('vlm-catalog-resources-view .card', { hasText: 'Cross' }).click();
     const detail = await animationsPage().locator('vlm-detail-view').evaluate((view) => view.shadowRoot?.textContent ?? view.textContent);
     for (const text of ['Transition', '2', '1.5s']) assert.ok(detail.includes(text), `${text} in ${detail}`);
     await animationsPage().locator('#duplicate').click();

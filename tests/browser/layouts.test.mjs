@@ -24,7 +24,7 @@ async function mount(name) {
     holder.append(document.createElement(tag));
     document.body.append(holder);
   }, `vlm-${name}`);
-  await pageOf(name).locator('vlm-media-resources-view .uploadButton').first().waitFor();
+  await pageOf(name).locator('vlm-catalog-resources-view .addButton').first().waitFor();
 }
 
 async function idByName(collection, name) {
@@ -33,9 +33,9 @@ async function idByName(collection, name) {
 }
 
 async function deleteFromCard(name, itemName) {
-  const card = pageOf(name).locator('vlm-media-resources-view .card', { hasText: itemName }).first();
+  const card = pageOf(name).locator('vlm-catalog-resources-view .card', { hasText: itemName }).first();
   await card.click({ button: 'right' });
-  await pageOf(name).locator('vlm-media-resources-view').getByText('Delete', { exact: true }).click();
+  await pageOf(name).locator('vlm-catalog-resources-view').getByText('Delete', { exact: true }).click();
 }
 
 before(async () => {
@@ -74,7 +74,7 @@ describe('layouts page deletes', () => {
 describe('controls page', () => {
   test('a new control stores one full-screen sprite whose click runs the next line', async () => {
     await mount('controls');
-    await pageOf('controls').locator('vlm-media-resources-view .uploadButton').first().click();
+    await pageOf('controls').locator('vlm-catalog-resources-view .addButton').first().click();
     await pageOf('controls').locator('#editForm [data-field="name"] input').fill('Tap Anywhere');
     await pageOf('controls').locator('#editForm').getByText('Add Control', { exact: true }).last().click();
     await pageOf('controls').locator('.detailName', { hasText: 'Tap Anywhere' }).waitFor();
@@ -89,7 +89,7 @@ describe('controls page', () => {
 
   test('the key chosen in the key dialog survives the page drawing again before Continue', async () => {
     await mount('controls');
-    await pageOf('controls').locator('vlm-media-resources-view .card', { hasText: 'Tap Anywhere' }).click();
+    await pageOf('controls').locator('vlm-catalog-resources-view .card', { hasText: 'Tap Anywhere' }).click();
     await pageOf('controls').locator('.keyAdd[data-list="keyboard"]').click();
     const form = pageOf('controls').locator('#keyForm');
     await form.locator('lmcr-select[data-field="key"] #trigger').click();
@@ -105,7 +105,7 @@ describe('controls page', () => {
     const keyboard = Object.fromEntries(['enter', 'space', 'esc', 'ctrl', 'left', 'right', 'up', 'down'].map((key) => [key, { payload: { actions: { nextLine: {} } } }]));
     await page.evaluate((options) => window.__velmora.projectService.updateControlItem(options), { controlId, data: { keyboard } });
     await mount('controls');
-    await pageOf('controls').locator('vlm-media-resources-view .card', { hasText: 'Tap Anywhere' }).click();
+    await pageOf('controls').locator('vlm-catalog-resources-view .card', { hasText: 'Tap Anywhere' }).click();
     assert.deepEqual(await pageOf('controls').locator('.bindingList[data-list="keyboard"] .keyLabel').allTextContents(),
       ['Enter', 'Space', 'Escape', 'Ctrl', 'Left Arrow', 'Right Arrow', 'Up Arrow', 'Down Arrow']);
     await pageOf('controls').locator('.keyAdd[data-list="keyboard"]').click();

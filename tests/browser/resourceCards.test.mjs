@@ -35,7 +35,8 @@ before(async () => {
 });
 after(() => host?.close());
 
-const card = (view, id) => view.locator(`vlm-media-resources-view .card[data-id="${id}"]`);
+const card = (view, id, grid = 'vlm-media-resources-view') => view.locator(`${grid} .card[data-id="${id}"]`);
+const catalogCard = (view, id) => card(view, id, 'vlm-catalog-resources-view');
 
 describe('resource cards', () => {
   test('a sound card draws its stored waveform: quiet on the left, loud on the right', async () => {
@@ -77,26 +78,26 @@ describe('resource cards', () => {
   });
 
   test('layout cards show their type, and fragments a fragment mark', async () => {
-    const view = await host.mount('vlm-layouts', `vlm-media-resources-view .card[data-id="${ids.load}"]`);
+    const view = await host.mount('vlm-layouts', `vlm-catalog-resources-view .card[data-id="${ids.load}"]`);
     const cases = [
       { id: ids.adv, type: 'Dialogue ADV', marks: 0 },
       { id: ids.load, type: 'Save / Load', marks: 1 },
     ];
     for (const { id, type, marks } of cases) {
-      assert.equal(await card(view, id).locator('.layoutType').textContent(), type);
-      assert.equal(await card(view, id).locator('.fragmentMark').count(), marks);
+      assert.equal(await catalogCard(view, id).locator('.layoutType').textContent(), type);
+      assert.equal(await catalogCard(view, id).locator('.fragmentMark').count(), marks);
     }
-    assert.equal(await card(view, ids.load).locator('.fragmentMark').textContent(), 'Fragment');
+    assert.equal(await catalogCard(view, ids.load).locator('.fragmentMark').textContent(), 'Fragment');
   });
 
   test('animation cards show their type, property count and duration', async () => {
-    const view = await host.mount('vlm-animations', `vlm-media-resources-view .card[data-id="${ids.fade}"]`);
+    const view = await host.mount('vlm-animations', `vlm-catalog-resources-view .card[data-id="${ids.fade}"]`);
     const cases = [
       { id: ids.fade, figures: ['Transition', '2 properties', '1s'] },
       { id: ids.position, figures: ['Update', '2 properties', '300ms'] },
     ];
     for (const { id, figures } of cases) {
-      const shown = await Promise.all(['.animationType', '.animationProperties', '.animationDuration'].map((selector) => card(view, id).locator(selector).textContent()));
+      const shown = await Promise.all(['.animationType', '.animationProperties', '.animationDuration'].map((selector) => catalogCard(view, id).locator(selector).textContent()));
       assert.deepEqual(shown, figures);
     }
   });

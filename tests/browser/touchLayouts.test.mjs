@@ -125,7 +125,7 @@ describe('touch mode', () => {
     ]) {
       await show(route);
       const view = page.locator(tag);
-      const menuButton = view.locator('vlm-media-resources-view #menuButton');
+      const menuButton = view.locator('#menuButton');
       await menuButton.waitFor();
       assert.equal(await view.locator('.detail').count(), 0, `${tag}: no detail column`);
       assert.equal(await view.locator('#keyboardScope').count(), 0, `${tag}: no explorer column`);

@@ -8,7 +8,7 @@ import { grantingFolder, PAGE_HELPERS } from './pageScripts.mjs';
 export const windowHelpers = `${PAGE_HELPERS}
   const open = openRoute;
   const clickCard = async (page, name) => {
-    const card = await until(() => [...(page.shadowRoot.querySelector('vlm-media-resources-view')?.shadowRoot?.querySelectorAll('.card') ?? [])].find((c) => c.textContent.includes(name)), 'card ' + name);
+    const card = await until(() => [...(page.shadowRoot.querySelector('vlm-catalog-resources-view, vlm-media-resources-view')?.shadowRoot?.querySelectorAll('.card') ?? [])].find((c) => c.textContent.includes(name)), 'card ' + name);
     card.click();
     const header = await until(() => page.shadowRoot.querySelector('.detailName'), 'detail of ' + name);
     return header.textContent;

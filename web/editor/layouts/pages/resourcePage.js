@@ -8,7 +8,7 @@ import { createPageStore } from './pageStore.js';
 
 const GROUPS = {
   'lmcr-view w=1fg h=f': [{
-    'vlm-media-resources-view#groupview :navTitle=${title} :groups=${groups} :selectedItemId=${selectedItemId} :searchQuery=${searchQuery} :uploadText=${uploadText} :acceptedFileTypes=${acceptedFileTypes} :searchPlaceholder=${searchPlaceholder} showTagFilter=true :tagFilterOptions=${tagFilterOptions} :selectedTagFilterValues=${selectedTagFilterValues} :tagFilterPlaceholder=${tagFilterPlaceholder} :imageHeight=${imageHeight} :maxWidth=${maxWidth} :showZoomControls=${showZoomControls} :showSearch=${isDesktop} :showMenuButton=${isTouchMode} :itemContextMenuItems=${centerItemContextMenuItems}': [],
+    'vlm-catalog-resources-view#groupview :navTitle=${title} :groups=${groups} :selectedItemId=${selectedItemId} :searchQuery=${searchQuery} :addText=${uploadText} :searchPlaceholder=${searchPlaceholder} showTagFilter=true :tagFilterOptions=${tagFilterOptions} :selectedTagFilterValues=${selectedTagFilterValues} :tagFilterPlaceholder=${tagFilterPlaceholder} :showZoomControls=${showZoomControls} :showSearch=${isDesktop} :showMenuButton=${isTouchMode} :itemContextMenuItems=${centerItemContextMenuItems}': [],
   }],
 };
 
@@ -68,7 +68,7 @@ export function resourcePage(kind, componentName) {
         }),
         groupview: on({
           'item-click': 'handleCardClick', 'item-dblclick': 'handleCardDoubleClick', 'item-edit': 'handleCardEdit',
-          'item-delete': 'handleCardDelete', 'item-duplicate': 'handleCardDuplicate', 'upload-click': 'handleAddClick', 'search-input': 'handleSearchInput',
+          'item-delete': 'handleCardDelete', 'item-duplicate': 'handleCardDuplicate', 'add-click': 'handleAddClick', 'search-input': 'handleSearchInput',
           'tag-filter-change': 'handleTagFilterChange', 'tag-filter-add-option-click': 'handleTagFilterAddOptionClick',
           'menu-click': 'handleMobileFileExplorerOpen',
         }),

@@ -1,6 +1,6 @@
-// vlm-catalog-resources-view: colour, transform and layout cards (and plain named items) by folder.
+// vlm-catalog-resources-view: colour, transform, layout and animation cards (and plain named items) by folder.
 import { textOf } from '../../../ui/library/composites/composite.js';
-import { cardBase, cardFrame, cardGrid, cardLabel } from './cardGrid.js';
+import { cardBase, cardFrame, cardGrid } from './cardGrid.js';
 
 const HEX = /^#(?:[0-9a-f]{3}|[0-9a-f]{4}|[0-9a-f]{6}|[0-9a-f]{8})$/i;
 
@@ -10,6 +10,8 @@ const swatchOf = (hex) => {
   return `linear-gradient(${color}, ${color})`;
 };
 
+const propertiesText = (count) => (count === 1 ? '1 property' : `${count} properties`);
+
 function catalogCardView(card, selected) {
   const kind = textOf(card.cardKind);
   return {
@@ -18,6 +20,8 @@ function catalogCardView(card, selected) {
     transform: kind === 'transform' ? card.transform ?? card.item ?? {} : null,
     resolution: kind === 'transform' ? card.resolution : undefined,
     fileId: kind === 'layout' ? card.previewFileId ?? null : null,
+    typeLabel: textOf(card.layoutTypeLabel ?? card.animationTypeLabel), fragment: card.isFragment === true,
+    properties: propertiesText(Number(card.propertyCount) || 0), duration: textOf(card.durationText),
   };
 }
 
@@ -26,8 +30,20 @@ const CARD = cardFrame([
     '$elif card.kind == "transform"': [{ 'lmcr-view class=preview w=f av=c ah=c bgc=mu': [{ 'vlm-transform-thumbnail :item=${card.transform} :resolution=${card.resolution} w=193 h=109': [] }] }],
     '$elif card.kind == "layout"': [{ 'lmcr-view class=preview w=f ar=16/9 bgc=mu av=c ah=c': [
       { '$if card.fileId': [{ 'vlm-file-image :fileId=${card.fileId} w=f h=f': [] }] },
+    ] }],
+    '$elif card.kind == "animation"': [{ 'lmcr-view class=animationFigures w=f ar=16/9 bgc=mu d=v g=xs av=c ah=c': [
+      { 'lmcr-text s=md class=animationType': '${card.typeLabel}' },
+      { 'lmcr-text s=sm c=mu class=animationProperties': '${card.properties}' },
+      { 'lmcr-text s=sm c=mu class=animationDuration': '${card.duration}' },
     ] }] },
-  cardLabel,
+  { 'lmcr-view ph=sm pv=xs': [
+    { 'lmcr-view d=h av=c g=xs': [
+      { 'lmcr-text s=sm w=1fg class=cardName': '${card.name}' },
+      { '$if card.fragment': [{ 'lmcr-tag class=fragmentMark': 'Fragment' }] },
+    ] },
+    { '$if card.caption': [{ 'lmcr-text s=xs c=mu class=cardCaption': '${card.caption}' }] },
+    { '$if card.kind == "layout" && card.typeLabel': [{ 'lmcr-text s=xs c=mu class=layoutType': '${card.typeLabel}' }] },
+  ] },
 ]);
 
 export const catalogResourcesView = cardGrid({

@@ -43,13 +43,11 @@ function aspectOf(card, imageCardAspectRatio) {
   return textOf(imageCardAspectRatio) || textOf(card.previewAspectRatio) || '16 / 9';
 }
 
-/** What a card draws by its kind: a sound's waveform, a font's sample in its own face, an animation's figures, else its picture. */
+/** What a card draws by its kind: a sound's waveform, a font's sample in its own face, else its picture. */
 const kindOf = (card) => {
   const kind = textOf(card.cardKind);
-  return ['sound', 'font', 'animation'].includes(kind) ? kind : 'picture';
+  return ['sound', 'font'].includes(kind) ? kind : 'picture';
 };
-
-const propertiesText = (count) => (count === 1 ? '1 property' : `${count} properties`);
 
 function cardView(card, selected, lazy, imageCardAspectRatio) {
   return Object.freeze({
@@ -57,8 +55,6 @@ function cardView(card, selected, lazy, imageCardAspectRatio) {
     interactive: card.isInteractive !== false && !card.isProcessing, fileId: card.previewFileId ?? null, aspect: aspectOf(card, imageCardAspectRatio),
     waveformDataFileId: card.waveformDataFileId ?? null, fontFamily: textOf(card.fontFamily), fontFileId: card.fontFileId ?? null,
     previewText: textOf(card.previewText ?? 'Aa'),
-    typeLabel: textOf(card.layoutTypeLabel ?? card.animationTypeLabel), fragment: card.isFragment === true, layout: textOf(card.cardKind) === 'layout',
-    properties: propertiesText(Number(card.propertyCount) || 0), duration: textOf(card.durationText),
     lazy: String(lazy), caption: textOf(card.caption), borderColor: selected ? 'pr' : 'bo', selected: String(selected),
   });
 }
@@ -83,21 +79,12 @@ const CARD = {
     { 'lmcr-view w=f :ar=${card.aspect} bgc=mu av=c ah=c': [
       { '$if card.processing': [{ 'lmcr-text s=sm c=mu': 'Processing...' }],
         '$elif card.kind == "sound"': [{ 'vlm-waveform-visualizer class=waveform :waveformDataFileId=${card.waveformDataFileId} w=f h=f': [] }],
-        '$elif card.kind == "animation"': [{ 'lmcr-view class=animationFigures d=v g=xs av=c ah=c': [
-          { 'lmcr-text s=md class=animationType': '${card.typeLabel}' },
-          { 'lmcr-text s=sm c=mu class=animationProperties': '${card.properties}' },
-          { 'lmcr-text s=sm c=mu class=animationDuration': '${card.duration}' },
-        ] }],
         '$elif card.kind == "font"': [{ 'vlm-font-preview class=fontSample :previewText=${card.previewText} :fontFamily=${card.fontFamily} :fileId=${card.fontFileId} fontSize=48 lineHeight=1.2 width=f height=f showBorder=false': [] }],
         '$elif card.fileId': [{ 'vlm-file-image :fileId=${card.fileId} w=f h=f :lazy=${card.lazy}': [] }] },
     ] },
     { 'lmcr-view ph=sm pv=xs': [
-      { 'lmcr-view d=h av=c g=xs': [
-        { 'lmcr-text s=sm w=1fg class=cardName': '${card.name}' },
-        { '$if card.fragment': [{ 'lmcr-tag class=fragmentMark': 'Fragment' }] },
-      ] },
+      { 'lmcr-text s=sm class=cardName': '${card.name}' },
       { '$if card.caption': [{ 'lmcr-text s=xs c=mu class=cardCaption': '${card.caption}' }] },
-      { '$if card.layout': [{ 'lmcr-text s=xs c=mu class=layoutType': '${card.typeLabel}' }] },
     ] },
   ],
 };
