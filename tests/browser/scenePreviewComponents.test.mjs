@@ -61,7 +61,7 @@ test('a render that fails shows its message over the preview until a render succ
   const sceneId = await page.evaluate(() => window.__velmora.projectService.getRepositoryState().story.initialSceneId);
   const preview = await host.mount('vlm-vn-preview', '#previewHost', { sceneId, muted: true });
   await page.waitForFunction(() => !document.querySelector('#under-test vlm-vn-preview').shadowRoot.textContent.includes('Loading preview...'));
-  const overlay = preview.locator('[data-testid="vn-preview-render-error"]');
+  const overlay = preview.locator('[data-testid="render-error"]');
   assert.equal(await overlay.count(), 0);
   const withTitleElement = (element) => page.evaluate((extra) => {
     const service = window.__velmora.graphicsService;

@@ -6,6 +6,7 @@ import { sceneDocumentEditorLexical } from '../scenes/document/sceneDocumentEdit
 import { sceneEditorLexical } from '../scenes/editor/sceneEditorLexical.js';
 import { sceneEditorPreviewCanvas } from '../scenes/editor/sceneEditorPreviewCanvas.js';
 import { vnPreview } from '../scenes/editor/vnPreview.js';
+import { renderErrorOverlay } from '../previews/renderErrorOverlay.js';
 import { scenes } from '../scenes/map/scenes.js';
 import { whiteboard } from '../scenes/map/whiteboard.js';
 import { characters } from '../resources/characters/characters.js';
@@ -107,6 +108,7 @@ export const componentRegistry = {
     mobileSheet,
     mobileSidebar,
     projectCreateDialog,
+    renderErrorOverlay,
     resizablePanel,
     sceneDocumentEditorLexical,
     sceneEditorPreviewCanvas,

@@ -21,7 +21,7 @@ const COMPONENTS = {
   layoutEditPanel: ['constants', 'methods'], layoutEditorCanvas: ['methods'], layoutEditorPreview: ['constants'],
   layoutEditorSliderCreateDialog: ['constants', 'methods'], layoutEditorSpriteCreateDialog: ['constants', 'methods'],
   mediaResourcesView: ['methods'], mobileKeyboardToolbar: [], mobileSheet: [], mobileSidebar: [],
-  projectCreateDialog: ['methods'], resizablePanel: [], sceneDocumentEditorLexical: ['methods'],
+  projectCreateDialog: ['methods'], renderErrorOverlay: [], resizablePanel: [], sceneDocumentEditorLexical: ['methods'],
   sceneEditorPreviewCanvas: ['methods', '-handlers'], spritesheetPreview: [], squareImageCropDialog: ['methods'],
   squareImageCropper: ['methods'], stackedFileImages: [], systemActions: [], systemActionsDialogSurface: [],
   textStyleResourcesView: ['methods'], transformThumbnail: [], vnPreview: [], waveformVisualizer: [], whiteboard: [],

@@ -311,13 +311,14 @@ export function createGraphicsService({ subject, projectMediaOrigin } = {}) {
     return withSuppressedRenders(suppressRenderEffects, () => engine.handleActions(actions, eventContext));
   }
 
+  /** Draws the story's current state; a state the renderer refuses throws to the caller, which shows why. */
   function engineRenderCurrentState({ skipAudio = false, skipAnimations = false } = {}) {
     if (!engine || !renderer) return undefined;
     renderer.setAnimationPlaybackMode(skipAnimations ? 'manual' : 'auto');
     const state = engine.selectRenderState();
     let prepared = prepareEngineState(state, { skipAudio });
     if (skipAnimations) prepared = revealAtOnce({ ...prepared, animations: [] });
-    renderStateSafely(prepared);
+    renderer.render(prepared);
     return prepared;
   }
 

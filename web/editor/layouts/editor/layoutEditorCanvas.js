@@ -2,7 +2,9 @@
 // Frame drags and arrow keys go out on the application event bus ("border-drag-start/move/end" with the
 // pointer in canvas pixels, "layoutEditorCanvas.keyboardNavigationMoved"); the page turns them into element
 // changes. Each draw supersedes the one before; the selected element's measured size follows every draw.
+// A draw that fails shows its message over the canvas until one succeeds.
 import { composite } from '../../../ui/library/composites/composite.js';
+import { renderErrorText } from '../../previews/renderErrorOverlay.js';
 
 export const KEYBOARD_MOVED = 'layoutEditorCanvas.keyboardNavigationMoved';
 export const KEYBOARD_FINAL_SAVE_MS = 1000;
@@ -79,11 +81,13 @@ export const layoutEditorCanvas = composite({
         const state = renderState();
         if (!state || !current()) return false;
         runtime.graphicsService.render({ ...state, id: `layout-editor-${request}` });
+        this.deps.refs.renderError.message = '';
         sendMeasured(this.deps, runtime, selected);
         placeFrame(this.deps, runtime);
         return true;
       } catch (error) {
         console.error('[layoutEditorCanvas] render failed:', error);
+        if (current()) this.deps.refs.renderError.message = renderErrorText(error);
         return false;
       }
     },
@@ -102,12 +106,14 @@ export const layoutEditorCanvas = composite({
   template: [{ 'div#viewport class=viewport': [
     { 'div#canvas class=canvas data-testid=layout-editor-canvas': [] },
     { 'div#frame class=frame data-testid=layout-editor-frame': EDGES },
+    { 'vlm-render-error-overlay#renderError': [] },
   ] }],
   refs: {
     window: { eventListeners: { keydown: { handler: 'handleWindowKeyDown' } } },
     frame: { eventListeners: { pointerdown: { handler: 'handleFramePointerDown' } } },
     viewport: {},
     canvas: {},
+    renderError: {},
   },
   styles: {
     '.viewport': { position: 'relative', width: '100%', 'aspect-ratio': '16 / 9', background: '#000' },

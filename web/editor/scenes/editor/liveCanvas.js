@@ -3,6 +3,7 @@
 import { buildRuntimeProjectData, normalizeDialogues } from '../../../export/index.js';
 import { previewAssetMap, previewAssetsForObject } from '../../../graphics/service/previewAssets.js';
 import { frozenCopy } from '../../../runtime/index.js';
+import { renderErrorText } from '../../previews/renderErrorOverlay.js';
 
 export const RESOLUTION_MESSAGE = 'Project is missing required resolution settings.';
 export const ASSETS_MESSAGE = 'Failed to load some scene assets';
@@ -67,8 +68,9 @@ function sameShape(before, after) {
  * is kept while the repository state is the same and is only handed the changed lines; it starts afresh
  * when the state changes (after a save) or when another view (the full preview) took the engine. The files
  * a state needs are loaded before it is drawn, so resources added while the scene is open show at once.
+ * Each draw hands `showRenderError` the message of its failed render, or "" when it drew.
  */
-export function createLiveCanvas({ graphicsService, fileUrl, warn }) {
+export function createLiveCanvas({ graphicsService, fileUrl, warn, showRenderError }) {
   let ready = null;
   let running = null;
   let waiting = null;
@@ -95,6 +97,16 @@ export function createLiveCanvas({ graphicsService, fileUrl, warn }) {
     else graphicsService.initVelmoraEngine(data, { persistence: false, suppressRenderEffects: true, enableGlobalKeyboardBindings: false });
   }
 
+  function renderCurrentState() {
+    try {
+      graphicsService.engineRenderCurrentState({ skipAudio: true, skipAnimations: true });
+      showRenderError('');
+    } catch (error) {
+      console.error('[sceneEditor] canvas render failed:', error);
+      showRenderError(renderErrorText(error));
+    }
+  }
+
   async function draw({ state, sceneId, sectionId, lineId, lines, presentation }) {
     await ready;
     const { data, base, lines: runtimeLines } = runtimeData({ state, sceneId, sectionId, lines });
@@ -104,7 +116,7 @@ export function createLiveCanvas({ graphicsService, fileUrl, warn }) {
     start(data, base);
     if (lineId) graphicsService.engineHandleActions({ jumpToLine: { sectionId, lineId } }, {}, { suppressRenderEffects: true });
     if (presentation) graphicsService.engineHandleActions(presentation, {}, { suppressRenderEffects: true });
-    graphicsService.engineRenderCurrentState({ skipAudio: true, skipAnimations: true });
+    renderCurrentState();
     const changes = same ? shown.changes : graphicsService.engineSelectSectionLineChanges({ sectionId, includePresentationState: true }) ?? [];
     shown = { data: graphicsService.getProjectData(), base, lines: runtimeLines, changes, sectionId, overlaid: Boolean(presentation) };
     return changes;

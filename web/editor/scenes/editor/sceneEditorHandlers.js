@@ -31,7 +31,10 @@ function createRuntime(deps) {
       },
       alert: alertOf(deps, 'Error'),
     }),
-    canvas: createLiveCanvas({ graphicsService: deps.graphicsService, fileUrl, warn: alertOf(deps, 'Warning') }),
+    canvas: createLiveCanvas({
+      graphicsService: deps.graphicsService, fileUrl, warn: alertOf(deps, 'Warning'),
+      showRenderError: (message) => deps.refs.previewCanvas?.showRenderError({ message }),
+    }),
     gutterFiles: createGutterFiles({
       fileUrl,
       onLookup: (resolveFileUrl) => {

@@ -5,6 +5,7 @@
 import { buildRuntimeProjectData } from '../../../export/index.js';
 import { previewAssetMap, previewAssetsForScene } from '../../../graphics/service/previewAssets.js';
 import { composite, send } from '../../../ui/library/composites/composite.js';
+import { renderErrorText } from '../../previews/renderErrorOverlay.js';
 
 /** Loads the files of the scene and of every scene it can reach; a failure warns and the story still plays. */
 async function loadAssets(deps, projectData, sceneId) {
@@ -35,9 +36,7 @@ async function storyState(deps) {
 }
 
 function showRenderError(deps, message) {
-  if (closed.has(deps.store) || deps.store.getState().renderError === message) return;
-  deps.store.setRenderError({ message });
-  deps.render();
+  if (!closed.has(deps.store) && deps.refs.renderError) deps.refs.renderError.message = message;
 }
 
 async function startPreview(deps) {
@@ -54,10 +53,10 @@ async function startPreview(deps) {
     persistence: false,
     enableGlobalKeyboardBindings: true,
     onRenderState: () => {
-      showRenderError(deps, null);
+      showRenderError(deps, '');
       reportCurrentLine(deps);
     },
-    onRenderError: (error) => showRenderError(deps, String(error?.message ?? error)),
+    onRenderError: (error) => showRenderError(deps, renderErrorText(error)),
   });
   if (sectionId && lineId) deps.graphicsService.engineHandleActions({ jumpToLine: { sectionId, lineId } }, {});
   reportCurrentLine(deps);
@@ -70,24 +69,19 @@ export const vnPreview = composite({
     'div class=preview': [
       { 'div#previewHost class=previewHost data-testid=vn-preview-canvas': [] },
       { '$if loading': [{ 'span class=loading': 'Loading preview...' }] },
-      { '$if renderError': [{ 'div class=renderError data-testid=vn-preview-render-error': '${renderError}' }] },
+      { 'vlm-render-error-overlay#renderError': [] },
     ],
   }],
-  refs: { previewHost: {} },
+  refs: { previewHost: {}, renderError: {} },
   styles: {
     '.preview': { position: 'relative', width: '100%' },
     '.previewHost': { width: '100%', 'aspect-ratio': 'var(--scene-aspect, 16 / 9)', background: '#000' },
-    '.renderError': {
-      position: 'absolute', left: '0', right: '0', bottom: '0', padding: '8px 12px', color: '#fff', background: 'rgba(160, 0, 0, 0.85)',
-      'white-space': 'pre-wrap', 'pointer-events': 'none',
-    },
     '.loading': { position: 'absolute', inset: '0', display: 'flex', 'align-items': 'center', 'justify-content': 'center', color: '#fff' },
   },
   store: {
-    createInitialState: () => ({ loading: true, renderError: null }),
-    selectViewData: ({ state }) => ({ loading: state.loading, renderError: state.renderError }),
+    createInitialState: () => ({ loading: true }),
+    selectViewData: ({ state }) => ({ loading: state.loading }),
     setLoaded: ({ state }) => { state.loading = false; },
-    setRenderError: ({ state }, { message }) => { state.renderError = message; },
   },
   handlers: {
     handleBeforeMount: (deps) => () => { closed.add(deps.store); },
