@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "src/serving/http_head.hpp"
+#include "src/serving/waiting_connections.hpp"
 #include "src/stop.hpp"
 
 namespace fs = std::filesystem;
@@ -30,6 +32,9 @@ constexpr int CLIENT_WRITE_TIMEOUT_SECONDS = 300;
 // thread then reads the request at once instead of sleeping a second time until it comes.
 constexpr int DEFER_ACCEPT_SECONDS = 5;
 constexpr auto ACCEPT_RETRY_DELAY = std::chrono::milliseconds(25);
+// How often parked connections are looked at again for their head timeout, or for a free place to be
+// answered.
+constexpr auto PARKED_POLL_INTERVAL = std::chrono::milliseconds(250);
 constexpr std::string_view TEXT_PLAIN = "text/plain; charset=utf-8";
 
 using ExtraHeaders = std::vector<std::pair<std::string, std::string>>;
@@ -128,6 +133,9 @@ struct ProjectMediaServerState::Acceptors {
   std::size_t accepting = 0;  // threads with the turn to accept
   std::size_t answering = 0;
   std::vector<Idle*> idle;  // the most recently idle last
+  // Connections accepted before their request came (TCP_DEFER_ACCEPT hands them over after a while
+  // regardless): they wait here without a thread, watched by one thread of their own.
+  http_head::WaitingConnections parked;
 };
 
 namespace {
@@ -203,6 +211,49 @@ void answer(const std::shared_ptr<Acceptors>& acceptors, int socket, bool alone)
   // An answer that never waited leaves the turn to this thread, which takes it again.
 }
 
+// Whether the request on a just accepted connection has begun to arrive (or its peer has gone).
+bool request_arrived(int socket) {
+  char byte;
+  return recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) >= 0 || (errno != EAGAIN && errno != EINTR);
+}
+
+void answer_parked(const std::shared_ptr<Acceptors>& acceptors, int socket) {
+  int blocking = 0;
+  if (ioctl(socket, FIONBIO, &blocking) == 0)
+    run_connection(socket, acceptors->settings);
+  else
+    close(socket);
+  std::lock_guard lock(acceptors->mutex);
+  --acceptors->answering;
+}
+
+// Hands each parked connection whose request has begun to a thread of its own, as long as the server
+// answers fewer than its limit.
+void watch_parked(std::shared_ptr<Acceptors> acceptors) {
+  for (;;) {
+    std::size_t free;
+    {
+      std::lock_guard lock(acceptors->mutex);
+      if (acceptors->stopping) return;
+      free = http_head::MAX_CONNECTIONS_PER_SERVER -
+             std::min(acceptors->answering, http_head::MAX_CONNECTIONS_PER_SERVER);
+    }
+    // Nothing parked: nothing can expire, and a newly parked connection wakes the wait.
+    auto interval = acceptors->parked.size() == 0 ? std::chrono::milliseconds(-1) : PARKED_POLL_INTERVAL;
+    for (int socket : acceptors->parked.next_ready(-1, interval, free)) {
+      {
+        std::lock_guard lock(acceptors->mutex);
+        ++acceptors->answering;
+      }
+      if (http_head::start_detached_thread([acceptors, socket] { answer_parked(acceptors, socket); }) != 0) {
+        close(socket);
+        std::lock_guard lock(acceptors->mutex);
+        --acceptors->answering;
+      }
+    }
+  }
+}
+
 // `called`: this thread was started with the turn to accept already given to it.
 void accept_and_answer(std::shared_ptr<Acceptors> acceptors, bool called) {
   Acceptors::Idle self;
@@ -232,6 +283,11 @@ void accept_and_answer(std::shared_ptr<Acceptors> acceptors, bool called) {
     if (socket < 0) {
       // Back off so that a lasting failure (out of descriptors) does not spin.
       if (accept_error != EINTR) std::this_thread::sleep_for(ACCEPT_RETRY_DELAY);
+      continue;
+    }
+    // An idle client must not hold a thread, nor a place among the connections answered.
+    if (!request_arrived(socket)) {
+      acceptors->parked.adopt(socket);
       continue;
     }
     answer(acceptors, socket, alone);
@@ -328,7 +384,9 @@ std::shared_ptr<ProjectMediaServerState> ProjectMediaServerState::create(std::st
   acceptors->listener = std::move(listener);
   acceptors->settings = {"127.0.0.1:" + port, std::move(allowed_origin)};
   acceptors->accepting = 1;  // given to the first thread
-  if (start_acceptor(acceptors) != 0) stop("failed to spawn thread");
+  if (start_acceptor(acceptors) != 0 ||
+      http_head::start_detached_thread([acceptors] { watch_parked(acceptors); }) != 0)
+    stop("failed to spawn thread");
   state->acceptors_ = std::move(acceptors);
   state->origin_ = "http://127.0.0.1:" + port;
   return state;
@@ -345,6 +403,7 @@ ProjectMediaServerState::~ProjectMediaServerState() {
     }
   }
   shutdown(acceptors_->listener.get(), SHUT_RDWR);  // the waiting accept returns
+  acceptors_->parked.wake();
 }
 
 }  // namespace app_lib::project_media_server

@@ -62,6 +62,48 @@ test('3,000 idle clients of a preview server leave SQL, file commands and other 
   }
 });
 
+// Server-side connections to `port` still held back by the kernel until their request comes (SYN_RECV).
+const heldBackConnections = async (port) => (await readFile('/proc/net/tcp', 'utf8')).split('\n').slice(1)
+  .map((row) => row.trim().split(/\s+/))
+  .filter(([, local, , state]) => local && parseInt(local.split(':')[1], 16) === port && state === '03').length;
+
+test('3,000 clients idle on the media server, each handed over to it, leave SQL, file commands and media requests working', async () => {
+  const host = await startHost({ grants: [picked] });
+  const project = path.join(picked, 'project');
+  await mkdir(path.join(project, 'files'), { recursive: true });
+  await writeFile(path.join(project, 'project.db'), '');
+  await writeFile(path.join(project, 'files', 'image'), 'PNGDATA');
+  try {
+    execFileSync('prlimit', ['--pid', String(host.pid), '--nofile=1024:1024']);
+    const origin = await host.invoke('get_project_media_server_origin');
+    const port = Number(new URL(origin).port);
+    const sockets = await idleClients(port, 3000);
+    const closed = () => sockets.filter((socket) => socket.closed || socket.destroyed).length;
+    try {
+      // The kernel hands an idle connection over only after a few seconds; wait until every one has been, and
+      // the server has let go of all it does not keep waiting.
+      for (let round = 0; round < 600 && ((await heldBackConnections(port)) > 0 || closed() < 3000 - 128 - 64); round++) {
+        await new Promise((resolve) => { setTimeout(resolve, 100); });
+      }
+      assert.equal(await heldBackConnections(port), 0);
+      const db = `sqlite:${path.join(picked, 'media.db')}`;
+      await host.invoke('plugin:sql|load', { db });
+      await host.invoke('plugin:sql|execute', { db, query: 'CREATE TABLE kept (value TEXT)', values: [] });
+      assert.deepEqual(await host.invoke('plugin:sql|select', { db, query: 'SELECT COUNT(*) AS n FROM kept', values: [] }), [{ n: 0 }]);
+      assert.ok((await host.invoke('plugin:fs|read_dir', { path: picked })).some((entry) => entry.name === 'media.db'));
+      for (let i = 0; i < 3; i++) {
+        const media = await fetch(`${origin}/asset.png?path=${encodeURIComponent(path.join(project, 'files', 'image'))}`);
+        assert.deepEqual([media.status, await media.text()], [200, 'PNGDATA']);
+      }
+    } finally {
+      sockets.forEach((socket) => socket.destroy());
+    }
+  } finally {
+    await host.close();
+    await rm(project, { recursive: true, force: true });
+  }
+});
+
 test('start-up raises the soft descriptor limit to the hard limit', async () => {
   const host = await startHost({ launcher: ['prlimit', '--nofile=1024:4096', '--'] });
   try {
