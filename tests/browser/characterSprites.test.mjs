@@ -1,6 +1,7 @@
 // The character sprites page in headless Chromium through the host: reached from a character's query, it stores
 // uploads into that character's sprites, offers the character's own sprite tags, shows a sprite full size until
-// Escape, refuses to delete a sprite a story line shows, and says when the character does not exist.
+// Escape, refuses to delete a sprite a story line shows, says when the character does not exist, and leads back
+// to the characters page by its back button.
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -87,5 +88,14 @@ describe('character sprites page', () => {
     await page.locator('vlm-characters').waitFor({ state: 'attached' });
     await openSpritesOf('no-such-character');
     await spritesPage().getByText('Character not found.', { exact: true }).waitFor();
+  });
+
+  test('the back button of the sprites header returns to the characters page, with the project kept', async () => {
+    await openSpritesOf(characterId);
+    await spritesPage().locator('vlm-media-resources-view #backButton').click();
+    await page.locator('vlm-characters').waitFor({ state: 'attached' });
+    const at = await page.evaluate(() => ({ path: window.location.pathname, p: window.__velmora.appService.getPayload().p }));
+    assert.equal(at.path, '/project/characters');
+    assert.ok(at.p, 'the project stays in the address');
   });
 });

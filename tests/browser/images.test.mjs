@@ -145,12 +145,16 @@ describe('uploads', () => {
   });
 
   test('a search for "(" is plain text and a search for a missing name says so', async () => {
-    const search = groupView().locator('#search input');
+    // The search sits in the filter popover, behind the header's filter button.
+    await groupView().locator('#filterButton').click();
+    const search = groupView().locator('#headerPopover #search input');
     await search.fill('(');
     await groupView().locator('.emptyText', { hasText: 'No items found matching "("' }).waitFor();
     await search.fill('<b>wide');
     await groupView().locator('.card .cardName', { hasText: '<b>Wide</b>' }).waitFor();
     await search.fill('');
+    await page.keyboard.press('Escape');
+    await groupView().locator('#headerPopover').waitFor({ state: 'detached' });
   });
 });
 

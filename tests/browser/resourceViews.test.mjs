@@ -103,8 +103,10 @@ describe('media grid in scale mode', () => {
     assert.equal(Math.round((await card.boundingBox()).width), 300);
     await grid.evaluate((element) => element.zoomIn());
     await page.waitForFunction(() => Math.round(document.querySelector('#under-test vlm-media-resources-view').shadowRoot.querySelector('.card').getBoundingClientRect().width) === 330);
-    await grid.locator('#zoomOut').click();
-    await grid.locator('#zoomOut').click();
+    // The zoom controls sit in a popover behind the header's zoom button, and it stays open while zooming.
+    await grid.locator('#zoomButton').click();
+    await grid.locator('#headerPopover #zoomOut').click();
+    await grid.locator('#headerPopover #zoomOut').click();
     await page.waitForFunction(() => Math.round(document.querySelector('#under-test vlm-media-resources-view').shadowRoot.querySelector('.card').getBoundingClientRect().width) === 270);
   });
 });

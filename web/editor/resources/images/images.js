@@ -22,7 +22,7 @@ export const images = mediaResourcePage({
   componentName: 'vlm-images',
   slotPrefix: 'image',
   itemsPerRowConfigKey: 'groupImagesView.itemsPerRow',
-  groupAttributes: ' :imageHeight=${imageHeight} :maxWidth=${maxWidth} lazyImageCards=true',
+  groupAttributes: ' :imageHeight=${imageHeight} :maxWidth=${maxWidth} lazyImageCards=true searchInFilterPopover=true',
   detailSlots: [DETAIL_IMAGE],
   editFileContent: EDIT_IMAGE,
   overlays: [PREVIEW],

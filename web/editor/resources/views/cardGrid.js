@@ -2,7 +2,7 @@
 // with search, tag filter and optionally zoom, an add button per group, a card menu and progressive drawing.
 // Each grid brings its card template, card view, texts and menu; the rest is shared here.
 import { composite, flag, list, send, textOf } from '../../../ui/library/composites/composite.js';
-import { GRID_HEADER, cardMenuHandlers, countOf, groupsOf, progressReducers, restartAndDraw, stopMore } from './gridParts.js';
+import { GRID_HEADER, cardMenuHandlers, closedHeaderPopover, countOf, groupsOf, progressReducers, restartAndDraw, stopMore } from './gridParts.js';
 import { FIRST_CARDS, MAX_ZOOM, MIN_ZOOM, itemsPerRowOf, limitCards, zoomLevelOf } from './mediaGrid.js';
 
 function zoomBy(deps, step) {
@@ -109,7 +109,7 @@ export function cardGrid({ name, card: cardTemplate, cardView, noun, addText, me
       '.cardName': { 'white-space': 'nowrap', overflow: 'hidden', 'text-overflow': 'ellipsis' },
     },
     store: {
-      createInitialState: () => ({ limit: FIRST_CARDS, signature: '', zoomLevel: 1, menu: { open: false, x: 0, y: 0, itemId: undefined } }),
+      createInitialState: () => ({ limit: FIRST_CARDS, signature: '', zoomLevel: 1, menu: { open: false, x: 0, y: 0, itemId: undefined }, headerPopover: closedHeaderPopover() }),
       ...progressReducers,
       setZoomLevel: ({ state }, { zoomLevel }) => { state.zoomLevel = zoomLevelOf(zoomLevel); },
       selectViewData: ({ state, props }) => {
@@ -126,7 +126,8 @@ export function cardGrid({ name, card: cardTemplate, cardView, noun, addText, me
           showSearch: flag(props.showSearch, true), showTagFilter: flag(props.showTagFilter),
           tagFilterOptions: list(props.tagFilterOptions), selectedTagFilterValues: list(props.selectedTagFilterValues),
           tagFilterPlaceholder: textOf(props.tagFilterPlaceholder ?? 'Filter tags'), tagAddOption: { label: 'Add tag' },
-          showZoom: zoom && flag(props.showZoomControls),
+          showZoom: zoom && flag(props.showZoomControls), zoomInPopover: false, showBackButton: false, searchInPopover: false,
+          headerPopover: state.headerPopover,
           slider: { min: String(MIN_ZOOM), max: String(MAX_ZOOM), step: '0.1', value: String(state.zoomLevel) },
           columns: columnsOf(props, state.zoomLevel, cardWidth),
           canAdd: flag(props.canAdd, true), addLabel: textOf(props.addText) || addText,

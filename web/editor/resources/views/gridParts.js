@@ -5,17 +5,29 @@ import { FIRST_CARDS, cardSignature, nextCardLimit } from './mediaGrid.js';
 
 const frames = new WeakMap(); // store -> pending animation frame
 
-/** The header of every resource grid: menu button, title, search, tag filter and zoom, each when asked for. */
+const SEARCH = { 'lmcr-input#search w=180 :value=${searchQuery} :placeholder=${searchPlaceholder}': [] };
+const ZOOM = { 'lmcr-view d=h av=c g=xs w=180': [
+  { 'lmcr-svg#zoomOut svg=chevron-left wh=16 cur=pointer': [] },
+  { 'lmcr-slider#zoomSlider :min=${slider.min} :max=${slider.max} :step=${slider.step} :value=${slider.value} w=1fg': [] },
+  { 'lmcr-svg#zoomIn svg=chevron-right wh=16 cur=pointer': [] },
+] };
+
+/**
+ * The header of every resource grid: back and menu buttons, title, search, tag filter and zoom, each when asked
+ * for. The search can sit in a filter popover and the zoom in a zoom popover, each behind its own button.
+ */
 export const GRID_HEADER = { 'lmcr-view d=h wrap av=c g=sm ph=md pv=sm bwb=xs bc=bo': [
+        { '$if showBackButton': [{ 'lmcr-svg#backButton svg=chevron-left wh=20 cur=pointer': [] }] },
         { '$if showMenuButton': [{ 'lmcr-svg#menuButton svg=menu wh=20 cur=pointer': [] }] },
         { 'lmcr-text s=lg': '${navTitle}' },
         { 'lmcr-view w=1fg': [] },
-        { '$if showSearch': [{ 'lmcr-input#search w=180 :value=${searchQuery} :placeholder=${searchPlaceholder}': [] }] },
+        { '$if showSearch && !searchInPopover': [SEARCH] },
+        { '$if showSearch && searchInPopover': [{ 'lmcr-svg#filterButton svg=search wh=20 cur=pointer': [] }] },
         { '$if showTagFilter': [{ 'lmcr-tag-select#tagFilter w=180 :options=${tagFilterOptions} :selectedValues=${selectedTagFilterValues} :placeholder=${tagFilterPlaceholder} :addOption=${tagAddOption}': [] }] },
-        { '$if showZoom': [{ 'lmcr-view d=h av=c g=xs w=180': [
-          { 'lmcr-svg#zoomOut svg=chevron-left wh=16 cur=pointer': [] },
-          { 'lmcr-slider#zoomSlider :min=${slider.min} :max=${slider.max} :step=${slider.step} :value=${slider.value} w=1fg': [] },
-          { 'lmcr-svg#zoomIn svg=chevron-right wh=16 cur=pointer': [] },
+        { '$if showZoom && !zoomInPopover': [ZOOM] },
+        { '$if showZoom && zoomInPopover': [{ 'lmcr-svg#zoomButton svg=settings wh=20 cur=pointer': [] }] },
+        { '$if headerPopover.open': [{ 'lmcr-popover#headerPopover open :x=${headerPopover.x} :y=${headerPopover.y} place=bs': [
+          { 'lmcr-view slot=content p=sm': [{ '$if headerPopover.kind == "filter"': [SEARCH], '$else': [ZOOM] }] },
         ] }] },
       ] };
 
@@ -61,6 +73,8 @@ export function restartAndDraw(deps) {
   scheduleMore(deps);
 }
 
+export const closedHeaderPopover = () => ({ open: false, kind: '', x: 0, y: 0 });
+
 export const progressReducers = {
   setLimit: ({ state }, { limit }) => { state.limit = limit; },
   restartIfChanged: ({ state }, { signature }) => {
@@ -69,7 +83,33 @@ export const progressReducers = {
     state.limit = Math.max(FIRST_CARDS, state.limit);
   },
   openMenu: ({ state }, menu) => { state.menu = { open: true, ...menu }; },
+  openHeaderPopover: ({ state }, { kind, x, y }) => { state.headerPopover = { open: true, kind, x, y }; },
+  closeHeaderPopover: ({ state }) => { state.headerPopover = closedHeaderPopover(); },
   closeMenu: ({ state }) => { state.menu.open = false; },
+};
+
+/** The header's buttons: back goes out as "back-click"; filter and zoom open their popover below the button. */
+export const headerHandlers = {
+  handleBackButton: (deps) => send(deps, 'back-click', {}),
+  handleFilterButton: (deps, { _event }) => openHeaderPopover(deps, 'filter', _event),
+  handleZoomButton: (deps, { _event }) => openHeaderPopover(deps, 'zoom', _event),
+  handleHeaderPopoverClose: (deps) => {
+    deps.store.closeHeaderPopover();
+    deps.render();
+  },
+};
+
+function openHeaderPopover(deps, kind, event) {
+  const box = event.currentTarget.getBoundingClientRect();
+  deps.store.openHeaderPopover({ kind, x: box.left, y: box.bottom });
+  deps.render();
+}
+
+export const HEADER_REFS = {
+  backButton: { eventListeners: { click: { handler: 'handleBackButton' } } },
+  filterButton: { eventListeners: { click: { handler: 'handleFilterButton' } } },
+  zoomButton: { eventListeners: { click: { handler: 'handleZoomButton' } } },
+  headerPopover: { eventListeners: { close: { handler: 'handleHeaderPopoverClose' } } },
 };
 
 /** The card menu: opened on a live card's right click; a picked value goes out as its event with the card. */

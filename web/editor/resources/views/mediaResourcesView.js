@@ -1,7 +1,10 @@
 // vlm-media-resources-view: the media cards of a page grouped by folder, with search, tag filter, zoom by
 // columns, uploads by button or drop, and progressive drawing.
 import { composite, flag, list, send, textOf } from '../../../ui/library/composites/composite.js';
-import { GRID_HEADER, cardMenuHandlers, groupsOf, progressReducers, restartAndDraw, scheduleMore, signatureOf, stopMore } from './gridParts.js';
+import {
+  GRID_HEADER, HEADER_REFS, cardMenuHandlers, closedHeaderPopover, groupsOf, headerHandlers, progressReducers, restartAndDraw, scheduleMore, signatureOf,
+  stopMore,
+} from './gridParts.js';
 import {
   FIRST_CARDS, MAX_ZOOM, MIN_ZOOM, emptyTextOf, itemsPerRowOf, limitCards, scaledColumns, sliderToColumns, splitAccepted,
   zoomLevelOf,
@@ -130,6 +133,7 @@ export const mediaResourcesView = composite({
     ],
   }, { '$if menu.open': [{ 'lmcr-dropdown-menu#cardMenu open :items=${menu.items} :x=${menu.x} :y=${menu.y}': [] }] }],
   refs: {
+    ...HEADER_REFS,
     search: { eventListeners: { 'value-input': { handler: 'handleSearchInput' } } },
     tagFilter: { eventListeners: { 'value-change': { handler: 'handleTagFilterChange' }, 'add-option-click': { handler: 'handleTagFilterAdd' } } },
     menuButton: { eventListeners: { click: { handler: 'handleMenuButton' } } },
@@ -153,7 +157,10 @@ export const mediaResourcesView = composite({
     '.cardName': { 'white-space': 'nowrap', overflow: 'hidden', 'text-overflow': 'ellipsis' },
   },
   store: {
-    createInitialState: () => ({ limit: FIRST_CARDS, signature: '', columns: null, zoomLevel: 1, collapsed: [], menu: { open: false, x: 0, y: 0, itemId: undefined } }),
+    createInitialState: () => ({
+      limit: FIRST_CARDS, signature: '', columns: null, zoomLevel: 1, collapsed: [], menu: { open: false, x: 0, y: 0, itemId: undefined },
+      headerPopover: closedHeaderPopover(),
+    }),
     ...progressReducers,
     setColumns: ({ state }, { columns }) => { state.columns = columns; },
     setZoomLevel: ({ state }, { zoomLevel }) => { state.zoomLevel = zoomLevelOf(zoomLevel); },
@@ -180,7 +187,8 @@ export const mediaResourcesView = composite({
         showSearch: flag(props.showSearch, true), showTagFilter: flag(props.showTagFilter),
         tagFilterOptions: list(props.tagFilterOptions), selectedTagFilterValues: list(props.selectedTagFilterValues),
         tagFilterPlaceholder: textOf(props.tagFilterPlaceholder ?? 'Filter tags'), tagAddOption: { label: 'Add tag' },
-        showZoom: flag(props.showZoomControls) && !mobile,
+        showZoom: flag(props.showZoomControls) && !mobile, zoomInPopover: flag(props.zoomInPopover, true),
+        showBackButton: flag(props.showBackButton), searchInPopover: flag(props.searchInFilterPopover), headerPopover: state.headerPopover,
         slider: scaleMode(props) ? { min: String(MIN_ZOOM), max: String(MAX_ZOOM), step: '0.1', value: String(state.zoomLevel) }
           : { min: '1', max: '12', step: '1', value: String(13 - columns) },
         columns: mobile ? 'repeat(1, minmax(0, 1fr))' : scaleMode(props) ? scaledColumns(groups, state.zoomLevel, props.maxWidth)
@@ -210,6 +218,7 @@ export const mediaResourcesView = composite({
         restartAndDraw(deps);
       });
     },
+    ...headerHandlers,
     handleSearchInput: (deps, { _event }) => send(deps, 'search-input', { value: _event.detail?.value ?? '' }),
     handleTagFilterChange: (deps, { _event }) => send(deps, 'tag-filter-change', { values: _event.detail?.values ?? [] }),
     handleTagFilterAdd: (deps) => send(deps, 'tag-filter-add-option-click', {}),
