@@ -87,3 +87,36 @@ test('the projects page, a project page and the crop dialog in the window', asyn
     fs.rmSync(projectDir, { recursive: true, force: true });
   }
 });
+
+test('the help button in the window covers nothing of the scene map and opens the map\'s help page', async () => {
+  const projectDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-window-help-'));
+  try {
+    const [result] = await runWindow([{ eval: `while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20));
+        ${PAGE_HELPERS}
+        const { appService } = window.__velmora;
+        const created = await appService.createNewProject({ name: 'Window Story', description: '', projectPath: ${JSON.stringify(projectDir)}, template: 'default' });
+        await openRoute('/project/scenes', { p: created.id }, 'vlm-whiteboard');
+        const minimap = await until(() => deepFind('.minimap'));
+        await settle();
+        const root = deepFind('vlm-app').shadowRoot;
+        const help = root.querySelector('.help').getBoundingClientRect();
+        const middle = (box) => [box.left + box.width / 2, box.top + box.height / 2];
+        // What a click at each point reaches, through the open shadow roots.
+        const reached = (x, y) => {
+          let hit = document.elementFromPoint(x, y);
+          while (hit?.shadowRoot?.elementFromPoint(x, y) && hit.shadowRoot.elementFromPoint(x, y) !== hit) hit = hit.shadowRoot.elementFromPoint(x, y);
+          return hit;
+        };
+        const corners = [[help.left + 16, help.top + 16], [help.left + 16, help.bottom - 16], [help.right - 16, help.top + 16], [help.right - 16, help.bottom - 16]];
+        const minimapShown = reached(...middle(minimap.getBoundingClientRect())) === minimap;
+        const opened = [];
+        appService.openUrl = async (url) => { opened.push(url); };
+        reached(...middle(help)).dispatchEvent(new MouseEvent('click', { bubbles: true, composed: true }));
+        return { minimapShown, helpOnTop: corners.every((point) => reached(...point)?.classList.contains('help')), opened };` },
+    { snapshot: 'build/shell-help-button.png' }], { prepare: grantingFolder(projectDir), timeoutMs: 120000 });
+    assert.ok(result.ok, result.error);
+    assert.deepEqual(result.value, { minimapShown: true, helpOnTop: true, opened: ['https://velmora.app/docs/scene-map/'] });
+  } finally {
+    fs.rmSync(projectDir, { recursive: true, force: true });
+  }
+});

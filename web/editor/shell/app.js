@@ -123,7 +123,8 @@ export const app = composite({
   styles: {
     '.app': { display: 'flex', width: '100vw', height: '100vh', overflow: 'hidden', background: 'var(--background)', color: 'var(--foreground)' },
     '.sidebar': { flex: '0 0 64px' },
-    '.content': { position: 'relative', width: '100vw', height: '100vh', overflow: 'auto' },
+    // Pages keep this much of their bottom right free of controls, so the help button covers nothing.
+    '.content': { position: 'relative', width: '100vw', height: '100vh', overflow: 'auto', '--vlm-help-clearance': '104px' },
     '.content[data-layout="sidebar"]': { width: 'calc(100vw - 64px)' },
     '.content[data-layout="tabs"]': { height: 'calc(100vh - 64px - env(safe-area-inset-bottom, 0px))' },
     '.loading': { display: 'flex', 'flex-direction': 'column', gap: '8px', 'align-items': 'center', 'justify-content': 'center', height: '100%' },

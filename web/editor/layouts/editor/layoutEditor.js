@@ -50,7 +50,11 @@ export const layoutEditor = {
       '.tree': { 'max-height': '70%', overflow: 'auto' },
       '.explorerEmpty': { flex: '1', 'min-height': '40px' },
       '.stage': { flex: '1', 'min-width': '0', display: 'flex', 'align-items': 'center', 'justify-content': 'center' },
-      '.panel': { width: '260px', display: 'flex', 'flex-direction': 'column', gap: '6px', padding: '8px', 'border-left': '1px solid var(--border)', 'overflow-y': 'auto' },
+      // The panel ends above the help button, so none of its fields scroll under it.
+      '.panel': {
+        width: '260px', display: 'flex', 'flex-direction': 'column', gap: '6px', padding: '8px', 'border-left': '1px solid var(--border)', 'overflow-y': 'auto',
+        'margin-bottom': 'var(--vlm-help-clearance, 0px)',
+      },
     },
   },
   store: createEditorStore(),

@@ -28,7 +28,7 @@ const DETAIL_BODY = [
     { 'lmcr-tag-select#detailTags slot=character-tags :options=${tagFilterOptions} :selectedValues=${selectedItemTagIds} :draftSelectedValues=${detailTagDraftValues} :open=${isDetailTagSelectOpen} :addOption=${detailTagAddOption} placeholder="Select tags"': [] },
     { 'lmcr-view slot=character-sprite-groups d=v g=sm': [GROUP_CARDS('selectedGroupCards', 'detailGroup')] },
   ] },
-  { '$if isFolderSelected': [], '$else': [{ 'lmcr-view p=md': [{ 'lmcr-button#spritesButton v=se data-testid=sprites-button': 'Sprites' }] }] },
+  { '$if isFolderSelected': [], '$else': [{ 'lmcr-view class=spritesRow p=md': [{ 'lmcr-button#spritesButton v=se data-testid=sprites-button': 'Sprites' }] }] },
 ];
 
 const DETAIL = {
@@ -115,6 +115,7 @@ export const characters = {
     styles: {
       ...TOUCH_STYLES,
       '.scope:focus': { outline: 'none' },
+      '.spritesRow': { 'margin-bottom': 'var(--vlm-help-clearance, 0px)' },
     },
   },
   store: charactersStore,

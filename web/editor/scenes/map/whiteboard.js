@@ -34,7 +34,7 @@ export const whiteboard = {
       '.tool': { 'min-width': '28px', height: '28px', cursor: 'pointer' },
       '.tool[data-active="true"]': { outline: '2px solid var(--primary, #58f)' },
       '.zoomLabel': { 'min-width': '44px', 'text-align': 'center', 'font-size': '12px' },
-      '.minimap': { position: 'absolute', right: '12px', bottom: '12px', width: '200px', height: '150px', border: '1px solid var(--border, #888)', background: 'var(--background, #111)' },
+      '.minimap': { position: 'absolute', right: 'calc(12px + var(--vlm-help-clearance, 0px))', bottom: '12px', width: '200px', height: '150px', border: '1px solid var(--border, #888)', background: 'var(--background, #111)' },
     },
   },
   store: { selectViewData: ({ props }) => ({ cursor: props.cursor ?? '' }) },
