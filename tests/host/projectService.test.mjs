@@ -8,6 +8,8 @@ import { rawSql, startStoreHost } from './storeHost.mjs';
 import { MAIN_VIEW_NAME } from '../../web/store/repository/bootstrapHistory.js';
 import { VIEW_CHECKPOINT_POLICY } from '../../web/store/repository/projectRepository.js';
 import { openProject } from './storeProject.mjs';
+import { SCENE_VIEW_NAME } from '../../web/store/repository/sceneProjection.js';
+import { closeProjectStore } from '../../web/store/database/projectStore.js';
 import { createTestRepositoryManager, serviceForNewProject } from './projectServiceHost.mjs';
 import { createDesktopProjectService } from '../../web/project/service/projectService.js';
 
@@ -284,6 +286,14 @@ describe('versions', () => {
   });
 });
 
+// Where a view's stored checkpoint stands, once every write already asked of the store is done.
+async function storedCheckpoint(project, viewName, partition) {
+  await project.store.app.get('settled');
+  const [row] = await rawSql(env.invoke, `sqlite:${project.folder}/project.db`,
+    'SELECT last_committed_id AS position, updated_at AS at FROM materialized_view_state WHERE view_name = $1 AND partition = $2', [viewName, partition]);
+  return { position: Number(row.position), at: Number(row.at) };
+}
+
 describe('a change once stored is never reported lost', () => {
   test('a checkpoint that cannot be written only warns: the changes are kept once, and a retry is refused', async (t) => {
     const project = await newService();
@@ -315,12 +325,7 @@ describe('a change once stored is never reported lost', () => {
   test('an edit stores its drafts only; the main checkpoint follows a quiet moment and reopens the project', async (t) => {
     const project = await newService();
     const s = project.service;
-    const mainCheckpoint = async () => {
-      await project.store.app.get('settled'); // queued after any write already asked for
-      const [row] = await rawSql(env.invoke, `sqlite:${project.folder}/project.db`,
-        `SELECT last_committed_id AS position, updated_at AS at FROM materialized_view_state WHERE view_name = '${MAIN_VIEW_NAME}'`);
-      return { position: Number(row.position), at: Number(row.at) };
-    };
+    const mainCheckpoint = () => storedCheckpoint(project, MAIN_VIEW_NAME, 'm');
     const opened = await mainCheckpoint();
     t.mock.timers.enable({ apis: ['setTimeout'] });
     for (const name of ['One', 'Two', 'Three']) ok(await s.createSceneItem({ sceneId: name.toLowerCase(), name }));
@@ -333,6 +338,31 @@ describe('a change once stored is never reported lost', () => {
     const reopened = await openProject({ invoke: env.invoke, folder: project.folder, projectId });
     assert.equal(reopened.reusedCheckpoint, true);
     assert.equal(reopened.repository.getState().scenes.items.three.name, 'Three');
+    await reopened.close();
+  });
+
+  test('line edits leave the scene checkpoint to a quiet moment; an editor stopped before the next one loses no line', async (t) => {
+    const project = await newService();
+    const s = project.service;
+    const sceneCheckpoint = () => storedCheckpoint(project, SCENE_VIEW_NAME, L('scene1'));
+    t.mock.timers.enable({ apis: ['setTimeout'] });
+    const text = (i) => ({ content: [{ text: `edit ${i}` }] });
+    ok(await s.updateLineDialogueAction({ lineId: 'l1', dialogue: text(1) }));
+    const first = await sceneCheckpoint();
+    ok(await s.updateLineDialogueAction({ lineId: 'l2', dialogue: text(2) }));
+    ok(await s.updateLineDialogueAction({ lineId: 'l3', dialogue: text(3) }));
+    assert.deepEqual(await sceneCheckpoint(), first);
+    t.mock.timers.tick(VIEW_CHECKPOINT_POLICY.debounceMs);
+    assert.equal((await sceneCheckpoint()).position, await project.draftCount());
+    ok(await s.updateLineDialogueAction({ lineId: 'l1', dialogue: text(4) }));
+    assert.ok((await sceneCheckpoint()).position < await project.draftCount());
+    t.mock.timers.reset();
+    // Stopped: the store closes without the repository's last checkpoints.
+    await closeProjectStore({ projectPath: project.folder });
+    const reopened = await reopen(project.folder);
+    const scene = (await reopened.service.getRepository().getContextState({ sceneIds: ['scene1'] })).scenes.items.scene1;
+    const said = Object.fromEntries(Object.entries(scene.sections.items.secA.lines.items).map(([id, line]) => [id, line.actions.dialogue.content[0].text]));
+    assert.deepEqual(said, { l1: 'edit 4', l2: 'edit 2', l3: 'edit 3' });
     await reopened.close();
   });
 

@@ -1,4 +1,4 @@
-// When the main checkpoint is written while edits go on: after a quiet `debounceMs`, or at once when
+// When a view checkpoint is written while edits go on: after a quiet `debounceMs`, or at once when
 // `maxDirtyEvents` events have come since the last write. An edit itself stores only its drafts, so what it
 // writes follows the size of the change, not of the project; an opening that finds the checkpoint behind the
 // drafts rebuilds the state from the history. A scheduled write that fails only warns: the edits are stored.
@@ -30,6 +30,8 @@ export function createCheckpointSchedule({ write, debounceMs, maxDirtyEvents, on
       timer = setTimeout(writeNow, debounceMs);
       return undefined;
     },
+    /** Writes now whatever is due, warning on failure. */
+    flush: writeNow,
     cancel,
   };
 }

@@ -177,6 +177,14 @@ export async function createProjectRepository({
     });
   }
 
+  // The active scene's checkpoint as of its last line edit, not yet written.
+  let pendingScene;
+  async function writePendingScene() {
+    const checkpoint = pendingScene;
+    pendingScene = undefined;
+    if (checkpoint) await store.saveMaterializedViewCheckpoint(checkpoint);
+  }
+
   const overviews = createSceneOverviewManager({
     store,
     index: { latestOverview: (token) => index?.latestOverview(token) ?? 0 },
@@ -187,6 +195,7 @@ export async function createProjectRepository({
   });
 
   async function activate(sceneId) {
+    await sceneCheckpoints.flush();
     active = { sceneId, slice: await loadScene(sceneId) };
   }
 
@@ -198,6 +207,10 @@ export async function createProjectRepository({
 
   async function deleteSceneCheckpoints(sceneId) {
     const partition = scenePartitions(sceneId).lines;
+    if (pendingScene?.partition === partition) {
+      sceneCheckpoints.cancel();
+      pendingScene = undefined;
+    }
     await store.deleteMaterializedViewCheckpoint({ viewName: SCENE_VIEW_NAME, partition });
     await store.deleteMaterializedViewCheckpoint({ viewName: SCENE_OVERVIEW_VIEW_NAME, partition });
   }
@@ -220,13 +233,14 @@ export async function createProjectRepository({
     const working = applyTolerating(activeComposition(sceneId) ?? composeSceneState(mainState, active.slice), lineEvents);
     const composition = isSealedState(working) ? { mainText: mainStateText(), state: working } : undefined;
     active = { sceneId, slice: sharedSceneSlice(working, sceneId), composition };
-    // Edits that change none of its lines leave the scene's checkpoint as it was: rewriting the whole scene
-    // for a renamed scene or an image would write far more than the edit.
+    // Edits that change none of its lines leave the scene's checkpoint as it was; those that do leave it for
+    // the schedule, since each write is the whole scene. The slice is sealed: it is written as it is now.
     if (lineEvents.length === 0) return;
-    await store.saveMaterializedViewCheckpoint({
+    pendingScene = {
       viewName: SCENE_VIEW_NAME, partition: partitions.lines, viewVersion: '2',
       lastCommittedId: (await revisionIndex()).latestRelevant(partitions.lines.slice(2)), value: active.slice, updatedAt: Date.now(),
-    });
+    };
+    await sceneCheckpoints.note(lineEvents.length);
   }
 
   // Events are stored before they are appended, so a history loaded by this very append already ends with
@@ -330,12 +344,10 @@ export async function createProjectRepository({
     });
   }
 
-  const mainCheckpoints = createCheckpointSchedule({
-    write: saveMainCheckpoint,
-    debounceMs: VIEW_CHECKPOINT_POLICY.debounceMs,
-    maxDirtyEvents: VIEW_CHECKPOINT_POLICY.maxDirtyEvents,
-    onError: (error) => console.warn('Failed to flush repository checkpoint after command submit', { projectId, error }),
-  });
+  const warnCheckpoint = (error) => console.warn('Failed to flush repository checkpoint after command submit', { projectId, error });
+  const { debounceMs, maxDirtyEvents } = VIEW_CHECKPOINT_POLICY;
+  const mainCheckpoints = createCheckpointSchedule({ write: saveMainCheckpoint, debounceMs, maxDirtyEvents, onError: warnCheckpoint });
+  const sceneCheckpoints = createCheckpointSchedule({ write: writePendingScene, debounceMs, maxDirtyEvents, onError: warnCheckpoint });
 
   // Start: report hydration when the checkpoint lags, then read the main view.
   const larger = Math.max(history?.length ?? 0, revision);
@@ -393,6 +405,7 @@ export async function createProjectRepository({
     async flushMaterializedViews() {
       mainCheckpoints.cancel();
       await saveMainCheckpoint();
+      await sceneCheckpoints.flush();
       await overviews.flush();
     },
   };
