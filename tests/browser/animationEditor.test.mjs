@@ -1,7 +1,10 @@
 // The animation editor in headless Chromium through the real bridge and SQLite, with the page's clock under
 // the test: quick edits during a save lead to one more save, an auto track is stored as such, the ruler reads
 // the animation's span, Back stays on the page while a failed save leaves the edits unstored, and a mask
-// sequence built in the editor is stored in its own shape and blends the preview where the ruler was clicked.
+// sequence built in the editor is stored in its own shape and blends the preview where the ruler was clicked;
+// an initial value is set on a slider in the property's range, the stand-in target covers the screen and a
+// transform places it, the timeline's hover line reads the time under the pointer, and the shell waits for
+// the editor's saves before leaving it.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { openResourcePageHost } from './resourcePageHost.mjs';
@@ -58,9 +61,9 @@ function importImages(colors) {
   }, colors);
 }
 
-/** The preview's colour [r, g, b] at the middle of the screen. */
-function previewCentre() {
-  return page.evaluate(async () => {
+/** The preview's colour [r, g, b] at the middle of the screen, or at the shares `at` [x, y] of it. */
+function previewCentre(at = [0.5, 0.5]) {
+  return page.evaluate(async ([fx, fy]) => {
     const image = new Image();
     image.src = await window.__velmora.graphicsService.extractBase64();
     await image.decode();
@@ -69,8 +72,8 @@ function previewCentre() {
     canvas.height = image.height;
     const context = canvas.getContext('2d');
     context.drawImage(image, 0, 0);
-    return [...context.getImageData(image.width / 2, image.height / 2, 1, 1).data.slice(0, 3)];
-  });
+    return [...context.getImageData(Math.floor(image.width * fx), Math.floor(image.height * fy), 1, 1).data.slice(0, 3)];
+  }, at);
 }
 
 before(async () => {
@@ -169,5 +172,101 @@ describe('animation editor', () => {
     await page.clock.runFor(500);
     const [red, , blue] = await previewCentre();
     assert.ok(red > 240 && blue < 16, `the outgoing red image at the start, got ${[red, blue]}`);
+  });
+
+  test("the initial value is a slider in the chosen property's range and is stored with the new track", async () => {
+    const id = await createAnimation('Grow', { type: 'update', tween: {} });
+    await openEditor(id);
+    await editor().locator('.addProperty').click();
+    await chooseInForm('property', 'Scale X');
+    await chooseInForm('useInitial', 'Yes');
+    const slider = page.locator('lmcr-global-ui lmcr-form lmcr-slider-input[data-field="initialValue_scaleX"]');
+    const input = slider.locator('lmcr-input-number input');
+    await input.waitFor();
+    assert.equal(await page.locator('lmcr-global-ui lmcr-form lmcr-slider-input').count(), 1, 'only the chosen property has its slider');
+    const range = await slider.evaluate((element) => ({ min: Number(element.min), max: Number(element.max), step: Number(element.step) }));
+    assert.deepEqual(range, { min: 0.1, max: 5, step: 0.1 });
+    assert.equal(Number(await input.inputValue()), 1);
+    await input.fill('2.5');
+    await input.dispatchEvent('change');
+    await submitForm('Add Property');
+    await page.clock.runFor(500);
+    await page.waitForFunction((animationId) => window.__velmora.projectService.getRepositoryState().animations.items[animationId].animation.tween.scaleX, id);
+    assert.deepEqual(updates(id).at(-1).payload.data.animation.tween, { scaleX: { keyframes: [], initialValue: 2.5 } });
+  });
+
+  test('the stand-in target covers the screen; a chosen transform places it and is stored with the preview', async () => {
+    const transformId = await page.evaluate(async () => {
+      const { projectService } = window.__velmora;
+      const id = projectService.createId();
+      await projectService.createTransform({ transformId: id, parentId: null, position: 'last',
+        data: { type: 'transform', name: 'Corner', x: 0, y: 0, scaleX: 0.5, scaleY: 0.5, anchorX: 0, anchorY: 0, rotation: 0 } });
+      return id;
+    });
+    const id = await createAnimation('Placed', { type: 'update', tween: {} });
+    await openEditor(id);
+    await page.clock.runFor(500);
+    const corners = () => Promise.all([[0.05, 0.05], [0.95, 0.95]].map((at) => previewCentre(at)));
+    const white = [255, 255, 255];
+    const grey = [74, 74, 74];
+    assert.deepEqual(await corners(), [white, white]);
+
+    await editor().locator('#previewImages').click();
+    await chooseInForm('targetTransform', 'Corner');
+    await submitForm('Save');
+    await page.clock.runFor(500);
+    // Half the screen's size from the top left corner: white there, the grey background beyond.
+    assert.deepEqual(await corners(), [white, grey]);
+    assert.deepEqual(await previewCentre([0.45, 0.45]), white);
+    assert.deepEqual(await previewCentre([0.55, 0.55]), grey);
+
+    await editor().locator('#savePreview').click();
+    await page.getByText('Animation preview saved.').waitFor();
+    assert.deepEqual(updates(id).at(-1).payload.data, { preview: { target: { transformId } } });
+  });
+
+  test('the hover line reads the time under the pointer over the lanes and hides outside them', async () => {
+    const id = await createAnimation('Hover', { type: 'update', tween: { x: { keyframes: [{ duration: 3000, value: 10, easing: 'linear', relative: false }] } } });
+    await openEditor(id);
+    const ruler = editor().locator('[data-testid=animation-ruler]');
+    const hover = editor().locator('[data-testid=animation-hover]');
+    const box = await ruler.boundingBox();
+    for (const [share, text] of [[0.5, '1.5s'], [0.1, '300ms'], [1, '3s']]) {
+      await page.mouse.move(box.x + Math.min(box.width - 0.5, box.width * share), box.y + box.height + 20);
+      await hover.waitFor({ state: 'visible' });
+      assert.equal(await hover.textContent(), text);
+    }
+    await page.mouse.move(box.x - 40, box.y + box.height + 20);
+    await hover.waitFor({ state: 'hidden' });
+  });
+
+  test('the shell leaves the editor only once its edits are stored', async () => {
+    const id = await createAnimation('Leaving', { type: 'update', tween: {} });
+    await page.goto(`${host.origin}/project?p=${host.project.id}`);
+    await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
+    await page.evaluate(({ p, an }) => window.__velmora.appService.navigate('/project/animation-editor', { p, an }), { p: host.project.id, an: id });
+    const shown = page.locator('vlm-animation-editor');
+    await shown.locator('[data-testid=animation-ruler]').waitFor();
+    await page.route(/\/ipc\/plugin%3Asql%7Cexecute/, async (route) => {
+      const body = route.request().postData() ?? '';
+      if (body.includes('local_drafts') && /insert/i.test(body)) {
+        await route.fulfill({ contentType: 'application/json', body: JSON.stringify({ ok: false, error: 'attempt to write a readonly database' }) });
+      } else await route.continue();
+    });
+    await shown.locator('#nameInput').fill('Left behind');
+    await shown.locator('#nameInput').dispatchEvent('change');
+    await page.clock.runFor(1000);
+    await host.messages().filter({ hasText: 'readonly database' }).first().waitFor();
+    await host.closeAlerts();
+    const leave = () => page.evaluate((p) => window.__velmora.appService.navigate('/project/animations', { p }), host.project.id);
+    await leave();
+    await host.messages().filter({ hasText: 'so the page stays open' }).first().waitFor();
+    await host.closeAlerts();
+    assert.equal(await page.evaluate(() => window.__velmora.appService.getPath()), '/project/animation-editor');
+
+    await page.unroute(/\/ipc\/plugin%3Asql%7Cexecute/);
+    await leave();
+    await page.waitForFunction(() => window.__velmora.appService.getPath() === '/project/animations');
+    assert.equal(updates(id).at(-1).payload.data.name, 'Left behind');
   });
 });

@@ -38,7 +38,10 @@ const PREVIEW = { 'div class=previewColumn': [
 ] };
 
 export const animationEditor = {
-  schema: { componentName: 'vlm-animation-editor', propsSchema: { type: 'object', properties: {} } },
+  schema: {
+    componentName: 'vlm-animation-editor', propsSchema: { type: 'object', properties: {} },
+    methods: { type: 'object', properties: { flushPending: {} } },
+  },
   view: {
     template: parse([{ 'div class=page': [
       { 'div class=header': [
@@ -84,4 +87,10 @@ export const animationEditor = {
   },
   store: createAnimationEditorStore(),
   handlers,
+  methods: {
+    // The shell waits for this before leaving the page.
+    flushPending() {
+      return handlers.flushPending(this.deps);
+    },
+  },
 };

@@ -6,7 +6,9 @@ import {
   addKeyframe, addTrack, availableProperties, deleteKeyframe, deleteTrack, moveKeyframe, propertyInfo, setAutoTween, setInitialValue, updateKeyframe,
 } from './editorModel.js';
 import { addMaskImage, deleteMaskImage, disableMask, maskImages, moveMaskImage, setMask, updateMaskImage } from './maskModel.js';
-import { autoTweenForm, initialValueForm, keyframeForm, maskForm, maskImageForm, previewImagesForm, propertyForm } from './animationForms.js';
+import {
+  autoTweenForm, initialValueField, initialValueForm, keyframeForm, maskForm, maskImageForm, previewImagesForm, propertyForm,
+} from './animationForms.js';
 import { previewFileIds, previewStates } from './animationPreview.js';
 import { createAnimationAutosave } from './autosave.js';
 import { animationDuration } from './timing.js';
@@ -17,10 +19,9 @@ const runtimes = new WeakMap();
 const runtimeOf = (deps) => runtimes.get(deps.store);
 const alertOf = (deps, message, title = 'Error') => deps.appService.showAlert({ message, title });
 const withoutEditorKeys = (query) => Object.fromEntries(Object.entries(query ?? {}).filter(([key]) => !EDITOR_KEYS.includes(key)));
-const imageOptions = (deps) => {
-  const images = itemsOf(deps.projectService.getRepositoryState()?.images);
-  return Object.values(images).filter((image) => image?.type === 'image').map((image) => ({ value: image.id, label: image.name ?? image.id }));
-};
+const optionsOf = (deps, collection, type) => Object.values(itemsOf(deps.projectService.getRepositoryState()?.[collection]))
+  .filter((item) => item?.type === type).map((item) => ({ value: item.id, label: item.name ?? item.id }));
+const imageOptions = (deps) => optionsOf(deps, 'images', 'image');
 
 function runPlayhead(deps, run) {
   const runtime = runtimeOf(deps);
@@ -57,12 +58,12 @@ export async function drawPreview(deps, { at } = {}) {
   const run = ++runtime.playRun;
   try {
     await runtime.graphicsReady;
-    const images = deps.projectService.getRepositoryState()?.images;
+    const { images, transforms } = deps.projectService.getRepositoryState() ?? {};
     await loadPreviewFiles(deps, runtime, images);
     if (run !== runtime.playRun || !runtime.graphicsReady) return;
     const { edited, resolution } = deps.store.getState();
     setPlayback(deps, at);
-    for (const renderState of previewStates(edited, images, resolution, run)) deps.graphicsService.render(renderState);
+    for (const renderState of previewStates(edited, { images, transforms }, resolution, run)) deps.graphicsService.render(renderState);
     if (at === undefined) runPlayhead(deps, run);
   } catch (error) {
     console.error('[animationEditor] preview failed:', error);
@@ -137,7 +138,7 @@ export async function handleAddPropertyClick(deps, { _event }) {
   const values = await ask(deps, propertyForm(section, properties));
   if (!values?.property) return undefined;
   return edit(deps, addTrack(edited(deps), section, values.property, {
-    mode: values.tweenMode, useInitial: values.useInitial === 'yes', initialValue: values.initialValue, duration: values.duration, easing: values.easing,
+    mode: values.tweenMode, useInitial: values.useInitial === 'yes', initialValue: values[initialValueField(values.property)], duration: values.duration, easing: values.easing,
   }));
 }
 
@@ -215,12 +216,15 @@ export const handleDisableMaskClick = (deps) => edit(deps, disableMask(edited(de
 
 export async function handlePreviewImagesClick(deps) {
   const current = edited(deps);
-  const form = previewImagesForm(current.type, current.preview, imageOptions(deps));
+  const form = previewImagesForm(current.type, current.preview, imageOptions(deps), optionsOf(deps, 'transforms', 'transform'));
   const values = await ask(deps, form);
   if (!values) return;
   const preview = { ...current.preview };
   for (const slot of form.slots) {
-    if (values[slot]) preview[slot] = { imageId: values[slot] };
+    // Only the target's transform is asked here; a transform stored on another slot stays.
+    const transformId = slot === 'target' ? values.targetTransform : current.preview?.[slot]?.transformId;
+    const entry = { ...(values[slot] ? { imageId: values[slot] } : {}), ...(transformId ? { transformId } : {}) };
+    if (Object.keys(entry).length > 0) preview[slot] = entry;
     else delete preview[slot];
   }
   deps.store.setEdited({ edited: { ...current, preview } });
@@ -243,14 +247,25 @@ export const handleReplayClick = (deps) => drawPreview(deps);
 /** The ruler was clicked: the preview holds the animation at that time. */
 export const handleSeek = (deps, { _event }) => drawPreview(deps, { at: _event.detail.time });
 
-/** Waits for the autosave; stays, saying why, while the stored version is behind the edits. */
-export async function handleBackClick(deps) {
+/** Waits for the autosave; while the stored version is behind the edits the status says why. */
+async function settleEdits(deps) {
   const settled = await runtimeOf(deps).autosave.settle();
   if (!settled.ok) {
     deps.store.setStatus({ status: settled.message });
     deps.render();
-    return alertOf(deps, settled.message);
   }
+  return settled;
+}
+
+/** Before the page is left: resolves once every edit is stored, else rejects with why. */
+export async function flushPending(deps) {
+  const settled = await settleEdits(deps);
+  if (!settled.ok) throw new Error(settled.message);
+}
+
+export async function handleBackClick(deps) {
+  const settled = await settleEdits(deps);
+  if (!settled.ok) return alertOf(deps, settled.message);
   deps.appService.navigate('/project/animations', withoutEditorKeys(deps.appService.getPayload?.()));
   return undefined;
 }

@@ -8,19 +8,27 @@ const submit = (label) => ({ buttons: [{ id: 'submit', label, validate: true }] 
 const easingField = { name: 'easing', type: 'select', label: 'Easing', options: EASING_OPTIONS };
 const valueField = (name, label, info) => ({ name, type: 'slider-with-input', label, min: info.min, max: info.max, step: info.step });
 
+/** The form field of a property's initial value: each property has its own, with its own range and default. */
+export const initialValueField = (property) => `initialValue_${property}`;
+
 export function propertyForm(section, properties) {
   const fields = [{ name: 'property', type: 'select', label: 'Property', options: properties.map(({ property, label }) => ({ value: property, label })), required: true }];
   const isUpdate = section === 'update';
   if (isUpdate) fields.push({ name: 'tweenMode', type: 'select', label: 'Tween Mode', options: [{ value: 'keyframes', label: 'Keyframes' }, { value: 'auto', label: 'Auto' }] });
-  const keyframed = isUpdate ? 'tweenMode != "auto"' : undefined;
+  const keyframed = isUpdate ? 'tweenMode != "auto" && ' : '';
   fields.push(
-    { name: 'useInitial', type: 'select', label: 'Use initial value', options: YES_NO, tooltip: { content: "Without it the element's current value at the start is used" }, ...(keyframed ? { $when: keyframed } : {}) },
-    { name: 'initialValue', type: 'input-number', label: 'Initial value', $when: keyframed ? `${keyframed} && useInitial == "yes"` : 'useInitial == "yes"' },
+    { name: 'useInitial', type: 'select', label: 'Use initial value', options: YES_NO, tooltip: { content: "Without it the element's current value at the start is used" }, ...(isUpdate ? { $when: 'tweenMode != "auto"' } : {}) },
+    ...properties.map((info) => ({
+      ...valueField(initialValueField(info.property), 'Initial value', info), $when: `${keyframed}useInitial == "yes" && property == "${info.property}"`,
+    })),
   );
   if (isUpdate) fields.push({ name: 'duration', type: 'input-number', label: 'Duration (ms)', $when: 'tweenMode == "auto"' }, { ...easingField, $when: 'tweenMode == "auto"' });
   return {
     form: { title: 'Add animation property', fields, actions: submit('Add Property') },
-    defaultValues: { property: properties[0]?.property, tweenMode: 'keyframes', useInitial: 'no', initialValue: properties[0]?.defaultValue ?? 0, duration: 1000, easing: 'linear' },
+    defaultValues: {
+      property: properties[0]?.property, tweenMode: 'keyframes', useInitial: 'no', duration: 1000, easing: 'linear',
+      ...Object.fromEntries(properties.map((info) => [initialValueField(info.property), info.defaultValue])),
+    },
   };
 }
 
@@ -101,13 +109,18 @@ export function maskImageForm(kind, images, image) {
   };
 }
 
-export function previewImagesForm(type, preview, images) {
+/** The preview's images; an update animation's target may also be placed by one of the project's `transforms`. */
+export function previewImagesForm(type, preview, images, transforms) {
   const slots = type === 'transition'
     ? [['background', 'BG Image'], ['outgoing', 'Outgoing Image'], ['incoming', 'Incoming Image']]
     : [['background', 'BG Image'], ['target', 'Target Image']];
+  const placed = type === 'transition' ? [] : [imageField('targetTransform', 'Target Transform', transforms)];
   return {
-    form: { title: 'Preview Images', fields: slots.map(([slot, label]) => imageField(slot, label, images)), actions: submit('Save') },
-    defaultValues: Object.fromEntries(slots.map(([slot]) => [slot, preview?.[slot]?.imageId ?? ''])),
+    form: { title: 'Preview Images', fields: [...slots.map(([slot, label]) => imageField(slot, label, images)), ...placed], actions: submit('Save') },
+    defaultValues: {
+      ...Object.fromEntries(slots.map(([slot]) => [slot, preview?.[slot]?.imageId ?? ''])),
+      ...(placed.length ? { targetTransform: preview?.target?.transformId ?? '' } : {}),
+    },
     slots: slots.map(([slot]) => slot),
   };
 }

@@ -20,11 +20,19 @@ function background(images, preview, resolution) {
   return image ? { ...box, type: 'sprite', src: image.fileId } : { ...box, type: 'rect', fill: '#4a4a4a' };
 }
 
-// Centred at the middle of the screen, sized to the image, else to a quarter of the screen.
-function target(image, resolution) {
-  const size = image?.width > 0 && image?.height > 0 ? { width: image.width, height: image.height } : { width: resolution.width / 4, height: resolution.height / 4 };
-  const base = { id: TARGET_ID, x: resolution.width / 2, y: resolution.height / 2, anchorX: 0.5, anchorY: 0.5, ...size };
+// Centred on the screen, sized to the image, else to the screen; a chosen transform places it instead.
+function target(image, transform, resolution) {
+  const size = image?.width > 0 && image?.height > 0 ? { width: image.width, height: image.height } : { width: resolution.width, height: resolution.height };
+  const place = transform
+    ? { x: transform.x, y: transform.y, anchorX: transform.anchorX, anchorY: transform.anchorY, scaleX: transform.scaleX, scaleY: transform.scaleY, rotation: transform.rotation ?? 0 }
+    : { x: resolution.width / 2, y: resolution.height / 2, anchorX: 0.5, anchorY: 0.5 };
+  const base = { id: TARGET_ID, ...place, ...size };
   return image ? { ...base, type: 'sprite', src: image.fileId } : { ...base, type: 'rect', fill: '#ffffff' };
+}
+
+function transformOf(transforms, slot) {
+  const transform = itemsOf(transforms)[slot?.transformId];
+  return transform?.type === 'transform' ? transform : undefined;
 }
 
 /** The file ids the preview draws (images and mask textures), for loading before the first render. */
@@ -35,16 +43,20 @@ export function previewFileIds(edited, images) {
   return [...new Set([...slots, ...masks].filter(Boolean))];
 }
 
-/** The render states that play the animation: a transition first shows the outgoing image, then the incoming. */
-export function previewStates(edited, images, resolution, run) {
+/**
+ * The render states that play the animation on the project's `images` (and the target's `transforms`):
+ * a transition first shows the outgoing image, then the incoming.
+ */
+export function previewStates(edited, { images, transforms }, resolution, run) {
   const preview = edited.preview ?? {};
   const bg = background(images, preview, resolution);
   const animation = toRuntimeAnimation(previewAnimation(edited), images);
   const playable = animation.type === 'update' || animation.prev || animation.next || animation.mask;
   const animations = playable ? [{ id: `animation-preview-${run}`, targetId: TARGET_ID, ...animation }] : [];
-  if (edited.type !== 'transition') return [state(`animation-preview-${run}`, [bg, target(imageOf(images, preview.target), resolution)], animations)];
+  const element = (slot) => target(imageOf(images, preview[slot]), transformOf(transforms, preview[slot]), resolution);
+  if (edited.type !== 'transition') return [state(`animation-preview-${run}`, [bg, element('target')], animations)];
   return [
-    state(`animation-preview-${run}-out`, [bg, target(imageOf(images, preview.outgoing), resolution)]),
-    state(`animation-preview-${run}`, [bg, target(imageOf(images, preview.incoming), resolution)], animations),
+    state(`animation-preview-${run}-out`, [bg, element('outgoing')]),
+    state(`animation-preview-${run}`, [bg, element('incoming')], animations),
   ];
 }

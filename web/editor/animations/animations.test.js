@@ -200,17 +200,31 @@ describe('preview', () => {
 
   it('a transition shows the outgoing state first, then the incoming one with the animation', () => {
     const edited = addKeyframe(addTrack(editedFromItem(undefined, { at: 'transition' }), 'next', 'alpha'), 'next', 'alpha', NEW_KEYFRAME);
-    const states = previewStates(edited, { items: {} }, resolution, 1);
+    const states = previewStates(edited, { images: { items: {} } }, resolution, 1);
     assert.equal(states.length, 2);
     assert.deepEqual(states[0].animations, []);
     assert.equal(states[1].animations[0].targetId, TARGET_ID);
     assert.deepEqual(states[1].elements.map((element) => [element.type, element.fill]), [['rect', '#4a4a4a'], ['rect', '#ffffff']]);
   });
 
+  it('without images the stand-in target covers the screen; a transform places the target', () => {
+    const transforms = { items: { low: { type: 'transform', x: 100, y: 900, anchorX: 0, anchorY: 1, scaleX: 2, scaleY: 0.5, rotation: 15 } } };
+    const place = ({ x, y, width, height, anchorX, anchorY, scaleX, scaleY, rotation }) => ({ x, y, width, height, anchorX, anchorY, scaleX, scaleY, rotation });
+    const cases = [
+      [{}, { x: 960, y: 540, width: 1920, height: 1080, anchorX: 0.5, anchorY: 0.5 }],
+      [{ target: { transformId: 'low' } }, { x: 100, y: 900, width: 1920, height: 1080, anchorX: 0, anchorY: 1, scaleX: 2, scaleY: 0.5, rotation: 15 }],
+      [{ target: { transformId: 'gone' } }, { x: 960, y: 540, width: 1920, height: 1080, anchorX: 0.5, anchorY: 0.5 }],
+    ];
+    for (const [preview, expected] of cases) {
+      const [state] = previewStates({ ...editedFromItem(undefined, {}), preview }, { images: { items: {} }, transforms }, resolution, 1);
+      assert.deepEqual(JSON.parse(JSON.stringify(place(state.elements[1]))), expected, JSON.stringify(preview));
+    }
+  });
+
   it('the chosen images are drawn by file, centred and sized to the image', () => {
     const images = { items: { bg: { type: 'image', fileId: 'f-bg', width: 1920, height: 1080 }, hero: { type: 'image', fileId: 'f-hero', width: 300, height: 600 } } };
     const edited = { ...editedFromItem(undefined, {}), preview: { background: { imageId: 'bg' }, target: { imageId: 'hero' } } };
-    const [state] = previewStates(edited, images, resolution, 1);
+    const [state] = previewStates(edited, { images }, resolution, 1);
     assert.deepEqual(state.elements.map((element) => element.src), ['f-bg', 'f-hero']);
     assert.deepEqual([state.elements[1].x, state.elements[1].width, state.elements[1].anchorX], [960, 300, 0.5]);
     assert.deepEqual(previewFileIds(edited, images), ['f-bg', 'f-hero']);
@@ -220,7 +234,7 @@ describe('preview', () => {
     const images = { items: { a: { type: 'image', fileId: 'f-a' }, b: { type: 'image', fileId: 'f-b' } } };
     const sequence = addMaskImage(setMask(editedFromItem(undefined, { at: 'transition' }), { kind: 'sequence', imageId: 'a' }), { imageId: 'b' });
     assert.deepEqual(previewFileIds(sequence, images), ['f-a', 'f-b']);
-    assert.deepEqual(previewStates(sequence, images, resolution, 1)[1].animations[0].mask.textures, ['f-a', 'f-b']);
+    assert.deepEqual(previewStates(sequence, { images }, resolution, 1)[1].animations[0].mask.textures, ['f-a', 'f-b']);
     assert.deepEqual(previewFileIds(disableMask(sequence), images), []);
   });
 });

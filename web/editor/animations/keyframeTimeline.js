@@ -1,10 +1,12 @@
 // "vlm-keyframe-timeline": the ruler, the property tracks of each section with their keyframes or auto
 // tweens, and the playhead. It knows nothing of saving: it reports clicks as bubbling events
 // (add-property-click, add-keyframe-click, keyframe-click, track-menu-click, initial-click, auto-click, seek)
-// and shows the playhead at the share of the animation set in its `playhead` property.
+// and shows the playhead at the share of the animation set in its `playhead` property. Over the lanes a
+// hover line reads the time under the pointer.
 import { parse } from '../../tovaro/index.js';
 import { on } from '../resources/engine/mediaResourcePage.js';
 import { send } from '../../ui/library/composites/composite.js';
+import { formatDuration } from './timing.js';
 
 const TRACK_BUTTON_EVENTS = [['addKeyframe', 'add-keyframe-click'], ['trackMenu', 'track-menu-click'], ['initial', 'initial-click'], ['autoInfo', 'auto-click']];
 const trackData = 'data-section=${track.section} data-property=${track.property}';
@@ -37,7 +39,10 @@ export const keyframeTimeline = {
       { 'div#ruler class=ruler data-testid=animation-ruler': [{ '$for tick in ticks': [
         { 'div class=tick data-major=${tick.major} data-left=${tick.left}': [{ 'span class=rulerLabel': '${tick.label}' }] },
       ] }] },
-      { 'div#playheadLayer class=playheadLayer': [{ 'div#playhead class=playhead data-testid=animation-playhead': [] }] },
+      { 'div#playheadLayer class=playheadLayer': [
+        { 'div#playhead class=playhead data-testid=animation-playhead': [] },
+        { 'div#hover class=hover data-testid=animation-hover hidden': [{ 'span#hoverLabel class=hoverLabel': '' }] },
+      ] },
       { '$for section in sections': [{ 'div class=section data-section=${section.section}': [
         { 'div class=sectionHeader': [
           { 'span': '${section.label}' },
@@ -54,8 +59,10 @@ export const keyframeTimeline = {
       '.trackMenu': on({ click: 'handleTrackButtonClick' }),
       '.initial': on({ click: 'handleTrackButtonClick' }),
       '.autoInfo': on({ click: 'handleTrackButtonClick' }),
-      grid: {},
+      grid: on({ pointermove: 'handlePointerMove', pointerleave: 'handlePointerLeave' }),
       playhead: {},
+      hover: {},
+      hoverLabel: {},
     },
     styles: {
       '.grid': { position: 'relative', display: 'grid', 'grid-template-columns': '100px 72px minmax(280px, 1fr) 64px', 'column-gap': '4px', 'row-gap': '6px', 'align-items': 'center' },
@@ -69,6 +76,9 @@ export const keyframeTimeline = {
       // Absolute in the grid: column 3 over the grid's whole height.
       '.playheadLayer': { position: 'absolute', 'grid-column': '3', inset: '0', 'pointer-events': 'none', 'z-index': '1' },
       '.playhead': { position: 'absolute', top: '0', bottom: '0', left: '0', width: '2px', background: 'var(--primary, #3b82f6)' },
+      '.hover': { position: 'absolute', top: '0', bottom: '0', left: '0', width: '1px', background: 'var(--muted-foreground, #888)' },
+      '.hover[hidden]': { display: 'none' },
+      '.hoverLabel': { position: 'absolute', top: '0', left: '4px', 'font-size': '11px', 'white-space': 'nowrap', padding: '0 3px', background: 'var(--background, #111)' },
       '.trackLabel': { 'grid-column': '1', overflow: 'hidden', 'text-overflow': 'ellipsis' },
       '.initial': { 'grid-column': '2' },
       '.lane': { 'grid-column': '3', display: 'flex', 'min-width': '0' },
@@ -106,11 +116,25 @@ export const keyframeTimeline = {
       placePlayhead(deps, share);
       send(deps, 'seek', { share, time: share * (Number(deps.props.duration) || 0) });
     },
+    handlePointerMove: (deps, { _event }) => showHover(deps, _event.clientX),
+    handlePointerLeave: (deps) => deps.refs.hover?.toggleAttribute('hidden', true),
   },
 };
 
 function placePlayhead(deps, share) {
   deps.refs.playhead?.style.setProperty('left', `${Math.min(1, Math.max(0, Number(share) || 0)) * 100}%`);
+}
+
+/** The hover line at the pointer's time, shown only while the pointer is over the lanes' span. */
+function showHover(deps, clientX) {
+  const { hover, hoverLabel } = deps.refs;
+  const box = deps.refs.ruler?.getBoundingClientRect();
+  if (!hover || !box || box.width <= 0) return;
+  const share = (clientX - box.left) / box.width;
+  hover.toggleAttribute('hidden', share < 0 || share > 1);
+  if (share < 0 || share > 1) return;
+  hover.style.setProperty('left', `${share * 100}%`);
+  hoverLabel.textContent = formatDuration(share * (Number(deps.props.duration) || 0));
 }
 
 /** Ticks and keyframes carry their places as percentages in data attributes; the playhead its share. */
