@@ -1,6 +1,6 @@
 // The scene pages in the real window. The scene editor: the canvas draws the template's first line; text
-// typed into a line and the window quit at once ("Quit" in the close question) is in project.db and in the
-// page after reopening; an action added by clicks in the actions dialog is stored. The scene map: the scenes
+// typed into a line and the window quit at once ("Quit" in the close question) is in project.db, with a main
+// checkpoint that covers it, and in the page after reopening; an action added by clicks in the actions dialog is stored. The scene map: the scenes
 // and their arrow are drawn, a click in the explorer selects, a double click opens the scene editor. The
 // sections graph is drawn and a click on a node opens its section. The full preview plays from the Preview
 // button, its story moves the selected line and closing it gives the renderer back to the live canvas. The live
@@ -40,6 +40,17 @@ import sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
 print('\\n'.join(bytes(p).decode() if isinstance(p, (bytes, memoryview)) else p for (p,) in db.execute('SELECT payload FROM local_drafts')))`;
   return execFileSync('python3', ['-c', script, path.join(projectDir, 'project.db')], { encoding: 'utf8' });
+}
+
+// Where the stored main checkpoint stands, and how long the history is.
+function mainCheckpointAndHistory(projectDir) {
+  const script = `
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+(position,) = db.execute("SELECT last_committed_id FROM materialized_view_state WHERE view_name = 'project_repository_main_state'").fetchone()
+(drafts,) = db.execute('SELECT COUNT(*) FROM local_drafts').fetchone()
+print(position, drafts)`;
+  return execFileSync('python3', ['-c', script, path.join(projectDir, 'project.db')], { encoding: 'utf8' }).trim().split(' ').map(Number);
 }
 
 /** Runs `use({projectDir, prepare})` with an empty project folder the window may use, removed afterwards. */
@@ -100,6 +111,8 @@ test('the canvas shows the first line; typed text survives quitting and reopenin
     assert.ok(shown.ok, shown.error);
     assert.deepEqual(shown.value, { ...shown.value, canvas: true, background: 'kvab7Hp7f9ph', drawn: true, typed: true });
     assert.ok(storedText(projectDir).includes(TYPED), 'the typed text is stored before the window closes');
+    const [checkpointed, history] = mainCheckpointAndHistory(projectDir);
+    assert.equal(checkpointed, history, 'the checkpoint is written before the window closes, so reopening replays nothing');
 
     const [reopened] = await runWindow([
       { eval: `while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20));

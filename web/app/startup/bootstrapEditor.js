@@ -69,7 +69,7 @@ export async function bootstrapEditor({ doc = document, invoke = bridgeInvoke, r
   const graphicsService = await createGraphicsService({ subject, projectMediaOrigin });
   const dialogueQueueService = createDialogueQueueService({ debounceMs: DIALOGUE_WRITE_DELAY_MS });
 
-  flushPending = createPendingWrites({ appService, settingsWrites, dialogueQueue: dialogueQueueService });
+  flushPending = createPendingWrites({ appService, settingsWrites, dialogueQueue: dialogueQueueService, projectService });
   const closeGuard = installCloseGuard({ globalUI, flush: () => flushPending(), invoke });
   await warnWhenScopeUnreadable({ globalUI });
 
