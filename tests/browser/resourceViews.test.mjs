@@ -1,7 +1,7 @@
 // The resource views in headless Chromium at the test host's origin: the editable detail panel turning clicks into
 // the page's events (text and number popovers, a select, the colour dialog, the image-selector dialog over the
 // groups the page answers with, a replaced picture), item text drawn as text, drop areas that let no refused file
-// through, and stacked images.
+// through, stacked images, and the explorer's row icons, trailing icons and drop line.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -221,6 +221,57 @@ describe('file image and boolean properties', () => {
     for (const { value, shown } of cases) {
       const grid = await mountWith('vlm-media-resources-view', '.root', { groups: [], showTagFilter: value });
       assert.equal(await grid.locator('#tagFilter').count(), shown, `showTagFilter ${JSON.stringify(value)}`);
+    }
+  });
+});
+
+describe('explorer rows', () => {
+  const ROWS = [
+    { id: 'f', name: 'Folder', type: 'folder', level: 0, hasChildren: true, icon: 'folder' },
+    { id: 'g', name: 'Inner', type: 'folder', level: 1, hasChildren: true, parentId: 'f', icon: 'folder' },
+    { id: 's', name: 'Rain', type: 'sound', level: 2, parentId: 'g', icon: 'audio', trailingSvg: 'check' },
+    { id: 'p', name: 'Snow', type: 'particle', level: 1, parentId: 'f', icon: 'particles' },
+    { id: 'h', name: 'Hero', type: 'spritesheet', level: 1, parentId: 'f', icon: 'spritesheet' },
+    { id: 't', name: 'Title', type: 'text', level: 1, parentId: 'f', icon: 'text' },
+    { id: 'c', name: 'Box', type: 'container', level: 1, parentId: 'f', icon: 'container' },
+    { id: 'l', name: 'Menu', type: 'layout', isFragment: true, level: 1, parentId: 'f', icon: 'fragment' },
+    { id: 'i', name: 'Sky', type: 'image', level: 1, parentId: 'f', icon: 'image' },
+  ];
+  const items = ROWS.map(({ icon: _icon, ...row }) => row);
+
+  test('each row shows the icon of its type, a fragment its own, and a trailing icon when it has one', async () => {
+    const explorer = await mountWith('vlm-base-file-explorer', '.row', { items });
+    for (const row of ROWS) {
+      const icon = explorer.locator(`.row[data-id="${row.id}"] .rowIcon`);
+      assert.equal(await icon.getAttribute('data-icon'), row.icon, row.name);
+      assert.ok((await icon.evaluate((element) => element.shadowRoot?.innerHTML ?? element.innerHTML)).includes('<svg'), `${row.name}: the icon is drawn`);
+    }
+    assert.equal(await explorer.locator('.row[data-id="s"] .trailing').count(), 1);
+    assert.equal(await explorer.locator('.trailing').count(), 1, 'only the row that names one');
+  });
+
+  test('while dragging, the line marking the target edge is indented 24 pixels per level of the target', async () => {
+    const explorer = await mountWith('vlm-base-file-explorer', '.row', { items, allowDrag: true });
+    const cases = [
+      { target: 'g', fraction: 0.1, position: 'above', level: 1 },
+      { target: 's', fraction: 0.9, position: 'below', level: 2 },
+      { target: 'f', fraction: 0.1, position: 'above', level: 0 },
+    ];
+    for (const { target, fraction, position, level } of cases) {
+      const from = await explorer.locator('.row[data-id="i"]').boundingBox();
+      const to = await explorer.locator(`.row[data-id="${target}"]`).boundingBox();
+      await page.mouse.move(from.x + 40, from.y + from.height / 2);
+      await page.mouse.down();
+      await page.mouse.move(from.x + 40, from.y + from.height / 2 + 10, { steps: 3 });
+      await page.mouse.move(to.x + 40, to.y + to.height * fraction, { steps: 5 });
+      const line = explorer.locator(`.row[data-id="${target}"] .dropLine[data-drop="${position}"] .dropBar`);
+      await line.waitFor();
+      const bar = await line.boundingBox();
+      assert.equal(Math.round(bar.x - to.x), 24 * level, `${position} ${target}`);
+      assert.equal(Math.round(bar.height), 2);
+      assert.ok(Math.abs((position === 'above' ? bar.y - to.y : to.y + to.height - (bar.y + bar.height))) <= 1, `${position} ${target}: on the edge`);
+      await page.keyboard.press('Escape');
+      await page.mouse.up();
     }
   });
 });

@@ -17,6 +17,12 @@ const icons = new Map(Object.entries({
   trash: path('<path d="M3 6h18"/><path d="M19 6v14a2 2 0 0 1-2 2H7a2 2 0 0 1-2-2V6"/><path d="M8 6V4a2 2 0 0 1 2-2h4a2 2 0 0 1 2 2v2"/>'),
   search: path('<circle cx="11" cy="11" r="8"/><path d="m21 21-4.3-4.3"/>'),
   menu: path('<path d="M4 6h16M4 12h16M4 18h16"/>'),
+  audio: path('<path d="M9 18V5l12-2v13"/><circle cx="6" cy="18" r="3"/><circle cx="18" cy="16" r="3"/>'),
+  particles: path('<path d="M12 3v4M12 17v4M3 12h4M17 12h4"/><circle cx="6" cy="6" r="1"/><circle cx="18" cy="18" r="1"/><circle cx="18" cy="6" r="1"/><circle cx="6" cy="18" r="1"/>'),
+  spritesheet: path('<rect width="18" height="18" x="3" y="3" rx="2"/><path d="M3 12h18M12 3v18"/>'),
+  text: path('<path d="M4 7V4h16v3"/><path d="M9 20h6"/><path d="M12 4v16"/>'),
+  container: path('<rect width="18" height="18" x="3" y="3" rx="2" stroke-dasharray="4 3"/>'),
+  fragment: path('<path d="M4 4h7v7H4z"/><path d="M13 13h7v7h-7z"/><path d="M13 7.5h4.5V11"/>'),
 }));
 
 export function addIcon(name, svg) {

@@ -43,7 +43,7 @@ export function buildResourceGroups(collection, title, flat = flattenCollection(
 /** Explorer rows: only folders may be dropped at the top level. */
 export const explorerItemsOf = (flat) => flat.map((entry) => ({
   id: entry.id, name: String(entry.name ?? ''), type: entry.type, level: entry._level, hasChildren: entry.hasChildren,
-  parentId: entry.parentId, dragOptions: { canMoveToRoot: isFolder(entry) },
+  parentId: entry.parentId, dragOptions: { canMoveToRoot: isFolder(entry) }, ...(entry.isFragment === true || entry.isFragment === 'true' ? { isFragment: true } : {}),
 }));
 
 /** Ids below an entry of the tree, breadth first. */

@@ -25,6 +25,16 @@ function ancestorsOf(items, id) {
   return out;
 }
 
+// Row icons by type; a fragment layout has its own. Other resources share the picture icon.
+const ICONS = {
+  folder: 'folder', sound: 'audio', audio: 'audio', particle: 'particles', spritesheet: 'spritesheet', text: 'text', textStyle: 'text',
+  container: 'container', fragment: 'fragment',
+};
+const iconOf = (row) => (row.isFragment === true ? ICONS.fragment : ICONS[row.type] ?? 'image');
+
+// The drop line is indented 24 pixels per level of the row it marks.
+const DROP_INDENT = 24;
+
 function clickDetail(row) {
   return { id: row.id, itemId: row.id, item: row, isFolder: row.type === 'folder' };
 }
@@ -80,9 +90,11 @@ export const baseFileExplorer = composite({
         'lmcr-view class=row data-id=${row.id} data-row-index=${row.index} data-selected=${row.selected} data-drop=${row.drop} d=h av=c h=32 g=xs pr=sm cur=pointer :bgc=${row.bg} h-bgc=mu': [
           { 'lmcr-view :w=${row.indent} h=32': [] },
           { '$if row.arrow': [{ 'lmcr-svg class=arrow data-id=${row.id} :svg=${row.arrow} wh=16': [] }], '$else': [{ 'lmcr-view w=16': [] }] },
-          { 'lmcr-svg :svg=${row.icon} wh=16 c=mu': [] },
-          { 'lmcr-text s=sm class=rowName': '${row.name}' },
+          { 'lmcr-svg class=rowIcon data-icon=${row.icon} :svg=${row.icon} wh=16 c=mu': [] },
+          { 'lmcr-text s=sm w=1fg class=rowName': '${row.name}' },
           { '$if row.marker': [{ 'lmcr-text s=xs c=mu class=rowMarker data-marker=${row.markerKey}': '${row.marker}' }] },
+          { '$if row.trailingSvg': [{ 'lmcr-svg class=trailing :svg=${row.trailingSvg} wh=16 c=mu': [] }] },
+          { '$if row.dropLine': [{ 'lmcr-view class=dropLine data-drop=${row.drop} d=h': [{ 'lmcr-view :w=${row.dropIndent} h=2': [] }, { 'lmcr-view class=dropBar w=1fg h=2 bgc=pr': [] }] }] },
         ],
       }] },
       { '$if showEmpty': [{ 'lmcr-view w=f h=f av=c ah=c p=md': [{ 'lmcr-text s=sm c=mu': 'No items.' }] }] },
@@ -106,8 +118,10 @@ export const baseFileExplorer = composite({
   },
   styles: {
     '.list': { position: 'relative', 'user-select': 'none' },
-    '.row[data-drop="above"]': { 'box-shadow': 'inset 0 2px 0 var(--primary)' },
-    '.row[data-drop="below"]': { 'box-shadow': 'inset 0 -2px 0 var(--primary)' },
+    '.row': { position: 'relative' },
+    '.dropLine': { position: 'absolute', left: '0', right: '0', 'pointer-events': 'none' },
+    '.dropLine[data-drop="above"]': { top: '0' },
+    '.dropLine[data-drop="below"]': { bottom: '0' },
     '.row[data-drop="inside"]': { outline: '2px solid var(--primary)', 'outline-offset': '-2px' }, '.rowName': { 'white-space': 'nowrap', overflow: 'hidden', 'text-overflow': 'ellipsis' } },
   store: {
     createInitialState: () => ({
@@ -140,9 +154,11 @@ export const baseFileExplorer = composite({
       const rows = visibleRows(itemsOf({ items: props.items }), collapsed).map((row, index) => ({
         index, id: textOf(row.id), name: textOf(row.name), indent: String(16 * (Number(row.level) || 0)),
         arrow: shrinkable && row.hasChildren ? (collapsed.has(row.id) ? 'chevron-right' : 'chevron-down') : null,
-        icon: row.type === 'folder' ? 'folder' : 'image', selected: String(row.id === state.selectedId),
+        icon: iconOf(row), trailingSvg: textOf(row.trailingSvg), selected: String(row.id === state.selectedId),
         bg: row.id === state.selectedId ? 'ac' : null,
         drop: state.drop?.targetId === row.id ? state.drop.position : '',
+        dropLine: state.drop?.targetId === row.id && state.drop.position !== 'inside',
+        dropIndent: String(DROP_INDENT * (Number(row.level) || 0)),
         marker: textOf(row.marker), markerKey: textOf(row.markerKey),
       }));
       return {
