@@ -58,6 +58,10 @@ describe('variable references', () => {
     await menu.locator('.vlm-doc-menu-item').first().waitFor();
     const listed = () => menu.locator('.vlm-doc-menu-item').evaluateAll((rows) => rows.map((row) => [row.firstChild.textContent, row.querySelector('.vlm-doc-menu-suffix')?.textContent]));
     assert.deepEqual(await listed(), [['hp', 'number'], ['brave', 'boolean'], ['mood', 'string']]);
+    // The menu opens under the typed "/", inside the document: not at the window's corner behind the sidebar.
+    const [lineBox, menuBox] = [await paragraph(0).boundingBox(), await menu.boundingBox()];
+    assert.ok(menuBox.y > lineBox.y + lineBox.height / 2 && menuBox.y <= lineBox.y + lineBox.height + 4, JSON.stringify({ lineBox, menuBox }));
+    assert.ok(menuBox.x >= lineBox.x && menuBox.x < lineBox.x + lineBox.width, JSON.stringify({ lineBox, menuBox }));
     await page.keyboard.type('h');
     assert.deepEqual(await listed(), [['hp', 'number']]);
     await menu.locator('.vlm-doc-menu-item').first().dispatchEvent('mousedown');

@@ -1,15 +1,16 @@
 // The scene document editor in the real window's WebKit, driven by real X key and pointer events: a click
 // into a line, typing, Enter splitting the line and Backspace at the start of the new line joining it back;
-// and two lines typed one after another, by keys and by words inserted whole, with the page's round trip of
-// the lines after each change.
+// two lines typed one after another, by keys and by words inserted whole, with the page's round trip of
+// the lines after each change; and a variable reference typed with "/" and chosen with Enter in the scene
+// editor page, read back from project.db.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 import { build } from 'esbuild';
-import { grantingFolder } from './pageScripts.mjs';
+import { grantingFolder, PAGE_HELPERS } from './pageScripts.mjs';
 import { runWindow } from './windowDriver.mjs';
 
 // Sends X events through the XTest extension once the page shows its magenta ready mark at (4, 4).
@@ -203,4 +204,70 @@ test('two lines typed one after another follow the first line in order', async (
       fs.rmSync(dir, { recursive: true, force: true });
     }
   });
+});
+
+// The scene editor page on a new project with a number variable "hp": once the page is ready the keys click into
+// the empty first line, type "/" and press Enter. The page records what the reference menu lists and where.
+const REFERENCE_BY_KEYS = (projectDir) => `${PAGE_HELPERS}
+  await ready();
+  const { appService, projectService } = window.__velmora;
+  const created = await appService.createNewProject({ name: 'Refs', description: '', projectPath: ${JSON.stringify(projectDir)}, template: 'default' });
+  appService.navigate('/project', { p: created.id });
+  await until(() => deepFind('vlm-project'), 'the project page');
+  await projectService.ensureRepository();
+  await projectService.createVariable({
+    variableId: 'hpVar', parentId: null, position: 'last',
+    data: { type: 'variable', name: 'hp', description: '', scope: 'context', variableType: 'number', default: 10, value: 10 },
+  });
+  const page = await openRoute('/project/scene-editor', { p: created.id, s: '${PROLOGUE}' }, 'vlm-scene-editor-lexical');
+  await until(() => page.deps?.store.getState().lines.length, 'the lines');
+  const editor = deepFind('vlm-lexical-scene-document-editor');
+  const firstLine = editor.querySelector('.vlm-doc-editable p');
+  let listed = null;
+  new MutationObserver(() => {
+    const menu = editor.querySelector('.vlm-doc-menu');
+    if (!menu || menu.hidden || listed) return;
+    const line = firstLine.getBoundingClientRect();
+    const box = menu.getBoundingClientRect();
+    listed = {
+      rows: [...menu.querySelectorAll('.vlm-doc-menu-item')].map((row) => [row.firstChild.textContent, row.querySelector('.vlm-doc-menu-suffix')?.textContent]),
+      underTheLine: box.top > line.top + line.height / 2 && box.top <= line.bottom + 4 && box.left >= line.left && box.left < line.right,
+    };
+  }).observe(editor, { childList: true, subtree: true });
+  await settle();
+  const line = firstLine.getBoundingClientRect();
+  if (line.left > 300 || line.right < 300 || line.top > 57 || line.bottom < 57) throw new Error('the first line is not under the click: ' + JSON.stringify(line));
+  const mark = document.createElement('div');
+  Object.assign(mark.style, { position: 'fixed', left: '0', top: '0', width: '10px', height: '10px', background: '#ff00ff', zIndex: '100001' });
+  document.body.append(mark);
+  const content = () => page.deps.store.getState().lines.find((entry) => entry.id === '${PROLOGUE_FIRST_LINE}')?.actions?.dialogue?.content ?? [];
+  await until(() => content().some((item) => item.reference), 'the reference');
+  await page.flushPending();
+  const chip = firstLine.querySelector('.mention-chip');
+  return { listed, content: content(), chip: [chip?.textContent, chip?.dataset.vlmReferenceResourceId] };`;
+
+test('"/" typed in a line of the scene editor lists "hp number"; Enter stores the reference', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-scene-refs-'));
+  const projectDir = path.join(dir, 'story');
+  fs.mkdirSync(projectDir);
+  try {
+    const window = runWindow([{ eval: REFERENCE_BY_KEYS(projectDir) }], { prepare: grantingFolder(dir), timeoutMs: 120000 });
+    const sent = await sendKeys('300', '57', 'slash', 'Return');
+    const [typed] = await window;
+    assert.ok(typed.ok, typed.error);
+    assert.equal(sent.status, 0, sent.stderr);
+    assert.deepEqual(typed.value, {
+      listed: { rows: [['hp', 'number']], underTheLine: true },
+      content: [{ reference: { resourceId: 'hpVar' } }, { text: ' ' }],
+      chip: ['hp', 'hpVar'],
+    });
+    const stored = execFileSync('python3', ['-c', `
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+print('\\n'.join(bytes(p).decode() if isinstance(p, (bytes, memoryview)) else p for (p,) in db.execute("SELECT payload FROM local_drafts WHERE type LIKE 'line.%'")))`,
+    path.join(projectDir, 'project.db')], { encoding: 'utf8' });
+    assert.ok(stored.includes('{"reference":{"resourceId":"hpVar"}}'), stored);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 });

@@ -54,6 +54,21 @@ function isInert(node) {
   for (let at = node; at; at = at.parentNode ?? at.host) if (at.inert) return true;
   return false;
 }
+const boxOf = (rect) => ({ left: rect.left, bottom: rect.bottom });
+
+/** Where the caret sits at `offset` in the drawn run or paragraph `element`: {left, bottom} in the viewport. */
+function caretBox(element, offset) {
+  if (!element) return null;
+  const text = element.firstChild?.nodeType === Node.TEXT_NODE ? element.firstChild : null;
+  if (!text?.length) return boxOf(element.getBoundingClientRect());
+  const range = document.createRange();
+  const after = Math.min(offset, text.length);
+  const start = Math.max(after - 1, 0);
+  range.setStart(text, start);
+  range.setEnd(text, start + 1);
+  const rect = range.getBoundingClientRect();
+  return { left: after > 0 ? rect.right : rect.left, bottom: rect.bottom };
+}
 const sameIdsInOrder = (a, b) => a.length === b.length && a.every((line, i) => line.id === b[i].id);
 
 export class SceneDocumentEditorElement extends HTMLElement {
@@ -703,11 +718,18 @@ export class SceneDocumentEditorElement extends HTMLElement {
     this.#menu.open(items, this.#caretPosition(), MENU_SIZE);
   }
 
+  // Measured from the document's own selection: the window's selection is retargeted to the shadow host
+  // that holds this element, and a range there measures as an empty box at the window's corner. The menu
+  // stays inside the element's width.
   #caretPosition() {
-    const selection = window.getSelection();
-    const rect = selection?.rangeCount ? selection.getRangeAt(0).getBoundingClientRect() : this.#editable.getBoundingClientRect();
+    const point = this.#editor.getEditorState().read(() => {
+      const selection = $getSelection();
+      return $isRangeSelection(selection) ? { key: selection.focus.key, offset: selection.focus.offset } : null;
+    });
+    const caret = caretBox(point && this.#editor.getElementByKey(point.key), point?.offset ?? 0) ?? boxOf(this.#editable.getBoundingClientRect());
     const host = this.getBoundingClientRect();
-    return { x: rect.left - host.left, y: rect.bottom - host.top };
+    const x = Math.max(0, Math.min(caret.left - host.left, host.width - MENU_SIZE.width));
+    return { x, y: caret.bottom - host.top };
   }
 
   #insertReference(query, target) {
