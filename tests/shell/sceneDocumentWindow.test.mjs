@@ -13,7 +13,8 @@ import { build } from 'esbuild';
 import { grantingFolder, PAGE_HELPERS } from './pageScripts.mjs';
 import { runWindow } from './windowDriver.mjs';
 
-// Sends X events through the XTest extension once the page shows its magenta ready mark at (4, 4).
+// Sends X events through the XTest extension once the page shows its magenta ready mark at (4, 4): a click, then
+// the keys; a key named "@rrggbb" waits for the page to turn the mark to that colour.
 const XTEST = String.raw`
 import ctypes, sys, time
 x = ctypes.cdll.LoadLibrary('libX11.so.6')
@@ -41,10 +42,12 @@ def pixel():
     value = x.XGetPixel(image, 0, 0) & 0xffffff
     x.XDestroyImage(image)
     return value
-deadline = time.time() + 40
-while pixel() != 0xff00ff:
-    if time.time() > deadline: sys.exit('the page never showed its ready mark')
-    time.sleep(0.1)
+def wait_for(colour):
+    deadline = time.time() + 40
+    while pixel() != colour:
+        if time.time() > deadline: sys.exit('the page never showed its mark %06x' % colour)
+        time.sleep(0.1)
+wait_for(0xff00ff)
 def flush():
     x.XFlush(d)
     time.sleep(0.05)
@@ -53,6 +56,10 @@ xt.XTestFakeButtonEvent(d, 1, 1, 0); flush()
 xt.XTestFakeButtonEvent(d, 1, 0, 0); flush()
 shift = x.XKeysymToKeycode(d, x.XStringToKeysym(b'Shift_L'))
 for name in sys.argv[3:]:
+    # "@rrggbb": wait until the page turns its mark to that colour.
+    if name.startswith('@'):
+        wait_for(int(name[1:], 16))
+        continue
     upper = len(name) == 1 and name.isupper()
     code = x.XKeysymToKeycode(d, x.XStringToKeysym(name.encode()))
     if upper: xt.XTestFakeKeyEvent(d, shift, 1, 0)
@@ -207,7 +214,7 @@ test('two lines typed one after another follow the first line in order', async (
 });
 
 // The scene editor page on a new project with a number variable "hp": once the page is ready the keys click into
-// the empty first line, type "/" and press Enter. The page records what the reference menu lists and where.
+// the empty first line and, once the caret is there, type "/" and press Enter. The page records what the reference menu lists and where.
 const REFERENCE_BY_KEYS = (projectDir) => `${PAGE_HELPERS}
   await ready();
   const { appService, projectService } = window.__velmora;
@@ -240,6 +247,9 @@ const REFERENCE_BY_KEYS = (projectDir) => `${PAGE_HELPERS}
   const mark = document.createElement('div');
   Object.assign(mark.style, { position: 'fixed', left: '0', top: '0', width: '10px', height: '10px', background: '#ff00ff', zIndex: '100001' });
   document.body.append(mark);
+  // The keys wait for the click to have put the caret in the line.
+  await until(() => editor.dataset.mode === 'text-editor', 'text mode after the click');
+  mark.style.background = '#00ffff';
   const content = () => page.deps.store.getState().lines.find((entry) => entry.id === '${PROLOGUE_FIRST_LINE}')?.actions?.dialogue?.content ?? [];
   await until(() => content().some((item) => item.reference), 'the reference');
   await page.flushPending();
@@ -252,7 +262,7 @@ test('"/" typed in a line of the scene editor lists "hp number"; Enter stores th
   fs.mkdirSync(projectDir);
   try {
     const window = runWindow([{ eval: REFERENCE_BY_KEYS(projectDir) }], { prepare: grantingFolder(dir), timeoutMs: 120000 });
-    const sent = await sendKeys('300', '57', 'slash', 'Return');
+    const sent = await sendKeys('300', '57', '@00ffff', 'slash', 'Return');
     const [typed] = await window;
     assert.ok(typed.ok, typed.error);
     assert.equal(sent.status, 0, sent.stderr);
