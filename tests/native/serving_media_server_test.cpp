@@ -394,7 +394,7 @@ TEST_F(MediaServer, QueuedConnectionsAreAllAnswered) {
   fs::remove(file);
 }
 
-// Every connection has a thread of its own: clients that connect and send nothing hold up nobody else.
+// Clients that connect and send nothing hold up nobody else, and are answered once they end their request.
 TEST_F(MediaServer, StalledClientsDoNotHoldOthers) {
   std::vector<int> stalled;
   for (int i = 0; i < 12; ++i) stalled.push_back(connect_to(port_of(origin())));
