@@ -10,7 +10,7 @@ import { openResourcePageHost, png } from './resourcePageHost.mjs';
 let host;
 let page;
 
-const EVENTS = ['replace-item', 'item-update', 'color-updated', 'request-image-groups', 'image-selector-updated', 'file-selected',
+const EVENTS = ['replace-item', 'item-update', 'color-updated', 'text-style-updated', 'request-image-groups', 'image-selector-updated', 'file-selected',
   'item-click', 'item-dblclick', 'add-click', 'item-edit', 'item-delete', 'item-duplicate', 'sprites-button-click'];
 
 /** Mounts `tagName` with `props` once `readySelector` is inside it, recording the events it sends in window.sent. */
@@ -91,6 +91,32 @@ describe('detail panel', () => {
     await page.waitForFunction(() => window.sent.some((event) => event.type === 'replace-item'));
     const replaced = await lastSent('replace-item');
     assert.deepEqual([replaced.file, replaced.fieldIndex, replaced.field.name], ['new.png', 5, 'picture']);
+  });
+
+  test('the text style dialog offers the page\'s colours and fonts and sends the edited style; closing sends nothing', async () => {
+    const panel = await mountWith('vlm-detail-panel', '.field', { fields });
+    const open = () => panel.evaluate((element) => element.showTextStyleDialog({
+      fieldIndex: 2, values: { fontColor: 'white', fontStyle: 'serif', previewText: 'Hello' },
+      colorOptions: [{ label: 'White', value: 'white' }, { label: 'Red', value: 'red' }], fontOptions: [{ label: 'Serif', value: 'serif' }],
+    }));
+    await open();
+    const form = panel.locator('#textStyleForm');
+    await form.getByText('Edit Text Style', { exact: true }).waitFor();
+    await form.getByText('Edit the text style', { exact: true }).waitFor();
+    assert.equal(await form.locator('[data-field="fontSize"] input').inputValue(), '16');
+    assert.equal(await form.locator('[data-field="fontWeight"] input').inputValue(), 'normal');
+    await form.locator('[data-field="fontColor"] #trigger').click();
+    await form.locator('[data-field="fontColor"] .option', { hasText: 'Red' }).click();
+    await form.locator('[data-field="fontSize"] input').fill('24');
+    await form.getByText('Update Text Style', { exact: true }).click();
+    await page.waitForFunction(() => window.sent.some((event) => event.type === 'text-style-updated'));
+    assert.deepEqual(await lastSent('text-style-updated'), { fieldIndex: 2, fontSize: '24', fontColor: 'red', fontStyle: 'serif', fontWeight: 'normal', previewText: 'Hello' });
+    assert.equal(await panel.locator('#textStyleDialog').count(), 0);
+
+    await open();
+    await page.keyboard.press('Escape');
+    await panel.locator('#textStyleDialog').waitFor({ state: 'detached' });
+    assert.equal((await sent()).filter((event) => event.type === 'text-style-updated').length, 1);
   });
 });
 

@@ -1,7 +1,8 @@
 // vlm-detail-panel: a column of editable details. It changes nothing itself: each edit goes out as an event
-// ("replace-item", "item-update", "color-updated", "request-image-groups", "image-selector-updated") for the page.
+// ("replace-item", "item-update", "color-updated", "text-style-updated", "request-image-groups",
+// "image-selector-updated") for the page.
 import { composite, list, send, textOf } from '../../../ui/library/composites/composite.js';
-import { COLOR_FORM, FONT_ACCEPT, panelRows, popoverFormOf } from './detailPanelRows.js';
+import { COLOR_FORM, FONT_ACCEPT, TEXT_STYLE_DEFAULTS, panelRows, popoverFormOf, textStyleFormOf } from './detailPanelRows.js';
 
 const LABEL = { '$if row.label': [{ 'lmcr-text s=sm c=mu': '${row.label}' }] };
 
@@ -71,6 +72,14 @@ export const detailPanel = composite({
       this.store.openImageDialog({ fieldIndex, groups: list(groups), imageId: currentValue ?? null });
       this.render();
     },
+    /**
+     * Opens the text style dialog for the field at `fieldIndex` with its current `values` (fontColor, fontStyle,
+     * fontSize, fontWeight, previewText) and the page's colours and fonts to choose from ({label, value} each).
+     */
+    showTextStyleDialog({ fieldIndex, values, colorOptions, fontOptions }) {
+      this.store.openTextStyleDialog({ fieldIndex, form: textStyleFormOf({ colorOptions, fontOptions }), values: { ...TEXT_STYLE_DEFAULTS, ...values } });
+      this.render();
+    },
   },
   template: [{
     'lmcr-view class=column d=v g=md p=md': [
@@ -83,6 +92,9 @@ export const detailPanel = composite({
   ] }] }] },
   { '$if colorDialog.open': [{ 'lmcr-dialog#colorDialog open': [{ 'lmcr-view slot=content g=md w=360': [
     { 'lmcr-form#colorForm :form=${colorForm} :defaultValues=${colorDialog.values}': [] },
+  ] }] }] },
+  { '$if textStyleDialog.open': [{ 'lmcr-dialog#textStyleDialog open': [{ 'lmcr-view slot=content g=md w=420': [
+    { 'lmcr-form#textStyleForm :form=${textStyleDialog.form} :defaultValues=${textStyleDialog.values}': [] },
   ] }] }] },
   { '$if imageDialog.open': [{ 'lmcr-dialog#imageDialog open': [{ 'lmcr-view slot=content d=v g=md w=720 h=480': [
     { 'lmcr-view h=1fg': [{ 'vlm-image-selector#imageSelector :groups=${imageDialog.groups} :selectedImageId=${imageDialog.imageId}': [] }] },
@@ -103,6 +115,8 @@ export const detailPanel = composite({
     popoverForm: { eventListeners: { 'form-action': { handler: 'handlePopoverAction' } } },
     colorDialog: { eventListeners: { close: { handler: 'handleColorDialogClose' } } },
     colorForm: { eventListeners: { 'form-action': { handler: 'handleColorAction' } } },
+    textStyleDialog: { eventListeners: { close: { handler: 'handleTextStyleDialogClose' } } },
+    textStyleForm: { eventListeners: { 'form-action': { handler: 'handleTextStyleAction' } } },
     imageDialog: { eventListeners: { close: { handler: 'handleImageDialogClose' } } },
     imageSelector: { eventListeners: { 'image-selected': { handler: 'handleImagePicked' }, 'image-dblclick': { handler: 'handleImageOk' } } },
     imageCancel: { eventListeners: { click: { handler: 'handleImageDialogClose' } } },
@@ -113,7 +127,10 @@ export const detailPanel = composite({
       popover: { open: false, x: 0, y: 0, fieldIndex: -1, form: null, values: {} },
       colorDialog: { open: false, fieldIndex: -1, values: { hex: '#ff0000' } },
       imageDialog: { open: false, fieldIndex: -1, groups: [], imageId: null },
+      textStyleDialog: { open: false, fieldIndex: -1, form: null, values: {} },
     }),
+    openTextStyleDialog: ({ state }, dialog) => { state.textStyleDialog = { open: true, ...dialog }; },
+    closeTextStyleDialog: ({ state }) => { state.textStyleDialog.open = false; },
     openPopover: ({ state }, popover) => { state.popover = { open: true, ...popover }; },
     closePopover: ({ state }) => { state.popover.open = false; },
     openColorDialog: ({ state }, { fieldIndex, hex }) => { state.colorDialog = { open: true, fieldIndex, values: { hex } }; },
@@ -128,6 +145,7 @@ export const detailPanel = composite({
       return {
         rows, empty: rows.length === 0, emptyMessage: textOf(props.emptyMessage) || 'No selection',
         popover: state.popover, colorDialog: state.colorDialog, colorForm: COLOR_FORM, imageDialog: state.imageDialog,
+        textStyleDialog: state.textStyleDialog,
       };
     },
   },
@@ -172,6 +190,18 @@ export const detailPanel = composite({
       deps.store.closeColorDialog();
       deps.render();
       send(deps, 'color-updated', { fieldIndex, hex: _event.detail?.values?.hex });
+    },
+    handleTextStyleDialogClose: (deps) => {
+      deps.store.closeTextStyleDialog();
+      deps.render();
+    },
+    handleTextStyleAction: (deps, { _event }) => {
+      if (_event.detail?.actionId !== 'submit') return;
+      const { fieldIndex } = deps.store.getState().textStyleDialog;
+      const { fontSize, fontColor, fontStyle, fontWeight, previewText } = { ...TEXT_STYLE_DEFAULTS, ..._event.detail?.values };
+      deps.store.closeTextStyleDialog();
+      deps.render();
+      send(deps, 'text-style-updated', { fieldIndex, fontSize, fontColor, fontStyle, fontWeight, previewText });
     },
     handleSelectImage: (deps, { _event }) => {
       const { field, fieldIndex } = fieldOf(deps, _event.currentTarget);

@@ -85,3 +85,22 @@ export const COLOR_FORM = {
   }],
   actions: { buttons: [{ id: 'submit', label: 'Update Color', variant: 'pr', validate: true }] },
 };
+
+/** The text style dialog's form over the page's colour and font choices. */
+export function textStyleFormOf({ colorOptions, fontOptions }) {
+  const select = (name, label, description, placeholder, options) => ({ name, type: 'select', label, description, placeholder, options: list(options), required: true });
+  return {
+    title: 'Edit Text Style',
+    description: 'Edit the text style',
+    fields: [
+      select('fontColor', 'Font Color', 'Select a font color', 'Choose a color', colorOptions),
+      select('fontStyle', 'Font Style', 'Select a font style', 'Choose a font', fontOptions),
+      { name: 'fontSize', type: 'input-text', label: 'Font Size', description: 'Enter the font size (e.g., 16, 18, 24)', required: true },
+      { name: 'fontWeight', type: 'input-text', label: 'Font Weight', description: 'Enter the font weight (e.g., normal, bold, 400, 700)', required: true },
+      { name: 'previewText', type: 'input-text', label: 'Preview Text', description: 'Text to display in the text style preview' },
+    ],
+    actions: { buttons: [{ id: 'submit', label: 'Update Text Style', variant: 'pr', validate: true }] },
+  };
+}
+
+export const TEXT_STYLE_DEFAULTS = Object.freeze({ fontColor: '', fontStyle: '', fontSize: '16', fontWeight: 'normal', previewText: '' });
