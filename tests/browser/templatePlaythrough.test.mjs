@@ -1,8 +1,10 @@
 // The default template played whole, as a reader plays it, through the real engine and renderer: a project
-// created from the template through the host, a few lines written into its Prologue (dialogue, a choice, an NVL
-// line), played in the editor's full preview and then in an exported build served by the web-server page. The
-// reader's clicks reach every layout of the template; each page draws without a render error and differs from
-// the page before it, and every drawn element lies on screen.
+// created from the template through the host, a few lines written into its Prologue (dialogue by a character
+// shown over a full-screen background, a choice, an NVL line), played in the editor's full preview and then in
+// an exported build served by the web-server page. The reader's clicks reach every layout of the template; each
+// page draws without a render error and differs from the page before it, and every drawn element lies on screen.
+// In the preview, the options' value texts follow their dragged sliders, and slot actions written as the
+// editor's slot picker writes them (no slot: the one clicked) save with a thumbnail and load.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -30,11 +32,18 @@ const prologue = Object.values(TEMPLATE.scenes.items).find((scene) => scene.name
 const prologueLines = Object.values(prologue.sections.items)[0].lines;
 const lineIds = prologueLines.tree.map(({ id }) => id);
 const control = prologueLines.items[lineIds[0]].actions.control;
+const transformId = (name) => Object.values(TEMPLATE.transforms.items).find((transform) => transform.name === name).id;
 const say = (text, layout = 'Default ADV', mode = 'adv') => ({ dialogue: { ui: { resourceId: layoutId(layout) }, mode, content: [{ text }] } });
 
-/** The lines a writer types into the Prologue: two lines over a full-screen background, a choice and an NVL line. */
-const WRITTEN = [
-  { ...say('Hello there, reader.'), control, background: { resourceId: imageId('menu_background') } },
+/**
+ * The lines a writer types into the Prologue: two lines over a full-screen background, the first by the character
+ * `characterId` standing where the reader clicks, a choice and an NVL line.
+ */
+const written = (characterId) => [
+  {
+    ...say('Hello there, reader.'), control, background: { resourceId: imageId('menu_background') },
+    character: { items: [{ id: characterId, transformId: transformId('Bottom Center'), sprites: [{ id: 'body', resourceId: 'body' }] }] },
+  },
   say('A second line.'),
   { choice: { resourceId: layoutId('Default Choice'), items: [{ content: 'Go on', events: { click: { actions: { nextLine: {} } } } }] } },
   say('A line in the NVL box.', 'Default NVL', 'nvl'),
@@ -48,7 +57,12 @@ before(async () => {
   host = await openResourcePageHost({ prefix: 'playthrough', projectName: 'Playthrough', viewport: { width: 640, height: 480 } });
   ({ page } = host);
   page.on('console', (message) => { if (RENDER_FAILURE.test(message.text())) failures.push(message.text()); });
-  for (const [index, data] of WRITTEN.entries()) {
+  // A tall sprite stands under the middle of the screen, where the reader clicks.
+  const characterId = await page.evaluate((body) => window.__velmora.projectService.createCharacter({ position: 'last', data: {
+    type: 'character', name: 'Ari', fileId: body.fileId,
+    sprites: { items: { body: { id: 'body', type: 'image', name: 'Body', fileId: body.fileId, width: body.width, height: body.height } }, tree: [{ id: 'body' }] },
+  } }), TEMPLATE.images.items[imageId('dialogue_box_nvl')]);
+  for (const [index, data] of written(characterId).entries()) {
     const result = await page.evaluate(({ lineId, data }) => window.__velmora.projectService.updateLineActions({ lineId, data }), { lineId: lineIds[index], data });
     assert.notEqual(result?.valid, false, JSON.stringify(result));
   }
@@ -76,10 +90,10 @@ const STEPS = [
   { page: 'menu with its options', click: MIDDLE, button: 'right' },
   { page: 'story again', click: ['Menu Page', 'Return'] },
   { page: 'save page from the quick menu', click: ['Dialogue Menu', 'Save Button'] },
+  { page: 'save page with the saved slot', click: ['Save', 'Slot'] },
   { page: 'options page', click: ['Menu Page', 'Options'] },
   { page: 'load page', click: ['Menu Page', 'Load'] },
   { page: 'save page', click: ['Menu Page', 'Save'] },
-  { page: 'save page with the saved slot', click: ['Save', 'Slot'] },
   { page: 'story again', click: ['Menu Page', 'Return'] },
   { page: 'menu again', click: MIDDLE, button: 'right' },
   { page: 'confirmation', click: ['Menu Page', 'Title'] },
@@ -130,30 +144,66 @@ function offScreen() {
   }, SCREEN);
 }
 
-async function clickAt(target, selector, { x, y }, button = 'left') {
+/** Where the canvas pixel {x, y} of the canvas `selector` lies on the page. */
+async function pagePoint(target, selector, { x, y }) {
   const box = await target.locator(selector).boundingBox();
-  await target.mouse.click(box.x + (x * box.width) / SCREEN.width, box.y + (y * box.height) / SCREEN.height, { button });
+  return { x: box.x + (x * box.width) / SCREEN.width, y: box.y + (y * box.height) / SCREEN.height };
+}
+
+async function clickAt(target, selector, point, button = 'left') {
+  const { x, y } = await pagePoint(target, selector, point);
+  await target.mouse.click(x, y, { button });
+}
+
+const PREVIEW_CANVAS = '#under-test vlm-vn-preview #previewHost canvas';
+
+async function openPreview() {
+  await host.mount('vlm-vn-preview', '#previewHost', { sceneId: TEMPLATE.story.initialSceneId, muted: true });
+  await page.waitForFunction(() => !document.querySelector('#under-test vlm-vn-preview').shadowRoot.textContent.includes('Loading preview...'));
+}
+
+/** Clicks in the full preview what `step` names and resolves the point clicked, in canvas pixels. */
+async function clickStep(step) {
+  let point = step.click?.point;
+  if (Array.isArray(step.click)) {
+    const box = await locate(elementId(...step.click));
+    assert.ok(box, `${step.click.join(' / ')} is drawn before "${step.page}"`);
+    point = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  }
+  if (point) await clickAt(page, PREVIEW_CANVAS, point, step.button);
+  return point;
+}
+
+/** The element drawn from the layout element `id` in the current render state, without its children. */
+function drawn(id) {
+  return page.evaluate((wanted) => {
+    let found;
+    const walk = (elements) => (elements ?? []).forEach((element) => {
+      if (found === undefined && new RegExp(`(^|--)${wanted}($|-instance-)`).test(element.id)) found = { ...element, children: undefined };
+      walk(element.children);
+    });
+    walk(window.__velmora.graphicsService.engineSelectRenderState().elements);
+    return found;
+  }, id);
+}
+
+/** Clicks through `steps` in the full preview, each drawn before the next. */
+async function play(steps) {
+  for (const step of steps) {
+    await clickStep(step);
+    await settled(page, PREVIEW_CANVAS);
+  }
 }
 
 describe('the default template played whole', () => {
   const points = [];
 
   test('in the editor\'s full preview', async () => {
-    const sceneId = TEMPLATE.story.initialSceneId;
-    const canvas = '#under-test vlm-vn-preview #previewHost canvas';
-    await host.mount('vlm-vn-preview', '#previewHost', { sceneId, muted: true });
-    await page.waitForFunction(() => !document.querySelector('#under-test vlm-vn-preview').shadowRoot.textContent.includes('Loading preview...'));
+    await openPreview();
     let previous = null;
     for (const step of STEPS) {
-      let point = step.click?.point;
-      if (Array.isArray(step.click)) {
-        const box = await locate(elementId(...step.click));
-        assert.ok(box, `${step.click.join(' / ')} is drawn before "${step.page}"`);
-        point = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-      }
-      if (point) await clickAt(page, canvas, point, step.button);
-      points.push(point);
-      const shot = await settled(page, canvas);
+      points.push(await clickStep(step));
+      const shot = await settled(page, PREVIEW_CANVAS);
       if (previous) assert.ok(!shot.data.equals(previous.data), `"${step.page}" differs from the page before it`);
       assert.deepEqual(await offScreen(), [], `every element of "${step.page}" lies on screen`);
       assert.deepEqual(failures, [], `"${step.page}" draws without a render failure`);
@@ -209,5 +259,53 @@ describe('the default template played whole', () => {
     }
     assert.deepEqual(errors, []);
     await player.close();
+  });
+
+  test('in the full preview, each option\'s value text follows its dragged slider', async () => {
+    await openPreview();
+    await play([{ click: ['Title', 'START'] }, { click: MIDDLE, button: 'right' }]);
+    const SLIDERS = [['Text Speed', 0.2], ['Music Volume', 0.35], ['Sound Volume', 0.85]];
+    const valueText = async (name) => (await drawn(elementId('Options', `${name} Value`)))?.content;
+    const shown = Object.fromEntries(await Promise.all(SLIDERS.map(async ([name]) => [name, await valueText(name)])));
+    for (const [name, fraction] of SLIDERS) {
+      const bar = await locate(elementId('Options', `${name} Slider`));
+      const from = await pagePoint(page, PREVIEW_CANVAS, { x: bar.x + 4, y: bar.y + bar.height / 2 });
+      const to = await pagePoint(page, PREVIEW_CANVAS, { x: bar.x + bar.width * fraction, y: bar.y + bar.height / 2 });
+      await page.mouse.move(from.x, from.y);
+      await page.mouse.down();
+      await page.mouse.move(to.x, to.y, { steps: 6 });
+      await page.mouse.up();
+      await settled(page, PREVIEW_CANVAS);
+      const text = await valueText(name);
+      assert.match(String(text), /^\d+$/, `${name} shows its value as text`);
+      assert.ok(Math.abs(Number(text) - fraction * 100) <= 3, `${name} shows ${text} after a drag to ${fraction * 100}`);
+      shown[name] = text;
+      for (const [other] of SLIDERS) assert.equal(await valueText(other), shown[other], `${other} after dragging ${name}`);
+    }
+    assert.deepEqual(failures, []);
+  });
+
+  test('in the full preview, slot actions as the slot picker writes them save with a thumbnail and load', async () => {
+    // The picker writes no slot when its field is left empty: the clicked slot is the one.
+    await page.evaluate(async (slots) => {
+      for (const { layoutId, elementId, action } of slots) {
+        const stored = window.__velmora.projectService.getRepositoryState().layouts.items[layoutId].elements.items[elementId];
+        const { id: _id, ...data } = { ...stored, click: { payload: { actions: { [action]: {} } } } };
+        const result = await window.__velmora.projectService.updateLayoutElement({ layoutId, elementId, data });
+        if (result?.valid === false) throw new Error(JSON.stringify(result));
+      }
+    }, [['Save', 'saveSlot'], ['Load', 'loadSlot']].map(([layout, action]) => ({ layoutId: layoutId(layout), elementId: elementId(layout, 'Slot'), action })));
+    await openPreview();
+    await play([{ click: ['Title', 'START'] }, { click: MIDDLE, button: 'right' }, { click: ['Menu Page', 'Save'] }]);
+    assert.equal((await drawn(elementId('Save', 'Slot Date')))?.content, '', 'the slot is empty before the save');
+    await play([{ click: ['Save', 'Slot'] }]);
+    assert.match(JSON.stringify(await drawn(elementId('Save', 'Slot Image'))), /"data:image\/jpeg;base64,/, 'the slot shows the thumbnail');
+    assert.ok((await drawn(elementId('Save', 'Slot Date')))?.content, 'the slot shows its date');
+    const line = () => page.evaluate(() => window.__velmora.graphicsService.engineSelectCurrentLine()?.lineId);
+    await play([{ click: ['Menu Page', 'Return'] }, { click: MIDDLE }]);
+    assert.equal(await line(), lineIds[1]);
+    await play([{ click: MIDDLE, button: 'right' }, { click: ['Menu Page', 'Load'] }, { click: ['Load', 'Slot'] }]);
+    assert.equal(await line(), lineIds[0], 'the slot loads the saved line');
+    assert.deepEqual(failures, []);
   });
 });
