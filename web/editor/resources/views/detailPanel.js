@@ -63,6 +63,15 @@ async function pickReplacement(deps, element) {
   if (file) send(deps, 'replace-item', { file, field, fieldIndex });
 }
 
+/** A dialog's submit: closes the dialog `dialog` (by `close`) and sends `type` with its field and `detailOf(values)`. */
+const dialogSubmit = (dialog, close, type, detailOf) => (deps, { _event }) => {
+  if (_event.detail?.actionId !== 'submit') return;
+  const { fieldIndex } = deps.store.getState()[dialog];
+  deps.store[close]();
+  deps.render();
+  send(deps, type, { fieldIndex, ...detailOf(_event.detail?.values ?? {}) });
+};
+
 export const detailPanel = composite({
   name: 'vlm-detail-panel',
   props: ['fields', 'emptyMessage', 'images', 'onFieldChange'],
@@ -184,25 +193,15 @@ export const detailPanel = composite({
       deps.store.closeColorDialog();
       deps.render();
     },
-    handleColorAction: (deps, { _event }) => {
-      if (_event.detail?.actionId !== 'submit') return;
-      const { fieldIndex } = deps.store.getState().colorDialog;
-      deps.store.closeColorDialog();
-      deps.render();
-      send(deps, 'color-updated', { fieldIndex, hex: _event.detail?.values?.hex });
-    },
+    handleColorAction: dialogSubmit('colorDialog', 'closeColorDialog', 'color-updated', (values) => ({ hex: values.hex })),
     handleTextStyleDialogClose: (deps) => {
       deps.store.closeTextStyleDialog();
       deps.render();
     },
-    handleTextStyleAction: (deps, { _event }) => {
-      if (_event.detail?.actionId !== 'submit') return;
-      const { fieldIndex } = deps.store.getState().textStyleDialog;
-      const { fontSize, fontColor, fontStyle, fontWeight, previewText } = { ...TEXT_STYLE_DEFAULTS, ..._event.detail?.values };
-      deps.store.closeTextStyleDialog();
-      deps.render();
-      send(deps, 'text-style-updated', { fieldIndex, fontSize, fontColor, fontStyle, fontWeight, previewText });
-    },
+    handleTextStyleAction: dialogSubmit('textStyleDialog', 'closeTextStyleDialog', 'text-style-updated', (values) => {
+      const { fontSize, fontColor, fontStyle, fontWeight, previewText } = { ...TEXT_STYLE_DEFAULTS, ...values };
+      return { fontSize, fontColor, fontStyle, fontWeight, previewText };
+    }),
     handleSelectImage: (deps, { _event }) => {
       const { field, fieldIndex } = fieldOf(deps, _event.currentTarget);
       if (field?.editable === true) send(deps, 'request-image-groups', { fieldIndex, currentValue: field.value ?? null });
