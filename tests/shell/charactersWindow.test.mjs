@@ -1,9 +1,9 @@
-// The characters page in the real window: a character made in the window shows in its card grid with its
-// avatar, a click selects it in the detail column, and a screenshot is kept in build/; the Sprites button on its card
-// opens that character's sprites page, where a sprite's card answers a click with its detail. The transforms page's card
-// answers a click and Add opens the live preview at the project's resolution; the particles page's Add opens the
-// first step with its preset and texture fields over the preview canvas; a sprite sheet's card shows its clip
-// playing in the detail.
+// The characters page in the real window: a character made in the window shows in its card grid with its avatar, a
+// click selects it in the detail column, and a screenshot is kept in build/; the Sprites button on its card opens
+// that character's sprites page, where a sprite's card answers a click with its detail and the back arrow returns.
+// The transforms page's card answers a click and Add opens the live preview at the project's resolution; the
+// particles page's Add opens the first step with its preset and texture fields over the preview canvas; a sprite
+// sheet's card shows its clip playing in the detail.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -64,7 +64,11 @@ test('a character in the window: its card, a click on it, a screenshot, and its 
         spriteCard.click();
         const header = await until(() => page.shadowRoot.querySelector('.detailName'));
         const mina = Object.values(window.__velmora.projectService.getRepositoryState().characters.items).find((item) => item.name === 'Mina');
-        return { name: header.textContent, opened, isMina: opened.characterId === mina.id };` },
+        const name = header.textContent;
+        // The grid's back arrow leads to the characters page again.
+        deepFind('vlm-media-resources-view', page.shadowRoot).shadowRoot.querySelector('#backButton').click();
+        await until(() => location.pathname === '/project/characters' && deepFind('vlm-characters-resources-view'), 'the characters page again');
+        return { name, opened, isMina: opened.characterId === mina.id, back: location.pathname };` },
     ], { prepare, timeoutMs: 120000 });
     assert.ok(created.ok, created.error);
     assert.equal(created.value.created, true);
@@ -76,6 +80,7 @@ test('a character in the window: its card, a click on it, a screenshot, and its 
     assert.equal(sprites.value.name, 'Smile');
     assert.equal(sprites.value.opened.path, '/project/character-sprites');
     assert.equal(sprites.value.isMina, true);
+    assert.equal(sprites.value.back, '/project/characters');
   } finally {
     fs.rmSync(projectDir, { recursive: true, force: true });
   }
