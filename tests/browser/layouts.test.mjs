@@ -1,6 +1,6 @@
 // The layouts and controls pages in headless Chromium at the test host's origin, through the real bridge and
 // SQLite: guarded deletes (the last NVL layout, a menu layout the title layout pushes), a new control's sprite
-// and the key bindings' limit. Drafts are read from project.db with Python's sqlite3.
+// and the key bindings' limit, the cards of both pages. Drafts are read from project.db with Python's sqlite3.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { openResourcePageHost } from './resourcePageHost.mjs';
@@ -153,6 +153,16 @@ describe('card menus', () => {
 });
 
 describe('controls detail', () => {
+  test("a control's card is a plain card with its name; a layout's card shows its preview and type", async () => {
+    const card = (name, itemName) => pageOf(name).locator('vlm-catalog-resources-view .card', { hasText: itemName }).first();
+    await mount('controls');
+    assert.equal(await card('controls', 'Tap Anywhere').locator('.cardName').textContent(), 'Tap Anywhere');
+    assert.equal(await card('controls', 'Tap Anywhere').locator('.preview, .layoutType').count(), 0);
+    await mount('layouts');
+    assert.equal(await card('layouts', 'Default ADV').locator('.preview').count(), 1);
+    assert.equal(await card('layouts', 'Default ADV').locator('.layoutType').textContent(), 'Dialogue ADV');
+  });
+
   test('a right click on a key binding offers Delete, which stores the list without that key', async () => {
     const controlId = await idByName('controls', 'Tap Anywhere');
     const keyup = { enter: { payload: { actions: { nextLine: {} } } }, space: { payload: { actions: { toggleAutoMode: {} } } } };

@@ -53,7 +53,7 @@ export const PAGE_CONFIG = {
     texts: { create: 'Failed to create control.', update: 'Failed to update control.', tags: 'Failed to update control tags.' },
     centerMenu: [{ label: 'Edit', value: 'edit-item' }, { label: 'Delete', value: 'delete-item' }],
     itemMenu: undefined,
-    card: (item) => ({ id: item.id, name: item.name, cardKind: 'layout', previewFileId: item.thumbnailFileId, canPreview: false, tagIds: item.tagIds }),
+    card: (item) => ({ id: item.id, name: item.name, canPreview: false, tagIds: item.tagIds }),
     detailFields: (item) => [
       ...(item.description ? [{ type: 'description', value: item.description }] : []),
       { type: 'slot', slot: 'item-tags', label: 'Tags' },
