@@ -1,6 +1,7 @@
 // Writing in the scene editor page, in headless Chromium through the real bridge and SQLite: variable
-// references typed with "/", the format buttons, the line menu closed by a right click on another line,
-// and the save on blur after Preview was pressed with the editor unfocused. What is stored is read back
+// references typed with "/", the format buttons, the typed action editors, the save on blur after Preview
+// was pressed with the editor unfocused (on Playwright's clock, paused so that no scheduled save can stand in
+// for it), and what a new section's first line takes from the selected line. What is stored is read back
 // from project.db with Python's sqlite3.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -8,6 +9,8 @@ import { openStoryProject } from './storyProject.mjs';
 
 const PROLOGUE = 'TCqgd9g8BGUq';
 const PROLOGUE_FIRST_LINE = 'rnrHProq89m9';
+const TITLE = 'iRTgNydNpCf2';
+const TITLE_BACKGROUND = 'kvab7Hp7f9ph';
 
 let story;
 let page;
@@ -33,7 +36,7 @@ const storedLine = (lineId) => page.evaluate((id) => Object.values(window.__velm
   .find((line) => line.id === id), lineId);
 
 before(async () => {
-  story = await openStoryProject({ prefix: 'vlm-scene-writing-' });
+  story = await openStoryProject({ prefix: 'vlm-scene-writing-', clock: true });
   ({ page, project } = story);
   await page.evaluate(async () => {
     const { projectService } = window.__velmora;
@@ -209,4 +212,75 @@ describe('dialogs', () => {
     }
     await page.evaluate(() => window.__velmora.appService.closeAll());
   });
+});
+
+describe('saving on blur', () => {
+  /** A click on the empty foot of the side panel: the document editor loses the focus. */
+  async function clickAside() {
+    const side = editorPage().locator('.side');
+    await side.click({ position: { x: 20, y: (await side.boundingBox()).height - 20 } });
+  }
+
+  test('Preview pressed while the editor has no focus leaves the next blur after an edit to save it', async () => {
+    await openScene(PROLOGUE);
+    await clickAside();
+    assert.equal(await documentEditor().evaluate((element) => element.matches(':focus-within')), false);
+    await editorPage().locator('#previewButton').click();
+    await editorPage().locator('#previewClose').click();
+    await editorPage().locator('#previewOverlay').waitFor({ state: 'detached' });
+
+    const since = lastClock();
+    await page.clock.pauseAt(await page.evaluate(() => Date.now() + 3600000));
+    await documentEditor().evaluate((element, lineId) => element.focusLine({ lineId, cursorPosition: -1 }), PROLOGUE_FIRST_LINE);
+    // Past the editor's grace after a programmatic focus, then an edit whose scheduled save is 2 s away.
+    await page.clock.runFor(1000);
+    await page.keyboard.type(' blurred');
+    await page.clock.runFor(100);
+    await clickAside();
+    await page.clock.runFor(100);
+    const rows = await story.waitForDrafts(since, (list) => JSON.stringify(list).includes('blurred'));
+    await page.clock.resume();
+    assert.ok(JSON.stringify(rows).includes('blurred'), JSON.stringify(rows.map((row) => row.type)));
+  });
+});
+
+describe('new sections', () => {
+  const cases = [
+    {
+      inherit: true, name: 'Inherited',
+      check: (actions) => {
+        assert.equal(actions.background?.resourceId, TITLE_BACKGROUND);
+        assert.deepEqual(actions.dialogue.content, [{ text: '' }]);
+      },
+    },
+    {
+      inherit: false, name: 'Fresh',
+      check: (actions) => {
+        assert.equal(actions.background, undefined);
+        assert.deepEqual(Object.keys(actions).sort(), ['control', 'dialogue']);
+        assert.deepEqual({ ...actions.dialogue, ui: undefined }, { ui: undefined, mode: 'adv', content: [{ text: '' }] });
+        assert.equal(actions.control.resourceType, 'control');
+      },
+    },
+  ];
+  for (const { inherit, name, check } of cases) {
+    test(`the inheritance switch ${inherit ? 'on' : 'off'}: the new section's first line ${inherit ? 'starts from' : 'ignores'} the selected line's background`, async () => {
+      await openScene(TITLE);
+      await page.waitForFunction((id) => window.__velmora.graphicsService.engineSelectPresentationState()?.background?.resourceId === id, TITLE_BACKGROUND);
+      const since = lastClock();
+      await editorPage().locator('#addSectionButton').click();
+      const dialog = page.locator('lmcr-global-ui');
+      await dialog.locator('[data-field="name"] input').fill(name);
+      const inheritBox = dialog.locator('[data-field="inherit"] input');
+      assert.equal(await inheritBox.isChecked(), true);
+      if (!inherit) await inheritBox.click();
+      await dialog.locator('[data-testid="submit"]').click();
+      const rows = await story.waitForDrafts(since, (list) => list.some((row) => row.type === 'line.create'));
+      const section = rows.find((row) => row.type === 'section.create');
+      const line = rows.find((row) => row.type === 'line.create');
+      assert.equal(section?.payload.data?.name, name, JSON.stringify(section));
+      check(line.payload.lines[0].data.actions);
+      await editorPage().locator('.sectionTab[data-selected="true"]', { hasText: name }).waitFor();
+    });
+  }
 });

@@ -6,13 +6,17 @@ import os from 'node:os';
 import path from 'node:path';
 import { launchBrowser, startHttpHost } from './browser.mjs';
 
-/** Opens the editor on a new "Story" project from the default template; `close` removes everything. */
-export async function openStoryProject({ prefix, viewport } = {}) {
+/**
+ * Opens the editor on a new "Story" project from the default template; `close` removes everything. With `clock`
+ * the page runs on Playwright's clock (flowing until a test pauses it).
+ */
+export async function openStoryProject({ prefix, viewport, clock = false } = {}) {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), prefix ?? 'vlm-story-'));
   fs.mkdirSync(path.join(root, 'story'));
   const served = await startHttpHost({ grants: [root] });
   const browser = await launchBrowser();
   const page = await browser.newPage(viewport ? { viewport } : {});
+  if (clock) await page.clock.install();
   await page.goto(`${served.origin}/`);
   await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
   const project = await page.evaluate((projectPath) => window.__velmora.appService.createNewProject({
