@@ -136,12 +136,12 @@ describe('the particles page', () => {
       const file = new File([new Uint8Array(bytes)], 'Drop.png', { type: 'image/png' });
       await window.__velmora.projectService.importImageFile({ file, parentId: null, imageId: 'dropImage' });
     }, [...png(8, 8, [255, 0, 0])]);
-    particlesPage = await host.mount('vlm-particles', 'vlm-media-resources-view .uploadButton');
+    particlesPage = await host.mount('vlm-particles', 'vlm-catalog-resources-view .addButton');
   });
   after(() => host?.close());
 
   test('Rain with a texture: step 1 checks the texture, step 2 stores the effect with its thumbnail in project.db', async () => {
-    await particlesPage.locator('vlm-media-resources-view .uploadButton').first().click();
+    await particlesPage.locator('vlm-catalog-resources-view .addButton').first().click();
     await choose('presetId', 'Rain');
     await form().getByText('Next', { exact: true }).click();
     assert.equal(await alertText(), 'Particle texture image is required.');
@@ -177,7 +177,7 @@ describe('the particles page', () => {
       await particlesPage.locator('[data-testid=particle-background]').click();
       await particlesPage.locator('.imageChoice', { hasText: 'Drop' }).click();
     };
-    await particlesPage.locator('vlm-media-resources-view .uploadButton').first().click();
+    await particlesPage.locator('vlm-catalog-resources-view .addButton').first().click();
     assert.equal(await entryName(), 'None');
     assert.equal(await previewShows('black'), 'black');
     await pick();
@@ -214,9 +214,9 @@ describe('the particles page', () => {
       await projectService.createLineItem({ sectionId, position: 'last', lines: [{ data: { actions: { visual: { items: [{ id: 'fx', resourceId: id }] } } } }] });
       return [id];
     });
-    particlesPage = await host.mount('vlm-particles', 'vlm-media-resources-view .uploadButton');
-    await particlesPage.locator('vlm-media-resources-view .card', { hasText: 'Rain' }).click({ button: 'right' });
-    await particlesPage.locator('vlm-media-resources-view lmcr-dropdown-menu').getByText('Delete', { exact: true }).click();
+    particlesPage = await host.mount('vlm-particles', 'vlm-catalog-resources-view .addButton');
+    await particlesPage.locator('vlm-catalog-resources-view .card', { hasText: 'Rain' }).click({ button: 'right' });
+    await particlesPage.locator('vlm-catalog-resources-view lmcr-dropdown-menu').getByText('Delete', { exact: true }).click();
     assert.equal(await alertText(), 'Cannot delete resource, it is currently in use.');
     assert.ok((await host.page.evaluate(() => window.__velmora.projectService.getRepositoryState().particles.items))[particleId]);
     assert.equal(host.draftsOf('particle.delete').length, 0);

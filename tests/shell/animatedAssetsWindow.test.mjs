@@ -25,7 +25,7 @@ test('a particle preview background chosen by clicks, and a sprite sheet clip ch
         const file = new File([await pngBlob(16, 16, ['#ff0000'])], 'Backdrop.png', { type: 'image/png' });
         await projectService.importImageFile({ file, parentId: null, imageId: 'backdrop' });
         const page = await open('/project/particles', { p }, 'vlm-particles');
-        (await until(() => page.shadowRoot.querySelector('vlm-media-resources-view')?.shadowRoot?.querySelector('.uploadButton'), 'Add')).click();
+        (await until(() => page.shadowRoot.querySelector('vlm-catalog-resources-view')?.shadowRoot?.querySelector('.addButton'), 'Add')).click();
         (await until(() => page.shadowRoot.querySelector('[data-testid=particle-background]'), 'the background entry')).click();
         (await until(() => page.shadowRoot.querySelector('.imageChoice[data-id=backdrop]'), 'the image choice')).click();
         await until(() => page.shadowRoot.querySelector('.imageChoice[data-selected=true]'), 'the chosen image');

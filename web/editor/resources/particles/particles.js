@@ -34,13 +34,14 @@ export const particles = mediaResourcePage({
   componentName: 'vlm-particles',
   slotPrefix: 'particle',
   itemsPerRowConfigKey: 'groupParticlesView.itemsPerRow',
+  grid: 'vlm-catalog-resources-view',
   store: particlesStore,
   handlers: particlesHandlers,
   detailSlots: DETAIL_SLOTS,
   overlays: [PARTICLE_DIALOG, BACKGROUND_SELECTOR],
   cardEvents: {
     'item-click': 'handleParticleItemClick', 'item-dblclick': 'handleParticleItemDoubleClick', 'item-edit': 'handleParticleItemEdit',
-    'upload-click': 'handleAddParticleClick',
+    'add-click': 'handleAddParticleClick',
   },
   refs: {
     particleCanvas: {},

@@ -12,7 +12,7 @@ const capitalised = (text) => text.charAt(0).toUpperCase() + text.slice(1);
 const isRecord = (value) => typeof value === 'object' && value !== null && !Array.isArray(value);
 
 export const particleCard = (item) => ({
-  id: item.id, name: item.name, cardKind: 'image', previewFileId: item.thumbnailFileId, canPreview: false, tagIds: item.tagIds,
+  id: item.id, name: item.name, cardKind: 'layout', cardVariant: 'thumbnail', previewFileId: item.thumbnailFileId, canPreview: false, tagIds: item.tagIds,
 });
 
 /** What the detail says of a texture that is not an image of the project. */
