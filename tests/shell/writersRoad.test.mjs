@@ -69,7 +69,7 @@ function createCharacterSteps(avatarPath) {
     { eval: `${helpers}
       window.__velmora.appService.navigate('/project/characters', window.__velmora.appService.getPayload());
       const page = await until(() => deepFind('vlm-characters'));
-      press(await until(() => deepFind('.uploadButton', page)));
+      press(await until(() => deepFind('.addButton', page)));
       const dialog = await until(() => deepFind('#addDialog', page));
       type(await until(() => { const field = deepFind('[data-field="name"]', dialog); return field && deepFind('input', field); }), 'Mira');
       return 'named';` },
