@@ -25,7 +25,8 @@ export function parseWaveform(text) {
 
 /** The amplitudes of a waveform file's parsed content, checked and clamped as above. */
 export function waveformAmplitudes(data) {
-  const amplitudes = data?.amplitudes;
+  if (data === null || typeof data !== 'object' || !Object.hasOwn(data, 'amplitudes')) throw new Error('Invalid waveform data: missing amplitudes field');
+  const { amplitudes } = data;
   if (!Array.isArray(amplitudes) || !amplitudes.every((value) => typeof value === 'number' && Number.isFinite(value))) {
     throw new Error('Invalid waveform data.');
   }

@@ -16,7 +16,11 @@ test('accepted sound names, in any case', () => {
 
 test('waveform files: finite numbers only, clamped to 0..255', () => {
   assert.deepEqual(parseWaveform('{"amplitudes": [0, 12.5, 255, 300, -4]}'), [0, 12.5, 255, 255, 0]);
-  for (const text of ['not json', '{}', '{"amplitudes": "abc"}', '{"amplitudes": [1, "2"]}', '{"amplitudes": [1, null]}', '{"amplitudes": {"length": 5}}', 'null']) {
-    assert.throws(() => parseWaveform(text), { message: 'Invalid waveform data.' }, text);
-  }
+  const MISSING = 'Invalid waveform data: missing amplitudes field';
+  const cases = [
+    ['not json', 'Invalid waveform data.'], ['{}', MISSING], ['null', MISSING], ['[1, 2]', MISSING], ['{"levels": [1]}', MISSING],
+    ['{"amplitudes": "abc"}', 'Invalid waveform data.'], ['{"amplitudes": [1, "2"]}', 'Invalid waveform data.'],
+    ['{"amplitudes": [1, null]}', 'Invalid waveform data.'], ['{"amplitudes": {"length": 5}}', 'Invalid waveform data.'],
+  ];
+  for (const [text, message] of cases) assert.throws(() => parseWaveform(text), { message }, text);
 });
