@@ -39,8 +39,25 @@ App::App(Builder builder, AppContext context, std::filesystem::path config_dir)
 
 App::~App() { exit(); }
 
-void App::trace(std::string_view command, std::string_view mode) const {
-  if (trace_sink_) trace_sink_(command, mode);
+void App::set_trace_sink(TraceSink sink) {
+  std::lock_guard lock(trace_mutex_);
+  trace_sink_ = sink ? std::make_shared<const TraceSink>(std::move(sink)) : nullptr;
+}
+
+bool App::tracing() const {
+  std::lock_guard lock(trace_mutex_);
+  return trace_sink_ != nullptr;
+}
+
+SpanScope App::span(std::string_view kind, std::string_view name, std::string_view mode,
+                    std::uint64_t parent) {
+  std::shared_ptr<const TraceSink> sink;
+  {
+    std::lock_guard lock(trace_mutex_);
+    sink = trace_sink_;
+  }
+  std::uint64_t id = sink ? next_span_id_++ : 0;
+  return SpanScope(std::move(sink), id, kind, name, mode, parent);
 }
 
 Plugin* App::plugin(std::string_view name) const {
@@ -89,9 +106,15 @@ void App::invoke_plugin(const Invoke& invoke, const PluginCommandName& name) {
     return;
   }
   Plugin* target = plugin(name.plugin);
-  if (target) trace(invoke.command(), target->mode(name.command));
-  if (!target || !target->handle(*this, name.command, invoke))
+  if (!target) {
     invoke.reject(command_not_found_text(invoke.command()));
+    return;
+  }
+  SpanScope handling = span("handle", invoke.command(), target->mode(name.command));
+  if (!target->handle(*this, name.command, invoke)) {
+    handling.discard();
+    invoke.reject(command_not_found_text(invoke.command()));
+  }
 }
 
 SchemeResponse App::handle_scheme(const std::string& scheme, const SchemeRequest& request) {

@@ -1,8 +1,10 @@
 #pragma once
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,13 +18,13 @@
 #include "platform/scheme.hpp"
 #include "platform/shell.hpp"
 #include "platform/state.hpp"
+#include "platform/trace.hpp"
 
 namespace platform {
 
 class App;
 using InvokeHandler = std::function<bool(App&, const Invoke&)>;
 using SetupHook = std::function<void(App&)>;
-using TraceSink = std::function<void(std::string_view command, std::string_view mode)>;
 
 // Collects what start-up registers before the application runs.
 class Builder {
@@ -62,8 +64,12 @@ class App {
   AsyncRuntime& runtime() { return *runtime_; }
   Shell& shell() { return *shell_; }
   void set_shell(Shell* shell) { shell_ = shell; }
-  void set_trace_sink(TraceSink sink) { trace_sink_ = std::move(sink); }
-  void trace(std::string_view command, std::string_view mode) const;
+  // Where the trace spans of command requests go (the developer inspector); none: they are not recorded.
+  void set_trace_sink(TraceSink sink);
+  bool tracing() const;
+  // Opens a span of `kind` for command `name` in `mode`; it is recorded when the returned scope ends.
+  SpanScope span(std::string_view kind, std::string_view name, std::string_view mode,
+                 std::uint64_t parent = 0);
 
   // The managed state of type T for `invoke`, or the framework's rejection text.
   template <class T>
@@ -99,7 +105,9 @@ class App {
   FsScope fs_scope_;
   std::unique_ptr<AsyncRuntime> runtime_;
   Shell* shell_ = nullptr;
-  TraceSink trace_sink_;
+  mutable std::mutex trace_mutex_;
+  std::shared_ptr<const TraceSink> trace_sink_;
+  std::atomic<std::uint64_t> next_span_id_{1};
   bool exited_ = false;
 };
 

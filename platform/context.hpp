@@ -59,6 +59,8 @@ struct AppContext {
   AccountConfig account;
   std::vector<Grant> grants;
   std::vector<EmbeddedAsset> assets;
+  // The application configuration's whole text, from which each plugin reads its section "plugins.<name>".
+  std::string config_text;
 };
 
 }  // namespace platform

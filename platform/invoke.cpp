@@ -15,6 +15,11 @@ Invoke::Invoke(std::string command, Json args, std::string window, ReplySink sin
   shared_->headers = std::move(headers);
 }
 
+const Invoke& Invoke::with_repeated_keys(std::vector<std::string> pointers) const {
+  shared_->repeated_keys = std::move(pointers);
+  return *this;
+}
+
 // A reply JSON cannot carry is refused here, before it counts as answered, so the call never stays pending.
 void Invoke::resolve(Json value) const {
   if (auto text = first_non_utf8_text(value)) return reject_non_utf8(*text);

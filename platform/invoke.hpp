@@ -43,6 +43,10 @@ class Invoke {
   const std::string& window() const { return shared_->window; }
   const Bytes& body() const { return shared_->body; }
   const Headers& headers() const { return shared_->headers; }
+  // Where the arguments' text gave an object's key twice, as JSON pointers into the arguments (of such a key
+  // `args` holds the last value). Set by the transport before the request is handed on.
+  const std::vector<std::string>& repeated_keys() const { return shared_->repeated_keys; }
+  const Invoke& with_repeated_keys(std::vector<std::string> pointers) const;
 
   void resolve(Json value) const;
   // Answers with `text`, a JSON value the caller wrote, valid UTF-8.
@@ -60,6 +64,7 @@ class Invoke {
     ReplySink sink;
     Bytes body;
     Headers headers;
+    std::vector<std::string> repeated_keys;
     std::atomic<bool> answered{false};
   };
   std::shared_ptr<Shared> shared_;

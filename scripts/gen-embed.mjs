@@ -6,7 +6,8 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 const [root, siteDir, outDir] = process.argv.slice(2);
-const config = JSON.parse(fs.readFileSync(path.join(root, 'config/app.json'), 'utf8'));
+const configText = fs.readFileSync(path.join(root, 'config/app.json'), 'utf8');
+const config = JSON.parse(configText);
 
 const MIME = {
   '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css',
@@ -120,6 +121,8 @@ function generateContext() {
     ...capabilityGrants(),
     '  };',
     '  context.assets = embedded_assets();',
+    // Raw, so that a plugin's reader sees a key the text gives twice.
+    `  context.config_text = R"vlmconfig(${configText})vlmconfig";`,
     '  return context;',
     '}',
     '}  // namespace app_lib',

@@ -17,11 +17,17 @@ using platform::Json;
 using project_media_server::ProjectMediaServerState;
 using static_web_server::StaticWebServerState;
 
-// Runs a synchronous command on the calling (main) thread and answers with its JSON value.
+// Runs a synchronous command on the calling (main) thread and answers with its JSON value. The handling span
+// holds the run's span and the answer.
 template <class Command>
 bool run_sync(App& app, const Invoke& invoke, Command command) {
-  app.trace(invoke.command(), "sync");
-  invoke.resolve(command());
+  platform::SpanScope handling = app.span("handle", invoke.command(), "sync");
+  Json value;
+  {
+    platform::SpanScope run = app.span("run", invoke.command(), "sync", handling.id());
+    value = command();
+  }
+  invoke.resolve(std::move(value));
   return true;
 }
 
@@ -75,9 +81,11 @@ bool release_folder(App& app, const Invoke& invoke) {
   });
 }
 
+// The handling span ends once the task is started; the run's span lasts as long as the task.
 bool export_archive(App& app, const Invoke& invoke) {
-  app.trace(invoke.command(), "async");
-  app.runtime().spawn([&app, invoke] {
+  platform::SpanScope handling = app.span("handle", invoke.command(), "async");
+  app.runtime().spawn([&app, invoke, parent = handling.id()] {
+    platform::SpanScope run = app.span("run", invoke.command(), "async", parent);
     try {
       export_zip::create_distribution_zip_streamed(app, invoke);
     } catch (const std::exception& error) {

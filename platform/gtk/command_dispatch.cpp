@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/gtk/run.hpp"
+#include "platform/json_repeats.hpp"
 
 namespace platform::gtk {
 
@@ -18,9 +19,9 @@ void dispatch_command(App& app, WebKitWebView* view, std::string command, std::s
     answer(R"({"ok":false,"error":"Forbidden"})");
     return;
   }
-  Json args;
+  ParsedJson args{Json::object(), {}};
   try {
-    args = args_text.empty() ? Json::object() : Json::parse(args_text);
+    if (!args_text.empty()) args = parse_noting_repeats(args_text);
   } catch (const std::exception& error) {
     answer(Json{{"ok", false}, {"error", error.what()}}.dump());
     return;
@@ -29,7 +30,8 @@ void dispatch_command(App& app, WebKitWebView* view, std::string command, std::s
   ReplySink sink = [&app, answer = std::move(answer)](InvokeReply result) {
     app.shell().post_main([answer, text = reply_object(result)] { answer(text); });
   };
-  app.invoke(Invoke(std::move(command), std::move(args), "main", std::move(sink)));
+  app.invoke(Invoke(std::move(command), std::move(args.value), "main", std::move(sink))
+                 .with_repeated_keys(std::move(args.repeated_keys)));
 }
 
 }  // namespace platform::gtk

@@ -7,6 +7,7 @@
 #include "platform/assets.hpp"
 #include "platform/gtk/bounded_stream.hpp"
 #include "platform/gtk/run.hpp"
+#include "platform/json_repeats.hpp"
 
 namespace platform::gtk {
 
@@ -113,14 +114,14 @@ bool from_app_page(WebKitURISchemeRequest* request, const Headers& headers) {
   return uri && std::strncmp(uri, app_origin, std::strlen(app_origin)) == 0 && uri[std::strlen(app_origin)] == '/';
 }
 
-Json parse_args(const Headers& headers, const Bytes& body, Bytes& raw) {
+ParsedJson parse_args(const Headers& headers, const Bytes& body, Bytes& raw) {
   auto type = headers.find("content-type");
   if (type != headers.end() && type->second.starts_with("application/octet-stream")) {
     raw = body;
-    return Json::object();
+    return {Json::object(), {}};
   }
-  if (body.empty()) return Json::object();
-  return Json::parse(body.begin(), body.end());
+  if (body.empty()) return {Json::object(), {}};
+  return parse_noting_repeats(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
 }
 
 void answer_ipc(WebKitURISchemeRequest* request, gpointer data) {
@@ -137,7 +138,7 @@ void answer_ipc(WebKitURISchemeRequest* request, gpointer data) {
   command = unescaped ? unescaped : "";
   g_free(unescaped);
   Bytes raw;
-  Json args;
+  ParsedJson args;
   try {
     args = parse_args(headers, body, raw);
   } catch (const std::exception& error) {
@@ -151,7 +152,8 @@ void answer_ipc(WebKitURISchemeRequest* request, gpointer data) {
       g_object_unref(request);
     });
   };
-  app.invoke(Invoke(command, std::move(args), "main", sink, std::move(raw), std::move(headers)));
+  app.invoke(Invoke(command, std::move(args.value), "main", sink, std::move(raw), std::move(headers))
+                 .with_repeated_keys(std::move(args.repeated_keys)));
 }
 
 void answer_app_scheme(WebKitURISchemeRequest* request, gpointer data) {

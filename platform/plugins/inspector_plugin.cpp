@@ -26,9 +26,7 @@ class InspectorPlugin : public Plugin {
       server_.reset();
       return;
     }
-    app.set_trace_sink([server = server_.get()](std::string_view command, std::string_view mode) {
-      server->record(command, mode);
-    });
+    app.set_trace_sink([server = server_.get()](const TraceSpan& span) { server->record(span); });
 #endif
   }
 

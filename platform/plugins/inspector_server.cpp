@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <stdexcept>
 
 namespace platform::plugins {
@@ -63,11 +62,12 @@ void InspectorServer::stop() {
   listener_ = -1;
 }
 
-void InspectorServer::record(std::string_view command, std::string_view mode) {
-  auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::system_clock::now().time_since_epoch());
+void InspectorServer::record(const TraceSpan& span) {
+  Json entry{{"id", span.id},     {"kind", span.kind},      {"name", span.name},
+             {"mode", span.mode}, {"start", span.start_us}, {"end", span.end_us}};
+  if (span.parent != 0) entry["parent"] = span.parent;
   std::lock_guard lock(mutex_);
-  spans_.push_back(Json{{"id", next_id_++}, {"name", command}, {"mode", mode}, {"time", now.count()}});
+  spans_.push_back(std::move(entry));
   if (spans_.size() > kept_spans) spans_.pop_front();
 }
 

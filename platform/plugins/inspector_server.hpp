@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/json.hpp"
+#include "platform/trace.hpp"
 
 namespace platform::plugins {
 
@@ -29,7 +30,7 @@ class InspectorServer {
   void stop();
   std::uint16_t port() const { return port_; }
 
-  void record(std::string_view command, std::string_view mode);
+  void record(const TraceSpan& span);
   Json spans() const;
 
  private:
@@ -42,7 +43,6 @@ class InspectorServer {
   std::atomic<bool> stopping_{false};
   mutable std::mutex mutex_;
   std::deque<Json> spans_;
-  std::uint64_t next_id_ = 1;
 };
 
 }  // namespace platform::plugins

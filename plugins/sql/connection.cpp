@@ -186,9 +186,17 @@ ExecuteResult Connection::execute_once(const std::string& query, const platform:
   return result;
 }
 
-void Connection::ensure_unmoved() {
+bool Connection::has_moved() {
   int moved = 0;
-  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || !moved) return;
+  return sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved;
+}
+
+bool Connection::alive() {
+  return run<bool>([this] { return db_ && !has_moved(); });
+}
+
+void Connection::ensure_unmoved() {
+  if (!has_moved()) return;
   // What an open transaction wrote would only reach the unlinked file.
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   throw error::sql("error returned from database: (code: " + std::to_string(SQLITE_READONLY_DBMOVED) +

@@ -47,6 +47,9 @@ class Connection {
   std::vector<ExecuteResult> execute_batch(const std::string& query, const platform::Json& rows);
   // Ends an open transaction by rolling it back.
   void rollback();
+  // Whether the connection still reaches the database file at its path: false once that file was deleted or
+  // replaced, when every read would see the old file and every write would be lost with it.
+  bool alive();
 
   // Whether the last call left a transaction open (read after a call has returned).
   bool in_transaction() const { return in_transaction_; }
@@ -62,6 +65,7 @@ class Connection {
   // Refuses a write to a database file that was deleted or moved since it was opened: SQLite would go on
   // writing to the unlinked file, and every change after it would be lost.
   void ensure_unmoved();
+  bool has_moved();
   // `execute` on the worker thread.
   ExecuteResult execute_once(const std::string& query, const platform::Json& values);
   // Prepares, binds and steps each statement of `query` in turn, handing every row to `on_row`.

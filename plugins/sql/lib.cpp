@@ -6,8 +6,10 @@
 
 #include "platform/app.hpp"
 #include "plugins/sql/commands.hpp"
+#include "plugins/sql/config.hpp"
 #include "plugins/sql/decode.hpp"
 #include "plugins/sql/error.hpp"
+#include "plugins/sql/wrapper.hpp"
 
 namespace plugins::sql {
 
@@ -106,9 +108,18 @@ void manage(platform::App& app, std::shared_ptr<T> state) {
                              "' is already being managed");
 }
 
-// Registers the managed state: no database is preloaded, the builder's migrations wait for `load`.
+// Opens and migrates the databases the section "plugins.sql" lists to preload, then registers the managed
+// state; the builder's other migrations wait for `load`. The first failure stops start-up with nothing
+// registered.
 void sql_setup_hook(platform::App& app, std::map<std::string, MigrationList> migrations) {
-  manage(app, std::make_shared<DbInstances>());
+  PluginConfig config = read_plugin_config(platform::plugin_section(app.context().config_text, "sql"));
+  auto instances = std::make_shared<DbInstances>();
+  for (const std::string& db : config.preload) {
+    std::shared_ptr<DbPool> pool = connect(db, app);
+    if (auto waiting = migrations.extract(db)) apply_migrations(*pool, waiting.mapped());
+    instances->pools[db] = std::move(pool);
+  }
+  manage(app, std::move(instances));
   auto waiting = std::make_shared<Migrations>();
   waiting->lists = std::move(migrations);
   manage(app, std::move(waiting));

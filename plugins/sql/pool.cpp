@@ -1,6 +1,8 @@
 #include "plugins/sql/pool.hpp"
 
+#include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -89,14 +91,48 @@ DbPool::Slot* DbPool::take(std::unique_lock<std::mutex>& lock) {
     pinned_->busy = true;
     return pinned_;
   }
+  while (Slot* idle = most_recent_idle()) {
+    idle->busy = true;
+    if (test_idle(*idle, lock)) return idle;
+    if (closed_) return nullptr;
+  }
+  return open_new(lock);
+}
+
+DbPool::Slot* DbPool::most_recent_idle() {
   Slot* idle = nullptr;
   for (auto& slot : slots_)
     if (!slot->busy && (!idle || slot->last_used > idle->last_used)) idle = slot.get();
-  if (idle) {
-    idle->busy = true;
-    return idle;
+  return idle;
+}
+
+// Tests an idle connection, taken (busy) by the caller, outside the lock. A dead one is closed and dropped;
+// so is a live one when the pool closed meanwhile, given back.
+bool DbPool::test_idle(Slot& slot, std::unique_lock<std::mutex>& lock) {
+  lock.unlock();
+  bool alive = slot.connection->alive();
+  lock.lock();
+  if (alive && !closed_) return true;
+  slot.busy = false;
+  if (!alive) {
+    auto it = std::find_if(slots_.begin(), slots_.end(), [&](auto& held) { return held.get() == &slot; });
+    std::unique_ptr<Slot> dead = std::move(*it);
+    slots_.erase(it);
+    lock.unlock();
+    dead.reset();
+    lock.lock();
   }
+  changed_.notify_all();
+  return false;
+}
+
+DbPool::Slot* DbPool::open_new(std::unique_lock<std::mutex>& lock) {
   if (slots_.size() + opening_ >= kMostConnections) return nullptr;
+  // The file was created when the pool opened; one deleted since is not made again, empty, in its place.
+  std::error_code missing;
+  if (!std::filesystem::exists(path_, missing))
+    throw error::sql("error returned from database: (code: " + std::to_string(SQLITE_CANTOPEN) +
+                     ") unable to open database file");
   // Opening takes a while: the caller keeps its place at the head of the queue meanwhile.
   ++opening_;
   lock.unlock();

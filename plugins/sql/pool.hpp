@@ -16,7 +16,8 @@
 namespace plugins::sql {
 
 // The connections of one open database: at most 10, opened on demand, an idle one reused before a
-// new one is opened, waiting callers served in arrival order for up to 30 s. Idle connections close
+// new one is opened, after a test that it still reaches its file (a dead one is dropped); waiting callers are
+// served in arrival order for up to 30 s. Idle connections close
 // after 600 s, every connection after a life of 1800 s.
 //
 // A connection left inside a transaction stays pinned: every later statement on this database runs on
@@ -53,6 +54,9 @@ class DbPool {
   Slot& acquire();
   // Takes a connection for the caller at the head of the queue, or null when it must wait.
   Slot* take(std::unique_lock<std::mutex>& lock);
+  Slot* most_recent_idle();
+  bool test_idle(Slot& slot, std::unique_lock<std::mutex>& lock);
+  Slot* open_new(std::unique_lock<std::mutex>& lock);
   // Gives the connection back; the failure text when the work done on it was rolled back.
   std::optional<std::string> give_back(Slot& slot);
   void close_expired(Connection::Clock::time_point now);

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/args.hpp"
+#include "platform/json_repeats.hpp"
 #include "src/export/export_archive.hpp"
 #include "src/export/export_files.hpp"
 #include "src/serving/project_media_server.hpp"
@@ -46,6 +47,18 @@ const Json& required_field(const Json& object, const char* key) {
   return *it;
 }
 
+// A field of asset `index` that its object gives more than once: `repeats` are the arguments' repeated keys
+// under "/assets".
+void refuse_repeated_field(const std::vector<std::string>& repeats, std::size_t index) {
+  const std::string asset = "/" + std::to_string(index) + "/";
+  for (const std::string& pointer : repeats) {
+    if (!pointer.starts_with(asset)) continue;
+    const std::string field = pointer.substr(asset.size());
+    if (field == "id" || field == "path" || field == "mime")
+      throw CommandError(assets_error("duplicate field `" + field + "`"));
+  }
+}
+
 // An object with `id`, `path` and optional `mime` (other keys ignored), or the array [id, path, mime].
 ZipAssetInput read_asset(const Json& value) {
   if (value.is_array()) {
@@ -62,13 +75,16 @@ ZipAssetInput read_asset(const Json& value) {
   return asset;
 }
 
-std::vector<ZipAssetInput> read_assets(const Json& value) {
+std::vector<ZipAssetInput> read_assets(const Json& value, const std::vector<std::string>& repeats) {
   if (!value.is_array())
     throw CommandError(
         assets_error("invalid type: " + std::string(value.type_name()) + ", expected a sequence"));
   std::vector<ZipAssetInput> assets;
   assets.reserve(value.size());
-  for (const Json& item : value) assets.push_back(read_asset(item));
+  for (const Json& item : value) {
+    if (item.is_object()) refuse_repeated_field(repeats, assets.size());
+    assets.push_back(read_asset(item));
+  }
   return assets;
 }
 
@@ -210,7 +226,8 @@ Json to_json(const ZipExportStats& stats) {
 ExportRequest read_export_request(const platform::Invoke& invoke) {
   ExportRequest request;
   request.output_path = platform::required_arg<std::string>(invoke, "outputPath");
-  request.assets = read_assets(platform::required_arg<Json>(invoke, "assets"));
+  request.assets = read_assets(platform::required_arg<Json>(invoke, "assets"),
+                               platform::repeats_under(invoke.repeated_keys(), "/assets"));
   request.instructions_json = platform::required_arg<std::string>(invoke, "instructionsJson");
   request.index_html = platform::optional_arg<std::string>(invoke, "indexHtml");
   request.main_js = platform::optional_arg<std::string>(invoke, "mainJs");

@@ -154,6 +154,29 @@ describe('project folders', () => {
     assert.deepEqual(fs.readFileSync(path.join(dir, 'files', upload.fileId)), image);
     await openEditor();
   });
+
+  test('a project whose icon cannot be stored is created and listed without one, and the failure says so', async () => {
+    const dir = folder('starless');
+    const outcome = await page.evaluate(async ({ projectPath }) => {
+      // A picked file that can no longer be read.
+      const iconFile = { name: 'icon.png', type: 'image/png', arrayBuffer: () => Promise.reject(new Error('The icon file is gone.')) };
+      try {
+        await window.__velmora.appService.createNewProject({ name: 'Starless', description: 'No icon', projectPath, template: 'default', iconFile });
+        return { resolved: true };
+      } catch (failure) {
+        return { message: failure.message, project: failure.project };
+      }
+    }, { projectPath: dir });
+    assert.equal(outcome.message, 'The project "Starless" was created without its icon: The icon file is gone.');
+    assert.deepEqual([outcome.project.name, outcome.project.projectPath, outcome.project.iconFileId], ['Starless', dir, null]);
+    const entry = projectEntries().find((listed) => listed.id === outcome.project.id);
+    assert.deepEqual([entry?.projectPath, entry?.name, entry?.iconFileId], [dir, 'Starless', null]);
+    const info = JSON.parse(sql(path.join(dir, 'project.db'), "SELECT value FROM app_state WHERE key = 'projectInfo'")[0][0]);
+    assert.deepEqual([info.id, info.name, info.iconFileId], [outcome.project.id, 'Starless', null]);
+    const [listed] = (await call('loadAllProjects')).filter((project) => project.id === outcome.project.id);
+    assert.deepEqual([listed.name, listed.iconFileId], ['Starless', null]);
+    await call('removeProjectEntry', outcome.project.id);
+  });
 });
 
 describe('picking files', () => {

@@ -219,6 +219,19 @@ test('bad arguments and unusable destinations are refused with their texts', asy
   for (const [request, error] of cases) {
     await assert.rejects(host.invoke(COMMAND, request), (e) => e.message === error, error);
   }
+  // A key given twice in one asset's object is refused, not read as its last value; in another object it is not
+  // an asset's field.
+  const text = (assetsText) => `{"outputPath":${JSON.stringify(outputPath)},"instructionsJson":"{}","assets":${assetsText}}`;
+  const quoted = JSON.stringify(file);
+  const repeated = [
+    [`[{"id":"a","id":"b","path":${quoted}}]`, 'id'],
+    [`[{"id":"a","path":${quoted},"path":${quoted}}]`, 'path'],
+    [`[{"id":"ok","path":${quoted}},{"id":"a","path":${quoted},"mime":null,"mime":"text/plain"}]`, 'mime'],
+  ];
+  for (const [assetsText, field] of repeated) {
+    await assert.rejects(host.invokeArgsText(COMMAND, text(assetsText)),
+      (e) => e.message === invalid(`duplicate field \`${field}\``), assetsText);
+  }
   assert.equal(await exists(outputPath), false);
   assert.equal(await exists(`${outputPath}.part`), false);
 

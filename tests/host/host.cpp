@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/assets.hpp"
+#include "platform/json_repeats.hpp"
 #include "platform/main_loop.hpp"
 #include "platform/plugins/asset_protocol.hpp"
 #include "src/lib.hpp"
@@ -25,12 +27,14 @@ struct Options {
   std::string config_dir;
   std::vector<std::string> grants;
   std::string dialog_script;
+  std::string app_config;
   bool http = false;
 };
 
 // Test builds may answer dialogs from a script: a JSON array with one answer per dialog, each a path, a list
-// of paths or null (cancelled). Release builds never read one.
-constexpr bool dialog_scripts_allowed =
+// of paths or null (cancelled); and may start with another configuration text. Release builds never read
+// either.
+constexpr bool test_options_allowed =
 #ifdef VLM_TEST_BUILD
     true;
 #else
@@ -43,13 +47,15 @@ Options parse_options(int argc, char** argv) {
     std::string arg = argv[i];
     if (arg == "--http") {
       options.http = true;
-    } else if (arg == "--dialog-script" && dialog_scripts_allowed && i + 1 < argc) {
+    } else if (arg == "--dialog-script" && test_options_allowed && i + 1 < argc) {
       options.dialog_script = argv[++i];
+    } else if (arg == "--app-config" && test_options_allowed && i + 1 < argc) {
+      options.app_config = argv[++i];
     } else if ((arg == "--config-dir" || arg == "--grant") && i + 1 < argc) {
       (arg == "--grant" ? options.grants.emplace_back(argv[++i]) : options.config_dir = argv[++i]);
     } else {
-      std::cerr
-          << "usage: velmora-host [--http] [--config-dir DIR] [--grant DIR]... [--dialog-script FILE]\n";
+      std::cerr << "usage: velmora-host [--http] [--config-dir DIR] [--grant DIR]... [--dialog-script FILE] "
+                   "[--app-config FILE]\n";
       std::exit(2);
     }
   }
@@ -110,13 +116,14 @@ constexpr const char* page_replaced_command = "host:page-replaced";
 // One request line: {"id":..,"cmd":"..","args":{..}}; bytes for raw-body commands come as "body" (base64)
 // with "headers".
 void handle_line(platform::App& app, const std::string& line) {
-  Json request;
+  platform::ParsedJson parsed;
   try {
-    request = Json::parse(line);
+    parsed = platform::parse_noting_repeats(line);
   } catch (const std::exception& error) {
     write_line(Json{{"id", nullptr}, {"ok", false}, {"error", error.what()}}.dump());
     return;
   }
+  const Json& request = parsed.value;
   Json id = request.value("id", Json());
   if (request.value("cmd", "") == page_replaced_command) {
     app.page_replaced("main");
@@ -134,9 +141,10 @@ void handle_line(platform::App& app, const std::string& line) {
   Json header_args = request.value("headers", Json::object());
   for (auto& [name, value] : header_args.items()) headers[name] = value;
   app.invoke(platform::Invoke(
-      request.value("cmd", ""), request.value("args", Json::object()), "main",
-      [id](platform::InvokeReply reply) { write_line(reply_text(id, reply)); }, std::move(body),
-      std::move(headers)));
+                 request.value("cmd", ""), request.value("args", Json::object()), "main",
+                 [id](platform::InvokeReply reply) { write_line(reply_text(id, reply)); }, std::move(body),
+                 std::move(headers))
+                 .with_repeated_keys(platform::repeats_under(parsed.repeated_keys, "/args")));
 }
 
 void run_stdio(platform::App& app, GMainLoop* loop, HostShell& shell) {
@@ -189,8 +197,14 @@ void serve_ipc(SoupServer* server, SoupServerMessage* message, HttpHost& host, c
   }
   const char* type = soup_message_headers_get_content_type(request_headers, nullptr);
   bool raw = type && std::string(type) == "application/octet-stream";
-  Json args = Json::object();
-  if (!raw && size > 0) args = Json::parse(data, data + size, nullptr, false);
+  platform::ParsedJson args{Json::object(), {}};
+  if (!raw && size > 0) {
+    try {
+      args = platform::parse_noting_repeats(std::string_view(reinterpret_cast<const char*>(data), size));
+    } catch (const std::exception&) {
+      args = {Json::object(), {}};
+    }
+  }
   platform::Bytes raw_body = raw ? platform::Bytes(data, data + size) : platform::Bytes();
   g_bytes_unref(bytes);
   soup_server_message_pause(message);
@@ -198,19 +212,20 @@ void serve_ipc(SoupServer* server, SoupServerMessage* message, HttpHost& host, c
   g_object_ref(server);
   platform::App& app = *host.app;
   app.invoke(platform::Invoke(
-      command ? command : "", args.is_discarded() ? Json::object() : args, "main",
-      [&app, message, server](platform::InvokeReply reply) {
-        std::string text = reply_text(nullptr, reply);
-        app.shell().post_main([message, server, text] {
-          soup_server_message_set_response(message, "application/json", SOUP_MEMORY_COPY, text.data(),
-                                           text.size());
-          soup_server_message_set_status(message, 200, nullptr);
-          soup_server_message_unpause(message);
-          g_object_unref(message);
-          g_object_unref(server);
-        });
-      },
-      std::move(raw_body), std::move(headers)));
+                 command ? command : "", std::move(args.value), "main",
+                 [&app, message, server](platform::InvokeReply reply) {
+                   std::string text = reply_text(nullptr, reply);
+                   app.shell().post_main([message, server, text] {
+                     soup_server_message_set_response(message, "application/json", SOUP_MEMORY_COPY,
+                                                      text.data(), text.size());
+                     soup_server_message_set_status(message, 200, nullptr);
+                     soup_server_message_unpause(message);
+                     g_object_unref(message);
+                     g_object_unref(server);
+                   });
+                 },
+                 std::move(raw_body), std::move(headers))
+                 .with_repeated_keys(std::move(args.repeated_keys)));
   g_free(command);
 }
 
@@ -280,6 +295,15 @@ int main(int argc, char** argv) {
   std::string origin = server ? listen_local(server) : std::string(platform::gtk::app_origin);
   platform::Builder builder = app_lib::configure(origin);
   platform::AppContext context = app_lib::build_context_on_thread();
+  // Test builds may start with another application configuration text, for what the plugins read from it.
+  if (!options.app_config.empty()) {
+    std::ifstream file(options.app_config, std::ios::binary);
+    if (!file) {
+      std::cerr << "velmora-host: cannot read " << options.app_config << "\n";
+      return 2;
+    }
+    context.config_text.assign(std::istreambuf_iterator<char>(file), {});
+  }
   platform::App app(std::move(builder), std::move(context), options.config_dir);
   HostShell shell;
   shell.grants = options.grants;
@@ -291,7 +315,11 @@ int main(int argc, char** argv) {
     }
   }
   app.set_shell(&shell);
-  app.setup();
+  try {
+    app.setup();
+  } catch (const std::exception& error) {
+    app_lib::stop(std::string("error while running the application: ") + error.what());
+  }
   // Granted like a folder picked in a dialog: remembered in the configuration folder.
   for (const std::string& dir : options.grants) app.fs_scope().allow_directory(dir);
 

@@ -113,18 +113,32 @@ export class HostProcess {
     return reply.value;
   }
 
+  /** As `invoke`, with the arguments given as JSON text, for texts JSON.stringify cannot write (a repeated key). */
+  async invokeArgsText(cmd, argsText) {
+    const { reply } = await this.#send(cmd, argsText, true);
+    if (!reply.ok) throw new HostError(reply.error, cmd);
+    return reply.value;
+  }
+
   /** Sends one command and resolves with the reply line exactly as the host wrote it. */
   async invokeRaw(cmd, args = {}) {
     return (await this.#send(cmd, args)).line;
   }
 
   // Resolves with the reply line and its parse: a long reply is parsed once.
-  #send(cmd, args) {
+  #send(cmd, args, argsIsText = false) {
     const id = this.#nextId++;
+    const line = argsIsText ? `{"id":${id},"cmd":${JSON.stringify(cmd)},"args":${args}}` : JSON.stringify({ id, cmd, args });
     return new Promise((resolve, reject) => {
       this.#pending.set(id, { resolve, reject });
-      this.#child.stdin.write(`${JSON.stringify({ id, cmd, args })}\n`);
+      this.#child.stdin.write(`${line}\n`);
     });
+  }
+
+  /** Resolves with the exit code once the host has ended by itself, and what it wrote to standard error. */
+  async ended() {
+    const code = await this.#exited;
+    return { code, stderr: this.#stderr };
   }
 
   /** Ends the host as the window's exit does (end of input) and resolves with its exit code. */

@@ -2,12 +2,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <thread>
 
 #include "platform/app.hpp"
 #include "platform/assets.hpp"
+#include "platform/json_repeats.hpp"
 #include "platform/main_loop.hpp"
 #include "src/app_context.hpp"
 #include "src/dispatcher.hpp"
@@ -82,21 +87,100 @@ TEST(CommandPipeline, StateMissingIsReportedAfterTheArgument) {
             "`.manage()` before using this command");
 }
 
-TEST(CommandPipeline, EveryHandledRequestIsTracedWithItsMode) {
+// Each handled request gives a span for its handling and one for its run inside it; a request that is not
+// handled gives none. The export's run ends on the async runtime, after its handling.
+TEST(CommandPipeline, EveryHandledRequestIsTracedWithItsHandlingAndItsRun) {
   auto app = make_app();
-  std::vector<std::pair<std::string, std::string>> spans;
-  app->set_trace_sink([&](std::string_view command, std::string_view mode) {
-    spans.emplace_back(std::string(command), std::string(mode));
+  std::mutex mutex;
+  std::condition_variable recorded;
+  std::vector<platform::TraceSpan> spans;
+  app->set_trace_sink([&](const platform::TraceSpan& span) {
+    std::lock_guard lock(mutex);
+    spans.push_back(span);
+    recorded.notify_all();
   });
+  ASSERT_TRUE(app->tracing());
   Caller caller{*app};
-  caller.call("plugin:app|version");
   caller.call("get_project_media_server_origin");
+  caller.call("stop_static_web_server", Json::object());  // refused while its argument is read: still run
   caller.call("nope");
   caller.call("plugin:process|exit");
-  EXPECT_THAT(spans, testing::ElementsAre(
-                         std::pair<std::string, std::string>{"plugin:app|version", "sync"},
-                         std::pair<std::string, std::string>{"get_project_media_server_origin", "sync"}));
+  caller.call("plugin:app|version");
+  std::promise<void> answered;
+  app->invoke(Invoke("create_distribution_zip_streamed", Json::object(), "main",
+                     [&](InvokeReply) { answered.set_value(); }));
+  answered.get_future().wait();
+  std::unique_lock lock(mutex);
+  recorded.wait(lock, [&] { return spans.size() == 7; });
+
+  struct Expected {
+    const char* kind;
+    const char* name;
+    const char* mode;
+  } expected[] = {
+      {"run", "get_project_media_server_origin", "sync"},
+      {"handle", "get_project_media_server_origin", "sync"},
+      {"run", "stop_static_web_server", "sync"},
+      {"handle", "stop_static_web_server", "sync"},
+      {"handle", "plugin:app|version", "sync"},
+  };
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(spans[i].kind, expected[i].kind) << i;
+    EXPECT_EQ(spans[i].name, expected[i].name) << i;
+    EXPECT_EQ(spans[i].mode, expected[i].mode) << i;
+    EXPECT_LE(spans[i].start_us, spans[i].end_us) << i;
+  }
+  for (size_t run : {0, 2}) {
+    EXPECT_EQ(spans[run].parent, spans[run + 1].id);
+    EXPECT_GE(spans[run].start_us, spans[run + 1].start_us);
+    EXPECT_LE(spans[run].end_us, spans[run + 1].end_us);
+  }
+  // The task may end before its handler returns: the export's two spans come in either order.
+  auto handling =
+      std::find_if(spans.begin() + 5, spans.end(), [](auto& span) { return span.kind == "handle"; });
+  auto run = std::find_if(spans.begin() + 5, spans.end(), [](auto& span) { return span.kind == "run"; });
+  ASSERT_TRUE(handling != spans.end() && run != spans.end());
+  for (auto span : {handling, run}) {
+    EXPECT_EQ(span->name, "create_distribution_zip_streamed");
+    EXPECT_EQ(span->mode, "async");
+  }
+  EXPECT_EQ(run->parent, handling->id);
   EXPECT_EQ(app->plugin("sql")->mode("select"), "async");
+}
+
+// Only debug builds collect spans: the developer inspector sets the sink there and nowhere else.
+TEST(CommandPipeline, TheInspectorCollectsSpansInDebugBuildsOnly) {
+  auto app = make_app();
+  app->setup();
+#ifdef NDEBUG
+  EXPECT_FALSE(app->tracing());
+#else
+  EXPECT_TRUE(app->tracing());
+#endif
+  app->exit();
+  EXPECT_FALSE(app->tracing());
+}
+
+// Where a text repeats a key, as pointers into the parsed value; the value keeps the last of them.
+TEST(JsonRepeats, AreNotedAsPointersInTheOrderMet) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> repeated;
+  } cases[] = {
+      {R"({"a":1,"b":2})", {}},
+      {R"({"a":1,"a":2})", {"/a"}},
+      {R"({"assets":[{"id":"x"},{"id":"y","path":"p","id":"z"}]})", {"/assets/1/id"}},
+      {R"([[1,{"k":1}],{"a/b":{"~":1,"~":2}}])", {"/1/a~1b/~0"}},
+      {R"({"o":{"a":1},"o":{"a":2,"a":3},"a":0})", {"/o", "/o/a"}},
+  };
+  for (const Case& c : cases) {
+    platform::ParsedJson parsed = platform::parse_noting_repeats(c.text);
+    EXPECT_EQ(parsed.repeated_keys, c.repeated) << c.text;
+  }
+  EXPECT_EQ(platform::parse_noting_repeats(R"({"a":1,"a":2})").value, Json::parse(R"({"a":2})"));
+  EXPECT_EQ(platform::repeats_under({"/args/assets/0/id", "/argsx/a", "/args"}, "/args"),
+            std::vector<std::string>{"/assets/0/id"});
+  EXPECT_THROW(platform::parse_noting_repeats("{\"a\":"), Json::parse_error);
 }
 
 // Null, when the server cannot bind, is tested through the host with binding made to fail.

@@ -146,15 +146,21 @@ TEST(Inspector, ServesTheTraceSpansOnLoopback) {
   second.start();  // the preferred port is taken by now: the next free one from 1025 up
   EXPECT_NE(first.port(), second.port());
   EXPECT_GE(second.port(), 1025);
-  first.record("list_static_web_servers", "sync");
-  first.record("create_distribution_zip_streamed", "async");
+  first.record({1, 0, "handle", "list_static_web_servers", "sync", 10, 20});
+  first.record({2, 1, "run", "create_distribution_zip_streamed", "async", 11, 30});
   std::string response = http_get(first.port());
   ASSERT_TRUE(response.starts_with("HTTP/1.1 200")) << response;
   Json spans = Json::parse(response.substr(response.find("\r\n\r\n") + 4))["spans"];
   ASSERT_EQ(spans.size(), 2u);
   EXPECT_EQ(spans[0]["name"], "list_static_web_servers");
   EXPECT_EQ(spans[0]["mode"], "sync");
+  EXPECT_EQ(spans[0]["kind"], "handle");
+  EXPECT_FALSE(spans[0].contains("parent"));
   EXPECT_EQ(spans[1]["mode"], "async");
+  EXPECT_EQ(spans[1]["kind"], "run");
+  EXPECT_EQ(spans[1]["parent"], 1);
+  EXPECT_EQ(spans[1]["start"], 11);
+  EXPECT_EQ(spans[1]["end"], 30);
   first.stop();
   EXPECT_EQ(http_get(first.port()), "");
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,40 @@ TEST_F(SqlBridge, ExitClosesEveryPoolKeepsTheNamesAndCheckpointsTheLog) {
   } catch (const plugins::sql::error::Error& failure) {
     EXPECT_EQ(failure.text(), "attempted to acquire a connection on a closed pool");
   }
+}
+
+// Writes a database file holding table t with the one value `v`, outside the bridge.
+void write_database(const fs::path& file, const std::string& v) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  std::string sql = "CREATE TABLE t (v); INSERT INTO t VALUES ('" + v + "')";
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+// An idle connection is tested before it is handed out: one whose file was replaced would read the old,
+// unlinked file and lose every write with it, so it is dropped and a new connection opens the file now at the
+// path. A deleted file is not made again, empty.
+TEST_F(SqlBridge, AnIdleConnectionIsTestedAndADeadOneReplaced) {
+  const std::string db = "sqlite:swap.db";
+  const fs::path file = dir_ / "config" / "swap.db";
+  ASSERT_TRUE(call(*app_, "load", {{"db", db}}).ok);
+  const char* create = "CREATE TABLE t (v); INSERT INTO t VALUES ('old')";
+  ASSERT_TRUE(call(*app_, "execute", {{"db", db}, {"query", create}, {"values", Json::array()}}).ok);
+
+  write_database(dir_ / "config" / "next.db", "new");
+  fs::rename(dir_ / "config" / "next.db", file);
+  EXPECT_EQ(select_rows(*app_, db, "SELECT v FROM t"), Json::parse(R"([{"v":"new"}])"));
+  const char* insert = "INSERT INTO t VALUES ('kept')";
+  ASSERT_TRUE(call(*app_, "execute", {{"db", db}, {"query", insert}, {"values", Json::array()}}).ok);
+  EXPECT_EQ(select_rows(*app_, db, "SELECT v FROM t ORDER BY rowid"),
+            Json::parse(R"([{"v":"new"},{"v":"kept"}])"));
+
+  fs::remove(file);
+  platform::InvokeReply gone = select_reply(*app_, db, "SELECT v FROM t");
+  EXPECT_FALSE(gone.ok);
+  EXPECT_EQ(gone.error, "error returned from database: (code: 14) unable to open database file");
+  EXPECT_FALSE(fs::exists(file));
 }
 
 Json batch_args(const std::string& db, Json rows) {
@@ -257,14 +292,49 @@ TEST_F(SqlBridge, ConfigurationFolderThatCannotBeCreatedIsReported) {
   EXPECT_TRUE(instances->pools.empty());
 }
 
-// An application core whose only plugin is the bridge, built with `migrations`.
+// An application core whose only plugin is the bridge, built with `migrations`, its configuration text
+// `config_text` when one is given.
 std::unique_ptr<platform::App> app_with_migrations(
-    const fs::path& config, std::map<std::string, plugins::sql::MigrationList> migrations) {
+    const fs::path& config, std::map<std::string, plugins::sql::MigrationList> migrations,
+    const std::string& config_text = {}) {
   platform::Builder builder;
   builder.plugin(plugins::sql::Builder{std::move(migrations)}.build());
-  auto app = std::make_unique<platform::App>(std::move(builder), app_lib::build_app_context(), config);
+  platform::AppContext context = app_lib::build_app_context();
+  if (!config_text.empty()) context.config_text = config_text;
+  auto app = std::make_unique<platform::App>(std::move(builder), std::move(context), config);
   app->setup();
   return app;
+}
+
+// The databases "plugins.sql" lists to preload are open, and migrated, when setup ends: statements need no
+// `load`, and a list used at setup is not applied again by a later `load`. The first failing one stops setup.
+TEST_F(SqlBridge, PreloadOpensAndMigratesTheListedDatabasesAtSetup) {
+  using plugins::sql::MigrationKind;
+  std::map<std::string, plugins::sql::MigrationList> migrations{
+      {"sqlite:pre.db", {{1, "create", "CREATE TABLE a (v); INSERT INTO a VALUES (1)", MigrationKind::Up}}},
+      {"sqlite:later.db", {{1, "create", "CREATE TABLE b (v)", MigrationKind::Up}}},
+  };
+  const fs::path config = dir_ / "config";
+  auto app = app_with_migrations(
+      config, migrations, R"({"plugins": {"sql": {"preload": ["sqlite:pre.db", "sqlite:plain.db"]}}})");
+  EXPECT_TRUE(fs::exists(config / "plain.db"));
+  EXPECT_EQ(select_rows(*app, "sqlite:pre.db", "SELECT v FROM a"), Json::parse(R"([{"v":1}])"));
+  EXPECT_EQ(select_rows(*app, "sqlite:plain.db", "SELECT 2 AS v"), Json::parse(R"([{"v":2}])"));
+  auto waiting = app->states().try_get<plugins::sql::Migrations>();
+  EXPECT_EQ(waiting->lists.size(), 1u);
+  EXPECT_EQ(waiting->lists.count("sqlite:later.db"), 1u);
+  ASSERT_TRUE(call(*app, "load", {{"db", "sqlite:pre.db"}}).ok);
+  EXPECT_EQ(select_rows(*app, "sqlite:pre.db", "SELECT count(*) AS n FROM a"), Json::parse(R"([{"n":1}])"));
+  app.reset();
+
+  migrations["sqlite:broken.db"] = {{1, "broken", "INSERT INTO nowhere VALUES (1)", MigrationKind::Up}};
+  try {
+    app_with_migrations(config, migrations, R"({"plugins": {"sql": {"preload": ["sqlite:broken.db"]}}})");
+    FAIL() << "setup succeeded";
+  } catch (const plugins::sql::error::Error& failure) {
+    EXPECT_EQ(failure.text(),
+              "migration 1 (broken) failed: error returned from database: (code: 1) no such table: nowhere");
+  }
 }
 
 TEST_F(SqlBridge, MigrationsApplyOnTheFirstLoadOnlyAndOncePerDatabase) {

@@ -9,6 +9,9 @@ import { selectFiles } from './pickFiles.js';
 export const FOLDER_NOT_EMPTY_MESSAGE = 'The selected folder must be empty. Please choose an empty folder for your new project.';
 export const UNTITLED_PROJECT = 'Untitled Project';
 
+export const iconFailureMessage = (name, failure) =>
+  `The project "${name}" was created without its icon: ${failure?.message ?? String(failure)}`;
+
 /** The last component of a folder path; "/" and "\" both separate, trailing separators are dropped. */
 export function folderName(folder) {
   const parts = String(folder ?? '').split(/[/\\]+/).filter((part) => part !== '');
@@ -94,14 +97,25 @@ export function createPlatformAdapter({
       projectId, projectPath, template, projectResolution,
       projectInfo: { id: projectId, namespace, name, description, iconFileId: null },
     });
-    let iconFileId = null;
-    if (iconFile) {
-      ({ fileId: iconFileId } = await projectService.storeFileForProject({ projectId, projectPath, file: iconFile }));
-      await projectService.updateProjectInfoByPath(projectPath, { iconFileId });
-    }
+    const { iconFileId, iconFailure } = await storeIcon({ projectId, projectPath, iconFile });
     const entry = { id: projectId, projectPath, name, description, iconFileId, createdAt: now(), lastOpenedAt: null };
     await addProjectEntry(entry);
-    return withIconUrl(entry);
+    const project = await withIconUrl(entry);
+    // The project exists and is listed either way: the failure says what is missing and carries the project.
+    if (iconFailure) throw Object.assign(new Error(iconFailureMessage(name, iconFailure)), { project });
+    return project;
+  }
+
+  // Stores the optional icon and sets it in the project's info; a failure leaves the project without one.
+  async function storeIcon({ projectId, projectPath, iconFile }) {
+    if (!iconFile) return { iconFileId: null };
+    try {
+      const { fileId } = await projectService.storeFileForProject({ projectId, projectPath, file: iconFile });
+      await projectService.updateProjectInfoByPath(projectPath, { iconFileId: fileId });
+      return { iconFileId: fileId };
+    } catch (iconFailure) {
+      return { iconFileId: null, iconFailure };
+    }
   }
 
   return {

@@ -210,6 +210,12 @@ export const projects = composite({
         deps.render();
       } catch (failure) {
         console.error('Failed to create project:', failure);
+        // Created all the same (only its icon is missing): listed like any new project.
+        if (failure?.project) {
+          deps.store.setProjects({ projects: withProject(deps.store.getState().projects, failure.project) });
+          deps.store.closeCreate();
+          deps.render();
+        }
         alert(deps.appService, messageOf(failure, 'Failed to create project. Please check the selected folder and try again.'));
       }
     },
