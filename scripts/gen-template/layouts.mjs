@@ -195,7 +195,7 @@ function options() {
   return [
     text('Heading', 'Options', { x: 0, y: 0, textStyleId: style('Title') }),
     {
-      type: 'container', name: 'Rows', x: 0, y: 130, width: 1320, height: 600, direction: 'vertical', gapY: 32,
+      type: 'container', name: 'Rows', x: 0, y: 130, width: 1320, height: 720, direction: 'vertical', gapY: 32,
       children: [
         ...row('Text Speed', 'dialogueTextSpeed', 'setDialogueTextSpeed'),
         ...row('Music Volume', 'musicVolume', 'setMusicVolume'),

@@ -261,7 +261,7 @@ describe('the default template played whole', () => {
     await player.close();
   });
 
-  test('in the full preview, each option\'s value text follows its dragged slider', async () => {
+  test('in the full preview, each option\'s value text lies under its slider and follows its drags', async () => {
     await openPreview();
     await play([{ click: ['Title', 'START'] }, { click: MIDDLE, button: 'right' }]);
     const SLIDERS = [['Text Speed', 0.2], ['Music Volume', 0.35], ['Sound Volume', 0.85]];
@@ -269,6 +269,8 @@ describe('the default template played whole', () => {
     const shown = Object.fromEntries(await Promise.all(SLIDERS.map(async ([name]) => [name, await valueText(name)])));
     for (const [name, fraction] of SLIDERS) {
       const bar = await locate(elementId('Options', `${name} Slider`));
+      const value = await locate(elementId('Options', `${name} Value`));
+      assert.ok(Math.abs(value.x - bar.x) <= 1 && value.y >= bar.y + bar.height, `${name}'s value lies under its slider: ${JSON.stringify({ bar, value })}`);
       const from = await pagePoint(page, PREVIEW_CANVAS, { x: bar.x + 4, y: bar.y + bar.height / 2 });
       const to = await pagePoint(page, PREVIEW_CANVAS, { x: bar.x + bar.width * fraction, y: bar.y + bar.height / 2 });
       await page.mouse.move(from.x, from.y);
