@@ -261,9 +261,16 @@ describe('the default template played whole', () => {
     await player.close();
   });
 
-  test('in the full preview, each option\'s value text lies under its slider and follows its drags', async () => {
+  test('in the full preview, the menu keeps clicks from the story, and each option\'s value text lies under its slider and follows its drags', async () => {
     await openPreview();
     await play([{ click: ['Title', 'START'] }, { click: MIDDLE, button: 'right' }]);
+    // The menu's blocker keeps a click on its empty part from the story below.
+    const empty = await pagePoint(page, PREVIEW_CANVAS, { x: 1880, y: 600 });
+    await page.mouse.move(empty.x, empty.y);
+    const menu = await settled(page, PREVIEW_CANVAS);
+    await page.mouse.click(empty.x, empty.y);
+    assert.ok((await settled(page, PREVIEW_CANVAS)).data.equals(menu.data), 'a click beside the menu changes nothing');
+    assert.equal(await page.evaluate(() => window.__velmora.graphicsService.engineSelectCurrentLine()?.lineId), lineIds[0]);
     const SLIDERS = [['Text Speed', 0.2], ['Music Volume', 0.35], ['Sound Volume', 0.85]];
     const valueText = async (name) => (await drawn(elementId('Options', `${name} Value`)))?.content;
     const shown = Object.fromEntries(await Promise.all(SLIDERS.map(async ([name]) => [name, await valueText(name)])));
