@@ -180,20 +180,71 @@ describe('action editors', () => {
     for (const placement of placements) assert.ok(isUnder(placement), JSON.stringify(placement));
   });
 
-  test('a list editor\'s change reaches the canvas\'s presentation before the item is saved', async () => {
-    await openScene(PROLOGUE);
-    await documentEditor().evaluate((element, lineId) => element.focusLine({ lineId, cursorPosition: 0 }), PROLOGUE_FIRST_LINE);
-    await editorPage().locator('#addActionsButton').click();
-    await actionsDialog().locator('vlm-command-line-actions .pick[data-id="8"]').click();
-    const editor = actionsDialog().locator('vlm-command-line-visual');
-    await editor.locator('#addItem').click();
-    const item = editor.locator('#itemForm');
-    await pick(item, 'transformId', 'Bottom Center');
-    await pick(item, 'resourceId', 'options_black_bg');
-    await page.waitForFunction(() => document.querySelector('vlm-app').shadowRoot.querySelector('vlm-scene-editor-lexical')
-      .deps.store.getState().presentation?.visual?.items?.[0]?.resourceId === 'YbmmjFaRCzhA');
-    await actionsDialog().locator('#closeButton').click();
-  });
+  // Every change in a list editor reaches what the page hands to the canvas at once, before anything is saved;
+  // a cancelled item gives back the list as saved (the stored line while nothing was saved yet).
+  const BLACK = 'YbmmjFaRCzhA';
+  const [BOTTOM_LEFT, BOTTOM_CENTER] = ['wvkVsGYaiACT', '8To6ttrVysVB'];
+  const LIST_EDITORS = [
+    {
+      kind: 'visual', pickId: '8', tag: 'vlm-command-line-visual',
+      shown: (presentation) => presentation && presentation.visual.items.map((entry) => [entry.resourceId, entry.transformId]),
+      steps: [
+        ['a new item placed, no picture yet', async ({ editor, item }) => {
+          await editor.locator('#addItem').click();
+          await pick(item, 'transformId', 'Bottom Center');
+        }, null],
+        ['its picture chosen', ({ item }) => pick(item, 'resourceId', 'options_black_bg'), [[BLACK, BOTTOM_CENTER]]],
+        ['placed elsewhere', ({ item }) => pick(item, 'transformId', 'Bottom Left'), [[BLACK, BOTTOM_LEFT]]],
+        ['cancelled', ({ item }) => item.locator('[data-testid="cancel"]').click(), null],
+        ['added again and saved', async ({ editor, item }) => {
+          await editor.locator('#addItem').click();
+          await pick(item, 'transformId', 'Bottom Center');
+          await pick(item, 'resourceId', 'options_black_bg');
+          await item.locator('[data-testid="save"]').click();
+        }, [[BLACK, BOTTOM_CENTER]]],
+        ['deleted', ({ editor }) => editor.locator('.deleteItem').first().click(), []],
+      ],
+    },
+    {
+      kind: 'choice', pickId: '3', tag: 'vlm-command-line-choices',
+      shown: (presentation) => presentation && presentation.choice.items.map((entry) => entry.content),
+      steps: [
+        ['an item added', ({ editor }) => editor.locator('#addItem').click(), ['Choice 1', 'Choice 2', 'Choice 3']],
+        ['the first one reworded', async ({ editor, item }) => {
+          await editor.locator('.editItem').first().click();
+          await item.locator('[data-field="content"] input').fill('Run');
+        }, ['Run', 'Choice 2', 'Choice 3']],
+        ['the rewording cancelled', ({ item }) => item.locator('[data-testid="cancel"]').click(), ['Choice 1', 'Choice 2', 'Choice 3']],
+        ['the first one deleted', ({ editor }) => editor.locator('.deleteItem').first().click(), ['Choice 2', 'Choice 3']],
+      ],
+    },
+  ];
+  const pagePresentation = () => editorPage().evaluate((element) => element.deps.store.getState().presentation ?? null);
+
+  for (const { kind, pickId, tag, shown, steps } of LIST_EDITORS) {
+    test(`the ${kind} editor: each change reaches the page's presentation for the canvas before it is saved`, async () => {
+      await openScene(PROLOGUE);
+      const since = lastClock();
+      await documentEditor().evaluate((element, lineId) => element.focusLine({ lineId, cursorPosition: 0 }), PROLOGUE_FIRST_LINE);
+      await editorPage().locator('#addActionsButton').click();
+      await actionsDialog().locator(`vlm-command-line-actions .pick[data-id="${pickId}"]`).click();
+      const editor = actionsDialog().locator(tag);
+      const parts = { editor, item: editor.locator('#itemForm') };
+      for (const [step, act, expected] of steps) {
+        await act(parts);
+        let seen;
+        for (let i = 0; i < 100; i += 1) {
+          seen = shown(await pagePresentation());
+          if (JSON.stringify(seen) === JSON.stringify(expected)) break;
+          await new Promise((resolve) => { setTimeout(resolve, 50); });
+        }
+        assert.deepEqual(seen, expected, step);
+      }
+      await actionsDialog().locator('#closeButton').click();
+      assert.equal(await pagePresentation(), null);
+      assert.deepEqual(story.draftsSince(since).filter((row) => row.type.startsWith('line.')), []);
+    });
+  }
 });
 
 describe('dialogs', () => {

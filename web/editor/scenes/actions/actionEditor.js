@@ -69,6 +69,16 @@ function showPresentation(fixedKind, deps, values, items) {
   if (result.payload) send(deps, 'temporary-presentation-state-change', { presentationState: { [kindOf(fixedKind, deps.props)]: result.payload } });
 }
 
+/**
+ * After a cancelled item the preview shows the list as saved: the line as stored while the list is still the
+ * one the editor started from, else the saved list.
+ */
+function restorePresentation(fixedKind, deps) {
+  const { items, startItems } = deps.store.getState();
+  if (items === startItems) send(deps, 'temporary-presentation-state-change', { presentationState: null });
+  else showPresentation(fixedKind, deps);
+}
+
 /** The list with `item` saved at the edited place (`editing` -1: a new item). */
 function placed(list, items, editing, item) {
   const index = editing === -1 ? null : editing;
@@ -101,7 +111,7 @@ export function actionEditorDefinition(name, fixedKind) {
       '.nested': { eventListeners: { 'actions-change': { handler: 'handleNestedChange' }, 'action-delete': { handler: 'handleNestedDelete' } } },
     },
     store: {
-      createInitialState: () => ({ values: {}, current: {}, items: [], nested: {}, editing: null, draft: null }),
+      createInitialState: () => ({ values: {}, current: {}, items: [], startItems: [], nested: {}, editing: null, draft: null }),
       selectViewData: ({ state, props: current }) => {
         const spec = specOf(fixedKind, current);
         const editing = state.editing !== null;
@@ -126,6 +136,7 @@ export function actionEditorDefinition(name, fixedKind) {
         state.values = values;
         state.current = values;
         state.items = items;
+        state.startItems = items;
         state.nested = nested;
         state.editing = null;
         state.form = { fields: spec.fields(current), actions: { buttons: [{ id: 'submit', label: spec.submitLabel ?? 'Submit' }] } };
@@ -195,6 +206,7 @@ export function actionEditorDefinition(name, fixedKind) {
         if (actionId !== 'save') {
           deps.store.stopEditing();
           deps.render();
+          restorePresentation(fixedKind, deps);
           return;
         }
         const list = specOf(fixedKind, deps.props).list;
