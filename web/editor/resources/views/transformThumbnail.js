@@ -33,6 +33,8 @@ function draw(deps) {
   const height = Math.max(1, Math.round(numberOr(deps.props.h, 180)));
   canvas.width = width;
   canvas.height = height;
+  // Drawn at its own size, never wider than the box it sits in.
+  canvas.style.setProperty('width', `${width}px`);
   const shape = transformDrawing(deps.props.item, deps.props.resolution, width, height);
   context.fillStyle = '#4A4A4A';
   context.fillRect(0, 0, width, height);
@@ -53,7 +55,7 @@ export const transformThumbnail = composite({
   props: ['item', 'resolution', 'canvasAspectRatio', 'w', 'h'],
   template: [{ 'canvas#canvas class=canvas': [] }],
   refs: { canvas: {} },
-  styles: { '.canvas': { display: 'block', width: '100%', height: 'auto' } },
+  styles: { '.canvas': { display: 'block', 'max-width': '100%', height: 'auto' } },
   handlers: {
     handleAfterMount: (deps) => draw(deps),
     handleOnUpdate: (deps) => {
