@@ -113,10 +113,12 @@ export function createPageHandlers(kind) {
       switch (value) {
         case 'new-item': return createFolder(deps, null);
         case 'new-child-folder': return createFolder(deps, detail.itemId);
-        case 'rename-item-confirmed':
+        case 'rename-item-confirmed': {
           if (!detail.newName) return undefined;
-          await deps.projectService[commands.update]({ [idKey]: detail.itemId, data: { name: detail.newName } });
+          const result = await deps.projectService[commands.update]({ [idKey]: detail.itemId, data: { name: detail.newName } });
+          if (failed(result)) return alertError(deps, errorMessageOf(result) ?? config.texts.update);
           return refresh(deps, { selectId: detail.itemId });
+        }
         case 'delete-item': return remove(deps, detail.itemId, false);
         case 'duplicate-item': return duplicate(deps, detail.itemId);
         case 'edit-item': return openEditor(deps, detail.itemId);
@@ -125,10 +127,11 @@ export function createPageHandlers(kind) {
     },
     async handleFileExplorerTargetChanged(deps, { _event }) {
       const move = moveOf(_event.detail ?? {});
-      if (!move) return;
+      if (!move) return undefined;
       const { id, ...placement } = move;
-      await deps.projectService[commands.move]({ [idKey]: id, ...placement });
-      await refresh(deps, { selectId: id });
+      const result = await deps.projectService[commands.move]({ [idKey]: id, ...placement });
+      if (failed(result)) return alertError(deps, errorMessageOf(result) ?? 'Failed to move resource.');
+      return refresh(deps, { selectId: id });
     },
     handleAddClick(deps, { _event }) {
       const groupId = _event.detail?.groupId;
