@@ -121,7 +121,7 @@ test('transforms, particles and sprite sheets in the window: a card click, Add o
         return result;` },
       { eval: `${helpers}
         const page = await until(() => deepFind('vlm-particles'));
-        const add = await until(() => deepFind('vlm-media-resources-view', page.shadowRoot)?.shadowRoot?.querySelector('.uploadButton'));
+        const add = await until(() => deepFind('vlm-catalog-resources-view', page.shadowRoot)?.shadowRoot?.querySelector('.addButton'));
         add.click();
         const canvas = await until(() => page.shadowRoot.querySelector('[data-testid="particle-preview-canvas"] canvas'));
         const preset = await until(() => deepFind('[data-field="presetId"]', page.shadowRoot));
