@@ -241,6 +241,24 @@ describe('editing versions', () => {
     assert.deepEqual(storedVersions().map((version) => version.name), ['v2', 'v1']);
   });
 
+  test('a version stored with the older description field shows the description the writer edits in', async () => {
+    await page.evaluate((projectId) => window.__velmora.projectService.addVersionToProject(projectId, {
+      id: 'olderRecord', name: 'older', description: 'first words', actionIndex: 1, createdAt: new Date().toISOString(),
+    }), project.id);
+    await openVersionsPage();
+    await versionsPage().locator('.versionName', { hasText: 'older' }).dblclick();
+    assert.equal(await versionsPage().locator('[data-field="description"] textarea').inputValue(), 'first words');
+    await versionsPage().locator('[data-field="description"] textarea').fill('second words');
+    await versionsPage().getByText('Update Version', { exact: true }).click();
+    await versionsPage().locator('#versionDialog').waitFor({ state: 'detached' });
+    assert.equal(await versionsPage().getByText('second words').count(), 2);
+    assert.equal(await versionsPage().getByText('first words').count(), 0);
+    assert.deepEqual(storedVersions().find((version) => version.id === 'olderRecord').notes, 'second words');
+    await versionsPage().locator('.versionName', { hasText: 'older' }).click({ button: 'right' });
+    await menuItem('Delete').click();
+    await versionsPage().locator('.versionName', { hasText: 'older' }).waitFor({ state: 'detached' });
+  });
+
   test('a versions list that cannot be read is named in an alert', async () => {
     const unhandled = [];
     const record = (error) => unhandled.push(error.message);

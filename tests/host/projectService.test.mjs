@@ -284,6 +284,22 @@ describe('versions', () => {
     assert.deepEqual(await project.store.app.get('versions'), [{ id: 'v3', name: 'Three' }, { id: 'v1', name: 'First' }]);
     await project.close();
   });
+
+  test('new notes replace an older record\'s description; a rename keeps it', async () => {
+    const project = await newService();
+    const s = project.service;
+    await project.store.app.set('versions', [
+      { id: 'old', name: 'Old', description: 'before', actionIndex: 3 },
+      { id: 'kept', name: 'Kept', description: 'stays' },
+    ]);
+    await s.updateVersionInProject(projectId, 'old', { name: 'Old', notes: 'after' });
+    await s.updateVersionInProject(projectId, 'kept', { name: 'Renamed' });
+    assert.deepEqual(await project.store.app.get('versions'), [
+      { id: 'old', name: 'Old', notes: 'after', actionIndex: 3 },
+      { id: 'kept', name: 'Renamed', description: 'stays' },
+    ]);
+    await project.close();
+  });
 });
 
 // Where a view's stored checkpoint stands, once every write already asked of the store is done.

@@ -1,4 +1,5 @@
 // The versions page's events: loading, the version dialog, the row menu and "Export Web".
+import { editedVersion } from '../../project/service/versions.js';
 import { exportVersionZip } from './exportVersion.js';
 
 const projectIdOf = (appService) => appService.getPayload()?.p;
@@ -28,7 +29,7 @@ async function saveEdit({ projectService, appService, store, render }, name, not
   const current = store.selectVersion(versionId);
   if (!current) return;
   await projectService.updateVersionInProject(projectIdOf(appService), versionId, { name, notes });
-  store.updateVersion({ version: { ...current, name, notes } });
+  store.updateVersion({ version: editedVersion(current, { name, notes }) });
   store.setSelectedItemId({ itemId: versionId });
   render();
 }

@@ -9,6 +9,15 @@ const createQueue = () => {
   };
 };
 
+/**
+ * A version with `patch` applied. New notes replace an older record's `description`, which would otherwise keep
+ * being shown in their place.
+ */
+export function editedVersion(version, patch) {
+  const { description: _replaced, ...rest } = version ?? {};
+  return patch?.notes === undefined ? { ...version, ...patch } : { ...rest, ...patch };
+}
+
 /** `openStore(projectId)` resolves with the project's store. */
 export function createVersionList({ openStore }) {
   const queues = new Map();
@@ -28,7 +37,7 @@ export function createVersionList({ openStore }) {
   return {
     getVersionsFromProject: (projectId) => change(projectId, (list) => list),
     addVersionToProject: (projectId, version) => change(projectId, (list) => [version, ...list]),
-    updateVersionInProject: (projectId, versionId, patch) => change(projectId, (list) => list.map((entry) => (entry?.id === versionId ? { ...entry, ...patch } : entry))),
+    updateVersionInProject: (projectId, versionId, patch) => change(projectId, (list) => list.map((entry) => (entry?.id === versionId ? editedVersion(entry, patch) : entry))),
     deleteVersionFromProject: (projectId, versionId) => change(projectId, (list) => list.filter((entry) => entry?.id !== versionId)),
   };
 }
