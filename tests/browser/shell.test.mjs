@@ -74,6 +74,16 @@ describe('projects and the project page', () => {
     await page.getByText('Create or open a local project to get started').waitFor();
   });
 
+  test('the new-project dialog offers its one resolution chosen and without a way to clear it', async () => {
+    await page.getByTestId('create-project').click();
+    const resolution = page.locator('vlm-project-create-dialog [data-field="resolution"]');
+    await resolution.locator('#trigger').waitFor();
+    assert.equal((await resolution.locator('#trigger').textContent()).trim(), '1920x1080');
+    assert.equal(await resolution.locator('#clear').count(), 0);
+    await page.keyboard.press('Escape');
+    await page.getByTestId('create-dialog').waitFor({ state: 'detached' });
+  });
+
   test('a folder with files in it is refused; an empty one becomes the project', async () => {
     fs.writeFileSync(path.join(folders.story, 'notes.txt'), 'keep me');
     await createProject('E2E Story');

@@ -238,3 +238,32 @@ test('a form keeps what was typed when its page hands the definition anew, and s
     assert.deepEqual(await submitted(), expected, label);
   }
 });
+
+test('a form select keeps its value when marked not clearable; any other can be cleared', async () => {
+  const { page } = await openKit();
+  const options = [{ value: '1920x1080', label: '1920x1080' }, { value: '1280x720', label: '1280x720' }];
+  await page.evaluate(async (choices) => {
+    const definition = {
+      fields: [
+        { name: 'kept', type: 'select', label: 'Kept', clearable: false, options: choices },
+        { name: 'free', type: 'select', label: 'Free', options: choices },
+      ],
+      actions: { buttons: [{ id: 'submit', label: 'Create' }] },
+    };
+    window.form = window.put(document.body, 'lmcr-form', {}, { form: definition, defaultValues: { kept: '1920x1080', free: '1920x1080' } });
+    window.form.addEventListener('form-action', (event) => { window.sent = event.detail.values; });
+    await window.settle();
+  }, options);
+  const select = (field) => page.locator(`lmcr-form [data-field="${field}"]`);
+  const cases = [
+    { field: 'kept', clearable: false, submitted: '1920x1080' },
+    { field: 'free', clearable: true, submitted: null },
+  ];
+  for (const { field, clearable, submitted } of cases) {
+    assert.equal(await select(field).locator('#clear').count(), clearable ? 1 : 0, field);
+    if (clearable) await select(field).locator('#clear').click();
+    await page.evaluate(() => window.settle());
+    await page.locator('lmcr-form lmcr-button').click();
+    assert.equal((await page.evaluate(() => window.sent))[field], submitted, field);
+  }
+});
