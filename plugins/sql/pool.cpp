@@ -128,11 +128,12 @@ bool DbPool::test_idle(Slot& slot, std::unique_lock<std::mutex>& lock) {
 
 DbPool::Slot* DbPool::open_new(std::unique_lock<std::mutex>& lock) {
   if (slots_.size() + opening_ >= kMostConnections) return nullptr;
-  // The file was created when the pool opened; one deleted since is not made again, empty, in its place.
+  // The file was created when the pool opened; one moved or deleted since is not made again, empty, in its
+  // place, and callers see the same refusal SQLite gives a write to an open connection whose file went away.
   std::error_code missing;
   if (!std::filesystem::exists(path_, missing))
-    throw error::sql("error returned from database: (code: " + std::to_string(SQLITE_CANTOPEN) +
-                     ") unable to open database file");
+    throw error::sql("error returned from database: (code: " + std::to_string(SQLITE_READONLY_DBMOVED) +
+                     ") the database file was moved or deleted");
   // Opening takes a while: the caller keeps its place at the head of the queue meanwhile.
   ++opening_;
   lock.unlock();

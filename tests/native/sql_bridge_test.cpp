@@ -147,7 +147,7 @@ TEST_F(SqlBridge, AnIdleConnectionIsTestedAndADeadOneReplaced) {
   fs::remove(file);
   platform::InvokeReply gone = select_reply(*app_, db, "SELECT v FROM t");
   EXPECT_FALSE(gone.ok);
-  EXPECT_EQ(gone.error, "error returned from database: (code: 14) unable to open database file");
+  EXPECT_EQ(gone.error, "error returned from database: (code: 1032) the database file was moved or deleted");
   EXPECT_FALSE(fs::exists(file));
 }
 

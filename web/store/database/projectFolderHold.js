@@ -6,7 +6,8 @@ import { invoke as bridgeInvoke } from '../../native/invoke.js';
 export const PROJECT_OPEN_ELSEWHERE_MESSAGE = 'This project is open in another window.';
 export const PROJECT_FOLDER_GONE_MESSAGE = 'The project folder was moved or deleted; nothing after this was saved.';
 
-// The bridge's refusal of a write to a database file that was moved or deleted (SQLITE_READONLY_DBMOVED).
+// The bridge's refusal of a write to a database file that was moved or deleted (SQLITE_READONLY_DBMOVED), and of
+// opening a new connection to it.
 const isDatabaseMovedError = (error) => String(error?.message ?? error).includes('(code: 1032)');
 
 export class ProjectFolderGoneError extends Error {
@@ -20,7 +21,7 @@ export class ProjectFolderGoneError extends Error {
 export const claimProjectFolder = (projectPath, invoke = bridgeInvoke) => invoke('claim_project_folder', { projectPath });
 export const releaseProjectFolder = (projectPath, invoke = bridgeInvoke) => invoke('release_project_folder', { projectPath });
 
-/** `connection` with its writes failing with the project's own message when the folder is gone. */
+/** `connection` with its reads and writes failing with the project's own message when the folder is gone. */
 export function withFolderGoneErrors(connection) {
   const mapped = (call) => async (...args) => {
     try {
@@ -29,5 +30,5 @@ export function withFolderGoneErrors(connection) {
       throw isDatabaseMovedError(error) ? new ProjectFolderGoneError(error) : error;
     }
   };
-  return { ...connection, execute: mapped(connection.execute), executeBatch: mapped(connection.executeBatch) };
+  return { ...connection, execute: mapped(connection.execute), select: mapped(connection.select), executeBatch: mapped(connection.executeBatch) };
 }

@@ -35,8 +35,19 @@ function contextOf(commands) {
 export function createProjectEditQueue({ repository, session }) {
   let tail = Promise.resolve();
 
+  // A state that cannot be read (the project folder gone, say) refuses the batch like a failed store: nothing
+  // was saved, and the page shows why.
+  async function readState(commands) {
+    try {
+      return { state: await repository.getContextState(contextOf(commands), { sealed: true }) };
+    } catch (cause) {
+      return { error: { code: cause?.code ?? 'submit_failed', message: cause?.message ?? String(cause) } };
+    }
+  }
+
   async function submit(commands) {
-    const state = await repository.getContextState(contextOf(commands), { sealed: true });
+    const { state, error } = await readState(commands);
+    if (error) return { valid: false, error };
     const checked = applyCommandsToRepositoryState({ repositoryState: state, commands, checkOnly: true });
     if (!checked.valid) return { valid: false, error: checked.error };
     const stored = await session.submitCommands(commands);
