@@ -21,7 +21,7 @@ const variableData = { type: 'variable', name: 'Coins', variableType: 'number', 
 
 let env;
 let nextFolder = 0;
-before(async () => { env = await startStoreHost({ folders: 12 }); });
+before(async () => { env = await startStoreHost({ folders: 20 }); });
 after(() => env.close());
 
 async function newService(state = createStoryFixture()) {
