@@ -88,6 +88,7 @@ describe('resource cards', () => {
       assert.equal(await catalogCard(view, id).locator('.fragmentMark').count(), marks);
     }
     assert.equal(await catalogCard(view, ids.load).locator('.fragmentMark').textContent(), 'Fragment');
+    assert.equal(await catalogCard(view, ids.load).locator('.fragmentMark .remove').isVisible(), false, 'the mark cannot be removed');
   });
 
   test("a layout card's Open button opens the layout editor on that layout, keeping the project; control cards have none", async () => {
