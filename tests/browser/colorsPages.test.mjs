@@ -162,7 +162,7 @@ describe('text styles page', () => {
 });
 
 describe('text style cards', () => {
-  test('the grid paints each card in its style and outlines the selected one; Duplicate from the card menu stores a copy and selects it', async () => {
+  test('the grid paints each card in its style (the outline under the fill) and outlines the selected one; Duplicate from the card menu stores a copy and selects it', async () => {
     const { styleId, name, hex, fileId } = await service(async () => {
       const { projectService } = window.__velmora;
       const state = projectService.getRepositoryState();
@@ -180,9 +180,12 @@ describe('text style cards', () => {
     const expected = await computedColor(hex);
     const look = await text.evaluate((element) => {
       const style = getComputedStyle(element);
-      return { size: style.fontSize, lineHeight: style.lineHeight, weight: style.fontWeight, color: style.color, stroke: style.webkitTextStrokeWidth };
+      return {
+        size: style.fontSize, lineHeight: style.lineHeight, weight: style.fontWeight, color: style.color, stroke: style.webkitTextStrokeWidth,
+        outlineUnder: style.paintOrder.startsWith('stroke'),
+      };
     });
-    assert.deepEqual(look, { size: '30px', lineHeight: '60px', weight: '700', color: expected, stroke: '2px' });
+    assert.deepEqual(look, { size: '30px', lineHeight: '60px', weight: '700', color: expected, stroke: '2px', outlineUnder: true });
     assert.ok(fileId, 'the default style names a font file');
     await page.waitForFunction(([element, family]) => getComputedStyle(element).fontFamily.includes(family), [await text.elementHandle(), `vlm-font-preview-${fileId}`]);
 
