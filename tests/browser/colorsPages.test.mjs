@@ -203,6 +203,33 @@ describe('text style cards', () => {
   });
 });
 
+describe('text style fonts', () => {
+  test("the cards of styles sharing a font fetch the font's file once", async () => {
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
+    const { fileId, sharing } = await service(async () => {
+      const { projectService } = window.__velmora;
+      await projectService.ensureRepository();
+      const state = projectService.getRepositoryState();
+      const font = Object.values(state.fonts.items).find((item) => item.type === 'font');
+      return { fileId: font.fileId, sharing: Object.values(state.textStyles.items).filter((item) => item.fontId === font.id).length };
+    });
+    assert.ok(sharing > 1, 'the default styles share their font');
+    const fetched = [];
+    const count = (request) => {
+      if (request.url().includes(fileId)) fetched.push(request.url());
+    };
+    page.on('request', count);
+    const view = await host.mount('vlm-text-styles', 'vlm-text-style-resources-view .card');
+    const painted = view.locator('vlm-text-style-resources-view vlm-font-preview .text');
+    for (const element of await painted.elementHandles()) {
+      await page.waitForFunction(([text, family]) => getComputedStyle(text).fontFamily.includes(family), [element, `vlm-font-preview-${fileId}`]);
+    }
+    page.off('request', count);
+    assert.equal(fetched.length, 1);
+  });
+});
+
 describe('text style dialog', () => {
   test('"Add new color" in the color select makes a color in the chosen folder and picks it', async () => {
     const styleId = await service(() => Object.values(window.__velmora.projectService.getRepositoryState().textStyles.items).find((item) => item.type === 'textStyle').id);
