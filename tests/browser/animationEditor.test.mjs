@@ -2,6 +2,7 @@
 // the test: quick edits during a save lead to one more save, an auto track is stored as such, the ruler reads
 // the animation's span, Back stays on the page while a failed save leaves the edits unstored, and a mask
 // sequence built in the editor is stored in its own shape and blends the preview where the ruler was clicked;
+// mask images are picked in an image picker (a cancelled pick adds nothing, Change Image replaces one);
 // an initial value is set on a slider in the property's range, the stand-in target covers the screen and a
 // transform places it, the timeline's hover line reads the time under the pointer, and the shell waits for
 // the editor's saves before leaving it.
@@ -34,6 +35,14 @@ async function openEditor(animationId) {
 
 async function submitForm(button) {
   await page.locator('lmcr-global-ui lmcr-form').getByText(button, { exact: true }).last().click();
+}
+
+/** Picks the image named `name` in the mask image picker, by Select or by a double click. */
+async function pickMaskImage(name, { doubleClick = false } = {}) {
+  const card = editor().locator('#maskImagePicker vlm-image-selector .card', { hasText: name });
+  if (doubleClick) return card.dblclick();
+  await card.click();
+  return editor().locator('#maskImagePickerSubmit').click();
 }
 
 async function chooseInForm(field, label) {
@@ -147,13 +156,12 @@ describe('animation editor', () => {
     }), { animationId: id, red: images.SideRed, blue: images.SideBlue });
     await openEditor(id);
     await editor().locator('#maskButton').click();
+    await pickMaskImage('FrameDark');
     await chooseInForm('kind', 'Sequence');
-    await chooseInForm('imageId', 'FrameDark');
     await chooseInForm('sample', 'Linear');
     await submitForm('Save Mask');
     await editor().locator('#addMaskImage').click();
-    await chooseInForm('imageId', 'FrameLight');
-    await submitForm('Add Mask Image');
+    await pickMaskImage('FrameLight');
     await page.clock.runFor(500);
     await page.waitForFunction((animationId) => window.__velmora.projectService.getRepositoryState().animations.items[animationId].animation.mask?.imageIds?.length === 2, id);
     assert.deepEqual(updates(id).at(-1).payload.data.animation.mask, {
@@ -172,6 +180,38 @@ describe('animation editor', () => {
     await page.clock.runFor(500);
     const [red, , blue] = await previewCentre();
     assert.ok(red > 240 && blue < 16, `the outgoing red image at the start, got ${[red, blue]}`);
+  });
+
+  test("a single mask's image is picked in the image picker: a cancelled pick adds no mask, a double click picks, Change Image replaces it", async () => {
+    const images = await importImages({ MaskCircle: '#808080', MaskBars: '#202020' });
+    const id = await createAnimation('Iris', { type: 'transition' });
+    await openEditor(id);
+    const picker = editor().locator('#maskImagePicker');
+
+    await editor().locator('#maskButton').click();
+    await picker.locator('vlm-image-selector .card', { hasText: 'MaskCircle' }).waitFor();
+    await editor().locator('#maskImagePickerCancel').click();
+    await picker.waitFor({ state: 'detached' });
+    assert.equal(await page.locator('lmcr-global-ui lmcr-form').count(), 0, 'no settings asked without an image');
+    await editor().locator('#maskButton', { hasText: 'Add Mask' }).waitFor();
+
+    await editor().locator('#maskButton').click();
+    await pickMaskImage('MaskCircle', { doubleClick: true });
+    await submitForm('Save Mask');
+    await page.clock.runFor(500);
+    await page.waitForFunction((animationId) => Boolean(window.__velmora.projectService.getRepositoryState().animations.items[animationId].animation.mask), id);
+    assert.equal((await stored(id)).animation.mask.imageId, images.MaskCircle);
+    const row = editor().locator('[data-testid=animation-mask-images] .maskImage');
+    assert.deepEqual(await row.locator('.maskImageLabel').allTextContents(), ['MaskCircle']);
+    assert.equal(await editor().locator('#addMaskImage').count(), 0, 'a single mask takes one image');
+
+    await row.locator('.maskImageButton[data-action=edit]').click();
+    await picker.locator('vlm-image-selector .card[data-selected="true"]', { hasText: 'MaskCircle' }).waitFor();
+    await pickMaskImage('MaskBars');
+    await page.clock.runFor(500);
+    await page.waitForFunction(({ animationId, bars }) => window.__velmora.projectService.getRepositoryState().animations.items[animationId].animation.mask?.imageId === bars, { animationId: id, bars: images.MaskBars });
+    assert.equal(updates(id).at(-1).payload.data.animation.mask.imageId, images.MaskBars);
+    assert.deepEqual(await row.locator('.maskImageLabel').allTextContents(), ['MaskBars']);
   });
 
   test("the initial value is a slider in the chosen property's range and is stored with the new track", async () => {

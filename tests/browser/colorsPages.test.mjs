@@ -21,6 +21,16 @@ const alertText = async () => {
   return text;
 };
 
+/** The colour `value` as the page computes it (rgb(...)). */
+const computedColor = (value) => page.evaluate((given) => {
+  const probe = document.createElement('div');
+  probe.style.setProperty('color', given);
+  document.body.append(probe);
+  const color = getComputedStyle(probe).color;
+  probe.remove();
+  return color;
+}, value);
+
 /** The first value of `read()` other than undefined (drafts are written after the page returns); undefined after 10 s. */
 async function eventually(read) {
   for (let tries = 0; tries < 100; tries += 1) {
@@ -56,6 +66,37 @@ describe('colors page', () => {
     await view.locator('.card').first().waitFor();
     assert.deepEqual(await view.locator('.card .cardName').allTextContents(), ['Dusk']);
     await view.locator('lmcr-input#search input').fill('');
+  });
+
+  test('cards come from the catalog grid with the swatch and hex; the card menu edits, a double click shows the swatch, Delete removes it', async () => {
+    const card = view.locator(`vlm-catalog-resources-view .card[data-id="${colorId}"]`);
+    const swatch = await card.locator('.swatch').evaluate((element) => getComputedStyle(element).backgroundImage);
+    assert.equal(swatch, 'linear-gradient(rgb(161, 178, 195), rgb(161, 178, 195))');
+    assert.equal(await card.locator('.cardCaption').textContent(), '#A1b2C3');
+
+    await card.click({ button: 'right' });
+    await view.locator('lmcr-dropdown-menu#cardMenu').getByText('Edit', { exact: true }).click();
+    const form = view.locator('lmcr-form#editForm');
+    assert.equal(await form.locator('lmcr-input[data-field="name"] input').inputValue(), 'Dusk');
+    await view.locator('lmcr-dialog#editDialog').evaluate((dialog) => dialog.dispatchEvent(new CustomEvent('close')));
+    await form.waitFor({ state: 'detached' });
+
+    await card.dblclick();
+    await view.locator('lmcr-dialog#previewDialog .previewSwatch').waitFor();
+    await view.locator('lmcr-dialog#previewDialog').evaluate((dialog) => dialog.dispatchEvent(new CustomEvent('close')));
+
+    const spareId = await service(async () => {
+      const { projectService } = window.__velmora;
+      const id = projectService.createId();
+      await projectService.createColor({ colorId: id, data: { type: 'color', name: 'Spare', description: '', hex: '#123456' }, parentId: null, position: 'last' });
+      return id;
+    });
+    const spare = view.locator(`vlm-catalog-resources-view .card[data-id="${spareId}"]`);
+    await spare.click({ button: 'right' });
+    await view.locator('lmcr-dropdown-menu#cardMenu').getByText('Delete', { exact: true }).click();
+    await spare.waitFor({ state: 'detached' });
+    const deleted = await eventually(() => host.draftsOf('color.delete').map((draft) => draft.payload).find((payload) => payload.colorIds?.includes(spareId)));
+    assert.deepEqual(deleted.colorIds, [spareId]);
   });
 
   test('adding a color with a blank name warns; a named one is stored in the group', async () => {
@@ -109,21 +150,83 @@ describe('text styles page', () => {
     const view = await host.mount('vlm-text-styles', `.card[data-id="${styleId}"]`);
     const card = view.locator(`.card[data-id="${styleId}"]`);
     const name = await card.locator('.cardName').textContent();
-    assert.equal(await card.locator('.stylePreview').textContent(), name);
+    assert.equal(await card.locator('vlm-font-preview .text').textContent(), name);
     await card.dblclick();
     const preview = view.locator('.dialogPreview .stylePreview');
-    const expected = await page.evaluate((value) => {
-      const probe = document.createElement('div');
-      probe.style.setProperty('color', value);
-      document.body.append(probe);
-      const color = getComputedStyle(probe).color;
-      probe.remove();
-      return color;
-    }, hex);
+    const expected = await computedColor(hex);
     await page.waitForFunction(([element, color]) => getComputedStyle(element).color === color, [await preview.elementHandle(), expected]);
     await view.locator('lmcr-input#previewTextInput input').fill('Hello there');
     await view.locator('.dialogPreview', { hasText: 'Hello there' }).waitFor();
     await page.evaluate(() => window.__velmora.appService.closeAll?.());
+  });
+});
+
+describe('text style cards', () => {
+  test('the grid paints each card in its style (the outline under the fill) and outlines the selected one; Duplicate from the card menu stores a copy and selects it', async () => {
+    const { styleId, name, hex, fileId } = await service(async () => {
+      const { projectService } = window.__velmora;
+      const state = projectService.getRepositoryState();
+      const style = Object.values(state.textStyles.items).find((item) => item.type === 'textStyle');
+      const color = Object.values(state.colors.items).find((item) => item.type === 'color' && /^#[0-9a-f]{6}$/i.test(item.hex ?? ''));
+      await projectService.updateTextStyle({ textStyleId: style.id, data: {
+        fontSize: 30, lineHeight: 2, fontWeight: '700', previewText: 'Sample line', colorId: color.id, strokeColorId: color.id, strokeWidth: 2,
+      } });
+      return { styleId: style.id, name: style.name, hex: color.hex, fileId: state.fonts.items[style.fontId]?.fileId };
+    });
+    const view = await host.mount('vlm-text-styles', `vlm-text-style-resources-view .card[data-id="${styleId}"]`);
+    const card = view.locator(`vlm-text-style-resources-view .card[data-id="${styleId}"]`);
+    const text = card.locator('vlm-font-preview .text');
+    await text.filter({ hasText: 'Sample line' }).waitFor();
+    const expected = await computedColor(hex);
+    const look = await text.evaluate((element) => {
+      const style = getComputedStyle(element);
+      return {
+        size: style.fontSize, lineHeight: style.lineHeight, weight: style.fontWeight, color: style.color, stroke: style.webkitTextStrokeWidth,
+        outlineUnder: style.paintOrder.startsWith('stroke'),
+      };
+    });
+    assert.deepEqual(look, { size: '30px', lineHeight: '60px', weight: '700', color: expected, stroke: '2px', outlineUnder: true });
+    assert.ok(fileId, 'the default style names a font file');
+    await page.waitForFunction(([element, family]) => getComputedStyle(element).fontFamily.includes(family), [await text.elementHandle(), `vlm-font-preview-${fileId}`]);
+
+    await card.click();
+    await card.and(view.locator('[data-selected="true"]')).waitFor();
+    assert.equal(await card.evaluate((element) => getComputedStyle(element).outlineWidth), '2px');
+
+    await card.click({ button: 'right' });
+    await view.locator('lmcr-dropdown-menu#cardMenu').getByText('Duplicate', { exact: true }).click();
+    const copy = await eventually(() => host.draftsOf('textStyle.create').map((draft) => draft.payload).find((payload) => payload.data.previewText === 'Sample line'));
+    assert.notEqual(copy.textStyleId, styleId);
+    assert.deepEqual([copy.data.name, copy.data.fontSize, copy.data.strokeWidth], [name, 30, 2]);
+    await view.locator(`vlm-text-style-resources-view .card[data-id="${copy.textStyleId}"][data-selected="true"]`).waitFor();
+    await view.locator('.detailName', { hasText: name }).waitFor();
+  });
+});
+
+describe('text style fonts', () => {
+  test("the cards of styles sharing a font fetch the font's file once", async () => {
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
+    const { fileId, sharing } = await service(async () => {
+      const { projectService } = window.__velmora;
+      await projectService.ensureRepository();
+      const state = projectService.getRepositoryState();
+      const font = Object.values(state.fonts.items).find((item) => item.type === 'font');
+      return { fileId: font.fileId, sharing: Object.values(state.textStyles.items).filter((item) => item.fontId === font.id).length };
+    });
+    assert.ok(sharing > 1, 'the default styles share their font');
+    const fetched = [];
+    const count = (request) => {
+      if (request.url().includes(fileId)) fetched.push(request.url());
+    };
+    page.on('request', count);
+    const view = await host.mount('vlm-text-styles', 'vlm-text-style-resources-view .card');
+    const painted = view.locator('vlm-text-style-resources-view vlm-font-preview .text');
+    for (const element of await painted.elementHandles()) {
+      await page.waitForFunction(([text, family]) => getComputedStyle(text).fontFamily.includes(family), [element, `vlm-font-preview-${fileId}`]);
+    }
+    page.off('request', count);
+    assert.equal(fetched.length, 1);
   });
 });
 

@@ -1,5 +1,5 @@
 // What the cards of the resource pages show, in headless Chromium through the real bridge: a sound's stored
-// waveform drawn, a font's "Aa" in the font's own face, a layout's type and fragment mark, an animation's type,
+// waveform drawn, a font's "Aa" in the font's own face, a layout's type, fragment mark and Open button, an animation's type,
 // property count and duration, a transform's placement on a small screen. The items are the default template's, or stored through the project service.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -88,6 +88,20 @@ describe('resource cards', () => {
       assert.equal(await catalogCard(view, id).locator('.fragmentMark').count(), marks);
     }
     assert.equal(await catalogCard(view, ids.load).locator('.fragmentMark').textContent(), 'Fragment');
+    assert.equal(await catalogCard(view, ids.load).locator('.fragmentMark .remove').isVisible(), false, 'the mark cannot be removed');
+  });
+
+  test("a layout card's Open button opens the layout editor on that layout, keeping the project; control cards have none", async () => {
+    const controls = await host.mount('vlm-controls', 'vlm-catalog-resources-view .card');
+    assert.equal(await controls.locator('vlm-catalog-resources-view .card .openButton').count(), 0);
+
+    const view = await host.mount('vlm-layouts', `vlm-catalog-resources-view .card[data-id="${ids.adv}"]`);
+    await catalogCard(view, ids.adv).locator('.openButton').click();
+    await page.waitForURL((url) => url.pathname === '/project/layout-editor' && url.searchParams.get('l') === ids.adv);
+    assert.equal(new URL(page.url()).searchParams.get('p'), host.project.id);
+    await page.goto(`${host.origin}/project?p=${host.project.id}`);
+    await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
+    await page.evaluate(() => window.__velmora.projectService.ensureRepository());
   });
 
   test('animation cards show their type, property count and duration', async () => {

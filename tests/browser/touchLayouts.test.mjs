@@ -102,7 +102,7 @@ describe('touch mode', () => {
     await sheet.locator('#sheet').waitFor({ state: 'detached' });
     await colors.locator('.card[data-selected="true"]').waitFor({ state: 'detached' });
 
-    await colors.getByTestId('mobile-explorer-button').click();
+    await colors.locator('#menuButton').click();
     const explorer = colors.getByTestId('mobile-explorer');
     await explorer.locator('vlm-base-file-explorer').getByText(second, { exact: true }).click();
     await explorer.waitFor({ state: 'detached' });
@@ -111,7 +111,7 @@ describe('touch mode', () => {
 
     // Opened while an item is selected, the explorer shows that item chosen. The sheet's shade lies over the
     // button then, so the click is sent to the button itself.
-    await colors.getByTestId('mobile-explorer-button').dispatchEvent('click');
+    await colors.locator('#menuButton').dispatchEvent('click');
     await explorer.locator('.row[data-selected="true"]').filter({ hasText: second }).waitFor();
     await explorer.getByTestId('mobile-explorer-close').click();
     await explorer.waitFor({ state: 'detached' });

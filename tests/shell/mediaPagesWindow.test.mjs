@@ -43,14 +43,16 @@ test('the colors, text styles, variables and fonts pages answer a click with the
     newProject('catalog'),
     { eval: `${helpers}
       const page = await open('/project/colors', 'vlm-colors');
-      const card = await until(() => [...page.shadowRoot.querySelectorAll('.card')].find((c) => c.textContent.includes('White')), 'the White card');
+      const grid = await until(() => page.shadowRoot.querySelector('vlm-catalog-resources-view'), 'the cards');
+      const card = await until(() => [...grid.shadowRoot.querySelectorAll('.card')].find((c) => c.textContent.includes('White')), 'the White card');
       card.click();
       const name = await detailOf(page);
       await until(() => deepFind('vlm-detail-view', page.shadowRoot)?.shadowRoot?.textContent.includes('rgb('), 'the RGB value');
       return { name, text: deepFind('vlm-detail-view', page.shadowRoot).shadowRoot.textContent.includes('rgb(255, 255, 255)') };` },
     { eval: `${helpers}
       const page = await open('/project/text-styles', 'vlm-text-styles');
-      const card = await until(() => page.shadowRoot.querySelector('.card'), 'a style card');
+      const grid = await until(() => page.shadowRoot.querySelector('vlm-text-style-resources-view'), 'the cards');
+      const card = await until(() => grid.shadowRoot.querySelector('.card'), 'a style card');
       card.click();
       const name = await detailOf(page);
       const preview = await until(() => page.shadowRoot.querySelector('[slot="text-style-preview"] .stylePreview'), 'the preview');

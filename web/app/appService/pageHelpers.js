@@ -15,9 +15,7 @@ export function blurActiveElement(doc = document) {
   innermostActiveElement(doc)?.blur?.();
 }
 
-export async function loadFont(family, url, doc = document) {
-  const loaded = [...doc.fonts].find((face) => face.family === family && face.status === 'loaded');
-  if (loaded) return loaded;
+async function fetchFace(family, url, doc) {
   // The bytes, not a CSS url() text, so the address never passes through CSS syntax.
   const response = await fetch(url);
   if (!response.ok) throw new Error(`Failed to load font: ${response.status}`);
@@ -25,6 +23,18 @@ export async function loadFont(family, url, doc = document) {
   await face.load();
   doc.fonts.add(face);
   return face;
+}
+
+// Faces being loaded, per document and family: the previews asking for one face at once share one fetch.
+const loading = new WeakMap();
+
+export function loadFont(family, url, doc = document) {
+  const loaded = [...doc.fonts].find((face) => face.family === family && face.status === 'loaded');
+  if (loaded) return Promise.resolve(loaded);
+  if (!loading.has(doc)) loading.set(doc, new Map());
+  const pending = loading.get(doc);
+  if (!pending.has(family)) pending.set(family, fetchFace(family, url, doc).finally(() => pending.delete(family)));
+  return pending.get(family);
 }
 
 function copyThroughTextArea(text, doc) {

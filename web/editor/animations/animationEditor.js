@@ -9,9 +9,17 @@ const maskImageButton = (action, label) => ({ [`button class=maskImageButton dat
 const MASK_IMAGE = { 'div class=maskImage': [
   { 'span class=maskImageLabel': '${image.label}' },
   { 'span class=maskImageDetail': '${image.detail}' },
-  maskImageButton('edit', 'Edit'), maskImageButton('earlier', '↑'), maskImageButton('later', '↓'),
+  maskImageButton('edit', 'Change Image'),
+  { '$if image.canMove': [maskImageButton('earlier', '↑'), maskImageButton('later', '↓')] },
   { '$if image.canDelete': [maskImageButton('delete', 'Delete')] },
 ] };
+
+// The project's images by folder; the mask's images are picked here.
+const IMAGE_PICKER = { '$if picker.open': [{ 'lmcr-dialog#maskImagePicker open w=760': [{ 'lmcr-view slot=content d=v g=md': [
+  { 'lmcr-text s=lg': 'Choose Mask Image' },
+  { 'lmcr-view h=420': [{ 'vlm-image-selector#maskImageSelector :selectedImageId=${picker.imageId}': [] }] },
+  { 'lmcr-view d=h g=sm ah=e': [{ 'lmcr-button#maskImagePickerCancel v=ol': 'Cancel' }, { 'lmcr-button#maskImagePickerSubmit': 'Select' }] },
+] }] }] };
 
 const TIMELINE = { 'div class=timeline': [
   { 'vlm-keyframe-timeline#timeline :sections=${sections} :ticks=${ticks} :duration=${duration}': [] },
@@ -23,7 +31,7 @@ const TIMELINE = { 'div class=timeline': [
   ] }] },
   { '$if hasMaskImages': [{ 'div class=maskImages data-testid=animation-mask-images': [
     { '$for image in maskImages': [MASK_IMAGE] },
-    { 'button#addMaskImage': 'Add Mask Image' },
+    { '$if canAddMaskImage': [{ 'button#addMaskImage': 'Add Mask Image' }] },
   ] }] },
 ] };
 
@@ -50,7 +58,7 @@ export const animationEditor = {
         { 'span class=status data-testid=animation-editor-status': '${status}' },
       ] },
       { 'div class=body': [TIMELINE, PREVIEW] },
-    ] }]),
+    ] }, IMAGE_PICKER]),
     refs: {
       backButton: on({ click: 'handleBackClick' }),
       nameInput: on({ change: 'handleNameChange' }),
@@ -62,6 +70,10 @@ export const animationEditor = {
       disableMask: on({ click: 'handleDisableMaskClick' }),
       '.maskImageButton': on({ click: 'handleMaskImageClick' }),
       addMaskImage: on({ click: 'handleAddMaskImageClick' }),
+      maskImagePicker: on({ close: 'handleMaskImagePickerCancel' }),
+      maskImageSelector: on({ 'image-selected': 'handleMaskImagePicked', 'image-dblclick': 'handleMaskImagePickerDoubleClick' }),
+      maskImagePickerCancel: on({ click: 'handleMaskImagePickerCancel' }),
+      maskImagePickerSubmit: on({ click: 'handleMaskImagePickerSubmit' }),
       previewImages: on({ click: 'handlePreviewImagesClick' }),
       savePreview: on({ click: 'handleSavePreviewClick' }),
       replay: on({ click: 'handleReplayClick' }),

@@ -190,26 +190,64 @@ export async function handleAutoClick(deps, { _event }) {
   if (values) await edit(deps, setAutoTween(edited(deps), section, property, values));
 }
 
-export async function handleMaskClick(deps) {
-  const { mask } = edited(deps);
-  const values = await ask(deps, maskForm({ ...mask }, imageOptions(deps), maskImages(mask)[0]?.imageId));
-  if (values) await edit(deps, setMask(edited(deps), values));
+// The answer of the open image picker, one per page.
+const pickerAnswers = new WeakMap();
+
+/** Opens the mask image picker on `imageId`; resolves with the chosen image id, or null when cancelled. */
+function pickMaskImage(deps, imageId) {
+  pickerAnswers.get(deps.store)?.(null);
+  deps.store.openPicker({ imageId });
+  deps.render();
+  return new Promise((resolve) => pickerAnswers.set(deps.store, resolve));
 }
 
-/** A button of a mask image's row: edit, move earlier or later, or delete. */
+function answerPicker(deps, imageId) {
+  const answer = pickerAnswers.get(deps.store);
+  pickerAnswers.delete(deps.store);
+  deps.store.closePicker();
+  deps.render();
+  answer?.(imageId ?? null);
+}
+
+export function handleMaskImagePicked(deps, { _event }) {
+  deps.store.pickInPicker({ imageId: _event.detail?.imageId });
+}
+
+export const handleMaskImagePickerSubmit = (deps) => answerPicker(deps, deps.store.getState().picker.imageId);
+export const handleMaskImagePickerDoubleClick = (deps, { _event }) => answerPicker(deps, _event.detail?.imageId);
+export const handleMaskImagePickerCancel = (deps) => answerPicker(deps, null);
+
+/** A mask without images starts from one picked first; then its settings. */
+export async function handleMaskClick(deps) {
+  const { mask } = edited(deps);
+  let imageId;
+  if (maskImages(mask).length === 0) {
+    imageId = await pickMaskImage(deps, null);
+    if (!imageId) return;
+  }
+  const values = await ask(deps, maskForm({ ...mask }));
+  if (values) await edit(deps, setMask(edited(deps), imageId ? { ...values, imageId } : values));
+}
+
+/** A button of a mask image's row: change the image (and a composite's channel and invert), move it, or delete it. */
 export async function handleMaskImageClick(deps, { _event }) {
   const { action } = _event.currentTarget.dataset;
   const index = Number(_event.currentTarget.dataset.index);
   const current = edited(deps);
   if (action === 'earlier' || action === 'later') return edit(deps, moveMaskImage(current, index, action === 'later' ? 1 : -1));
   if (action === 'delete') return edit(deps, deleteMaskImage(current, index));
-  const values = await ask(deps, maskImageForm(current.mask.kind, imageOptions(deps), maskImages(current.mask)[index]));
-  return values ? edit(deps, updateMaskImage(edited(deps), index, values)) : undefined;
+  const image = maskImages(current.mask)[index];
+  const imageId = await pickMaskImage(deps, image?.imageId);
+  if (!imageId) return undefined;
+  const values = current.mask.kind === 'composite' ? await ask(deps, maskImageForm(image)) : {};
+  return values ? edit(deps, updateMaskImage(edited(deps), index, { ...values, imageId })) : undefined;
 }
 
 export async function handleAddMaskImageClick(deps) {
-  const values = await ask(deps, maskImageForm(edited(deps).mask.kind, imageOptions(deps)));
-  if (values?.imageId) await edit(deps, addMaskImage(edited(deps), values));
+  const imageId = await pickMaskImage(deps, null);
+  if (!imageId) return;
+  const values = edited(deps).mask.kind === 'composite' ? await ask(deps, maskImageForm()) : {};
+  if (values) await edit(deps, addMaskImage(edited(deps), { ...values, imageId }));
 }
 
 export const handleDisableMaskClick = (deps) => edit(deps, disableMask(edited(deps)));

@@ -25,18 +25,19 @@ function trackRows(tracks, section, resolution) {
 
 const MASK_KIND_LABELS = { single: 'Single', sequence: 'Sequence', composite: 'Composite' };
 
-// The mask's kind and, for sequences and composites, its images in order.
+// The mask's kind and its images in order; only sequences and composites take more than one.
 function maskView(edited, imageNames) {
   const mask = edited.maskEnabled === true ? edited.mask : undefined;
-  const listed = mask?.kind === 'sequence' || mask?.kind === 'composite';
-  const images = listed ? maskImages(mask) : [];
+  const images = mask ? maskImages(mask) : [];
   return {
     maskKind: MASK_KIND_LABELS[mask?.kind] ?? '',
-    hasMaskImages: listed,
+    hasMaskImages: images.length > 0,
+    canAddMaskImage: mask?.kind === 'sequence' || mask?.kind === 'composite',
     maskImages: images.map((image, index) => ({
       index: String(index),
       label: imageNames[image.imageId] ?? image.imageId,
       detail: mask.kind === 'composite' ? `${image.channel === 'alpha' ? 'Alpha' : 'Greyscale'}${image.invert ? ', inverted' : ''}` : '',
+      canMove: images.length > 1,
       canDelete: images.length > 1,
     })),
   };
@@ -45,7 +46,11 @@ function maskView(edited, imageNames) {
 export const createAnimationEditorStore = () => ({
   createInitialState: () => ({
     animationId: undefined, edited: editedFromItem(undefined), resolution: { width: 1920, height: 1080 }, missing: false, status: '', imageNames: {},
+    picker: { open: false, imageId: null },
   }),
+  openPicker({ state }, { imageId }) { state.picker = { open: true, imageId: imageId ?? null }; },
+  pickInPicker({ state }, { imageId }) { state.picker.imageId = imageId ?? null; },
+  closePicker({ state }) { state.picker = { open: false, imageId: null }; },
   load({ state }, { animationId, item, query, resolution, imageNames = {} }) {
     Object.assign(state, { animationId, edited: editedFromItem(item, query), resolution, missing: Boolean(animationId) && !item, imageNames });
   },
@@ -67,6 +72,7 @@ export const createAnimationEditorStore = () => ({
       durationText: formatDuration(duration),
       maskEnabled: edited.maskEnabled === true,
       ...maskView(edited, state.imageNames),
+      picker: state.picker,
     };
   },
 });

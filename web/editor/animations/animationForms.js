@@ -70,22 +70,19 @@ export function autoTweenForm(track) {
   };
 }
 
-const imageField = (name, label, images, optional = true) => ({
-  name, type: 'select', label, options: [...(optional ? [{ value: '', label: 'None' }] : []), ...images],
-});
+const imageField = (name, label, images) => ({ name, type: 'select', label, options: [{ value: '', label: 'None' }, ...images] });
 
 const KIND_OPTIONS = [{ value: 'single', label: 'Single' }, { value: 'sequence', label: 'Sequence' }, { value: 'composite', label: 'Composite' }];
 const channelField = { name: 'channel', type: 'select', label: 'Channel', options: [{ value: 'red', label: 'Greyscale' }, { value: 'alpha', label: 'Alpha' }] };
 const invertField = { name: 'invert', type: 'select', label: 'Invert', options: [{ value: 'false', label: 'Off' }, { value: 'true', label: 'On' }] };
 
-/** The mask's settings; the image is asked here for a single mask, or to start a mask that has none yet. */
-export function maskForm(mask, images, firstImageId) {
+/** The mask's settings; its images are picked in the image picker. */
+export function maskForm(mask) {
   return {
     form: {
       title: 'Mask',
       fields: [
         { name: 'kind', type: 'select', label: 'Kind', options: KIND_OPTIONS },
-        { ...imageField('imageId', 'Mask Image', images, false), ...(firstImageId ? { $when: 'kind == "single"' } : {}) },
         { ...channelField, $when: 'kind != "composite"' },
         { name: 'sample', type: 'select', label: 'Sample', options: [{ value: 'step', label: 'Step' }, { value: 'linear', label: 'Linear' }], $when: 'kind == "sequence"' },
         { name: 'combine', type: 'select', label: 'Combine', options: ['max', 'min', 'multiply', 'add'].map((value) => ({ value, label: value })), $when: 'kind == "composite"' },
@@ -96,16 +93,15 @@ export function maskForm(mask, images, firstImageId) {
       ],
       actions: submit('Save Mask'),
     },
-    defaultValues: { ...MASK_DEFAULTS, ...mask, ...maskTiming(mask), imageId: firstImageId ?? images[0]?.value, invert: String(mask.invert === true) },
+    defaultValues: { ...MASK_DEFAULTS, ...mask, ...maskTiming(mask), invert: String(mask.invert === true) },
   };
 }
 
-/** One image of a sequence or composite mask; a composite's image has its own channel and invert. */
-export function maskImageForm(kind, images, image) {
-  const own = kind === 'composite' ? [channelField, invertField] : [];
+/** A composite mask's image's own channel and invert (the image itself is picked in the image picker). */
+export function maskImageForm(image) {
   return {
-    form: { title: 'Mask Image', fields: [imageField('imageId', 'Mask Image', images, false), ...own], actions: submit(image ? 'Update Mask Image' : 'Add Mask Image') },
-    defaultValues: { imageId: image?.imageId ?? images[0]?.value, channel: image?.channel ?? 'red', invert: String(image?.invert === true) },
+    form: { title: 'Mask Image', fields: [channelField, invertField], actions: submit(image ? 'Update Mask Image' : 'Add Mask Image') },
+    defaultValues: { channel: image?.channel ?? 'red', invert: String(image?.invert === true) },
   };
 }
 

@@ -70,6 +70,7 @@ export class LmcrTag extends StyledElement {
 .tag { display: inline-flex; align-items: center; gap: 4px; padding: 2px 8px; border-radius: var(--border-radius-f);
   background: var(--secondary); color: var(--secondary-foreground); font-size: var(--xs-font-size); max-width: 100%; }
 .remove { border: 0; background: none; padding: 0; cursor: pointer; color: inherit; display: inline-flex; }
+.remove[hidden] { display: none; }
 svg { width: 12px; height: 12px; }`;
 
   createContent(root) {

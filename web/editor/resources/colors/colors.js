@@ -1,20 +1,12 @@
 // "vlm-colors": the project's named colors by folder as swatches, searchable by name, description, tag or hex.
-import { cardEvents, catalogPage, dialog, formDialog, groupedCentre, on } from '../engine/catalogResourcePage.js';
+import { catalogPage, dialog, formDialog, gridCentre, on } from '../engine/catalogResourcePage.js';
 import { colorsHandlers } from './colorsHandlers.js';
 import { colorsStore } from './colorsStore.js';
 
-const CARD = {
-  'lmcr-view class=card data-id=${card.id} data-selected=${card.selected} d=v bw=xs br=md :bc=${card.borderColor} overflow cur=pointer': [
-    { 'lmcr-view class=swatch w=f h=72 :bgi=${card.swatch}': [] },
-    { 'lmcr-view ph=sm pv=xs': [{ 'lmcr-text s=sm class=cardName': '${card.name}' }, { 'lmcr-text s=xs c=mu class=cardHex': '${card.hex}' }] },
-  ],
-};
-
-const GROUP_BODY = { 'lmcr-grid class=cards g=md cols="repeat(auto-fill, minmax(120px, 1fr))"': [{ '$for card in group.cards': [CARD] }] };
-
 export const colors = catalogPage({
   componentName: 'vlm-colors',
-  centre: groupedCentre(GROUP_BODY),
+  centre: gridCentre('vlm-catalog-resources-view'),
+  gridEvents: { 'item-click': 'handleColorItemClick', 'item-dblclick': 'handleColorItemDoubleClick', 'item-edit': 'handleItemEdit', 'add-click': 'handleAddClick' },
   tagSlot: 'color-tags',
   detailSlots: [{ 'lmcr-view#detailSwatch slot=color-preview class=detailSwatch w=f h=120 br=md bw=xs bc=bo cur=pointer :bgi=${selectedSwatch}': [] }],
   dialogs: [
@@ -23,7 +15,6 @@ export const colors = catalogPage({
     dialog('isPreviewDialogOpen', 'previewDialog', 480, [{ 'lmcr-view class=previewSwatch w=f h=320 br=md :bgi=${selectedSwatch}': [] }]),
   ],
   refs: {
-    '.card': cardEvents('handleColorItemClick', 'handleColorItemDoubleClick'),
     detailView: on({ click: 'handleFormFieldClick' }),
     addDialog: on({ close: 'handleAddDialogClose' }),
     addForm: on({ 'form-action': 'handleAddFormAction', 'add-option-click': 'handleAddFormAddOptionClick' }),

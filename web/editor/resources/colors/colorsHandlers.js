@@ -1,6 +1,6 @@
 // The colors page's events: add and edit dialogs, the swatch preview, tags and the guarded delete.
 import {
-  alertError, cardHandlers, createCatalogResourcePageHandlers, groupIdOf, guardedDelete, refused, warn, withChosenTags, withTagsOf,
+  alertError, createCatalogResourcePageHandlers, groupIdOf, guardedDelete, refused, warn, withChosenTags, withTagsOf,
 } from '../engine/catalogPageHandlers.js';
 import { errorMessageOf } from '../engine/projectState.js';
 
@@ -23,20 +23,14 @@ function openEdit(deps) {
   else if (selectedFolderId) engine.openFolderNameDialogWithValues(deps, selectedFolderId);
 }
 
-const cards = cardHandlers({
-  engine,
-  menuItems: [{ label: 'Edit', value: 'edit-item' }, { label: 'Delete', value: 'delete-item' }],
-  onMenu: (deps, value, itemId) => (value === 'delete-item' ? removeColor(deps, itemId) : value === 'edit-item' ? engine.openEditDialogWithValues(deps, itemId) : undefined),
-});
-
 const fromTagSelect = (event) => event.composedPath?.().some((node) => node.localName === 'lmcr-tag-select');
 
 export const colorsHandlers = {
   ...engine,
-  ...cards,
-  handleColorItemClick: cards.handleCardClick,
+  handleColorItemClick: engine.handleItemClick,
+  /** A card's double click selects it and shows its swatch large. */
   handleColorItemDoubleClick(deps, { _event }) {
-    cards.handleCardClick(deps, { _event });
+    engine.handleItemClick(deps, { _event });
     deps.store.openPreviewDialog();
     deps.render();
   },
@@ -45,7 +39,7 @@ export const colorsHandlers = {
     deps.render();
   },
   handleAddClick(deps, { _event }) {
-    deps.store.openAddDialog({ groupId: groupIdOf(_event.currentTarget.dataset.groupId) });
+    deps.store.openAddDialog({ groupId: groupIdOf(_event.detail?.groupId) });
     deps.render();
     deps.refs.addForm?.reset?.();
   },

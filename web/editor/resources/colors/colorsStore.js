@@ -24,9 +24,12 @@ export const EDIT_COLOR_FORM = {
   actions: button('Update Color'),
 };
 
+/** A swatch card of the catalog grid, its hex written under the name. */
 export const colorCard = (item) => ({
-  id: item.id, name: item.name, cardKind: 'color', swatchHex: item.hex || '#ffffff', swatch: swatchImage(item.hex), hex: item.hex ?? '', tagIds: item.tagIds,
+  id: item.id, name: item.name, cardKind: 'color', swatchHex: swatchHexOf(item.hex), caption: item.hex ?? '', tagIds: item.tagIds,
 });
+
+const CARD_MENU = [{ label: 'Edit', value: 'edit-item' }, { label: 'Delete', value: 'delete-item' }];
 
 const colorDetailFields = (item) => [
   { type: 'slot', slot: 'color-preview', label: '' },
@@ -40,7 +43,7 @@ export const colorsStore = createCatalogResourcePageStore({
   itemType: 'color', resourceType: 'colors', title: 'Colors',
   matchesSearch: (item, query, { tagNames }) => colorMatches(item, query, tagNames),
   buildCatalogItem: colorCard, buildDetailFields: colorDetailFields, createEditForm: () => EDIT_COLOR_FORM,
-  hiddenMobileDetailSlots: ['color-preview'],
+  centerItemContextMenuItems: CARD_MENU, hiddenMobileDetailSlots: ['color-preview'],
   tagging: { scopeKey: 'colors', tagFilterPlaceholder: 'Filter tags' },
   extraState: () => ({
     isPreviewDialogOpen: false, isAddDialogOpen: false, targetGroupId: null,

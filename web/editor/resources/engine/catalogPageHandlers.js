@@ -1,5 +1,5 @@
 // The handlers of a catalog page (colors, text styles, variables, transforms, particles): the media page handlers
-// fed from a chosen collection, plus what catalog pages share: card events, warnings and the guarded delete.
+// fed from a chosen collection, plus what catalog pages share: warnings, tags of a form and the guarded delete.
 import { chosenTagIds } from '../tags/tagState.js';
 import { ROOT_GROUP_ID } from './collection.js';
 import { checkCanDeleteResourceItem } from './deletionGuard.js';
@@ -57,29 +57,6 @@ export function createCatalogResourcePageHandlers(config) {
     handleItemClick(deps, payload) {
       if (payload._event.detail?.itemId === deps.store.getState().selectedItemId) return engine.handleFileExplorerKeyboardScopeClick(deps);
       return engine.handleItemClick(deps, payload);
-    },
-  };
-}
-
-/** Card click, context menu and menu choice handlers; `onMenu(deps, value, itemId)` acts on a choice. */
-export function cardHandlers({ engine, menuItems, onMenu }) {
-  return {
-    handleCardClick(deps, { _event }) {
-      engine.handleItemClick(deps, { _event: { detail: { itemId: _event.currentTarget.dataset.id } } });
-    },
-    handleCardContextMenu(deps, { _event }) {
-      deps.store.openCardMenu({ x: _event.clientX, y: _event.clientY, itemId: _event.currentTarget.dataset.id, items: menuItems });
-      deps.render();
-    },
-    handleCardMenuClose(deps) {
-      deps.store.closeCardMenu();
-      deps.render();
-    },
-    handleCardMenuItemClick(deps, { _event }) {
-      const { itemId } = deps.store.getState().cardMenu;
-      deps.store.closeCardMenu();
-      deps.render();
-      return onMenu(deps, _event.detail?.item?.value, itemId);
     },
   };
 }

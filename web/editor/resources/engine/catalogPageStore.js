@@ -7,18 +7,13 @@ export const CATALOG_CARD_MENU = [{ label: 'Delete', value: 'delete-item' }];
 /** Plain substring search on the name: the query is never a pattern. */
 export const nameMatchesSearch = (item, query) => String(item.name ?? '').toLowerCase().includes(query);
 
-const cardMenuActions = {
-  openCardMenu({ state }, { x, y, itemId, items }) { state.cardMenu = { open: true, x, y, itemId, items }; },
-  closeCardMenu({ state }) { state.cardMenu = { ...state.cardMenu, open: false }; },
-};
-
 const cardView = (card, selectedItemId) => ({ ...card, selected: String(card.id === selectedItemId), borderColor: card.id === selectedItemId ? 'pr' : 'bo' });
 
 function catalogViewData(state, view, emptyMessage) {
   const query = state.searchQuery.trim();
   const emptyText = query ? `${emptyMessage} matching "${query}"` : emptyMessage;
   const catalogGroups = view.groups.map((group) => ({ ...group, cards: group.children.map((card) => cardView(card, state.selectedItemId)) }));
-  return { catalogGroups, noGroups: catalogGroups.length === 0, emptyText, cardMenu: state.cardMenu };
+  return { catalogGroups, noGroups: catalogGroups.length === 0, emptyText };
 }
 
 export function createCatalogResourcePageStore(config) {
@@ -29,8 +24,7 @@ export function createCatalogResourcePageStore(config) {
   return createMediaResourcePageStore({
     resourceCategory: 'userInterface', matchesSearch: nameMatchesSearch, centerItemContextMenuItems: CATALOG_CARD_MENU, ...rest,
     uploadText: addText, acceptedFileTypes: [], previewMenuLabel: null, buildMediaItem: buildCatalogItem, keepGroupsNamedBySearch: true,
-    extraState: () => ({ cardMenu: { open: false, x: 0, y: 0, itemId: undefined, items: [] }, ...extraState() }),
-    extraActions: { ...cardMenuActions, ...extraActions },
+    extraState, extraActions,
     extendViewData: (state, view) => {
       const catalog = catalogViewData(state, view, emptyMessage);
       return { ...catalog, ...extendViewData(state, { ...view, ...catalog }) };

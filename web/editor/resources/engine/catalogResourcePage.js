@@ -1,30 +1,24 @@
 // A catalog page (colors, text styles, variables) as a component definition: the explorer, a centre column with
-// search, tag filter and one block per folder group, the detail column with the item's tags, and the folder and
-// tag dialogs. Each page brings its own cards or rows, detail slots, dialogs and events.
+// search, tag filter and one block per folder group (a card grid view, or the page's own rows), the detail column
+// with the item's tags, and the folder and tag dialogs. Each page brings its cards or rows, detail slots, dialogs
+// and events.
 import { parse } from '../../../tovaro/index.js';
 import { EXPLORER, on } from './mediaResourcePage.js';
-import { EXPLORER_BUTTON, TOUCH_REFS, TOUCH_STYLES, touchFrame } from './touchLayout.js';
+import { TOUCH_REFS, TOUCH_STYLES, touchFrame } from './touchLayout.js';
 
-const TOOLBAR = { 'lmcr-view d=h wrap av=c g=sm ph=md pv=sm bwb=xs bc=bo': [
-  EXPLORER_BUTTON,
-  { 'lmcr-text s=lg': '${title}' },
-  { 'lmcr-view w=1fg': [] },
-  { '$if isDesktop': [{ 'lmcr-input#search w=180 :value=${searchQuery} :placeholder=${searchPlaceholder}': [] }] },
-  { 'lmcr-tag-select#tagFilter w=180 :options=${tagFilterOptions} :selectedValues=${selectedTagFilterValues} :placeholder=${tagFilterPlaceholder} :addOption=${detailTagAddOption}': [] },
-] };
+const GRID_ATTRIBUTES = ':navTitle=${title} :groups=${groups} :selectedItemId=${selectedItemId} :searchQuery=${searchQuery} :searchPlaceholder=${searchPlaceholder} showTagFilter=true :tagFilterOptions=${tagFilterOptions} :selectedTagFilterValues=${selectedTagFilterValues} :tagFilterPlaceholder=${tagFilterPlaceholder} :showSearch=${isDesktop} :showMenuButton=${isTouchMode} :itemContextMenuItems=${centerItemContextMenuItems}';
 
-/** A centre column of folder groups: `groupBody` draws one group's items (the group is `group`). */
-export const groupedCentre = (groupBody) => ({ 'lmcr-view d=v w=1fg h=f': [TOOLBAR, { 'lmcr-view#scroll d=v g=lg p=md h=1fg sv': [
-  { '$if noGroups': [{ 'lmcr-view p=lg av=c ah=c': [{ 'lmcr-text c=mu class=emptyText': '${emptyText}' }] }] },
-  { '$for group in catalogGroups': [{ 'lmcr-view class=group data-group-id=${group.id} d=v g=sm': [
-    { 'lmcr-view d=h av=c g=sm': [
-      { 'lmcr-text s=md class=groupName': '${group.fullLabel}' },
-      { 'lmcr-view w=1fg': [] },
-      { 'lmcr-button class=addButton data-group-id=${group.id} v=se s=sm': '${uploadText}' },
-    ] },
-    groupBody,
-  ] }] },
-] }] });
+/** A centre column drawn by the card grid element `grid` (header, search, tag filter, cards and card menu). */
+export const gridCentre = (grid) => ({ 'lmcr-view class=centre d=v w=1fg h=f': [
+  { 'lmcr-view w=f h=1fg overflow': [{ [`${grid}#groupview ${GRID_ATTRIBUTES}`]: [] }] },
+] });
+
+/** The grid's events every catalog page answers alike; a page adds its own card events to these. */
+const GRID_EVENTS = {
+  'item-click': 'handleItemClick', 'item-delete': 'handleItemDelete', 'search-input': 'handleSearchInput',
+  'tag-filter-change': 'handleTagFilterChange', 'tag-filter-add-option-click': 'handleTagFilterAddOptionClick',
+  'menu-click': 'handleMobileFileExplorerOpen',
+};
 
 // The selected item's name and fields: the detail column on the desktop, the bottom sheet in touch mode.
 const detailBody = (tagSlot, detailSlots) => [
@@ -50,17 +44,9 @@ const DIALOGS = [
   formDialog('isCreateTagDialogOpen', 'createTagDialog', 'createTagForm', 'createTagForm', 'createTagDefaultValues', 360),
 ];
 
-export const CARD_MENU = { '$if cardMenu.open': [{ 'lmcr-dropdown-menu#cardMenu open :items=${cardMenu.items} :x=${cardMenu.x} :y=${cardMenu.y}': [] }] };
-
 export { on };
 
-/** A card's click, double click and context menu (the browser's own menu held back). */
-export const cardEvents = (click, doubleClick) => ({ eventListeners: {
-  click: { handler: click }, dblclick: { handler: doubleClick }, contextmenu: { handler: 'handleCardContextMenu', preventDefault: true },
-} });
-
 const REFS = {
-  scroll: {},
   keyboardScope: on({ keydown: 'handleFileExplorerKeyboardScopeKeyDown', click: 'handleFileExplorerKeyboardScopeClick' }),
   fileExplorer: on({
     'item-click': 'handleFileExplorerSelectionChanged', 'dblclick-item': 'handleFileExplorerDoubleClick',
@@ -68,7 +54,6 @@ const REFS = {
   }),
   search: on({ 'value-input': 'handleSearchInput' }),
   tagFilter: on({ 'value-change': 'handleTagFilterChange', 'add-option-click': 'handleTagFilterAddOptionClick' }),
-  '.addButton': on({ click: 'handleAddClick' }),
   detailHeader: on({ click: 'handleDetailHeaderClick' }),
   detailTags: on({
     'value-change': 'handleDetailTagValueChange', 'draft-value-change': 'handleDetailTagDraftValueChange',
@@ -78,23 +63,25 @@ const REFS = {
   folderNameForm: on({ 'form-action': 'handleFolderNameFormAction' }),
   createTagDialog: on({ close: 'handleCreateTagDialogClose' }),
   createTagForm: on({ 'form-action': 'handleCreateTagFormAction' }),
-  cardMenu: on({ close: 'handleCardMenuClose', 'item-click': 'handleCardMenuItemClick' }),
 };
 
-/** A catalog page definition; `centre` is its middle column, `tagSlot` names the detail's tag slot. */
-export function catalogPage({ componentName, centre, tagSlot, detailSlots = [], dialogs = [], refs = {}, styles = {}, store, handlers, methods }) {
+/**
+ * A catalog page definition; `centre` is its middle column, `tagSlot` names the detail's tag slot. A centre from
+ * `gridCentre` takes `gridEvents`: its card events beyond the shared ones.
+ */
+export function catalogPage({ componentName, centre, gridEvents, tagSlot, detailSlots = [], dialogs = [], refs = {}, styles = {}, store, handlers, methods }) {
   const body = detailBody(tagSlot, detailSlots);
+  const gridRefs = gridEvents ? { groupview: on({ ...GRID_EVENTS, ...gridEvents }) } : {};
   const definition = {
     schema: { componentName, propsSchema: { type: 'object', properties: {} } },
     view: {
       template: parse([
         ...touchFrame([{ '$if isDesktop': [EXPLORER] }, centre, detail(body)], EXPLORER, body),
-        ...DIALOGS, ...dialogs, CARD_MENU,
+        ...DIALOGS, ...dialogs,
       ]),
-      refs: { ...REFS, ...TOUCH_REFS, ...refs },
+      refs: { ...REFS, ...TOUCH_REFS, ...gridRefs, ...refs },
       styles: {
-        '.scope:focus': { outline: 'none' }, '.cardName': { 'white-space': 'nowrap', overflow: 'hidden', 'text-overflow': 'ellipsis' },
-        ...TOUCH_STYLES, ...styles,
+        '.scope:focus': { outline: 'none' }, ...TOUCH_STYLES, ...styles,
       },
     },
     store,

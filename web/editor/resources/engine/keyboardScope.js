@@ -1,4 +1,5 @@
 // Keyboard navigation of a resource page's explorer, and the group view's zoom keys.
+import { flag } from '../../../ui/library/composites/composite.js';
 
 const TYPING = new Set(['INPUT', 'TEXTAREA', 'SELECT', 'BUTTON', 'A', 'LMCR-INPUT', 'LMCR-TEXTAREA', 'LMCR-BUTTON']);
 
@@ -38,6 +39,16 @@ export function zoomKeyOf(event) {
   if (event.key === '+' || event.code === 'NumpadAdd' || (event.shiftKey && event.code === 'Equal')) return 'in';
   if (event.key === '-' || event.code === 'Minus' || event.code === 'NumpadSubtract') return 'out';
   return null;
+}
+
+/** Zooms `groupView` by a zoom key when it shows zoom controls (else the key passes); true when the key was used. */
+export function zoomGroupView(event, groupView) {
+  const zoom = zoomKeyOf(event);
+  if (!zoom || isTyping(event) || !groupView || !flag(groupView.showZoomControls)) return false;
+  event.preventDefault();
+  if (zoom === 'in') groupView.zoomIn?.();
+  else groupView.zoomOut?.();
+  return true;
 }
 
 /** `getExplorer()` gives the explorer element; returns the scope's keydown handler (true when the key was used). */

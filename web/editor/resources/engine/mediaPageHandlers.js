@@ -3,7 +3,7 @@
 import { createTagHandlers } from '../tags/tagHandlers.js';
 import { isFolder } from './collection.js';
 import { createExplorerActionHandlers } from './explorerActions.js';
-import { createKeyboardScope } from './keyboardScope.js';
+import { createKeyboardScope, zoomGroupView } from './keyboardScope.js';
 import { waitForState } from './projectState.js';
 
 const FILE_COLLECTIONS = new Set(['images', 'sounds', 'videos', 'fonts', 'spritesheets']);
@@ -124,7 +124,7 @@ export function createMediaResourcePageHandlers(config) {
       return openEditDialogWithValues(deps, id);
     },
     handleFileExplorerKeyboardScopeClick: (deps) => focusScope(deps),
-    handleFileExplorerKeyboardScopeKeyDown: (deps, { _event }) => keyboardScopeOf(deps)(_event),
+    handleFileExplorerKeyboardScopeKeyDown: (deps, { _event }) => zoomGroupView(_event, deps.refs.groupview) || keyboardScopeOf(deps)(_event),
     handleItemClick(deps, { _event }) {
       const itemId = _event.detail?.itemId;
       selectItem(deps, itemId);

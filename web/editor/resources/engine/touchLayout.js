@@ -6,9 +6,6 @@ const TOUCH_TABS = { '$if isTouchMode': [
   { 'vlm-images-mobile-resource-types tabs=true :resourceCategory=${resourceCategory} :selectedResourceId=${selectedResourceId}': [] },
 ] };
 
-/** The button that opens the explorer, for centre columns that draw no menu button of their own. */
-export const EXPLORER_BUTTON = { '$if isTouchMode': [{ 'lmcr-svg#mobileExplorerButton svg=menu wh=20 cur=pointer data-testid=mobile-explorer-button': [] }] };
-
 const touchLayout = (explorer, detailBody) => ({ '$if isTouchMode': [
   { '$if isMobileFileExplorerOpen': [
     { 'div#mobileExplorerOverlay class=mobileExplorerOverlay': [] },

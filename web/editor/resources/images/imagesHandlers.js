@@ -86,14 +86,9 @@ function handlePreviewOverlayKeyDown(deps, { _event }) {
   if (itemId) showPreview(deps, itemId);
 }
 
+// While the full preview is shown its zoom keys are swallowed.
 function handleFileExplorerKeyboardScopeKeyDown(deps, payload) {
-  const zoom = zoomKeyOf(payload._event);
-  if (zoom && !isTyping(payload._event)) {
-    if (previewShown(deps)) return;
-    if (zoom === 'in') deps.refs.groupview?.zoomIn?.();
-    else deps.refs.groupview?.zoomOut?.();
-    return;
-  }
+  if (previewShown(deps) && zoomKeyOf(payload._event)) return;
   page.handleFileExplorerKeyboardScopeKeyDown(deps, payload);
 }
 

@@ -23,7 +23,10 @@ export function paintElement(element) {
   setOrRemove(style, 'font-family', fontFileId ? fontFamilyValue(previewFamilyOf(fontFileId)) : null);
   setOrRemove(style, 'color', HEX.test(color ?? '') ? color : null);
   const width = numberIn(strokeWidth, 0, 100);
-  setOrRemove(style, '-webkit-text-stroke', HEX.test(stroke ?? '') && width > 0 ? `${width}px ${stroke}` : null);
+  // The outline lies under the fill, as the renderer draws it: only its outer half shows.
+  const outlined = HEX.test(stroke ?? '') && width > 0;
+  setOrRemove(style, '-webkit-text-stroke', outlined ? `${width}px ${stroke}` : null);
+  setOrRemove(style, 'paint-order', outlined ? 'stroke fill' : null);
   const pixels = numberIn(size, 1, 400);
   setOrRemove(style, 'font-size', pixels === null ? null : `${pixels}px`);
   const lines = numberIn(lineHeight, 0.1, 10);

@@ -1,18 +1,9 @@
 // "vlm-text-styles": the project's text styles by folder, each card showing its preview text in its own font,
 // color, outline, size, line height and weight; the dialog previews the style live as it is edited.
-import { cardEvents, catalogPage, dialog, groupedCentre, on } from '../engine/catalogResourcePage.js';
+import { catalogPage, dialog, gridCentre, on } from '../engine/catalogResourcePage.js';
 import { paintedText } from './stylePainter.js';
 import { textStylesHandlers } from './textStylesHandlers.js';
 import { textStylesStore } from './textStylesStore.js';
-
-const CARD = {
-  'lmcr-view class=card data-id=${card.id} data-selected=${card.selected} d=v g=sm bw=xs br=md bc=bo p=md cur=pointer': [
-    paintedText('stylePreview', 'card.look', '${card.previewText}'),
-    { 'lmcr-text s=xs c=mu class=cardName': '${card.name}' },
-  ],
-};
-
-const GROUP_BODY = { 'lmcr-grid class=cards g=md cols="repeat(auto-fill, minmax(200px, 1fr))"': [{ '$for card in group.cards': [CARD] }] };
 
 const STYLE_DIALOG = dialog('isDialogOpen', 'styleDialog', 480, [
   { 'lmcr-form#editForm :form=${styleForm} :defaultValues=${defaultValues}': [] },
@@ -35,13 +26,15 @@ const ADD_FONT_DIALOG = dialog('isAddFontDialogOpen', 'addFontDialog', 400, [
 
 export const textStyles = catalogPage({
   componentName: 'vlm-text-styles',
-  centre: groupedCentre(GROUP_BODY),
+  centre: gridCentre('vlm-text-style-resources-view'),
+  gridEvents: {
+    'item-click': 'handleTextStyleItemClick', 'item-dblclick': 'handleTextStyleItemDoubleClick', 'add-click': 'handleAddTextStyleClick',
+    'item-duplicate': 'handleItemDuplicate',
+  },
   tagSlot: 'text-style-tags',
   detailSlots: [{ '$if selectedCard': [{ 'lmcr-view slot=text-style-preview p=md bw=xs bc=bo br=md': [paintedText('stylePreview', 'selectedCard.look', '${selectedCard.previewText}')] }] }],
   dialogs: [STYLE_DIALOG, ADD_COLOR_DIALOG, ADD_FONT_DIALOG],
   refs: {
-    '.card': cardEvents('handleTextStyleItemClick', 'handleTextStyleItemDoubleClick'),
-    '.addButton': on({ click: 'handleAddTextStyleClick' }),
     styleDialog: on({ close: 'handleCloseDialog' }),
     editForm: on({ 'form-change': 'handleDialogFormChange', 'form-action': 'handleFormActionClick', 'add-option-click': 'handleTextStyleFormAddOptionClick' }),
     previewTextInput: on({ 'value-input': 'handlePreviewTextInput' }),
@@ -54,10 +47,7 @@ export const textStyles = catalogPage({
       drop: { handler: 'handleFontFileDropped', preventDefault: true },
     } },
   },
-  styles: {
-    '.card[data-selected="true"]': { outline: '2px solid var(--primary)', 'outline-offset': '2px' },
-    '.stylePreview': { 'white-space': 'pre-wrap', 'overflow-wrap': 'anywhere' },
-  },
+  styles: { '.stylePreview': { 'white-space': 'pre-wrap', 'overflow-wrap': 'anywhere' } },
   store: textStylesStore,
   handlers: textStylesHandlers,
 });

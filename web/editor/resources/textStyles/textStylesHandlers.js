@@ -1,7 +1,7 @@
 // The text styles page's events: the add/edit dialog with its live preview, inline new colors and fonts,
 // duplicate, and deletion that keeps the last style and styles in use.
 import {
-  alertError, cardHandlers, createCatalogResourcePageHandlers, groupIdOf, guardedDelete, refused, warn, withChosenTags, withTagsOf,
+  alertError, createCatalogResourcePageHandlers, groupIdOf, guardedDelete, refused, warn, withChosenTags, withTagsOf,
 } from '../engine/catalogPageHandlers.js';
 import { errorMessageOf } from '../engine/projectState.js';
 import { loadFontFaces, withPreviewPainter } from './stylePainter.js';
@@ -46,13 +46,6 @@ async function duplicate(deps, itemId) {
 
 const removeStyle = (deps, itemId) => guardedDelete(deps, { resourceType: 'textStyles', itemId, refresh });
 
-const CARD_ACTIONS = { 'duplicate-item': duplicate, 'delete-item': removeStyle };
-const cards = cardHandlers({
-  engine,
-  menuItems: [{ label: 'Duplicate', value: 'duplicate-item' }, { label: 'Delete', value: 'delete-item' }],
-  onMenu: (deps, value, itemId) => CARD_ACTIONS[value]?.(deps, itemId),
-});
-
 const folderOf = (folderId) => (folderId && folderId !== '_root' ? folderId : null);
 
 /** A choice of an add entry opens its dialog and puts the select back to what it held. */
@@ -79,13 +72,12 @@ async function uploadFontFile(deps, file) {
 
 export const textStylesHandlers = withPreviewPainter({
   ...engine,
-  ...cards,
   handleAddTextStyleClick(deps, { _event }) {
-    deps.store.openStyleDialog({ groupId: groupIdOf(_event.currentTarget.dataset.groupId), values: {} });
+    deps.store.openStyleDialog({ groupId: groupIdOf(_event.detail?.groupId), values: {} });
     deps.render();
   },
-  handleTextStyleItemClick: cards.handleCardClick,
-  handleTextStyleItemDoubleClick: (deps, { _event }) => openEditor(deps, _event.currentTarget.dataset.id),
+  handleTextStyleItemClick: engine.handleItemClick,
+  handleTextStyleItemDoubleClick: (deps, { _event }) => openEditor(deps, _event.detail?.itemId),
   handleDetailHeaderClick(deps) {
     const { selectedItemId, selectedFolderId } = deps.store.getState();
     if (selectedItemId) openEditor(deps, selectedItemId);
@@ -187,4 +179,4 @@ export const textStylesHandlers = withPreviewPainter({
   },
   handleItemDelete: (deps, { _event }) => removeStyle(deps, _event.detail?.itemId),
   handleItemDuplicate: (deps, { _event }) => duplicate(deps, _event.detail?.itemId),
-}, 'scroll');
+}, 'groupview');

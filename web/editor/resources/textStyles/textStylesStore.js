@@ -43,11 +43,24 @@ const styleForm = lastOf(textStyleForm);
 
 const ITEM_MENU = [{ label: 'Rename', value: 'rename-item' }, { label: 'Duplicate', value: 'duplicate-item' }, { label: 'Delete', value: 'delete-item' }];
 
-const styleCard = (item, state) => ({
-  id: item.id, name: item.name, cardKind: 'textStyle', previewText: previewTextOf(item), tagIds: item.tagIds,
-  look: previewLook({ fontStyle: item.fontId, fontColor: item.colorId, strokeColor: item.strokeColorId, strokeWidth: item.strokeWidth,
-    fontSize: item.fontSize, lineHeight: item.lineHeight, fontWeight: item.fontWeight }, { colors: state.colorsData, fonts: state.fontsData }),
-});
+const CARD_MENU = [{ label: 'Duplicate', value: 'duplicate-item' }, { label: 'Delete', value: 'delete-item' }];
+
+// The style as the preview painter draws it, from the colors and fonts it names.
+const lookOf = (item, state) => previewLook({
+  fontStyle: item.fontId, fontColor: item.colorId, strokeColor: item.strokeColorId, strokeWidth: item.strokeWidth,
+  fontSize: item.fontSize, lineHeight: item.lineHeight, fontWeight: item.fontWeight,
+}, { colors: state.colorsData, fonts: state.fontsData });
+
+/** A card of the text style grid: the preview text in the style's font file, colors, outline and sizes. */
+function styleCard(item, state) {
+  const look = lookOf(item, state);
+  return {
+    id: item.id, name: item.name, cardKind: 'textStyle', previewText: previewTextOf(item), tagIds: item.tagIds,
+    fontFamily: String(state.fontsData.items?.[item.fontId]?.fontFamily ?? ''), fontFileId: look.fontFileId || null,
+    fontColor: look.color || 'currentColor', strokeColor: look.stroke || 'transparent', strokeWidth: look.strokeWidth,
+    fontSize: look.size, lineHeight: look.lineHeight, fontWeight: look.weight,
+  };
+}
 
 function styleDetailFields(item, state) {
   const colorName = (id) => String(state.colorsData.items?.[id]?.name ?? '');
@@ -67,7 +80,7 @@ function styleDetailFields(item, state) {
 
 export const textStylesStore = createCatalogResourcePageStore({
   itemType: 'textStyle', resourceType: 'textStyles', title: 'Text Styles',
-  matchesSearch: defaultMatchesSearch, buildCatalogItem: styleCard, buildDetailFields: styleDetailFields,
+  matchesSearch: defaultMatchesSearch, buildCatalogItem: styleCard, buildDetailFields: styleDetailFields, centerItemContextMenuItems: CARD_MENU,
   tagging: { scopeKey: 'textStyles', tagFilterPlaceholder: 'Filter tags' },
   extraState: () => ({
     colorsData: emptyCollection(), fontsData: emptyCollection(), isDialogOpen: false, targetGroupId: null,
@@ -109,7 +122,7 @@ export const textStylesStore = createCatalogResourcePageStore({
       dialogPreviewText: previewTextOf(state.currentFormValues) || 'Preview',
       dialogPreviewInput: state.currentFormValues.previewText ?? '',
       dialogLook: previewLook(state.currentFormValues, resources),
-      selectedCard: selected ? styleCard(selected, state) : undefined,
+      selectedCard: selected ? { previewText: previewTextOf(selected), look: lookOf(selected, state) } : undefined,
       isAddColorDialogOpen: state.isAddColorDialogOpen, addColorForm: addColorForm(state.colorsData), newColorData: state.newColorData,
       isAddFontDialogOpen: state.isAddFontDialogOpen, addFontForm: addFontForm(state.fontsData), newFontData: state.newFontData,
       fontFileText: state.hasSelectedFont ? state.selectedFontFileName : state.dragDropText,

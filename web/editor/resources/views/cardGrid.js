@@ -54,9 +54,9 @@ export const cardLabel = {
 /**
  * A card grid element. `card`: the card template (reading only `card`); `cardView(card, selected)`: its view;
  * `noun` and `addText` for the texts; `menuEvents`: menu value -> event; `defaultMenu`; `cardWidth` and `zoom`
- * (zoom controls); `cardRefs` and `handlers`: what the card template adds.
+ * (zoom controls); `cardRefs`, `handlers` and `styles`: what the card template adds.
  */
-export function cardGrid({ name, card: cardTemplate, cardView, noun, addText, menuEvents, defaultMenu, cardWidth, zoom, cardRefs = {}, handlers = {} }) {
+export function cardGrid({ name, card: cardTemplate, cardView, noun, addText, menuEvents, defaultMenu, cardWidth, zoom, cardRefs = {}, handlers = {}, styles = {} }) {
   const template = [{
     'lmcr-view#root class=root d=v w=f h=f': [
       GRID_HEADER,
@@ -107,6 +107,7 @@ export function cardGrid({ name, card: cardTemplate, cardView, noun, addText, me
       '.card[data-interactive="true"]': { cursor: 'pointer' },
       '.card[data-interactive="true"]:hover': { 'border-color': 'var(--accent)' },
       '.cardName': { 'white-space': 'nowrap', overflow: 'hidden', 'text-overflow': 'ellipsis' },
+      ...styles,
     },
     store: {
       createInitialState: () => ({ limit: FIRST_CARDS, signature: '', zoomLevel: 1, menu: { open: false, x: 0, y: 0, itemId: undefined }, headerPopover: closedHeaderPopover() }),

@@ -1,5 +1,6 @@
 // vlm-catalog-resources-view: colour, transform, layout and animation cards (and plain named items) by folder.
-import { textOf } from '../../../ui/library/composites/composite.js';
+// A layout card carries an Open button, which goes out as "item-edit": opening a layout is editing it.
+import { send, textOf } from '../../../ui/library/composites/composite.js';
 import { cardBase, cardFrame, cardGrid } from './cardGrid.js';
 
 const HEX = /^#(?:[0-9a-f]{3}|[0-9a-f]{4}|[0-9a-f]{6}|[0-9a-f]{8})$/i;
@@ -42,7 +43,10 @@ const CARD = cardFrame([
       { '$if card.fragment': [{ 'lmcr-tag class=fragmentMark': 'Fragment' }] },
     ] },
     { '$if card.caption': [{ 'lmcr-text s=xs c=mu class=cardCaption': '${card.caption}' }] },
-    { '$if card.kind == "layout" && card.typeLabel': [{ 'lmcr-text s=xs c=mu class=layoutType': '${card.typeLabel}' }] },
+    { '$if card.kind == "layout"': [{ 'lmcr-view d=h av=c g=xs': [
+      { 'lmcr-text s=xs c=mu w=1fg class=layoutType': '${card.typeLabel}' },
+      { '$if card.interactive': [{ 'lmcr-button class=openButton data-id=${card.id} v=ol s=sm': 'Open' }] },
+    ] }] },
   ] },
 ]);
 
@@ -56,4 +60,6 @@ export const catalogResourcesView = cardGrid({
   defaultMenu: [{ label: 'Edit', value: 'edit-item' }, { label: 'Duplicate', value: 'duplicate-item' }, { label: 'Delete', value: 'delete-item' }],
   cardWidth: 225,
   zoom: true,
+  cardRefs: { '.openButton': { eventListeners: { click: { handler: 'handleOpenButton', stopPropagation: true } } } },
+  handlers: { handleOpenButton: (deps, { _event }) => send(deps, 'item-edit', { itemId: _event.currentTarget.dataset.id }) },
 });
