@@ -57,7 +57,9 @@ test('the page closes the window through the window commands', async () => {
     grace,
     { eval: "return 'still open';" },
   ]);
-  assert.deepEqual(lines.map((line) => line.value), [lines[0].value, true]);
+  // The close may beat the second step's own answer out of the window, so only the first answer is certain.
+  assert.equal(lines[0].value, 'listening');
+  assert.ok(!lines.some((line) => line.value === 'still open'), 'the window closed');
 });
 
 test('listeners of a page that was left do not hold the window open', async () => {
