@@ -2,31 +2,42 @@
 // every add and edit form offers the tags the project holds for its page's scope, a chosen one is stored with the
 // item, and clearing the field of an edit form clears the item's tags. What was stored is read back from project.db's drafts.
 import assert from 'node:assert/strict';
+import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { openResourcePageHost } from './resourcePageHost.mjs';
+import { openResourcePageHost, png } from './resourcePageHost.mjs';
 import { mp4, wavFile } from './soundsFixtures.mjs';
 
 let host;
 let page;
 let seeded;
 
+/** A sprite sheet's sources: a 32 by 16 PNG of two frames and its atlas. */
+const SHEET_FILES = {
+  'hero.png': png(32, 16, [200, 40, 40]),
+  'hero.json': JSON.stringify({ frames: { a: { frame: { x: 0, y: 0, w: 16, h: 16 } }, b: { frame: { x: 16, y: 0, w: 16, h: 16 } } } }),
+};
+
 /** A tone of a quarter second, small enough to pass into the page. */
 const tone = wavFile({ rate: 8000, count: 2000, sampleAt: (index) => Math.round(2000 * Math.sin(index / 4)) });
 
 before(async () => {
-  host = await openResourcePageHost({ prefix: 'form-tags', projectName: 'Form Tags' });
+  host = await openResourcePageHost({ prefix: 'form-tags', projectName: 'Form Tags', files: SHEET_FILES });
   ({ page } = host);
   const video = mp4(host.root);
   // The project's own tags, one per scope, and an item of each page that has none in the template.
-  seeded = await page.evaluate(async ({ wav, clip }) => {
+  seeded = await page.evaluate(async ({ wav, clip, sheet }) => {
     const { projectService } = window.__velmora;
     const file = (base64, name, type) => new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name, { type });
     const tags = {};
-    for (const scope of ['images', 'sounds', 'videos', 'fonts', 'colors', 'textStyles', 'layouts', 'controls', 'animations', 'characters', 'variables']) {
+    const characterId = projectService.createId();
+    const scopes = ['images', 'sounds', 'videos', 'fonts', 'colors', 'textStyles', 'layouts', 'controls', 'animations', 'characters', 'variables',
+      'transforms', 'spritesheets'];
+    const addTag = async (scopeKey, label) => {
       const tagId = projectService.createId();
-      await projectService.createTag({ scopeKey: scope, tagId, data: { type: 'tag', name: `Tag of ${scope}` } });
-      tags[scope] = tagId;
-    }
+      await projectService.createTag({ scopeKey, tagId, data: { type: 'tag', name: `Tag of ${label}` } });
+      tags[label] = tagId;
+    };
+    for (const scope of scopes) await addTag(scope, scope);
     const [sound] = await projectService.uploadFiles([file(wav, 'tone.wav', 'audio/wav')]);
     const soundId = projectService.createId();
     await projectService.createSound({ soundId, fileRecords: sound.fileRecords, parentId: null, position: 'last',
@@ -39,10 +50,22 @@ before(async () => {
     await projectService.createVariable({ variableId, parentId: null, position: 'last', data: {
       type: 'variable', name: 'mood', description: '', scope: 'context', variableType: 'string', default: '', value: '', isEnum: false, enumValues: [],
     } });
-    const characterId = projectService.createId();
     const folderId = projectService.createId();
-    await projectService.createCharacter({ characterId, parentId: null, position: 'last', data: {
-      type: 'character', name: 'Mina', sprites: { items: { [folderId]: { id: folderId, type: 'folder', name: 'Default Sprites' } }, tree: [{ id: folderId, children: [] }] },
+    const [smile] = await projectService.uploadFiles([file(sheet, 'smile.png', 'image/png')]);
+    const spriteId = projectService.createId();
+    await projectService.createCharacter({ characterId, fileRecords: smile.fileRecords, parentId: null, position: 'last', data: {
+      type: 'character', name: 'Mina', sprites: {
+        items: { [folderId]: { id: folderId, type: 'folder', name: 'Default Sprites' }, [spriteId]: { id: spriteId, type: 'image', name: 'smile', fileId: smile.fileId, width: 32, height: 16 } },
+        tree: [{ id: folderId, children: [{ id: spriteId, children: [] }] }],
+      },
+    } });
+    await addTag(`characterSprites:${characterId}`, 'characterSprites');
+    const [hero] = await projectService.uploadFiles([file(sheet, 'hero.png', 'image/png')]);
+    const spritesheetId = projectService.createId();
+    await projectService.createSpritesheet({ spritesheetId, fileRecords: hero.fileRecords, parentId: null, position: 'last', data: {
+      type: 'spritesheet', name: 'Hero', description: '', fileId: hero.fileId, sheetWidth: 32, sheetHeight: 16, frameCount: 2,
+      jsonData: { frames: { a: { frame: { x: 0, y: 0, w: 16, h: 16 } }, b: { frame: { x: 16, y: 0, w: 16, h: 16 } } } },
+      animations: { default: { frames: [0, 1], fps: 24, loop: true } },
     } });
     const state = projectService.getRepositoryState();
     const named = (collection, name) => Object.values(state[collection].items).find((item) => item.type !== 'folder' && item.name === name).id;
@@ -52,10 +75,12 @@ before(async () => {
         images: named('images', 'options_black_bg'), sounds: soundId, videos: videoId, fonts: named('fonts', 'sample_font'),
         colors: named('colors', 'White'), textStyles: named('textStyles', 'Default'), layouts: named('layouts', 'Default ADV'),
         controls: named('controls', 'Default Control'), animations: named('animations', 'Fade 1s'), characters: characterId,
-        variables: variableId,
+        variables: variableId, transforms: named('transforms', 'Bottom Left'), spritesheets: spritesheetId,
+        characterSprites: spriteId,
       },
+      characterId,
     };
-  }, { wav: tone.toString('base64'), clip: video.toString('base64') });
+  }, { wav: tone.toString('base64'), clip: video.toString('base64'), sheet: SHEET_FILES['hero.png'].toString('base64') });
 });
 after(() => host?.close());
 
@@ -72,6 +97,9 @@ const EDIT_FORMS = [
   { scope: 'animations', element: 'vlm-animations', button: 'Update Animation' },
   { scope: 'characters', element: 'vlm-characters', button: 'Update Character' },
   { scope: 'variables', element: 'vlm-variables', button: 'Update Variable', open: 'dblclick' },
+  { scope: 'transforms', element: 'vlm-transforms', button: 'Update Transform' },
+  { scope: 'spritesheets', element: 'vlm-spritesheets', button: 'Update Spritesheet' },
+  { scope: 'characterSprites', element: 'vlm-character-sprites', button: 'Update Sprite', query: 'characterId' },
 ];
 
 /** The stored tag ids of an item, from its latest draft that names them. */
@@ -88,12 +116,28 @@ async function storedEventually(itemId, expected) {
   return storedTagIds(itemId);
 }
 
-async function openEditForm(element, itemId, open = 'header') {
+/**
+ * The page alone over the shell; a page that reads its character from the location (`query`) is reached through
+ * the shell instead, as its Sprites button does.
+ */
+async function showPage({ element, query }, readySelector) {
+  if (!query) return host.mount(element, readySelector);
+  await page.evaluate(({ key, id }) => {
+    document.querySelector('#under-test')?.remove();
+    const { appService } = window.__velmora;
+    appService.navigate('/project/character-sprites', { [key]: id, p: appService.getPayload().p });
+  }, { key: query, id: seeded.characterId });
+  const view = page.locator(element);
+  await view.locator(readySelector).first().waitFor();
+  return view;
+}
+
+async function openEditForm(row, itemId) {
   await host.closeAlerts();
-  const view = await host.mount(element, `vlm-base-file-explorer .row[data-id="${itemId}"]`);
-  const row = view.locator(`vlm-base-file-explorer .row[data-id="${itemId}"]`);
-  await row.click();
-  if (open === 'dblclick') await row.dblclick();
+  const view = await showPage(row, `vlm-base-file-explorer .row[data-id="${itemId}"]`);
+  const explorerRow = view.locator(`vlm-base-file-explorer .row[data-id="${itemId}"]`);
+  await explorerRow.click();
+  if (row.open === 'dblclick') await explorerRow.dblclick();
   else await view.locator('#detailHeader').click();
   const form = view.locator('lmcr-dialog[open] lmcr-form').first();
   await form.locator('lmcr-tag-select[data-field="tagIds"] #trigger').waitFor();
@@ -113,7 +157,7 @@ describe('the tag field of the edit forms', () => {
     test(`${row.element}: offers the project's ${row.scope} tags, stores a chosen one and clears them`, async () => {
       const itemId = seeded.items[row.scope];
       const tagName = `Tag of ${row.scope}`;
-      let form = await openEditForm(row.element, itemId, row.open);
+      let form = await openEditForm(row, itemId);
       assert.deepEqual((await offeredTags(form)).map((text) => text.trim()), [tagName]);
       const field = form.locator('lmcr-tag-select[data-field="tagIds"]');
       await field.locator('.option', { hasText: tagName }).click();
@@ -122,7 +166,7 @@ describe('the tag field of the edit forms', () => {
       await form.locator('lmcr-button', { hasText: row.button }).click();
       assert.deepEqual(await storedEventually(itemId, [seeded.tags[row.scope]]), [seeded.tags[row.scope]]);
 
-      form = await openEditForm(row.element, itemId, row.open);
+      form = await openEditForm(row, itemId);
       const chosen = form.locator('lmcr-tag-select[data-field="tagIds"] lmcr-tag', { hasText: tagName });
       await chosen.waitFor();
       await chosen.locator('.remove').click();
@@ -150,6 +194,15 @@ const ADD_FORMS = [
   { scope: 'animations', element: 'vlm-animations', button: 'Continue' },
   { scope: 'characters', element: 'vlm-characters', button: 'Add Character' },
   { scope: 'variables', element: 'vlm-variables', button: 'Add Variable' },
+  { scope: 'transforms', element: 'vlm-transforms', button: 'Add Transform' },
+  { scope: 'spritesheets', element: 'vlm-spritesheets', add: '.uploadButton', button: 'Add Spritesheet', prepare: async (view) => {
+    for (const [testId, name] of [['image-source', 'hero.png'], ['atlas-source', 'hero.json']]) {
+      const chooser = page.waitForEvent('filechooser');
+      await view.locator(`[data-testid=${testId}]`).click();
+      await (await chooser).setFiles(path.join(host.root, name));
+    }
+    await view.locator('lmcr-dialog[open] [data-clip]').first().waitFor();
+  } },
 ];
 
 /** The tag ids of the latest draft that stores an item named `name`. */
@@ -161,8 +214,10 @@ describe('the tag field of the add forms', () => {
   for (const row of ADD_FORMS) {
     test(`${row.element}: offers the project's ${row.scope} tags and stores a chosen one with the new item`, async () => {
       await host.closeAlerts();
-      const view = await host.mount(row.element, '.addButton');
-      await view.locator('.addButton').first().click();
+      const add = row.add ?? '.addButton';
+      const view = await host.mount(row.element, add);
+      await view.locator(add).first().click();
+      await row.prepare?.(view);
       const form = view.locator('lmcr-dialog[open] lmcr-form').first();
       await form.locator('lmcr-tag-select[data-field="tagIds"] #trigger').waitFor();
       const tagName = `Tag of ${row.scope}`;

@@ -1,6 +1,7 @@
 // Particle effects in headless Chromium at the test host's origin: a preset laid out for 1280 by 720, and its
 // thumbnail rendered through the real graphics service with a stored texture, captured and turned into a PNG
-// of the effect's size; a missing canvas stops at its named stage; the page's preview over a chosen background.
+// of the effect's size; a missing canvas stops at its named stage; the page's preview over a chosen background;
+// the effect's form offering the project's particle tags.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -220,5 +221,30 @@ describe('the particles page', () => {
     assert.equal(await alertText(), 'Cannot delete resource, it is currently in use.');
     assert.ok((await host.page.evaluate(() => window.__velmora.projectService.getRepositoryState().particles.items))[particleId]);
     assert.equal(host.draftsOf('particle.delete').length, 0);
+  });
+
+  test("the effect's form offers the project's particle tags and stores the chosen one with the new effect", async () => {
+    const tagId = await host.page.evaluate(async () => {
+      const { projectService } = window.__velmora;
+      const id = projectService.createId();
+      await projectService.createTag({ scopeKey: 'particles', tagId: id, data: { type: 'tag', name: 'Weather' } });
+      return id;
+    });
+    particlesPage = await host.mount('vlm-particles', 'vlm-catalog-resources-view .addButton');
+    await particlesPage.locator('vlm-catalog-resources-view .addButton').first().click();
+    await choose('textureImageId', 'Drop');
+    await form().getByText('Next', { exact: true }).click();
+    const tags = form().locator('lmcr-tag-select[data-field="tagIds"]');
+    await tags.locator('#trigger').click();
+    await tags.locator('.option').first().waitFor();
+    assert.deepEqual((await tags.locator('.option').allTextContents()).map((text) => text.trim()), ['Weather']);
+    await tags.locator('.option', { hasText: 'Weather' }).click();
+    await tags.locator('#apply').click();
+    await tags.locator('lmcr-tag', { hasText: 'Weather' }).waitFor();
+    await form().locator('[data-field="name"] input').fill('Tagged Snow');
+    await form().getByText('Add Particle', { exact: true }).last().click();
+    await particlesPage.locator('.detailName', { hasText: 'Tagged Snow' }).waitFor();
+    const created = host.draftsOf('particle.create').map((draft) => draft.payload.data).find((data) => data.name === 'Tagged Snow');
+    assert.deepEqual(created.tagIds, [tagId]);
   });
 });

@@ -211,3 +211,24 @@ describe('the page: a failed capture or store alerts and stores nothing', () => 
     });
   }
 });
+
+test('the page: editing a turned transform keeps its rotation, which the form has no field for', async () => {
+  const transformId = await page.evaluate(async () => {
+    const { projectService } = window.__velmora;
+    const id = projectService.createId();
+    await projectService.createTransform({ transformId: id, parentId: null, position: 'last', data: {
+      type: 'transform', name: 'Tilted', description: '', x: 640, y: 360, scaleX: 1, scaleY: 1, anchorX: 0.5, anchorY: 0.5, rotation: 30,
+    } });
+    return id;
+  });
+  const transformsPage = await mountTransformsPage();
+  const card = transformsPage.locator('.card', { hasText: 'Tilted' });
+  await card.click({ button: 'right' });
+  await transformsPage.locator('lmcr-dropdown-menu').getByText('Edit', { exact: true }).click();
+  const form = transformsPage.locator('#transformForm');
+  await form.locator('[data-field="name"] input').fill('Tilted Left');
+  await form.getByText('Update Transform', { exact: true }).last().click();
+  await transformsPage.locator('.detailName', { hasText: 'Tilted Left' }).waitFor();
+  const updated = host.draftsOf('transform.update').map((draft) => draft.payload).filter((payload) => payload.transformId === transformId).at(-1);
+  assert.deepEqual([updated.data.name, updated.data.rotation, updated.data.x], ['Tilted Left', 30, 640]);
+});

@@ -25,12 +25,15 @@ export const previewAspectRatio = ({ width, height }) => `${width} / ${height}`;
 
 const numberText = (value, fallback) => String(typeof value === 'number' && Number.isFinite(value) ? value : fallback);
 
-/** Form values of an item (a new one when absent). */
+/**
+ * Form values of an item (a new one when absent). The rotation has no field of its own: it rides along in the
+ * values so that an edit keeps it and the preview draws it.
+ */
 export function transformToFormValues(item = {}) {
   return {
     name: item.name ?? '', description: item.description ?? '', tagIds: [...(item.tagIds ?? [])],
     x: numberText(item.x, 0), y: numberText(item.y, 0), scaleX: numberText(item.scaleX, 1), scaleY: numberText(item.scaleY, 1),
-    anchor: { anchorX: item.anchorX ?? 0, anchorY: item.anchorY ?? 0 },
+    anchor: { anchorX: item.anchorX ?? 0, anchorY: item.anchorY ?? 0 }, rotation: numberText(item.rotation, 0),
   };
 }
 

@@ -17,9 +17,12 @@ test('the project resolution bounds the position sliders and shapes the canvas',
 });
 
 test('form values round trip, with defaults for what is not a number', () => {
-  assert.deepEqual(transformToFormValues(), { name: '', description: '', tagIds: [], x: '0', y: '0', scaleX: '1', scaleY: '1', anchor: { anchorX: 0, anchorY: 0 } });
+  assert.deepEqual(transformToFormValues(), { name: '', description: '', tagIds: [], x: '0', y: '0', scaleX: '1', scaleY: '1', anchor: { anchorX: 0, anchorY: 0 }, rotation: '0' });
   const item = { name: 'Left', description: 'd', tagIds: ['t'], x: 320, y: 700, scaleX: 1.5, scaleY: 0.5, anchorX: 0.5, anchorY: 1 };
   assert.deepEqual(formValuesToTransform(transformToFormValues(item)), { ...item, rotation: 0 });
+  // The form has no rotation field: an edit keeps the stored rotation.
+  const turned = { ...item, rotation: 45 };
+  assert.deepEqual(formValuesToTransform({ ...transformToFormValues(turned), name: 'Turned' }), { ...turned, name: 'Turned' });
   assert.deepEqual(
     formValuesToTransform({ name: '  a ', x: '12.9', y: 'x', scaleX: '', scaleY: '2', anchor: { anchorX: 1, anchorY: 0.5 }, rotation: 'r' }),
     { name: 'a', description: '', tagIds: [], x: 12, y: 0, scaleX: 1, scaleY: 2, anchorX: 1, anchorY: 0.5, rotation: 0 },
