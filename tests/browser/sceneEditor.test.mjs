@@ -358,37 +358,112 @@ describe('full preview', () => {
     assert.ok(await liveCanvas().evaluate((canvas) => canvas.width > 0 && canvas.getBoundingClientRect().width > 0));
   });
 
-  test('a preview closed while it still loads starts no story over the live canvas', async () => {
-    await openScene(TITLE);
-    await liveCanvas().waitFor();
-    await page.evaluate(() => {
-      const service = window.__velmora.graphicsService;
-      window.engineStarts = [];
-      service.realInitVelmoraEngine ??= service.initVelmoraEngine;
-      service.initVelmoraEngine = (data, options) => {
-        window.engineStarts.push(options.enableGlobalKeyboardBindings ? 'preview' : 'live canvas');
-        return service.realInitVelmoraEngine(data, options);
-      };
-      // The preview's files (loads asked for while it is shown) arrive late, after it was closed.
-      service.realLoadAssets ??= service.loadAssets;
+  /**
+   * Holds the calls of `service[method]` that `held()` picks until the test lets them go; returns the release,
+   * which resolves once the held calls and what they started have run. Engine starts are recorded as
+   * "preview" (keys bound) or "live canvas".
+   */
+  function holdCalls(serviceName, method, held) {
+    return page.evaluate(([name, key, picks]) => {
+      const service = window.__velmora[name];
+      const graphics = window.__velmora.graphicsService;
       const previewShown = () => Boolean(document.querySelector('vlm-app').shadowRoot.querySelector('vlm-scene-editor-lexical').shadowRoot.querySelector('vlm-vn-preview'));
-      service.loadAssets = (assets) => (previewShown()
-        ? new Promise((resolve) => { setTimeout(resolve, 2000); }).then(() => service.realLoadAssets(assets)) : service.realLoadAssets(assets));
-    });
+      const pick = picks === 'preview' ? previewShown : () => !previewShown();
+      window.engineStarts = [];
+      graphics.realInitVelmoraEngine ??= graphics.initVelmoraEngine;
+      graphics.initVelmoraEngine = (data, options) => {
+        window.engineStarts.push(options.enableGlobalKeyboardBindings ? 'preview' : 'live canvas');
+        return graphics.realInitVelmoraEngine(data, options);
+      };
+      const real = service[key];
+      let open;
+      const gate = new Promise((resolve) => { open = resolve; });
+      window.heldCalls = [];
+      window.restoreHeld = () => { service[key] = real; graphics.initVelmoraEngine = graphics.realInitVelmoraEngine; };
+      // After the held calls, their callers' next steps run in the same task; one more task has them all run.
+      window.releaseHeld = async () => {
+        open();
+        await Promise.allSettled(window.heldCalls);
+        await new Promise((resolve) => { setTimeout(resolve, 0); });
+        await graphics.loadAssets({});
+      };
+      service[key] = (...args) => {
+        if (!pick()) return real.apply(service, args);
+        const call = gate.then(() => real.apply(service, args));
+        window.heldCalls.push(call);
+        return call;
+      };
+    }, [serviceName, method, held]);
+  }
+
+  test('a preview closed while it still loads neither takes the renderer nor starts a story over the live canvas', async () => {
+    const steps = [
+      ['reading the story', 'projectService', 'loadRepositoryState'],
+      ['loading its files', 'graphicsService', 'loadAssets'],
+    ];
+    for (const [step, serviceName, method] of steps) {
+      await openScene(TITLE);
+      await liveCanvas().waitFor();
+      await holdCalls(serviceName, method, 'preview');
+      try {
+        await editorPage().locator('#previewButton').click();
+        await page.waitForFunction(() => window.heldCalls.length > 0);
+        await editorPage().locator('#previewClose').click();
+        await liveCanvas().waitFor();
+        await page.evaluate(() => window.releaseHeld());
+        // The live canvas draws the title again, with the files of its background.
+        await page.waitForFunction(() => {
+          const service = window.__velmora.graphicsService;
+          const data = service.getProjectData();
+          const files = JSON.stringify(data?.resources?.layouts?.kvab7Hp7f9ph ?? {}).match(/"fileId":"[^"]+"/g) ?? [];
+          return window.engineStarts.includes('live canvas') && service.engineSelectPresentationState()?.background?.resourceId === 'kvab7Hp7f9ph'
+            && files.every((text) => service.hasLoadedAsset(text.slice(10, -1)));
+        }).catch((error) => assert.fail(`${step}: ${error.message}`));
+        const starts = await page.evaluate(() => window.engineStarts);
+        assert.equal(starts.includes('preview'), false, `${step}: ${starts.join(', ')}`);
+        assert.equal(starts.at(-1), 'live canvas', step);
+        assert.equal(await liveCanvas().count(), 1, `${step}: the renderer's canvas stays in the live canvas's frame`);
+        assert.ok(await liveCanvas().evaluate((canvas) => canvas.width > 0 && canvas.getBoundingClientRect().width > 0), step);
+      } finally {
+        await page.evaluate(() => window.restoreHeld());
+      }
+    }
+  });
+
+  test('a live canvas still loading when the preview opens leaves the story to the preview', async () => {
+    // Lines as the template writes them: the dialogue box and the control that plays on by click or key.
+    const scene = await page.evaluate((template) => window.__velmora.projectService.createSceneWithInitialContent({
+      name: 'Late', sectionName: 'Only', lines: ['late', 'later'].map((text) => ({ data: { actions: { ...template, dialogue: { ...template.dialogue, content: [{ text }] } } } })),
+    }), { dialogue: { ui: { resourceId: 'hBbCtWE3QK4d' }, mode: 'adv' }, control: { resourceId: 'jcAHTYccvYmx' } });
+    await openScene(scene.sceneId);
+    await liveCanvas().waitFor();
+    await holdCalls('graphicsService', 'loadAssets', 'live canvas');
     try {
+      // A new picture as the line's background sends the live canvas loading it.
+      await page.evaluate(async (lineId) => {
+        const service = window.__velmora.projectService;
+        const canvas = new OffscreenCanvas(16, 9);
+        canvas.getContext('2d').fillRect(0, 0, 16, 9);
+        const imageId = service.createId();
+        await service.importImageFile({ file: new File([await canvas.convertToBlob({ type: 'image/png' })], 'Dusk.png', { type: 'image/png' }), parentId: null, imageId });
+        await service.updateLineActions({ lineId, data: { background: { resourceId: imageId } } });
+      }, scene.lineIds[0]);
+      await page.waitForFunction(() => window.heldCalls.length > 0);
       await editorPage().locator('#previewButton').click();
+      await page.waitForFunction(() => window.engineStarts.includes('preview'));
+      await page.evaluate(() => window.releaseHeld());
+      assert.equal(await page.evaluate(() => window.engineStarts.at(-1)), 'preview');
+      await preview().locator('#previewHost canvas').waitFor();
+      await page.waitForFunction(() => document.querySelector('vlm-app').shadowRoot.querySelector('vlm-scene-editor-lexical')
+        .shadowRoot.querySelector('vlm-vn-preview')?.shadowRoot.textContent.includes('Loading preview...') === false);
+      // The story is the preview's: its keys play on to the next line.
+      const current = () => page.evaluate(() => window.__velmora.graphicsService.engineSelectCurrentLine()?.lineId);
+      for (let i = 0; i < 4 && (await current()) !== scene.lineIds[1]; i += 1) await page.keyboard.press('Enter');
+      assert.equal(await current(), scene.lineIds[1]);
       await editorPage().locator('#previewClose').click();
       await liveCanvas().waitFor();
-      await page.waitForFunction(() => window.engineStarts.includes('live canvas'));
-      await new Promise((resolve) => { setTimeout(resolve, 3000); });
-      const starts = await page.evaluate(() => window.engineStarts);
-      assert.equal(starts.includes('preview'), false, starts.join(', '));
-      assert.equal(starts.at(-1), 'live canvas');
     } finally {
-      await page.evaluate(() => {
-        const service = window.__velmora.graphicsService;
-        Object.assign(service, { initVelmoraEngine: service.realInitVelmoraEngine, loadAssets: service.realLoadAssets });
-      });
+      await page.evaluate(() => window.restoreHeld());
     }
   });
 
@@ -457,6 +532,102 @@ describe('resources added while the scene is open', () => {
     let colour = await middle();
     for (let i = 0; i < 50 && colour[0] === 0; i += 1) colour = await new Promise((resolve) => { setTimeout(resolve, 100); }).then(middle);
     assert.deepEqual(colour, [255, 0, 0]);
+  });
+
+  /** Whether any drawn pixel has the colour `rgb` (within a step of rounding). */
+  const drawsColour = (rgb) => page.evaluate(async (wanted) => {
+    const drawing = await createImageBitmap(await (await fetch(await window.__velmora.graphicsService.extractBase64())).blob());
+    const context = new OffscreenCanvas(drawing.width, drawing.height).getContext('2d');
+    context.drawImage(drawing, 0, 0);
+    const { data } = context.getImageData(0, 0, drawing.width, drawing.height);
+    for (let i = 0; i < data.length; i += 4) {
+      if (wanted.every((value, channel) => Math.abs(data[i + channel] - value) <= 2)) return true;
+    }
+    return false;
+  }, rgb);
+
+  test('a character, a choice box and a new layout added to the selected line show on the live canvas without reopening', async () => {
+    const CENTRE = 'vpRQsk5xbHVb';
+    const CHOICE_LAYOUT = 'Eb6uASftWmQ9';
+    await page.evaluate(() => {
+      /** A project image of one colour, imported as a writer imports a file. */
+      window.addColouredImage = async (name, colour, width, height) => {
+        const service = window.__velmora.projectService;
+        const canvas = new OffscreenCanvas(width, height);
+        const context = canvas.getContext('2d');
+        context.fillStyle = colour;
+        context.fillRect(0, 0, width, height);
+        const file = new File([await canvas.convertToBlob({ type: 'image/png' })], `${name}.png`, { type: 'image/png' });
+        const imageId = service.createId();
+        await service.importImageFile({ file, parentId: null, imageId });
+        return { imageId, fileId: service.getRepositoryState().images.items[imageId].fileId };
+      };
+    });
+    const cases = [
+      {
+        name: 'a character with its sprite',
+        colour: [17, 200, 90],
+        add: () => page.evaluate(async (transformId) => {
+          const service = window.__velmora.projectService;
+          const { fileId } = await window.addColouredImage('Ari smile', '#11c85a', 200, 300);
+          const characterId = await service.createCharacter({ position: 'last', data: {
+            type: 'character', name: 'Ari', shortcut: '2',
+            sprites: { items: { smile: { id: 'smile', type: 'image', name: 'Smile', fileId, width: 200, height: 300 } }, tree: [{ id: 'smile' }] },
+          } });
+          return { files: [fileId], actions: { character: { items: [{ id: characterId, transformId, sprites: [{ id: 'body', resourceId: 'smile' }] }] } } };
+        }, CENTRE),
+      },
+      {
+        name: 'the choice box',
+        words: 'Go left',
+        add: () => page.evaluate((layoutId) => {
+          const { images } = window.__velmora.projectService.getRepositoryState();
+          const imageIds = new Set();
+          JSON.stringify(window.__velmora.projectService.getRepositoryState().layouts.items[layoutId], (key, value) => {
+            if (/^(imageId|.+ImageId)$/.test(key) && typeof value === 'string') imageIds.add(value);
+            return value;
+          });
+          const go = (content) => ({ content, events: { click: { actions: { nextLine: {} } } } });
+          return { files: [...imageIds].map((id) => images.items[id].fileId), actions: { choice: { resourceId: layoutId, items: [go('Go left'), go('Go right')] } } };
+        }, CHOICE_LAYOUT),
+      },
+      {
+        name: 'a layout made after the scene was opened',
+        colour: [42, 60, 240],
+        add: () => page.evaluate(async (transformId) => {
+          const service = window.__velmora.projectService;
+          const { imageId, fileId } = await window.addColouredImage('Badge', '#2a3cf0', 400, 400);
+          const layoutId = await service.createLayoutItem({ name: 'Badge', layoutType: 'general' });
+          await service.createLayoutElement({ layoutId, data: { type: 'sprite', name: 'Badge', x: 0, y: 0, width: 400, height: 400, imageId }, parentId: null, position: 'last' });
+          return { files: [fileId], actions: { visual: { items: [{ id: 'badge', resourceId: layoutId, transformId }] } } };
+        }, CENTRE),
+      },
+    ];
+    const renderError = () => editorPage().locator('vlm-scene-editor-preview-canvas vlm-render-error-overlay').evaluate((element) => element.message ?? '');
+    for (const { name, colour, words, add } of cases) {
+      const scene = await page.evaluate((title) => window.__velmora.projectService.createSceneWithInitialContent({
+        name: title, sectionName: 'Only', lines: [{ data: { actions: { dialogue: { content: [{ text: 'plain' }] } } } }],
+      }), name);
+      await openScene(scene.sceneId);
+      await page.waitForFunction(() => window.__velmora.graphicsService.engineSelectRenderState()?.elements);
+      if (colour) assert.equal(await drawsColour(colour), false, name);
+      const { files, actions } = await add();
+      assert.ok(files.length > 0, name);
+      const loaded = () => page.evaluate((ids) => ids.filter((id) => window.__velmora.graphicsService.hasLoadedAsset(id)), files);
+      assert.deepEqual(await loaded(), [], `${name}: nothing of it is loaded before it is added`);
+      await page.evaluate(({ lineId, data }) => window.__velmora.projectService.updateLineActions({ lineId, data }), { lineId: scene.lineId, data: actions });
+      await page.waitForFunction((expected) => {
+        const service = window.__velmora.graphicsService;
+        const state = JSON.stringify(service.engineSelectRenderState());
+        return expected.files.every((id) => service.hasLoadedAsset(id)) && (expected.words ? state.includes(expected.words) : expected.files.every((id) => state.includes(id)));
+      }, { files, words }).catch((error) => assert.fail(`${name}: ${error.message}`));
+      assert.equal(await renderError(), '', name);
+      if (!colour) continue;
+      // The texture reaches the drawing once it is decoded.
+      let drawn = await drawsColour(colour);
+      for (let i = 0; i < 50 && !drawn; i += 1) drawn = await new Promise((resolve) => { setTimeout(resolve, 100); }).then(() => drawsColour(colour));
+      assert.ok(drawn, `${name}: its colour is drawn`);
+    }
   });
 });
 
@@ -668,5 +839,27 @@ describe('the live canvas draws the selected line', () => {
     await editorPage().locator(`.overviewRow[data-section-id="${written.tower}"]`).click();
     await expectShown('Up the stairs.');
     await editorPage().locator('#overviewButton').click();
+  });
+
+  test('in text mode the canvas follows the line the caret moves to by the arrow keys', async () => {
+    await openScene(written.sceneId);
+    await expectShown(WORDS[0]);
+    await documentEditor().evaluate((element, lineId) => element.focusLine({ lineId, cursorPosition: -1 }), written.lineIds[0]);
+    await page.waitForFunction((lineId) => document.querySelector('vlm-app').shadowRoot.querySelector('vlm-scene-editor-lexical')
+      .shadowRoot.querySelector('vlm-scene-document-editor-lexical').hasCaretIn({ lineId }), written.lineIds[0]);
+    const steps = [
+      ['ArrowDown', WORDS[1]],
+      ['ArrowDown', WORDS[2]],
+      ['ArrowUp', WORDS[1]],
+      // Home, then Left at the start of a line, takes the caret to the end of the line before.
+      ['Home', WORDS[1]],
+      ['ArrowLeft', WORDS[0]],
+      ['ArrowRight', WORDS[1]],
+    ];
+    for (const [key, words] of steps) {
+      await page.keyboard.press(key);
+      await expectShown(words).catch((error) => assert.fail(`${key} to "${words}": ${error.message}`));
+    }
+    assert.deepEqual(await pageLines().then((lines) => lines.map((line) => line.actions.dialogue.content)), WORDS.map((text) => [{ text }]), 'the keys moved the caret and wrote nothing');
   });
 });

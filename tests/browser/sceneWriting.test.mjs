@@ -263,6 +263,49 @@ describe('dialogs', () => {
     }
     await page.evaluate(() => window.__velmora.appService.closeAll());
   });
+
+  test('each select of every action editor, and of its item form, opens under its field', async () => {
+    const KINDS = [
+      'dialogue', 'screen', 'background', 'character', 'visual', 'bgm', 'sfx', 'choice', 'setNextLineConfig', 'sectionTransition',
+      'resetStoryAtSection', 'control', 'conditional', 'updateVariable', 'pushOverlay', 'showConfirmDialog', 'saveSlot', 'loadSlot',
+      'setDialogueTextSpeed', 'setMuteAll', 'setMenuPage',
+    ];
+    const LISTS = new Set(['character', 'visual', 'sfx', 'choice', 'conditional', 'updateVariable']);
+    await openScene(PROLOGUE);
+    const dialog = editorPage().locator('vlm-system-actions#actionsDialog');
+    const misplaced = [];
+    const checked = [];
+    for (const kind of KINDS) {
+      await dialog.evaluate((element, mode) => element.open({ mode, actions: {} }), kind);
+      const editor = dialog.locator('#editorHost > *');
+      await editor.locator('#back').waitFor();
+      if (LISTS.has(kind)) await editor.locator('#addItem').click();
+      const selects = editor.locator('lmcr-select');
+      for (let i = 0; i < await selects.count(); i += 1) {
+        const select = selects.nth(i);
+        if (!(await select.locator('#trigger').isVisible())) continue;
+        const name = `${kind} ${await select.evaluate((element) => element.closest('[data-field]')?.dataset.field ?? element.dataset.field ?? i)}`;
+        await select.locator('#trigger').click();
+        const option = select.locator('.option').first();
+        if (await select.locator('.option').count() === 0) {
+          await page.keyboard.press('Escape');
+          continue;
+        }
+        await option.waitFor();
+        const boxes = { field: await select.locator('#trigger').boundingBox(), option: await option.boundingBox() };
+        const under = boxes.option.y >= boxes.field.y + boxes.field.height - 1 && boxes.option.y - (boxes.field.y + boxes.field.height) < 60
+          && boxes.option.x >= boxes.field.x - 4 && boxes.option.x < boxes.field.x + boxes.field.width;
+        if (!under) misplaced.push(`${name}: ${JSON.stringify(boxes)}`);
+        checked.push(name);
+        await page.keyboard.press('Escape');
+        await option.waitFor({ state: 'hidden' });
+      }
+    }
+    await dialog.locator('#closeButton').click();
+    assert.deepEqual(misplaced, []);
+    // The long lists (every picture, video and layout) are among those opened.
+    for (const name of ['dialogue resourceId', 'background resourceId', 'visual resourceId', 'choice resourceId']) assert.ok(checked.includes(name), `${name} in ${checked}`);
+  });
 });
 
 describe('saving on blur', () => {

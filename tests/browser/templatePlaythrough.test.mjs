@@ -81,8 +81,8 @@ async function settled(target, selector) {
   assert.fail('the canvas never settled');
 }
 
-// The reader's road: each step names what is clicked (an element of a layout, or the screen's middle) and the
-// page it leads to. `slot` is the first save slot of the page shown.
+// The reader's road: each step names what is clicked (an element of a layout, or the screen's middle), or where
+// the wheel turns (`wheel`, up below zero), and the page it leads to (`line`: the Prologue's line it shows).
 const MIDDLE = { point: { x: 960, y: 400 } };
 const STEPS = [
   { page: 'title' },
@@ -101,6 +101,8 @@ const STEPS = [
   { page: 'load page from the title', click: ['Title', 'LOAD'] },
   { page: 'the saved line', click: ['Load', 'Slot'], completes: true },
   { page: 'second line', click: MIDDLE, completes: true },
+  { page: 'first line again, by the wheel over the character', click: MIDDLE, wheel: -100, line: 0 },
+  { page: 'second line again, by the wheel', click: MIDDLE, wheel: 100, completes: true, line: 1 },
   { page: 'choice', click: MIDDLE },
   { page: 'NVL dialogue', click: ['Default Choice', 'Choice Item'] },
 ];
@@ -150,9 +152,15 @@ async function pagePoint(target, selector, { x, y }) {
   return { x: box.x + (x * box.width) / SCREEN.width, y: box.y + (y * box.height) / SCREEN.height };
 }
 
-async function clickAt(target, selector, point, button = 'left') {
+/** Clicks the canvas pixel `point`, or turns the wheel by `wheel` over it. */
+async function clickAt(target, selector, point, button = 'left', wheel = 0) {
   const { x, y } = await pagePoint(target, selector, point);
-  await target.mouse.click(x, y, { button });
+  if (!wheel) {
+    await target.mouse.click(x, y, { button });
+    return;
+  }
+  await target.mouse.move(x, y);
+  await target.mouse.wheel(0, wheel);
 }
 
 const PREVIEW_CANVAS = '#under-test vlm-vn-preview #previewHost canvas';
@@ -170,7 +178,7 @@ async function clickStep(step) {
     assert.ok(box, `${step.click.join(' / ')} is drawn before "${step.page}"`);
     point = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
   }
-  if (point) await clickAt(page, PREVIEW_CANVAS, point, step.button);
+  if (point) await clickAt(page, PREVIEW_CANVAS, point, step.button, step.wheel);
   return point;
 }
 
@@ -208,6 +216,9 @@ describe('the default template played whole', () => {
       assert.deepEqual(await offScreen(), [], `every element of "${step.page}" lies on screen`);
       assert.deepEqual(failures, [], `"${step.page}" draws without a render failure`);
       if (step.completes) assert.ok(await locate(elementId('Default ADV', 'Continue Hint')), `the line of "${step.page}" completes by itself`);
+      if (step.line !== undefined) {
+        assert.equal(await page.evaluate(() => window.__velmora.graphicsService.engineSelectCurrentLine()?.lineId), lineIds[step.line], step.page);
+      }
       previous = shot;
     }
   });
@@ -241,7 +252,7 @@ describe('the default template played whole', () => {
     const shots = new Map();
     for (const [index, step] of STEPS.entries()) {
       if (index === 0) continue;
-      await clickAt(player, '#canvas canvas', points[index], step.button);
+      await clickAt(player, '#canvas canvas', points[index], step.button, step.wheel);
       const shot = await settled(player, '#canvas canvas');
       assert.ok(!shot.data.equals(previous.data), `"${step.page}" differs from the page before it`);
       assert.deepEqual(errors, [], `"${step.page}" draws without a render failure`);

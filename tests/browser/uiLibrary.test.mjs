@@ -51,7 +51,7 @@ test('a hostile background image stays a quoted url and the element stays visibl
   assert.match(result.image, /^url\(".*my;file(}|%7D)\.png"\)$/);
 });
 
-test('a popover anchored near the corner stays 8 pixels inside the window', async () => {
+test('a popover anchored near the corner stays 8 pixels inside the window, below the point rather than over it', async () => {
   const { page } = await openKit();
   const rect = await page.evaluate(async () => {
     const popover = window.put(document.body, 'lmcr-popover', { open: '', x: '10', y: '10', place: 'te' });
@@ -60,7 +60,8 @@ test('a popover anchored near the corner stays 8 pixels inside the window', asyn
     const panel = popover.shadowRoot.querySelector('.panel').getBoundingClientRect();
     return { left: panel.left, top: panel.top, width: panel.width };
   });
-  assert.deepEqual({ left: rect.left, top: rect.top }, { left: 8, top: 8 });
+  // Asked above (10, 10), where there is no room: it goes 8 pixels under the point.
+  assert.deepEqual({ left: rect.left, top: rect.top }, { left: 8, top: 18 });
   assert.ok(rect.width >= 200 && rect.width <= 400);
 });
 

@@ -16,8 +16,18 @@ test('the twelve placements around (500, 300) for a 200 x 100 box, 8 pixels off 
     l: [292, 250], ls: [292, 300], le: [292, 200],
     r: [508, 250], rs: [508, 300], re: [508, 200],
   });
-  assert.deepEqual(placePopover({ x: 10, y: 10, w: 200, h: 100, place: 'te', width: 1000, height: 800 }), { left: 8, top: 8 });
-  assert.deepEqual(placePopover({ x: 990, y: 790, w: 200, h: 100, width: 1000, height: 800 }), { left: 792, top: 692 });
+});
+
+test('a box with no room under its point goes above it, and one taller than the room it has is cut to it', () => {
+  const cases = [
+    ['at the window\'s foot, it goes above rather than over the point', { x: 990, y: 790, w: 200, h: 100 }, { left: 792, top: 682 }],
+    ['at the window\'s corner, asked above, it goes below rather than over the point', { x: 10, y: 10, w: 200, h: 100, place: 'te' }, { left: 8, top: 18 }],
+    ['a long list under a field near the top is cut to the room below', { x: 32, y: 170, w: 576, h: 1500 }, { left: 32, top: 178, maxHeight: 614 }],
+    ['a long list under a field near the foot goes above, cut to the room there', { x: 32, y: 700, w: 576, h: 1500 }, { left: 32, top: 8, maxHeight: 684 }],
+    ['above a point near the top with little room, it goes below', { x: 500, y: 60, w: 200, h: 300, place: 'ts' }, { left: 500, top: 68 }],
+    ['a list that fits below stays whole', { x: 32, y: 170, w: 576, h: 400 }, { left: 32, top: 178 }],
+  ];
+  for (const [name, box, expected] of cases) assert.deepEqual(placePopover({ ...box, width: 1000, height: 800 }), expected, name);
 });
 
 describe('dimensions', () => {

@@ -138,7 +138,7 @@ export class LmcrPopover extends OverlayElement {
   position() {
     if (!isOpen(this)) return;
     const rect = this.panel.getBoundingClientRect();
-    const { left, top } = placePopover({
+    const { left, top, maxHeight } = placePopover({
       x: Number(this.getAttribute('x') ?? 0),
       y: Number(this.getAttribute('y') ?? 0),
       w: rect.width,
@@ -149,6 +149,10 @@ export class LmcrPopover extends OverlayElement {
     });
     this.panel.style.setProperty('left', `${left}px`);
     this.panel.style.setProperty('top', `${top}px`);
+    if (maxHeight !== undefined) {
+      this.panel.style.setProperty('max-height', `${maxHeight}px`);
+      this.panel.style.setProperty('overflow-y', 'auto');
+    }
     this.panel.classList.add('placed');
   }
 }

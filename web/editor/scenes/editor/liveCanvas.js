@@ -72,6 +72,10 @@ function sameShape(before, after) {
  */
 export function createLiveCanvas({ graphicsService, fileUrl, warn, showRenderError }) {
   let ready = null;
+  // Bumped whenever the canvas takes the renderer or gives it up: a draw begun under an older lease stops
+  // before it touches the story, which by then belongs to the full preview or to a newer mount.
+  let lease = 0;
+  let owned = false;
   let running = null;
   let waiting = null;
   const requested = new Set();
@@ -108,11 +112,18 @@ export function createLiveCanvas({ graphicsService, fileUrl, warn, showRenderErr
   }
 
   async function draw({ state, sceneId, sectionId, lineId, lines, presentation }) {
-    await ready;
+    // A mount begun while waiting for the last one is waited for too.
+    for (let mounting = null; mounting !== ready;) {
+      mounting = ready;
+      await mounting;
+    }
+    const drawLease = lease;
+    if (!owned) return undefined;
     const { data, base, lines: runtimeLines } = runtimeData({ state, sceneId, sectionId, lines });
     // Only words changed: the files and the per-line changes (for the gutters) stay those shown.
     const same = shown.data !== null && shown.sectionId === sectionId && shown.base === base && !presentation && !shown.overlaid && sameShape(shown.lines, runtimeLines);
     if (!same) await loadFiles(data, sceneId, presentation);
+    if (drawLease !== lease) return undefined;
     start(data, base);
     if (lineId) graphicsService.engineHandleActions({ jumpToLine: { sectionId, lineId } }, {}, { suppressRenderEffects: true });
     if (presentation) graphicsService.engineHandleActions(presentation, {}, { suppressRenderEffects: true });
@@ -138,12 +149,19 @@ export function createLiveCanvas({ graphicsService, fileUrl, warn, showRenderErr
   return {
     /** `mount()` starts the graphics service in the canvas's frame; the story and its files start afresh on it. */
     init(mount) {
+      lease += 1;
+      owned = true;
       requested.clear();
       shown = { ...shown, data: null };
       ready = mount();
       return ready;
     },
-    /** Resolves with the section's per-line changes once this (or a newer) show is drawn. */
+    /** The full preview takes the renderer: draws stop until `init` gives it back. */
+    release() {
+      lease += 1;
+      owned = false;
+    },
+    /** Resolves with the section's per-line changes once this (or a newer) show is drawn; undefined when not drawn. */
     show(input) {
       return new Promise((resolve, reject) => {
         waiting?.resolve(undefined);

@@ -502,6 +502,7 @@ export async function handlePreviewClick(deps) {
     return;
   }
   // The preview component takes the renderer and plays the story; closing it gives the renderer back.
+  runtime.canvas.release();
   const view = deps.store.getState();
   deps.store.setPreview({
     visible: true, sceneId: view.sceneId, sectionId: view.selectedSectionId, lineId: view.selectedLineId,

@@ -18,7 +18,8 @@ async function loadAssets(deps, projectData, sceneId) {
   }
 }
 
-// A preview closed while it was still loading starts no story: the renderer has gone back to its owner.
+// A preview closed while it was still loading neither takes the renderer nor starts a story: the renderer has
+// gone back to its owner, so each step after a wait first asks whether the preview is still open.
 const closed = new WeakSet();
 const reported = new WeakMap();
 
@@ -42,9 +43,11 @@ function showRenderError(deps, message) {
 async function startPreview(deps) {
   const { sceneId, sectionId, lineId, muted } = deps.props;
   const state = await storyState(deps);
+  if (closed.has(deps.store)) return;
   const { width, height } = state?.project?.resolution ?? {};
   deps.refs.previewHost.style.setProperty('--scene-aspect', `${width} / ${height}`);
   await deps.graphicsService.init({ canvas: deps.refs.previewHost, width, height });
+  if (closed.has(deps.store)) return;
   const projectData = buildRuntimeProjectData(state, { initialSceneId: sceneId });
   await loadAssets(deps, projectData, sceneId);
   if (closed.has(deps.store)) return;
