@@ -29,7 +29,7 @@ using platform::Json;
 struct Caller {
   platform::App& app;
   InvokeReply call(const std::string& command, Json args = Json::object()) {
-    InvokeReply reply{false, nullptr, "no reply"};
+    InvokeReply reply{false, nullptr, "no reply", std::nullopt};
     app.invoke(Invoke(command, std::move(args), "main", [&](InvokeReply r) { reply = std::move(r); }));
     return reply;
   }
@@ -205,6 +205,7 @@ TEST(Grants, EveryWebCommandIsGrantedAndExitIsNot) {
       {"process", "restart"}, {"app", "version"},
       {"opener", "open_url"}, {"window", "close"},
       {"window", "destroy"},  {"event", "listen"},
+      {"event", "unlisten"},  {"fs", "remove"},
   };
   for (auto [plugin, command] : granted)
     EXPECT_TRUE(acl.allows("main", plugin, command)) << plugin << command;
@@ -291,7 +292,7 @@ namespace {
 
 // Answers like a transport does: the reply is turned into JSON text, which throws for text that is not UTF-8.
 InvokeReply answer(const std::function<void(const Invoke&)>& respond) {
-  InvokeReply reply{false, nullptr, "no reply"};
+  InvokeReply reply{false, nullptr, "no reply", std::nullopt};
   std::string sent;
   Invoke invoke("cmd", Json::object(), "main", [&](InvokeReply r) {
     sent = Json{{"ok", r.ok}, {"value", r.value}, {"error", r.error}}.dump();

@@ -82,7 +82,7 @@ struct TestApp {
         [promise](platform::InvokeReply r) { promise->set_value(std::move(r)); }, std::move(body),
         std::move(headers)));
     if (reply.wait_for(std::chrono::minutes(2)) != std::future_status::ready)
-      return platform::InvokeReply{false, nullptr, "no answer"};
+      return platform::InvokeReply{false, nullptr, "no answer", std::nullopt};
     return reply.get();
   }
 };
