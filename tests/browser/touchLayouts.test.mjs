@@ -85,6 +85,19 @@ describe('touch mode', () => {
     assert.equal(position, 'sticky');
   });
 
+  test('the release and user settings pages hide their side panels too', async () => {
+    const cases = [
+      ['/project/releases/versions', 'vlm-versions', 'vlm-versions #addButton'],
+      ['/project/releases/web-server', 'vlm-web-server', 'vlm-web-server vlm-resource-types'],
+      ['/project/user', 'vlm-settings-user', 'vlm-settings-user vlm-resource-types'],
+    ];
+    for (const [route, tag, shown] of cases) {
+      await show(route);
+      await page.locator(shown).first().waitFor({ state: 'attached' });
+      assert.equal(await page.locator(tag).getByTestId('resizable-panel').count(), 0, route);
+    }
+  });
+
   test('a resource page shows the detail as a bottom sheet and the explorer as an overlay that closes on a choice', async () => {
     await show('/project/colors');
     const colors = page.locator('vlm-colors');
