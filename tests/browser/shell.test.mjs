@@ -161,6 +161,18 @@ describe('projects and the project page', () => {
       return [bitmap.width, bitmap.height];
     }, iconFileId);
     assert.deepEqual(size, [100, 100]);
+    // The sidebar's header takes the new icon in place of the placeholder, without a reload.
+    const sidebarIconSize = await page.evaluate(async () => {
+      const find = (root, selector) => root.querySelector(selector)
+        ?? [...root.querySelectorAll('*')].map((node) => node.shadowRoot && find(node.shadowRoot, selector)).find(Boolean);
+      const iconSource = () => find(find(document, 'vlm-sidebar').shadowRoot, 'lmcr-image')?.getAttribute('src') ?? '';
+      const isPlaceholder = () => iconSource() === '' || iconSource().startsWith('data:image/svg+xml');
+      for (let frames = 0; isPlaceholder() && frames < 1000; frames += 1) await new Promise((resolve) => { requestAnimationFrame(resolve); });
+      if (isPlaceholder()) return 'still the placeholder';
+      const bitmap = await createImageBitmap(await (await fetch(iconSource())).blob());
+      return [bitmap.width, bitmap.height];
+    });
+    assert.deepEqual(sidebarIconSize, [100, 100]);
     await page.getByTestId('back-to-projects').click();
   });
 
