@@ -165,14 +165,16 @@ describe('projects and the project page', () => {
     const sidebarIconSize = await page.evaluate(async () => {
       const find = (root, selector) => root.querySelector(selector)
         ?? [...root.querySelectorAll('*')].map((node) => node.shadowRoot && find(node.shadowRoot, selector)).find(Boolean);
-      const iconSource = () => find(find(document, 'vlm-sidebar').shadowRoot, 'lmcr-image')?.getAttribute('src') ?? '';
+      const icon = () => find(find(document, 'vlm-sidebar').shadowRoot, 'lmcr-image');
+      const iconSource = () => icon()?.getAttribute('src') ?? '';
       const isPlaceholder = () => iconSource() === '' || iconSource().startsWith('data:image/svg+xml');
       for (let frames = 0; isPlaceholder() && frames < 1000; frames += 1) await new Promise((resolve) => { requestAnimationFrame(resolve); });
       if (isPlaceholder()) return 'still the placeholder';
       const bitmap = await createImageBitmap(await (await fetch(iconSource())).blob());
-      return [bitmap.width, bitmap.height];
+      const box = icon().getBoundingClientRect();
+      return { picture: [bitmap.width, bitmap.height], shown: [box.width, box.height] };
     });
-    assert.deepEqual(sidebarIconSize, [100, 100]);
+    assert.deepEqual(sidebarIconSize, { picture: [100, 100], shown: [48, 48] });
     await page.getByTestId('back-to-projects').click();
   });
 
