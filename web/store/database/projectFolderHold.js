@@ -6,8 +6,9 @@ import { invoke as bridgeInvoke } from '../../native/invoke.js';
 export const PROJECT_OPEN_ELSEWHERE_MESSAGE = 'This project is open in another window.';
 export const PROJECT_FOLDER_GONE_MESSAGE = 'The project folder was moved or deleted; nothing after this was saved.';
 
-// The bridge's refusal of a write to a database file that was moved or deleted (SQLITE_READONLY_DBMOVED).
-const isDatabaseMovedError = (error) => String(error?.message ?? error).includes('(code: 1032)');
+// The bridge's refusal of a write to a database file that was moved or deleted (SQLITE_READONLY_DBMOVED), or of
+// a connection opened again once the file is gone (SQLITE_CANTOPEN): the file was there when the store opened.
+const isDatabaseMovedError = (error) => /\(code: (1032|14)\)/.test(String(error?.message ?? error));
 
 export class ProjectFolderGoneError extends Error {
   constructor(cause) {
@@ -20,7 +21,7 @@ export class ProjectFolderGoneError extends Error {
 export const claimProjectFolder = (projectPath, invoke = bridgeInvoke) => invoke('claim_project_folder', { projectPath });
 export const releaseProjectFolder = (projectPath, invoke = bridgeInvoke) => invoke('release_project_folder', { projectPath });
 
-/** `connection` with its writes failing with the project's own message when the folder is gone. */
+/** `connection` with its reads and writes failing with the project's own message when the folder is gone. */
 export function withFolderGoneErrors(connection) {
   const mapped = (call) => async (...args) => {
     try {
@@ -29,5 +30,7 @@ export function withFolderGoneErrors(connection) {
       throw isDatabaseMovedError(error) ? new ProjectFolderGoneError(error) : error;
     }
   };
-  return { ...connection, execute: mapped(connection.execute), executeBatch: mapped(connection.executeBatch) };
+  return {
+    ...connection, execute: mapped(connection.execute), executeBatch: mapped(connection.executeBatch), select: mapped(connection.select),
+  };
 }

@@ -36,7 +36,14 @@ export function createProjectEditQueue({ repository, session }) {
   let tail = Promise.resolve();
 
   async function submit(commands) {
-    const state = await repository.getContextState(contextOf(commands), { sealed: true });
+    let state;
+    try {
+      state = await repository.getContextState(contextOf(commands), { sealed: true });
+    } catch (error) {
+      // Nothing is stored yet: a project whose folder went away refuses the change as a write to it would.
+      if (error?.code === 'project_folder_gone') return { valid: false, error: { code: error.code, message: error.message } };
+      throw error;
+    }
     const checked = applyCommandsToRepositoryState({ repositoryState: state, commands, checkOnly: true });
     if (!checked.valid) return { valid: false, error: checked.error };
     const stored = await session.submitCommands(commands);
