@@ -322,3 +322,30 @@ describe('addresses a writer types and projects that cannot open', () => {
     assert.deepEqual(sql(database, 'PRAGMA user_version'), [[5]], 'the file is left as it was');
   });
 });
+
+describe('side panels', () => {
+  test('the About page\'s panel starts 300 wide, follows its handle within 200 to 500 and opens again at its last width', async () => {
+    const { id } = projectEntries().find((entry) => entry.name === 'Second Story');
+    await pickingFolder(folders.second);
+    await page.goto(`${served.origin}/project/about?p=${id}`);
+    await page.getByTestId('app-version').waitFor();
+    const panel = page.locator('vlm-about').getByTestId('resizable-panel');
+    const width = async () => (await panel.boundingBox()).width;
+    assert.equal(await width(), 300);
+    const drag = async (dx) => {
+      const box = await page.locator('vlm-about vlm-resizable-panel .handle').boundingBox();
+      const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+      await page.mouse.move(x, y);
+      await page.mouse.down();
+      await page.mouse.move(x + dx, y);
+      await page.mouse.up();
+      return [await width(), await page.evaluate(() => window.__velmora.appService.getUserConfig('resizablePanel.fileExplorerWidth'))];
+    };
+    const cases = [[60, 360], [400, 500], [-1000, 200], [80, 280]];
+    for (const [dx, expected] of cases) assert.deepEqual(await drag(dx), [expected, expected], `moved by ${dx}`);
+    await page.evaluate(() => window.__velmora.flushPending());
+    await page.reload();
+    await page.getByTestId('app-version').waitFor();
+    assert.equal(await width(), 280);
+  });
+});

@@ -23,7 +23,7 @@ export const resizablePanel = composite({
       { 'div#handle class=handle data-side=${side}': [] },
     ] }],
   }],
-  refs: { handle: { eventListeners: { pointerdown: { handler: 'handlePointerDown' } } } },
+  refs: { panel: {}, handle: { eventListeners: { pointerdown: { handler: 'handlePointerDown' } } } },
   styles: {
     '.panel': { position: 'relative', height: '100%', 'flex-shrink': '0', 'box-sizing': 'border-box', overflow: 'hidden' },
     '.handle': { position: 'absolute', top: '0', bottom: '0', width: '6px', cursor: 'col-resize', 'z-index': '2' },
