@@ -66,3 +66,45 @@ test('a new user registers after one renewal of an expired code and lands on the
   assert.ok(stored.includes('"email":"ann@example.com"'), 'the user is stored');
   assert.ok(!stored.includes(TOKEN) && !stored.includes(REFRESH), 'no token in app.db');
 });
+
+// The appearance page is registered without a route of its own: it is placed on the projects page as a page would be.
+test('the appearance page draws each theme in its colours; the current theme changes nothing, the other is applied and kept', async () => {
+  await page.goto(`${served.origin}/projects`);
+  await page.evaluate(() => document.body.append(document.createElement('vlm-appearance')));
+  const card = (theme) => page.locator(`vlm-appearance [data-theme="${theme}"]`);
+  await card('light').waitFor();
+  const colours = await page.evaluate(() => {
+    const root = document.querySelector('vlm-appearance').shadowRoot;
+    const colour = (theme, part) => getComputedStyle(root.querySelector(`[data-theme="${theme}"] .${part}`)).backgroundColor;
+    return ['dark', 'light'].map((theme) => ['preview', 'previewPanel', 'previewCard', 'previewAccent65'].map((part) => colour(theme, part)));
+  });
+  assert.deepEqual(colours, [
+    ['oklch(0.145 0 0)', 'oklch(0.18 0 0)', 'oklch(0.269 0 0)', 'oklch(0.371 0 0)'],
+    ['oklch(1 0 0)', 'oklch(0.99 0 0)', 'oklch(0.97 0 0)', 'oklch(0.95 0 0)'],
+  ]);
+  // Each theme the page asks the app service for is written down on its way through.
+  await page.evaluate(() => {
+    const service = window.__velmora.appService;
+    const setTheme = service.setTheme;
+    window.themesAsked = [];
+    service.setTheme = (theme) => {
+      window.themesAsked.push(theme);
+      return setTheme(theme);
+    };
+  });
+  const state = () => page.evaluate(() => ({
+    current: [...document.querySelector('vlm-appearance').shadowRoot.querySelectorAll('[data-current="true"]')].map((node) => node.dataset.theme),
+    asked: window.themesAsked,
+    stored: window.__velmora.appService.getUserConfig('appearance.theme'),
+    dark: document.documentElement.classList.contains('dark'),
+  }));
+  assert.deepEqual(await state(), { current: ['dark'], asked: [], stored: 'dark', dark: true });
+
+  await card('dark').click();
+  assert.deepEqual(await state(), { current: ['dark'], asked: [], stored: 'dark', dark: true }, 'choosing the current theme does nothing');
+
+  await card('light').click();
+  assert.deepEqual(await state(), { current: ['light'], asked: ['light'], stored: 'light', dark: false });
+  await page.evaluate(() => window.__velmora.flushPending());
+  assert.match(appDbText(), /"appearance":\{"theme":"light"\}/);
+});

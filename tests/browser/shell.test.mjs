@@ -10,6 +10,7 @@ import path from 'node:path';
 import { launchBrowser, startHttpHost } from './browser.mjs';
 import { rawPng } from './rawPng.mjs';
 
+const SCHEMA_RESET_TEXT = 'Unsupported project version. Make sure the project was created with Velmora Zirozed v1 or later. Contact Velmora for support on migrating the old project.';
 const DATABASE_TEXT = 'Failed to open the project database. Make sure the project folder still exists and Velmora can access it.';
 const FOLDER_NOT_EMPTY = 'The selected folder must be empty. Please choose an empty folder for your new project.';
 
@@ -29,7 +30,7 @@ const projectEntries = () => JSON.parse(sql(path.join(served.host.configDir, 'ap
 
 before(async () => {
   root = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-shell-'));
-  for (const name of ['story', 'second', 'doomed', 'config']) folders[name] = path.join(root, name);
+  for (const name of ['story', 'second', 'doomed', 'old', 'config']) folders[name] = path.join(root, name);
   Object.values(folders).forEach((folder) => fs.mkdirSync(folder));
   configDir = folders.config;
   served = await startHttpHost({ configDir, grants: [folders.story] });
@@ -160,6 +161,20 @@ describe('projects and the project page', () => {
       return [bitmap.width, bitmap.height];
     }, iconFileId);
     assert.deepEqual(size, [100, 100]);
+    // The sidebar's header takes the new icon in place of the placeholder, without a reload.
+    const sidebarIconSize = await page.evaluate(async () => {
+      const find = (root, selector) => root.querySelector(selector)
+        ?? [...root.querySelectorAll('*')].map((node) => node.shadowRoot && find(node.shadowRoot, selector)).find(Boolean);
+      const icon = () => find(find(document, 'vlm-sidebar').shadowRoot, 'lmcr-image');
+      const iconSource = () => icon()?.getAttribute('src') ?? '';
+      const isPlaceholder = () => iconSource() === '' || iconSource().startsWith('data:image/svg+xml');
+      for (let frames = 0; isPlaceholder() && frames < 1000; frames += 1) await new Promise((resolve) => { requestAnimationFrame(resolve); });
+      if (isPlaceholder()) return 'still the placeholder';
+      const bitmap = await createImageBitmap(await (await fetch(iconSource())).blob());
+      const box = icon().getBoundingClientRect();
+      return { picture: [bitmap.width, bitmap.height], shown: [box.width, box.height] };
+    });
+    assert.deepEqual(sidebarIconSize, { picture: [100, 100], shown: [48, 48] });
     await page.getByTestId('back-to-projects').click();
   });
 
@@ -273,5 +288,64 @@ describe('removing a project from the list', () => {
     await page.reload();
     await page.getByTestId('project-card').filter({ hasText: 'Second Story' }).waitFor();
     assert.equal(await card.count(), 0);
+  });
+});
+
+describe('addresses a writer types and projects that cannot open', () => {
+  test('"/project/system-variables/" shows the controls page under its own address, which replaces the typed one', async () => {
+    await page.goto(`${served.origin}/projects`);
+    const { id } = projectEntries().find((entry) => entry.name === 'Second Story');
+    await page.goto(`${served.origin}/project/system-variables/?p=${id}`);
+    await page.locator('vlm-controls#currentPage').waitFor({ state: 'attached' });
+    assert.equal(pathName(), '/project/controls');
+    assert.equal(new URL(page.url()).searchParams.get('p'), id);
+    // Replaced, not pushed: going back leaves the project instead of landing on the typed address again.
+    await page.goBack();
+    await page.waitForURL((url) => url.pathname === '/projects');
+    await page.getByTestId('project-card').filter({ hasText: 'Second Story' }).waitFor();
+  });
+
+  test('a project stored by an older version shows "Incompatible Project" and leaves for the projects once it is read', async () => {
+    await pickingFolder(folders.old);
+    await page.goto(`${served.origin}/projects`);
+    await createProject('Old Story');
+    await page.getByTestId('project-card').filter({ hasText: 'Old Story' }).waitFor();
+    const database = path.join(folders.old, 'project.db');
+    sql(database, 'PRAGMA user_version=5');
+    await openCard('Old Story');
+    await alertText().filter({ hasText: SCHEMA_RESET_TEXT }).waitFor();
+    assert.equal(await page.locator('lmcr-global-ui lmcr-text[s="lg"]').filter({ hasText: 'Incompatible Project' }).count(), 1);
+    assert.equal(pathName(), '/project', 'the projects page waits until the alert is read');
+    await dismissAlert();
+    await page.waitForURL((url) => url.pathname === '/projects');
+    await page.getByTestId('project-card').filter({ hasText: 'Old Story' }).waitFor();
+    assert.deepEqual(sql(database, 'PRAGMA user_version'), [[5]], 'the file is left as it was');
+  });
+});
+
+describe('side panels', () => {
+  test('the About page\'s panel starts 300 wide, follows its handle within 200 to 500 and opens again at its last width', async () => {
+    const { id } = projectEntries().find((entry) => entry.name === 'Second Story');
+    await pickingFolder(folders.second);
+    await page.goto(`${served.origin}/project/about?p=${id}`);
+    await page.getByTestId('app-version').waitFor();
+    const panel = page.locator('vlm-about').getByTestId('resizable-panel');
+    const width = async () => (await panel.boundingBox()).width;
+    assert.equal(await width(), 300);
+    const drag = async (dx) => {
+      const box = await page.locator('vlm-about vlm-resizable-panel .handle').boundingBox();
+      const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+      await page.mouse.move(x, y);
+      await page.mouse.down();
+      await page.mouse.move(x + dx, y);
+      await page.mouse.up();
+      return [await width(), await page.evaluate(() => window.__velmora.appService.getUserConfig('resizablePanel.fileExplorerWidth'))];
+    };
+    const cases = [[60, 360], [400, 500], [-1000, 200], [80, 280]];
+    for (const [dx, expected] of cases) assert.deepEqual(await drag(dx), [expected, expected], `moved by ${dx}`);
+    await page.evaluate(() => window.__velmora.flushPending());
+    await page.reload();
+    await page.getByTestId('app-version').waitFor();
+    assert.equal(await width(), 280);
   });
 });

@@ -85,6 +85,19 @@ describe('touch mode', () => {
     assert.equal(position, 'sticky');
   });
 
+  test('the release and user settings pages hide their side panels too', async () => {
+    const cases = [
+      ['/project/releases/versions', 'vlm-versions', 'vlm-versions #addButton'],
+      ['/project/releases/web-server', 'vlm-web-server', 'vlm-web-server vlm-resource-types'],
+      ['/project/user', 'vlm-settings-user', 'vlm-settings-user vlm-resource-types'],
+    ];
+    for (const [route, tag, shown] of cases) {
+      await show(route);
+      await page.locator(shown).first().waitFor({ state: 'attached' });
+      assert.equal(await page.locator(tag).getByTestId('resizable-panel').count(), 0, route);
+    }
+  });
+
   test('a resource page shows the detail as a bottom sheet and the explorer as an overlay that closes on a choice', async () => {
     await show('/project/colors');
     const colors = page.locator('vlm-colors');
@@ -171,5 +184,33 @@ describe('touch mode', () => {
     assert.equal(await page.getByTestId('create-dialog').count(), 0, 'the disabled entry does nothing');
     await page.locator('lmcr-global-ui').getByTestId('menu-create-project').click();
     await page.getByTestId('create-dialog').waitFor();
+  });
+
+  // Headless Chromium has no on-screen keyboard: the visual viewport is made 300 pixels shorter, as one would make it.
+  test('the keyboard toolbar stands on the keyboard while a field has the focus, and its buttons keep that focus', async () => {
+    await show('/project');
+    const shown = await page.evaluate(async () => {
+      const frame = () => new Promise((resolve) => { requestAnimationFrame(() => resolve()); });
+      const field = document.body.appendChild(document.createElement('textarea'));
+      const toolbar = document.body.appendChild(document.createElement('vlm-mobile-keyboard-toolbar'));
+      const events = [];
+      for (const name of ['keyboard-state-change', 'action-click']) toolbar.addEventListener(name, (event) => events.push([name, event.detail]));
+      const fullHeight = window.visualViewport.height;
+      Object.defineProperty(window.visualViewport, 'height', { configurable: true, get: () => fullHeight - 300 });
+      field.focus();
+      window.visualViewport.dispatchEvent(new Event('resize'));
+      const bar = () => toolbar.shadowRoot.querySelector('.bar');
+      for (let frames = 0; !bar() && frames < 300; frames += 1) await frame();
+      if (!bar()) return { events };
+      const bottom = bar().style.bottom;
+      bar().querySelector('[data-action="add-actions"]').dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, composed: true, cancelable: true }));
+      await frame();
+      return { events, bottom, focused: document.activeElement === field };
+    });
+    assert.deepEqual(shown, {
+      events: [['keyboard-state-change', { isVisible: true, bottom: 300 }], ['action-click', { actionId: 'add-actions' }]],
+      bottom: '300px',
+      focused: true,
+    });
   });
 });

@@ -24,8 +24,15 @@ let nextFolder = 0;
 before(async () => { env = await startStoreHost({ folders: 20 }); });
 after(() => env.close());
 
-async function newService(state = createStoryFixture()) {
+// Each project takes a folder of its own among those the host was granted.
+function freshFolder() {
   const folder = env.projectDirs[nextFolder++];
+  if (!folder) throw new Error('No granted project folder is left: start the host with more.');
+  return folder;
+}
+
+async function newService(state = createStoryFixture()) {
+  const folder = freshFolder();
   const opened = await serviceForNewProject({ invoke: env.invoke, folder, projectId, state });
   const draftCount = async () => Number((await rawSql(env.invoke, `sqlite:${folder}/project.db`, 'SELECT COUNT(*) AS n FROM local_drafts'))[0].n);
   const draftsSince = async (count) => (await opened.store.listDraftsOrdered()).slice(count).map(({ type, partition, payload }) => ({ type, partition, payload }));
@@ -210,7 +217,7 @@ test('opening upgrades layouts without a schema version with one command', async
   const state = createStoryFixture();
   const layout = (id, version) => ({ id, type: 'layout', name: id, layoutType: 'general', elements: { items: {}, tree: [] }, ...(version ? { layoutSchemaVersion: version } : {}) });
   state.layouts = { items: { unversioned: layout('unversioned'), current: layout('current', 2) }, tree: [{ id: 'unversioned' }, { id: 'current' }] };
-  const folder = env.projectDirs[nextFolder++];
+  const folder = freshFolder();
   const project = await serviceForNewProject({ invoke: env.invoke, folder, projectId, state });
   const drafts = (await project.store.listDraftsOrdered()).slice(1).map(({ type, payload }) => ({ type, payload }));
   assert.deepEqual(drafts, [{ type: 'layout.schema.upgrade', payload: { layoutIds: ['unversioned'], targetSchemaVersion: 2 } }]);

@@ -205,6 +205,7 @@ TEST(Grants, EveryWebCommandIsGrantedAndExitIsNot) {
       {"process", "restart"}, {"app", "version"},
       {"opener", "open_url"}, {"window", "close"},
       {"window", "destroy"},  {"event", "listen"},
+      {"event", "unlisten"},  {"fs", "remove"},
   };
   for (auto [plugin, command] : granted)
     EXPECT_TRUE(acl.allows("main", plugin, command)) << plugin << command;

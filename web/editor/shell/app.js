@@ -26,6 +26,12 @@ const EDITABLE_TAGS = new Set(['input', 'textarea', 'select', 'lmcr-input', 'lmc
 // Per element: the navigator, the pending shortcut and the frame-coalesced render.
 const runtimes = new WeakMap();
 
+/** The project load under way as {phase, current, total}, or null. */
+function loadingOf(state) {
+  if (!state.isRepositoryLoading) return null;
+  return { phase: state.repositoryLoadingPhase, current: state.repositoryLoadingCurrent, total: state.repositoryLoadingTotal };
+}
+
 function isTyping(appService, event) {
   if (appService.isInputFocused?.()) return true;
   return event.composedPath().some((node) => EDITABLE_TAGS.has(node.localName) || node.isContentEditable === true);
@@ -63,6 +69,7 @@ function startRuntime(deps) {
     projectService,
     view: {
       getState: () => store.getState(),
+      getLoading: () => loadingOf(store.getState()),
       setRoute: (route) => store.setRoute(route),
       setLoading: (loading) => store.setLoading({ loading }),
       render: () => deps.render(),
@@ -140,9 +147,11 @@ export const app = composite({
   },
   store: {
     createInitialState: () => ({
-      currentRoute: '/projects', pageTag: null, uiConfig: {}, isTouchMode: false, isMobileSheetOpen: false, mobileSheetVariant: 'assets', sheetScenes: [], loading: null,
+      currentRoute: '/projects', pageTag: null, uiConfig: {}, isTouchMode: false, isMobileSheetOpen: false, mobileSheetVariant: 'assets', sheetScenes: [],
+      isRepositoryLoading: false, repositoryLoadingPhase: '', repositoryLoadingCurrent: 0, repositoryLoadingTotal: 0,
     }),
     selectViewData: ({ state }) => {
+      const loading = loadingOf(state);
       const framed = !isBareRoute(state.currentRoute) && state.currentRoute !== '';
       const sidebar = framed && !state.isTouchMode;
       const tabs = framed && state.isTouchMode;
@@ -152,9 +161,9 @@ export const app = composite({
         showSidebar: sidebar,
         showTabBar: tabs,
         layout: sidebar ? 'sidebar' : tabs ? 'tabs' : 'full',
-        isLoading: Boolean(state.loading),
-        loadingText: state.loading ? loadingText(state.loading) : '',
-        loadingPhase: state.loading?.phase && state.loading.phase !== 'Loading project...' ? state.loading.phase : '',
+        isLoading: Boolean(loading),
+        loadingText: loading ? loadingText(loading) : '',
+        loadingPhase: loading?.phase && loading.phase !== 'Loading project...' ? loading.phase : '',
         pageTag: state.pageTag,
         tabs: TABS,
         sheetOpen: state.isMobileSheetOpen,
@@ -171,7 +180,13 @@ export const app = composite({
       state.pageTag = pageTag;
       state.isMobileSheetOpen = false;
     },
-    setLoading: ({ state }, { loading }) => { state.loading = loading; },
+    setLoading: ({ state }, { loading }) => {
+      // Ending a load clears its phase and progress.
+      state.isRepositoryLoading = Boolean(loading);
+      state.repositoryLoadingPhase = loading?.phase ?? '';
+      state.repositoryLoadingCurrent = loading?.current ?? 0;
+      state.repositoryLoadingTotal = loading?.total ?? 0;
+    },
     openSheet: ({ state }, { variant, scenes }) => {
       state.isMobileSheetOpen = true;
       state.mobileSheetVariant = variant;

@@ -32,6 +32,7 @@ export const mobileKeyboardToolbar = composite({
     ] }],
   }],
   refs: {
+    bar: {},
     '.key': { eventListeners: { pointerdown: { handler: 'handleKeyPress', preventDefault: true }, mousedown: { handler: 'handleKeep', preventDefault: true } } },
   },
   styles: {

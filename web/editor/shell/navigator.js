@@ -19,8 +19,9 @@ function ensuredProjectId(projectService) {
 }
 
 /**
- * `view`: {getState(), setRoute({route, pageTag}), setLoading(loading or null), render(), scheduleRender(),
- * flushPage() -> promise}. `navigate` resolves once the request is done or dropped.
+ * `view`: {getState(), getLoading() -> {phase, current, total} or null, setRoute({route, pageTag}),
+ * setLoading(loading or null), render(), scheduleRender(), flushPage() -> promise}. `navigate` resolves once the
+ * request is done or dropped.
  */
 export function createNavigator({ appService, projectService, view }) {
   let latest = 0;
@@ -41,7 +42,7 @@ export function createNavigator({ appService, projectService, view }) {
   function progressCallbacks(isCurrent) {
     const update = (change) => {
       if (!isCurrent()) return;
-      view.setLoading(change(view.getState().loading ?? idleLoading()));
+      view.setLoading(change(view.getLoading() ?? idleLoading()));
       view.scheduleRender();
     };
     return {

@@ -23,7 +23,7 @@ export const resizablePanel = composite({
       { 'div#handle class=handle data-side=${side}': [] },
     ] }],
   }],
-  refs: { handle: { eventListeners: { pointerdown: { handler: 'handlePointerDown' } } } },
+  refs: { panel: {}, handle: { eventListeners: { pointerdown: { handler: 'handlePointerDown' } } } },
   styles: {
     '.panel': { position: 'relative', height: '100%', 'flex-shrink': '0', 'box-sizing': 'border-box', overflow: 'hidden' },
     '.handle': { position: 'absolute', top: '0', bottom: '0', width: '6px', cursor: 'col-resize', 'z-index': '2' },
@@ -31,14 +31,17 @@ export const resizablePanel = composite({
     '.handle[data-side="left"]': { left: '0' },
   },
   store: {
-    createInitialState: () => ({ width: null }),
-    selectViewData: ({ props }) => ({
-      visible: !isTouchConfig(props.uiConfig),
+    createInitialState: () => ({ width: null, appUIConfig: null }),
+    // A page that hands no interface configuration still gets the application's, so touch mode hides every panel.
+    selectViewData: ({ state, props }) => ({
+      visible: !isTouchConfig(props.uiConfig ?? state.appUIConfig),
       side: props.resizeSide === 'left' ? 'left' : 'right',
     }),
     setWidth: ({ state }, { width }) => { state.width = width; },
+    setAppUIConfig: ({ state }, { uiConfig }) => { state.appUIConfig = uiConfig; },
   },
   handlers: {
+    handleBeforeMount: (deps) => deps.store.setAppUIConfig({ uiConfig: deps.appService.getUIConfig?.() ?? null }),
     handleAfterMount: (deps) => {
       const stored = deps.appService.getUserConfig(widthSettingPath(deps.props.panelType));
       const width = clampWidth(initialWidth(deps.props.w ?? '280', stored, sizesOf(deps)), limitsOf(deps));

@@ -33,7 +33,7 @@ export function selectedItemOf(path) {
 export const sidebar = composite({
   name: 'vlm-sidebar',
   template: [{
-    'lmcr-sidebar#nav mode=shrunk tooltip :items=${items} :header=${header} :selectedItemId=${selected} h=100vh': [],
+    'lmcr-sidebar#nav mode=shrunk-md tooltip :items=${items} :header=${header} :selectedItemId=${selected} h=100vh': [],
   }],
   refs: {
     nav: { eventListeners: { 'item-click': { handler: 'handleItemClick' }, 'header-click': { handler: 'handleHeaderClick' } } },
@@ -42,7 +42,7 @@ export const sidebar = composite({
     createInitialState: () => ({ iconUrl: null, path: '' }),
     selectViewData: ({ state }) => ({
       items: ITEMS.map(({ category: _category, ...item }) => ({ ...item, testId: `sidebar-${item.id}`, tooltip: item.label })),
-      header: { image: { src: state.iconUrl || PROJECT_LOGO_PLACEHOLDER, alt: 'Project' }, path: '/project' },
+      header: { image: { src: state.iconUrl || PROJECT_LOGO_PLACEHOLDER, alt: 'Project', width: 48, height: 48 }, path: '/project' },
       selected: selectedItemOf(state.path),
     }),
     setIcon: ({ state }, { iconUrl }) => { state.iconUrl = iconUrl ?? null; },

@@ -189,7 +189,9 @@ export function createRepositoryManager({
       await built.repository.flushMaterializedViews().catch((error) => {
         console.warn('Failed to flush project repository checkpoint', { cacheKey, error });
       });
-      await built.store.close().catch(() => {});
+      await built.store.close().catch((error) => {
+        console.warn('Failed to close the project store', { cacheKey, error });
+      });
     }
     repositories.delete(cacheKey);
     stores.delete(cacheKey);

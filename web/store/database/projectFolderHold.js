@@ -6,9 +6,10 @@ import { invoke as bridgeInvoke } from '../../native/invoke.js';
 export const PROJECT_OPEN_ELSEWHERE_MESSAGE = 'This project is open in another window.';
 export const PROJECT_FOLDER_GONE_MESSAGE = 'The project folder was moved or deleted; nothing after this was saved.';
 
-// The bridge's refusal of a write to a database file that was moved or deleted (SQLITE_READONLY_DBMOVED), and of
-// opening a new connection to it.
-const isDatabaseMovedError = (error) => String(error?.message ?? error).includes('(code: 1032)');
+// The bridge's refusal of a write to a database file that was moved or deleted (SQLITE_READONLY_DBMOVED), or of
+// a connection opened again once the file is gone (the pool's own refusal, or SQLITE_CANTOPEN): the file was
+// there when the store opened.
+const isDatabaseMovedError = (error) => /\(code: (1032|14)\)/.test(String(error?.message ?? error));
 
 export class ProjectFolderGoneError extends Error {
   constructor(cause) {

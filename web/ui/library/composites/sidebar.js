@@ -21,13 +21,26 @@ function viewItem(item, index, { full, selectedItemId, tooltips, large }) {
   };
 }
 
+// The header's image takes its own size (28 by default); the narrow modes keep a small margin so a larger one fits.
+function headerView(header, full) {
+  const image = header.image ?? null;
+  return {
+    label: textOf(header.label),
+    href: header.href ?? null,
+    image,
+    imageWidth: textOf(image?.width ?? 28),
+    imageHeight: textOf(image?.height ?? 28),
+    padding: full ? 'md' : 'sm',
+  };
+}
+
 export const sidebar = composite({
   name: 'lmcr-sidebar',
   props: ['mode', 'hideHeader', 'tooltip', 'showCompactTooltip', 'w', 'bwr', 'selectedItemId', 'header', 'items'],
   template: [{
     'lmcr-view#sidebar :w=${width} h=f bwr=xs bc=bo bgc=bg pv=sm g=xs': [
-      { '$if showHeader': [{ 'lmcr-view#header class=header d=h av=c ph=md pv=sm g=sm cur=pointer :href=${header.href}': [
-        { '$if header.image': [{ 'lmcr-image :src=${header.image.src} :alt=${header.image.alt} wh=28': [] }] },
+      { '$if showHeader': [{ 'lmcr-view#header class=header d=h av=c :ph=${header.padding} pv=sm g=sm cur=pointer :href=${header.href}': [
+        { '$if header.image': [{ 'lmcr-image class=headerImage :src=${header.image.src} :alt=${header.image.alt} :w=${header.imageWidth} :h=${header.imageHeight}': [] }] },
         { '$if full': [{ 'lmcr-text s=md': '${header.label}' }] },
       ] }] },
       { '$for item in items': [
@@ -53,6 +66,7 @@ export const sidebar = composite({
       'font-size': 'var(--xs-font-size)', 'z-index': '10',
     },
     '.item:hover .tip': { display: 'block' },
+    '.headerImage': { 'flex-shrink': '0' },
   },
   store: {
     selectViewData: ({ props }) => {
@@ -68,7 +82,7 @@ export const sidebar = composite({
         const view = viewItem(item, i, context);
         return { ...view, background: view.selected ? 'ac' : null };
       });
-      const header = props.header ? { label: textOf(props.header.label), href: props.header.href ?? null, image: props.header.image ?? null } : null;
+      const header = props.header ? headerView(props.header, full) : null;
       return {
         full,
         width: textOf(props.w ?? (full ? 272 : 64)),
