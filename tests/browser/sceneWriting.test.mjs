@@ -335,3 +335,58 @@ describe('new sections', () => {
     });
   }
 });
+
+// A click on the plain part of a dialog leaves the focus on the page's body, where the document's single-key
+// commands are also taken: while a dialog covers the document they must reach nothing behind it.
+describe('keys while a dialog covers the document', () => {
+  const actionsDialog = () => editorPage().locator('vlm-system-actions#actionsDialog');
+  const focusedPath = () => page.evaluate(() => {
+    const path = [];
+    for (let at = document.activeElement; at; at = at.shadowRoot?.activeElement) path.push(at.tagName.toLowerCase());
+    return path.join(' > ');
+  });
+  const blockState = () => editorPage().evaluate((element) => {
+    const { lines, selectedLineId } = element.deps.store.getState();
+    return { ids: lines.map((line) => line.id), selectedLineId };
+  });
+
+  const SURFACES = [
+    {
+      name: 'the actions dialog',
+      open: async () => {
+        await editorPage().locator('#addActionsButton').click();
+        await actionsDialog().locator('.dialogTitle').click();
+      },
+      close: () => actionsDialog().locator('#closeButton').click(),
+    },
+    {
+      name: 'the Settings dialog',
+      open: async () => {
+        await editorPage().locator('#settingsButton').click();
+        await page.locator('lmcr-global-ui').getByText('Settings', { exact: true }).click();
+      },
+      close: () => page.locator('lmcr-global-ui [data-testid="cancel"]').click(),
+    },
+  ];
+  for (const { name, open, close } of SURFACES) {
+    test(`with ${name} open, "o", "dd" and "j" change nothing behind it; closed, "j" selects the next line again`, async () => {
+      await openScene(PROLOGUE);
+      await documentEditor().evaluate((element, lineId) => element.focusLine({ lineId, cursorPosition: 0 }), PROLOGUE_FIRST_LINE);
+      await page.keyboard.press('Escape');
+      await flush();
+      const since = lastClock();
+      const before = await blockState();
+      assert.equal(before.selectedLineId, PROLOGUE_FIRST_LINE);
+      await open();
+      assert.equal(await focusedPath(), 'body');
+      for (const key of ['o', 'd', 'd', 'j']) await page.keyboard.press(key);
+      assert.deepEqual(await blockState(), before);
+      await close();
+      await flush();
+      assert.deepEqual(story.draftsSince(since).filter((row) => row.type.startsWith('line.')), []);
+      assert.equal(await focusedPath(), 'body');
+      await page.keyboard.press('j');
+      assert.deepEqual(await blockState(), { ids: before.ids, selectedLineId: before.ids[1] });
+    });
+  }
+});
