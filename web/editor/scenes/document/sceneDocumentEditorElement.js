@@ -315,6 +315,8 @@ export class SceneDocumentEditorElement extends HTMLElement {
     const editor = createEditor({
       namespace: 'vlm-scene-document',
       nodes: [MentionNode],
+      // Underline has no element of its own in the engine's output: a class draws it.
+      theme: { text: { underline: 'vlm-underline' } },
       onError: (error) => console.error('[sceneDocument]', error),
     });
     this.#editor = editor;
