@@ -94,11 +94,14 @@ describe('format buttons', () => {
     for (let i = 0; i < word.length; i += 1) await page.keyboard.press('Shift+ArrowRight');
   }
 
+  // `look` is the drawn run's computed style that shows the format.
   const table = [
-    { format: 'bold', style: { fontWeight: 'bold' } },
-    { format: 'accent', style: { fill: '#b45309' } },
+    { format: 'bold', style: { fontWeight: 'bold' }, look: ['weight', '700'] },
+    { format: 'italic', style: { fontStyle: 'italic' }, look: ['fontStyle', 'italic'] },
+    { format: 'underline', style: { textDecoration: 'underline' }, look: ['decoration', 'underline'] },
+    { format: 'accent', style: { fill: '#b45309' }, look: ['color', 'rgb(180, 83, 9)'] },
   ];
-  for (const { format, style } of table) {
+  for (const { format, style, look } of table) {
     test(`${format} on a selection is stored on that run and shown`, async () => {
       await openScene(PROLOGUE);
       const lineId = PROLOGUE_FIRST_LINE;
@@ -111,11 +114,10 @@ describe('format buttons', () => {
       assert.deepEqual(content[0], { text: format, textStyle: style });
       const shown = await paragraph(0).locator('[data-lexical-text]').first().evaluate((node) => {
         const computed = getComputedStyle(node);
-        return { text: node.textContent, color: computed.color, weight: Number(computed.fontWeight) };
+        return { text: node.textContent, color: computed.color, weight: computed.fontWeight, fontStyle: computed.fontStyle, decoration: computed.textDecorationLine };
       });
       assert.equal(shown.text, format);
-      if (format === 'accent') assert.equal(shown.color, 'rgb(180, 83, 9)');
-      else assert.ok(shown.weight >= 700);
+      assert.equal(shown[look[0]], look[1], JSON.stringify(shown));
     });
   }
 });
@@ -180,8 +182,8 @@ describe('action editors', () => {
     for (const placement of placements) assert.ok(isUnder(placement), JSON.stringify(placement));
   });
 
-  // Every change in a list editor reaches what the page hands to the canvas at once, before anything is saved;
-  // a cancelled item gives back the list as saved (the stored line while nothing was saved yet).
+  // Every change in a list editor reaches what the page hands to the canvas, and what the canvas draws, before
+  // anything is saved; a cancelled item gives back the list as saved (the stored line while nothing was saved).
   const BLACK = 'YbmmjFaRCzhA';
   const [BOTTOM_LEFT, BOTTOM_CENTER] = ['wvkVsGYaiACT', '8To6ttrVysVB'];
   const LIST_EDITORS = [
@@ -220,9 +222,22 @@ describe('action editors', () => {
     },
   ];
   const pagePresentation = () => editorPage().evaluate((element) => element.deps.store.getState().presentation ?? null);
+  // What the live canvas draws: the engine's presentation at the selected line, the editor's state laid over it.
+  const canvasPresentation = () => page.evaluate(() => window.__velmora.graphicsService.engineSelectPresentationState() ?? null);
+  /** Polls `read` until `shown` of it equals `expected`; returns the last value shown. */
+  async function seenAs(read, shown, expected) {
+    let seen;
+    for (let i = 0; i < 100; i += 1) {
+      seen = shown(await read());
+      if (JSON.stringify(seen) === JSON.stringify(expected)) break;
+      await new Promise((resolve) => { setTimeout(resolve, 50); });
+    }
+    return seen;
+  }
+  const itemsOrNull = (items) => (items?.length ? items : null);
 
   for (const { kind, pickId, tag, shown, steps } of LIST_EDITORS) {
-    test(`the ${kind} editor: each change reaches the page's presentation for the canvas before it is saved`, async () => {
+    test(`the ${kind} editor: each change reaches the live canvas before it is saved`, async () => {
       await openScene(PROLOGUE);
       const since = lastClock();
       await documentEditor().evaluate((element, lineId) => element.focusLine({ lineId, cursorPosition: 0 }), PROLOGUE_FIRST_LINE);
@@ -232,13 +247,9 @@ describe('action editors', () => {
       const parts = { editor, item: editor.locator('#itemForm') };
       for (const [step, act, expected] of steps) {
         await act(parts);
-        let seen;
-        for (let i = 0; i < 100; i += 1) {
-          seen = shown(await pagePresentation());
-          if (JSON.stringify(seen) === JSON.stringify(expected)) break;
-          await new Promise((resolve) => { setTimeout(resolve, 50); });
-        }
-        assert.deepEqual(seen, expected, step);
+        assert.deepEqual(await seenAs(pagePresentation, shown, expected), expected, step);
+        const drawn = (presentation) => itemsOrNull(presentation?.[kind] && shown(presentation));
+        assert.deepEqual(await seenAs(canvasPresentation, drawn, itemsOrNull(expected)), itemsOrNull(expected), `${step}: on the canvas`);
       }
       await actionsDialog().locator('#closeButton').click();
       assert.equal(await pagePresentation(), null);
@@ -375,6 +386,61 @@ describe('new sections', () => {
       assert.equal(section?.payload.data?.name, name, JSON.stringify(section));
       check(line.payload.lines[0].data.actions);
       await editorPage().locator('.sectionTab[data-selected="true"]', { hasText: name }).waitFor();
+    });
+  }
+});
+
+// A click on the plain part of a dialog leaves the focus on the page's body, where the document's single-key
+// commands are also taken: while a dialog covers the document they must reach nothing behind it.
+describe('keys while a dialog covers the document', () => {
+  const actionsDialog = () => editorPage().locator('vlm-system-actions#actionsDialog');
+  const focusedPath = () => page.evaluate(() => {
+    const path = [];
+    for (let at = document.activeElement; at; at = at.shadowRoot?.activeElement) path.push(at.tagName.toLowerCase());
+    return path.join(' > ');
+  });
+  const blockState = () => editorPage().evaluate((element) => {
+    const { lines, selectedLineId } = element.deps.store.getState();
+    return { ids: lines.map((line) => line.id), selectedLineId };
+  });
+
+  const SURFACES = [
+    {
+      name: 'the actions dialog',
+      open: async () => {
+        await editorPage().locator('#addActionsButton').click();
+        await actionsDialog().locator('.dialogTitle').click();
+      },
+      close: () => actionsDialog().locator('#closeButton').click(),
+    },
+    {
+      name: 'the Settings dialog',
+      open: async () => {
+        await editorPage().locator('#settingsButton').click();
+        await page.locator('lmcr-global-ui').getByText('Settings', { exact: true }).click();
+      },
+      close: () => page.locator('lmcr-global-ui [data-testid="cancel"]').click(),
+    },
+  ];
+  for (const { name, open, close } of SURFACES) {
+    test(`with ${name} open, "o", "dd" and "j" change nothing behind it; closed, "j" selects the next line again`, async () => {
+      await openScene(PROLOGUE);
+      await documentEditor().evaluate((element, lineId) => element.focusLine({ lineId, cursorPosition: 0 }), PROLOGUE_FIRST_LINE);
+      await page.keyboard.press('Escape');
+      await flush();
+      const since = lastClock();
+      const before = await blockState();
+      assert.equal(before.selectedLineId, PROLOGUE_FIRST_LINE);
+      await open();
+      assert.equal(await focusedPath(), 'body');
+      for (const key of ['o', 'd', 'd', 'j']) await page.keyboard.press(key);
+      assert.deepEqual(await blockState(), before);
+      await close();
+      await flush();
+      assert.deepEqual(story.draftsSince(since).filter((row) => row.type.startsWith('line.')), []);
+      assert.equal(await focusedPath(), 'body');
+      await page.keyboard.press('j');
+      assert.deepEqual(await blockState(), { ids: before.ids, selectedLineId: before.ids[1] });
     });
   }
 });

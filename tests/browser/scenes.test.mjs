@@ -237,3 +237,60 @@ describe('the scene tree', () => {
     await page.locator(`vlm-scenes .sceneRow[data-scene-id="${PROLOGUE}"][data-depth="1"]`).waitFor();
   });
 });
+
+describe('keys in the scene list', () => {
+  const selectedKey = () => `scenesMap.selectedSceneIdByProject.${project.id}`;
+  const shown = () => page.evaluate(() => {
+    const map = document.querySelector('vlm-app').shadowRoot.querySelector('vlm-scenes').shadowRoot;
+    const board = map.querySelector('vlm-whiteboard').shadowRoot;
+    return {
+      row: map.querySelector('.sceneRow[data-selected="true"]')?.dataset.sceneId ?? null,
+      box: board.querySelector('.item[data-selected="true"]')?.dataset.itemId ?? null,
+    };
+  });
+
+  test('arrows, j/k and Ctrl+D/U walk the scenes in list order past folders, stopping at the ends; Enter opens the scene', async () => {
+    await page.evaluate(async (key) => {
+      const { appService, projectService } = window.__velmora;
+      appService.setUserConfig(key, null);
+      const parentId = await projectService.createSceneItem({ name: 'Act Two', position: 'last', data: { type: 'folder' } });
+      await projectService.createSceneItem({ name: 'Later', parentId, position: 'last' });
+    }, selectedKey());
+    await openMap();
+    const rows = await page.locator('vlm-scenes .sceneRow').evaluateAll((list) => list.map((node) => [node.dataset.sceneId, node.dataset.folder === 'true']));
+    const scenes = rows.filter(([, folder]) => !folder).map(([id]) => id);
+    // The scene in the last folder: reaching it by ArrowDown passes over the folder's row.
+    const afterFolder = scenes.indexOf(rows.slice(rows.findLastIndex(([, folder]) => folder)).find(([, folder]) => !folder)?.[0]);
+    assert.ok(scenes.length >= 3 && scenes.length < 10 && afterFolder > 0, JSON.stringify(rows));
+    const last = scenes.length - 1;
+    const steps = [
+      ['ArrowDown', 0, 'with nothing selected the first key takes the first scene'],
+      ['j', 1, 'j goes to the next'],
+      ['k', 0, 'k to the previous'],
+      ['ArrowUp', 0, 'the first stays'],
+      ['Control+d', last, 'Ctrl+D ten down stops at the last'],
+      ['ArrowDown', last, 'the last stays'],
+      ['ArrowUp', last - 1, 'ArrowUp to the previous'],
+      ['Control+u', 0, 'Ctrl+U ten up stops at the first'],
+      ...Array.from({ length: afterFolder - 1 }, (_, at) => ['ArrowDown', at + 1, 'down the list']),
+      ['ArrowDown', afterFolder, 'over the folder\'s row to the first scene in it'],
+    ];
+    await page.locator('vlm-scenes #explorer').focus();
+    for (const [key, index, what] of steps) {
+      await page.keyboard.press(key);
+      assert.deepEqual(await shown(), { row: scenes[index], box: scenes[index] }, what);
+      assert.equal(await setting(selectedKey()), scenes[index], what);
+    }
+    await page.keyboard.press('Enter');
+    await page.locator('vlm-scene-editor-lexical').waitFor({ state: 'attached' });
+    assert.equal(await page.evaluate(() => window.__velmora.appService.getPayload().s), scenes[afterFolder]);
+    await openMap();
+  });
+
+  test('a click on a scene row leaves the keys with the list', async () => {
+    const scenes = await page.locator('vlm-scenes .sceneRow[data-folder="false"]').evaluateAll((rows) => rows.map((node) => node.dataset.sceneId));
+    await page.locator(`vlm-scenes .sceneRow[data-scene-id="${scenes[0]}"]`).click();
+    await page.keyboard.press('ArrowDown');
+    assert.deepEqual(await shown(), { row: scenes[1], box: scenes[1] });
+  });
+});

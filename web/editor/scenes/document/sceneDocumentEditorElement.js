@@ -56,6 +56,22 @@ function isInert(node) {
 }
 const boxOf = (rect) => ({ left: rect.left, bottom: rect.bottom });
 
+/**
+ * Whether something drawn over `element` (a dialog, a panel with its dimming overlay, an open menu) takes the
+ * point at the middle of its visible part, or nothing of it is visible: the keys then belong to what covers it.
+ */
+function isCovered(element) {
+  const rect = element.getBoundingClientRect();
+  const [left, right] = [Math.max(rect.left, 0), Math.min(rect.right, window.innerWidth)];
+  const [top, bottom] = [Math.max(rect.top, 0), Math.min(rect.bottom, window.innerHeight)];
+  if (right <= left || bottom <= top) return true;
+  const [x, y] = [(left + right) / 2, (top + bottom) / 2];
+  let hit = document.elementFromPoint(x, y);
+  for (let inner = hit?.shadowRoot?.elementFromPoint(x, y); inner && inner !== hit; inner = hit.shadowRoot?.elementFromPoint(x, y)) hit = inner;
+  for (let at = hit; at; at = at.parentNode ?? at.host) if (at === element) return false;
+  return true;
+}
+
 /** Where the caret sits at `offset` in the drawn run or paragraph `element`: {left, bottom} in the viewport. */
 function caretBox(element, offset) {
   if (!element) return null;
@@ -299,6 +315,8 @@ export class SceneDocumentEditorElement extends HTMLElement {
     const editor = createEditor({
       namespace: 'vlm-scene-document',
       nodes: [MentionNode],
+      // Underline has no element of its own in the engine's output: a class draws it.
+      theme: { text: { underline: 'vlm-underline' } },
       onError: (error) => console.error('[sceneDocument]', error),
     });
     this.#editor = editor;
@@ -905,7 +923,8 @@ export class SceneDocumentEditorElement extends HTMLElement {
     if (this.#mode !== 'block' || !this.isConnected || isInert(this)) return false;
     const path = event.composedPath();
     if (path.includes(this.#editable)) return false;
-    return path.includes(this.#surface) || document.activeElement === document.body || document.activeElement === null;
+    const focused = path.includes(this.#surface) || document.activeElement === document.body || document.activeElement === null;
+    return focused && !isCovered(this);
   }
 
   #onBlockKeyDown(event) {

@@ -16,6 +16,7 @@ vlm-lexical-scene-document-editor[data-mode="block"] .vlm-doc-editable p[data-se
 .vlm-icon { min-width: 24px; height: 24px; font-size: 13px; display: inline-flex; align-items: center; justify-content: center; color: inherit; opacity: 0.85; }
 .vlm-icon[data-icon="dialogue"] { font-size: 10px; }
 [data-deleted] { text-decoration: line-through; opacity: 0.5; }
+.vlm-underline { text-decoration: underline; }
 .mention-chip { background: rgba(99, 102, 241, 0.18); border-radius: 4px; padding: 0 2px; }
 [data-vlm-furigana] { position: relative; }
 [data-vlm-furigana]::before { content: attr(data-vlm-furigana); position: absolute; bottom: 100%; left: 0; right: 0; text-align: center; font-size: 0.5em; white-space: nowrap; }

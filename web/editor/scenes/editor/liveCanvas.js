@@ -119,14 +119,15 @@ export function createLiveCanvas({ graphicsService, fileUrl, warn, showRenderErr
     }
     const drawLease = lease;
     if (!owned) return undefined;
-    const { data, base, lines: runtimeLines } = runtimeData({ state, sceneId, sectionId, lines });
+    // An open action editor's unsaved payload stands in the selected line's actions, as it will once saved.
+    const drawnLines = presentation && lineId ? lines.map((line) => (line.id === lineId ? { ...line, actions: { ...line.actions, ...presentation } } : line)) : lines;
+    const { data, base, lines: runtimeLines } = runtimeData({ state, sceneId, sectionId, lines: drawnLines });
     // Only words changed: the files and the per-line changes (for the gutters) stay those shown.
     const same = shown.data !== null && shown.sectionId === sectionId && shown.base === base && !presentation && !shown.overlaid && sameShape(shown.lines, runtimeLines);
     if (!same) await loadFiles(data, sceneId, presentation);
     if (drawLease !== lease) return undefined;
     start(data, base);
     if (lineId) graphicsService.engineHandleActions({ jumpToLine: { sectionId, lineId } }, {}, { suppressRenderEffects: true });
-    if (presentation) graphicsService.engineHandleActions(presentation, {}, { suppressRenderEffects: true });
     renderCurrentState();
     const changes = same ? shown.changes : graphicsService.engineSelectSectionLineChanges({ sectionId, includePresentationState: true }) ?? [];
     shown = { data: graphicsService.getProjectData(), base, lines: runtimeLines, changes, sectionId, overlaid: Boolean(presentation) };

@@ -41,7 +41,7 @@ export const scenes = {
   schema: { componentName: 'vlm-scenes', propsSchema: { type: 'object', properties: {} } },
   view: {
     template: parse([{ 'div class=page': [
-      { 'div class=explorer': [
+      { 'div#explorer class=explorer tabindex=0': [
         { 'div class=explorerTools': [
           { 'lmcr-button#addSceneButton v=pr s=sm': 'Add Scene' },
           { 'lmcr-button#newFolderButton v=ol s=sm': 'New Folder' },
@@ -69,6 +69,7 @@ export const scenes = {
       hintClose: listeners({ click: 'handleHintClose' }),
       previewClose: listeners({ click: 'handlePreviewClose' }),
       newFolderButton: listeners({ click: 'handleNewFolderClick' }),
+      explorer: listeners({ keydown: 'handleExplorerKeyDown' }),
       '.sceneRow': listeners({
         click: 'handleSceneRowClick', dblclick: 'handleSceneRowDoubleClick', contextmenu: 'handleExplorerContextMenu',
         dragstart: 'handleExplorerDragStart', dragover: 'handleExplorerDragOver', drop: 'handleExplorerDrop',
@@ -87,7 +88,7 @@ export const scenes = {
       },
       '.previewBar': { display: 'flex', 'justify-content': 'flex-end', width: 'min(90%, calc((100vh - 96px) * 16 / 9), calc(100% - 2 * var(--vlm-help-clearance, 0px)))' },
       '.previewFrame': { width: 'min(90%, calc((100vh - 96px) * 16 / 9), calc(100% - 2 * var(--vlm-help-clearance, 0px)))' },
-      '.explorer': { width: '240px', display: 'flex', 'flex-direction': 'column', gap: '4px', padding: '8px', 'border-right': '1px solid var(--border)', overflow: 'auto' },
+      '.explorer': { outline: 'none', width: '240px', display: 'flex', 'flex-direction': 'column', gap: '4px', padding: '8px', 'border-right': '1px solid var(--border)', overflow: 'auto' },
       '.hint': { display: 'flex', gap: '4px', 'font-size': '12px', color: 'var(--muted-foreground)' },
       '.sceneRow': { padding: '4px 8px', 'border-radius': '6px', cursor: 'pointer' },
       '.sceneRow[data-selected="true"]': { background: 'var(--accent)' },
@@ -104,9 +105,8 @@ export const scenes = {
     ...handlers,
     handleSceneRowClick: (deps, { _event }) => {
       if (_event.currentTarget.dataset.folder === 'true') return;
-      const itemId = _event.currentTarget.dataset.sceneId;
-      handlers.handleItemSelected(deps, { _event: { detail: { itemId } } });
-      deps.refs.whiteboard?.selectItem?.({ itemId });
+      handlers.selectFromExplorer(deps, _event.currentTarget.dataset.sceneId);
+      deps.refs.explorer?.focus({ preventScroll: true });
     },
     handleSceneRowDoubleClick: (deps, { _event }) => {
       if (_event.currentTarget.dataset.folder === 'true') return;

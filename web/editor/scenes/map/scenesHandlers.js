@@ -1,6 +1,7 @@
 // The scene map's events: the board's gestures become stored positions and settings, the menus and forms
 // create, edit, mark and delete scenes, and a double click opens the scene editor.
-import { buildItems, defaultSceneName, firstLineActions, restoredView, viewKeys } from './sceneItems.js';
+import { explorerKeyOf, isTyping } from '../../resources/engine/keyboardScope.js';
+import { buildItems, defaultSceneName, explorerRows, firstLineActions, restoredView, viewKeys } from './sceneItems.js';
 
 const IN_USE = 'Cannot delete resource, it is currently in use.';
 const HIDE_HINT = 'scenesMap.hideAddSceneHint';
@@ -65,6 +66,33 @@ function select(deps, sceneId) {
 }
 
 export const handleItemSelected = (deps, { _event }) => select(deps, _event.detail.itemId);
+
+/** A scene chosen in the explorer is selected on the board too. */
+export function selectFromExplorer(deps, sceneId) {
+  select(deps, sceneId);
+  deps.refs.whiteboard?.selectItem?.({ itemId: sceneId });
+}
+
+/**
+ * Keys in the scene list: ArrowDown/j and ArrowUp/k select the next or previous scene (Ctrl+D / Ctrl+U ten of
+ * them), stopping at the ends, the first key with nothing selected takes the first scene; Enter opens the
+ * selected scene in the scene editor. Folders are passed over: the map selects only scenes.
+ */
+export function handleExplorerKeyDown(deps, { _event }) {
+  const action = explorerKeyOf(_event);
+  if (isTyping(_event) || !action || action.kind === 'expand') return;
+  _event.preventDefault();
+  const { selectedSceneId, tree } = deps.store.getState();
+  const ids = explorerRows(tree, selectedSceneId).filter((row) => row.folder !== 'true').map((row) => row.id);
+  const at = ids.indexOf(selectedSceneId);
+  if (action.kind === 'enter') {
+    if (at >= 0) openScene(deps, selectedSceneId);
+    return;
+  }
+  const step = action.direction === 'next' ? action.distance : -action.distance;
+  const next = ids[at < 0 ? 0 : Math.min(ids.length - 1, Math.max(0, at + step))];
+  if (next && next !== selectedSceneId) selectFromExplorer(deps, next);
+}
 
 function openScene(deps, sceneId) {
   deps.appService.navigate('/project/scene-editor', { p: projectIdOf(deps), s: sceneId });
