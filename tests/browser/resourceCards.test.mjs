@@ -116,6 +116,30 @@ describe('resource cards', () => {
     }
   });
 
+  test("at the window's first size the grid headers' fields and a text style's preview stay inside the centre column", async () => {
+    await page.setViewportSize({ width: 800, height: 600 });
+    try {
+      const grids = [['vlm-layouts', 'vlm-catalog-resources-view'], ['vlm-sounds', 'vlm-media-resources-view'], ['vlm-text-styles', 'vlm-text-style-resources-view']];
+      for (const [pageName, grid] of grids) {
+        const view = await host.mount(pageName, `${grid} .headerField`);
+        const overflow = await view.locator(grid).evaluate((element) => {
+          // The grid draws no box of its own: its column is the first ancestor that does.
+          let column = element;
+          while (getComputedStyle(column).display === 'contents') column = column.parentElement ?? column.getRootNode().host;
+          const { right } = column.getBoundingClientRect();
+          return [...element.shadowRoot.querySelectorAll('.headerField')].map((field) => Math.round(field.getBoundingClientRect().right - right)).filter((over) => over > 0);
+        });
+        assert.deepEqual(overflow, [], `${pageName}: header fields past the column`);
+      }
+      const view = await host.mount('vlm-text-styles', 'vlm-text-style-resources-view .card vlm-font-preview .text');
+      const previewCard = view.locator('vlm-text-style-resources-view .card').first();
+      const [cardBox, textBox] = [await previewCard.boundingBox(), await previewCard.locator('vlm-font-preview .box').boundingBox()];
+      assert.ok(textBox.x >= cardBox.x && textBox.x + textBox.width <= cardBox.x + cardBox.width + 0.5, `the preview lies in its card: ${JSON.stringify({ cardBox, textBox })}`);
+    } finally {
+      await page.setViewportSize({ width: 1400, height: 900 });
+    }
+  });
+
   test('transform cards draw the box where the transform places it on the screen', async () => {
     const view = await host.mount('vlm-transforms', `vlm-catalog-resources-view .card[data-id="${ids.centre}"] vlm-transform-thumbnail canvas`);
     // Both are 300 x 300 boxes on a 1920 x 1080 screen: Bottom Left anchored at its bottom centre at (300, 1080),

@@ -2,7 +2,7 @@
 // with search, tag filter and optionally zoom, an add button per group, a card menu and progressive drawing.
 // Each grid brings its card template, card view, texts and menu; the rest is shared here.
 import { composite, flag, list, send, textOf } from '../../../ui/library/composites/composite.js';
-import { GRID_HEADER, cardMenuHandlers, closedHeaderPopover, countOf, groupsOf, progressReducers, restartAndDraw, stopMore } from './gridParts.js';
+import { GRID_HEADER, GRID_HEADER_STYLES, cardMenuHandlers, closedHeaderPopover, countOf, groupsOf, progressReducers, restartAndDraw, stopMore } from './gridParts.js';
 import { FIRST_CARDS, MAX_ZOOM, MIN_ZOOM, itemsPerRowOf, limitCards, zoomLevelOf } from './mediaGrid.js';
 
 function zoomBy(deps, step) {
@@ -107,6 +107,7 @@ export function cardGrid({ name, card: cardTemplate, cardView, noun, addText, me
       '.card[data-interactive="true"]': { cursor: 'pointer' },
       '.card[data-interactive="true"]:hover': { 'border-color': 'var(--accent)' },
       '.cardName': { 'white-space': 'nowrap', overflow: 'hidden', 'text-overflow': 'ellipsis' },
+      ...GRID_HEADER_STYLES,
       ...styles,
     },
     store: {

@@ -5,7 +5,7 @@ import { FIRST_CARDS, cardSignature, nextCardLimit } from './mediaGrid.js';
 
 const frames = new WeakMap(); // store -> pending animation frame
 
-const SEARCH = { 'lmcr-input#search w=180 :value=${searchQuery} :placeholder=${searchPlaceholder}': [] };
+const SEARCH = { 'lmcr-input#search class=headerField :value=${searchQuery} :placeholder=${searchPlaceholder}': [] };
 const ZOOM = { 'lmcr-view d=h av=c g=xs w=180': [
   { 'lmcr-svg#zoomOut svg=chevron-left wh=16 cur=pointer': [] },
   { 'lmcr-slider#zoomSlider :min=${slider.min} :max=${slider.max} :step=${slider.step} :value=${slider.value} w=1fg': [] },
@@ -23,13 +23,17 @@ export const GRID_HEADER = { 'lmcr-view d=h wrap av=c g=sm ph=md pv=sm bwb=xs bc
         { 'lmcr-view w=1fg': [] },
         { '$if showSearch && !searchInPopover': [SEARCH] },
         { '$if showSearch && searchInPopover': [{ 'lmcr-svg#filterButton svg=search wh=20 cur=pointer': [] }] },
-        { '$if showTagFilter': [{ 'lmcr-tag-select#tagFilter w=180 :options=${tagFilterOptions} :selectedValues=${selectedTagFilterValues} :placeholder=${tagFilterPlaceholder} :addOption=${tagAddOption}': [] }] },
+        { '$if showTagFilter': [{ 'lmcr-tag-select#tagFilter class=headerField :options=${tagFilterOptions} :selectedValues=${selectedTagFilterValues} :placeholder=${tagFilterPlaceholder} :addOption=${tagAddOption}': [] }] },
         { '$if showZoom && !zoomInPopover': [ZOOM] },
         { '$if showZoom && zoomInPopover': [{ 'lmcr-svg#zoomButton svg=settings wh=20 cur=pointer': [] }] },
         { '$if headerPopover.open': [{ 'lmcr-popover#headerPopover open :x=${headerPopover.x} :y=${headerPopover.y} place=bs': [
           { 'lmcr-view slot=content p=sm': [{ '$if headerPopover.kind == "filter"': [SEARCH], '$else': [ZOOM] }] },
         ] }] },
       ] };
+
+// A narrow centre column (the window at its first size) shrinks the header's fields rather than letting them
+// run over the detail column.
+export const GRID_HEADER_STYLES = { '.headerField': { width: '180px', 'max-width': '100%', 'min-width': '0' } };
 
 // The groups a page hands over, read once per list: every frame of progressive drawing and every update reads
 // the same list, and its card signature, again.

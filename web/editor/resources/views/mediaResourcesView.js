@@ -2,7 +2,7 @@
 // columns, uploads by button or drop, and progressive drawing.
 import { composite, flag, list, send, textOf } from '../../../ui/library/composites/composite.js';
 import {
-  GRID_HEADER, HEADER_REFS, cardMenuHandlers, closedHeaderPopover, groupsOf, headerHandlers, progressReducers, restartAndDraw, scheduleMore, signatureOf,
+  GRID_HEADER, GRID_HEADER_STYLES, HEADER_REFS, cardMenuHandlers, closedHeaderPopover, groupsOf, headerHandlers, progressReducers, restartAndDraw, scheduleMore, signatureOf,
   stopMore,
 } from './gridParts.js';
 import {
@@ -155,6 +155,7 @@ export const mediaResourcesView = composite({
     '.card[data-interactive="true"]:hover': { 'border-color': 'var(--accent)' },
     '.card[data-selected="true"]': { outline: '1px solid var(--primary)', 'outline-offset': '-1px' },
     '.cardName': { 'white-space': 'nowrap', overflow: 'hidden', 'text-overflow': 'ellipsis' },
+    ...GRID_HEADER_STYLES,
   },
   store: {
     createInitialState: () => ({

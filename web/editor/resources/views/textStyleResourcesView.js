@@ -13,7 +13,7 @@ const textStyleCardView = (card, selected) => ({
 
 const CARD = cardFrame([
   { 'lmcr-view class=preview ph=md pt=md': [
-    { 'vlm-font-preview :previewText=${card.preview.text} :fontFamily=${card.preview.fontFamily} :fileId=${card.preview.fileId} :fontSize=${card.preview.size} :lineHeight=${card.preview.lineHeight} :fontWeight=${card.preview.weight} :color=${card.preview.color} :strokeColor=${card.preview.strokeColor} :strokeWidth=${card.preview.strokeWidth} width=328 height=120 showBorder=false': [] },
+    { 'vlm-font-preview :previewText=${card.preview.text} :fontFamily=${card.preview.fontFamily} :fileId=${card.preview.fileId} :fontSize=${card.preview.size} :lineHeight=${card.preview.lineHeight} :fontWeight=${card.preview.weight} :color=${card.preview.color} :strokeColor=${card.preview.strokeColor} :strokeWidth=${card.preview.strokeWidth} width=f height=120 showBorder=false': [] },
   ] },
   cardLabel,
 ]);
