@@ -108,3 +108,36 @@ test('the appearance page draws each theme in its colours; the current theme cha
   await page.evaluate(() => window.__velmora.flushPending());
   assert.match(appDbText(), /"appearance":\{"theme":"light"\}/);
 });
+
+test('a blank e-mail or code is answered by an alert and asks nothing of the service; a malformed e-mail stays with the form', async () => {
+  await page.goto(`${served.origin}/authenticate`);
+  const form = page.getByTestId('auth-form');
+  const alert = page.locator('lmcr-global-ui .message');
+  const cases = [
+    { what: 'an empty e-mail', step: 'request-otp', field: 'email', value: '', told: 'Email is required.' },
+    { what: 'an e-mail of blanks', step: 'request-otp', field: 'email', value: '   ', told: 'Email is required.' },
+    { what: 'a malformed e-mail', step: 'request-otp', field: 'email', value: 'ann@example', inline: 'Please enter a valid email address' },
+    { what: 'a good e-mail moves on', step: 'request-otp', field: 'email', value: 'ann@example.com', next: 'verify-otp' },
+    { what: 'an empty code', step: 'verify-otp', field: 'otp', value: '', told: 'OTP is required.' },
+    { what: 'a code of blanks', step: 'verify-otp', field: 'otp', value: '  ', told: 'OTP is required.' },
+  ];
+  for (const { what, step, field, value, told, inline, next } of cases) {
+    const calls = stub.calls.length;
+    await form.locator(`[data-field="${field}"] input`).fill(value);
+    await page.getByTestId(step === 'request-otp' ? 'request-otp' : 'next').click();
+    if (next) {
+      await page.locator(`[data-testid="auth-form"][data-step="${next}"]`).waitFor({ state: 'attached' });
+      assert.deepEqual(stub.calls.slice(calls).map(({ method }) => method), ['user.requestAuthOtp'], what);
+      continue;
+    }
+    if (told) {
+      await alert.filter({ hasText: told }).waitFor();
+      await page.evaluate(() => window.__velmora.appService.closeAll());
+    } else {
+      await form.locator('.error', { hasText: inline }).waitFor();
+      assert.equal(await alert.count(), 0, what);
+    }
+    assert.equal(await form.getAttribute('data-step'), step, what);
+    assert.equal(stub.calls.length, calls, what);
+  }
+});

@@ -27,6 +27,10 @@ const FORMS = {
   register: REGISTER_FORM,
 };
 
+// The field each step cannot do without: left blank, the step itself tells the writer what is missing.
+const NEEDED = { 'request-otp': 'email', next: 'otp' };
+const isBlank = (actionId, values) => NEEDED[actionId] !== undefined && !String(values[NEEDED[actionId]] ?? '').trim();
+
 export const authenticate = composite({
   name: 'vlm-authenticate',
   template: [{
@@ -57,7 +61,8 @@ export const authenticate = composite({
     handleAction: async (deps, { _event }) => {
       _event.stopPropagation();
       const { actionId, values = {}, valid } = _event.detail ?? {};
-      if (valid === false) return;
+      // Other invalid input stays with the form's own messages.
+      if (valid === false && !isBlank(actionId, values)) return;
       const { appService, store } = deps;
       const state = store.getState();
       const signIn = createSignIn({ api: deps.apiService, appService });
