@@ -59,6 +59,33 @@ after(async () => {
   fs.rmSync(outside, { recursive: true, force: true });
 });
 
+// The centre column beside the two 300-pixel panels, in the window's first size less the sidebar.
+test('with no servers yet, at the narrow first size the title stays in its bar and the hint in the centre column', async () => {
+  const narrow = await browser.newPage({ viewport: { width: 736, height: 600 } });
+  try {
+    await narrow.goto(`${served.origin}/`);
+    await narrow.waitForSelector('body[data-ready="true"]', { state: 'attached' });
+    await narrow.evaluate(() => document.body.replaceChildren(document.createElement('vlm-web-server')));
+    const view = narrow.locator('vlm-web-server');
+    const hint = view.locator('lmcr-text', { hasText: 'Add a static site folder' });
+    await hint.waitFor();
+    const [bar, title, column, text] = await Promise.all([
+      view.locator('lmcr-view[h="48"]').first().boundingBox(),
+      view.locator('lmcr-text', { hasText: 'Web Server' }).first().boundingBox(),
+      view.locator('lmcr-view[w="1fg"]').first().boundingBox(),
+      hint.boundingBox(),
+    ]);
+    const cases = [
+      ['the title within its bar', title.y >= bar.y && title.y + title.height <= bar.y + bar.height],
+      ['the hint starts inside the column', text.x >= column.x],
+      ['the hint ends inside the column', text.x + text.width <= column.x + column.width],
+    ];
+    for (const [what, holds] of cases) assert.ok(holds, `${what}: ${JSON.stringify({ bar, title, column, text })}`);
+  } finally {
+    await narrow.close();
+  }
+});
+
 test('a served folder answers at its URL; the same folder keeps one card; a folder without index.html is refused', async () => {
   await serverPage().getByText('No web servers').waitFor();
   await addFolder(path.join(root, 'site'));

@@ -2,7 +2,8 @@
 // window and web view and prints one JSON line per step. Built for tests only.
 //   velmora-shell-test --script FILE
 // Steps: {"eval": "<async function body>"}, {"window": true}, {"snapshot": "out.png"}, {"close": true},
-//        {"wait": milliseconds}, {"load": "<url>"} (goes on when that page has loaded),
+//        {"wait": milliseconds}, {"size": [width, height]} (resizes the window; goes on when the page has that
+//        size), {"load": "<url>"} (goes on when that page has loaded),
 //        {"focus": true} (gives the window the keyboard focus, as a click into it would),
 //        {"answer": <path | [paths] | null>} (queues the pick for the next native file dialog or the page's
 //        file chooser; null cancels it).
@@ -93,6 +94,22 @@ void snapshot(Driver* driver, const std::string& path) {
   print(Json{{"step", "snapshot"}, {"ok", status == CAIRO_STATUS_SUCCESS}, {"path", path}});
 }
 
+// Goes on once the web view has been given the asked size; the window manager may take a few frames.
+void resize_window(Driver* driver, int width, int height) {
+  gtk_window_resize(window_of(driver->view), width, height);
+  struct Wait { Driver* driver; int width, height; };
+  g_timeout_add(20, [](gpointer data) -> gboolean {
+    auto* wait = static_cast<Wait*>(data);
+    GtkWidget* view = GTK_WIDGET(wait->driver->view);
+    if (gtk_widget_get_allocated_width(view) != wait->width || gtk_widget_get_allocated_height(view) != wait->height)
+      return G_SOURCE_CONTINUE;
+    print(Json{{"step", "size"}, {"width", wait->width}, {"height", wait->height}});
+    run_next(wait->driver);
+    delete wait;
+    return G_SOURCE_REMOVE;
+  }, new Wait{driver, width, height});
+}
+
 void run_next(Driver* driver) {
   if (driver->next >= driver->steps.size()) {
     gtk_widget_destroy(GTK_WIDGET(window_of(driver->view)));
@@ -129,6 +146,8 @@ void run_next(Driver* driver) {
     driver->answers.push_back(step["answer"]);
     print(Json{{"step", "answer"}});
     run_next(driver);
+  } else if (step.contains("size")) {
+    resize_window(driver, step["size"][0], step["size"][1]);
   } else if (step.contains("wait")) {
     g_timeout_add(step["wait"].get<unsigned>(), [](gpointer data) -> gboolean {
       run_next(static_cast<Driver*>(data));

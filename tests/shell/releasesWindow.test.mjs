@@ -61,3 +61,43 @@ test('the versions and web-server pages render and answer clicks in the window',
     fs.rmSync(dir, { recursive: true, force: true });
   }
 });
+
+// At the window's first size the web-server page's centre column is narrow between its two panels.
+test('with no servers yet the web-server page keeps its title and hint inside their column at both window sizes', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-releases-sizes-'));
+  const projectDir = path.join(dir, 'story');
+  fs.mkdirSync(projectDir);
+  const measure = `${helpers}
+    const page = await until(() => deepFind('vlm-web-server'));
+    const hint = await until(() => deepAll('lmcr-text', page.shadowRoot).find((t) => t.textContent.startsWith('Add a static site folder')));
+    await settle();
+    const box = (element) => element.getBoundingClientRect();
+    const column = box(page.shadowRoot.querySelector('lmcr-view[w="1fg"]'));
+    const bar = box(page.shadowRoot.querySelector('lmcr-view[h="48"]'));
+    const title = box(deepAll('lmcr-text', page.shadowRoot).find((t) => t.textContent === 'Web Server'));
+    const text = box(hint);
+    return {
+      width: innerWidth,
+      titleInBar: title.top >= bar.top && title.bottom <= bar.bottom,
+      hintInColumn: text.left >= column.left && text.right <= column.right,
+    };`;
+  try {
+    const lines = await runWindow([
+      { eval: `while (document.body.dataset.ready !== 'true') await new Promise((r) => setTimeout(r, 20));
+        ${helpers}
+        const { appService } = window.__velmora;
+        const created = await appService.createNewProject({ name: 'Window Story', description: '', projectPath: ${JSON.stringify(projectDir)}, template: 'default' });
+        appService.navigate('/project/releases/web-server', { p: created.id });
+        ${measure.slice(helpers.length)}` },
+      { snapshot: 'build/releases-web-server-800.png' },
+      { size: [1400, 900] },
+      { eval: measure },
+      { snapshot: 'build/releases-web-server-1400.png' },
+    ], { prepare: grantingFolder(dir), timeoutMs: 90000 });
+    const measured = lines.filter((line) => line.step === 'eval');
+    for (const line of measured) assert.ok(line.ok, line.error);
+    assert.deepEqual(measured.map((line) => line.value), [800, 1400].map((width) => ({ width, titleInBar: true, hintInColumn: true })));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});

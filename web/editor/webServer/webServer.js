@@ -22,14 +22,14 @@ const CARD = {
 const MAIN = {
   'lmcr-view d=v w=1fg h=f': [
     { 'lmcr-view d=h av=c ph=md h=48 bwb=xs bc=bo': [
-      { 'lmcr-text s=lg': 'Web Server' },
+      { 'lmcr-text s=lg ellipsis': 'Web Server' },
       { 'lmcr-view w=1fg': [] },
       { '$if canAdd': [{ 'lmcr-button#addButton v=pr s=sm pre=plus': 'Add' }] },
     ] },
     { '$if hasServers': [{ 'lmcr-view d=v g=sm p=md sv h=1fg': [{ '$for server in servers': [CARD] }] }],
       '$else': [{ 'lmcr-view d=v av=c ah=c g=sm p=md h=1fg': [
         { 'lmcr-text s=lg c=mu ta=c': '${emptyStateTitle}' },
-        { 'lmcr-view w=360': [{ 'lmcr-text s=sm c=mu ta=c': '${emptyStateDescription}' }] },
+        { 'lmcr-view class=emptyDescription w=f': [{ 'lmcr-text s=sm c=mu ta=c': '${emptyStateDescription}' }] },
       ] }] },
   ],
 };
@@ -64,7 +64,8 @@ export const webServer = {
       '.startServer': { eventListeners: { click: { handler: 'handleStartServerClick' } } },
       '.stopServer': { eventListeners: { click: { handler: 'handleStopServerClick' } } },
     },
-    styles: {},
+    // The centre column is narrow beside the two panels at the window's first size: the text wraps inside it.
+    styles: { '.emptyDescription': { 'max-width': '360px' } },
   },
   store,
   handlers,
