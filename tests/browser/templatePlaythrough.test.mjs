@@ -224,6 +224,8 @@ describe('the default template played whole', () => {
   });
 
   test('in an exported build served by the web-server page, and its save survives a reload', async () => {
+    // The versions page lays out its two side panels beside the list: it needs a desktop window's width.
+    await page.setViewportSize({ width: 1024, height: 768 });
     await host.mount('vlm-versions', '#addButton');
     const versions = page.locator('#under-test vlm-versions');
     await versions.locator('#addButton').click();
@@ -233,6 +235,7 @@ describe('the default template played whole', () => {
     await versions.locator('#exportButton').click();
     await host.messages().filter({ hasText: 'ZIP export completed.' }).waitFor();
     await host.closeAlerts();
+    await page.setViewportSize({ width: 640, height: 480 });
     const site = path.join(host.root, 'site');
     execFileSync('python3', ['-c', 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])', path.join(host.root, 'Playthrough_ v1.zip'), site]);
     const server = await page.evaluate((rootPath) => window.__velmora.appService.startStaticWebServer({ rootPath }), site);

@@ -20,7 +20,7 @@ const SIDE = {
 const LIST = {
   'lmcr-view d=v w=1fg h=f': [
     { 'lmcr-view d=h av=c ph=md h=48 bwb=xs bc=bo': [
-      { 'lmcr-text s=lg': 'Versions' },
+      { 'lmcr-text s=lg ellipsis': 'Versions' },
       { 'lmcr-view w=1fg': [] },
       { 'lmcr-button#addButton v=pr s=sm': 'Add' },
     ] },
