@@ -31,7 +31,7 @@ before(async () => {
     const tags = {};
     const characterId = projectService.createId();
     const scopes = ['images', 'sounds', 'videos', 'fonts', 'colors', 'textStyles', 'layouts', 'controls', 'animations', 'characters', 'variables',
-      'transforms', 'spritesheets'];
+      'transforms', 'spritesheets', 'particles'];
     const addTag = async (scopeKey, label) => {
       const tagId = projectService.createId();
       await projectService.createTag({ scopeKey, tagId, data: { type: 'tag', name: `Tag of ${label}` } });
@@ -69,6 +69,16 @@ before(async () => {
     } });
     const state = projectService.getRepositoryState();
     const named = (collection, name) => Object.values(state[collection].items).find((item) => item.type !== 'folder' && item.name === name).id;
+    // A snow effect at the project's full resolution, drawn with one of the template's images.
+    const particleId = projectService.createId();
+    await projectService.createParticle({ particleId, parentId: null, position: 'last', data: {
+      type: 'particle', name: 'Snow', description: '', width: state.project.resolution.width, height: state.project.resolution.height, modules: {
+        emission: { mode: 'continuous', rate: 20, maxActive: 60, duration: 'infinite', particleLifetime: { min: 2, max: 4 },
+          source: { kind: 'rect', data: { x: 0, y: 0, width: state.project.resolution.width, height: 10 } } },
+        movement: { velocity: { kind: 'directional', speed: 80, direction: 90 } },
+        appearance: { texture: named('images', 'options_black_bg') },
+      },
+    } });
     return {
       tags,
       items: {
@@ -76,7 +86,7 @@ before(async () => {
         colors: named('colors', 'White'), textStyles: named('textStyles', 'Default'), layouts: named('layouts', 'Default ADV'),
         controls: named('controls', 'Default Control'), animations: named('animations', 'Fade 1s'), characters: characterId,
         variables: variableId, transforms: named('transforms', 'Bottom Left'), spritesheets: spritesheetId,
-        characterSprites: spriteId,
+        characterSprites: spriteId, particles: particleId,
       },
       characterId,
     };
@@ -100,6 +110,7 @@ const EDIT_FORMS = [
   { scope: 'transforms', element: 'vlm-transforms', button: 'Update Transform' },
   { scope: 'spritesheets', element: 'vlm-spritesheets', button: 'Update Spritesheet' },
   { scope: 'characterSprites', element: 'vlm-character-sprites', button: 'Update Sprite', query: 'characterId' },
+  { scope: 'particles', element: 'vlm-particles', button: 'Update Particle' },
 ];
 
 /** The stored tag ids of an item, from its latest draft that names them. */
@@ -202,6 +213,12 @@ const ADD_FORMS = [
       await (await chooser).setFiles(path.join(host.root, name));
     }
     await view.locator('lmcr-dialog[open] [data-clip]').first().waitFor();
+  } },
+  { scope: 'particles', element: 'vlm-particles', button: 'Add Particle', prepare: async (view) => {
+    const texture = view.locator('#particleForm lmcr-select[data-field="textureImageId"]');
+    await texture.locator('#trigger').click();
+    await texture.locator('.option', { hasText: 'options_black_bg' }).first().click();
+    await view.locator('#particleForm').getByText('Next', { exact: true }).click();
   } },
 ];
 

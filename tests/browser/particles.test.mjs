@@ -1,7 +1,8 @@
 // Particle effects in headless Chromium at the test host's origin: a preset laid out for 1280 by 720, and its
 // thumbnail rendered through the real graphics service with a stored texture, captured and turned into a PNG
 // of the effect's size; a missing canvas stops at its named stage; the page's preview over a chosen background;
-// the effect's form offering the project's particle tags.
+// the effect's form offering the project's particle tags; the edit form of a full-HD effect, whose preview draws
+// into a bounded canvas, storing a changed field.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -28,6 +29,15 @@ async function bundle() {
     bundle: true, format: 'esm', write: false, logLevel: 'error',
   });
   return result.outputFiles[0].text;
+}
+
+/** The width and height of the stored thumbnail image `fileId`, read back through the page. */
+function thumbnailSize(host, fileId) {
+  return host.page.evaluate(async (id) => {
+    const { url } = await window.__velmora.projectService.getFileContent(id);
+    const bitmap = await createImageBitmap(await (await fetch(url)).blob());
+    return [bitmap.width, bitmap.height];
+  }, fileId);
 }
 
 let browser;
@@ -164,12 +174,7 @@ describe('the particles page', () => {
     assert.equal(data.modules.emission.mode, 'burst');
     assert.deepEqual(['rate', 'maxActive', 'duration'].filter((key) => Object.hasOwn(data.modules.emission, key)), []);
     assert.deepEqual(data.modules.emission.source, { kind: 'rect', data: { x: -120, y: -80, width: 1520, height: 48 } });
-    const thumbnail = await host.page.evaluate(async (fileId) => {
-      const { url } = await window.__velmora.projectService.getFileContent(fileId);
-      const bitmap = await createImageBitmap(await (await fetch(url)).blob());
-      return [bitmap.width, bitmap.height];
-    }, data.thumbnailFileId);
-    assert.deepEqual(thumbnail, [1280, 720]);
+    assert.deepEqual(await thumbnailSize(host, data.thumbnailFileId), [1280, 720]);
   });
 
   test('a background image shows behind the preview at once; Cancel restores the earlier one, Select keeps it', async () => {
@@ -246,5 +251,51 @@ describe('the particles page', () => {
     await particlesPage.locator('.detailName', { hasText: 'Tagged Snow' }).waitFor();
     const created = host.draftsOf('particle.create').map((draft) => draft.payload.data).find((data) => data.name === 'Tagged Snow');
     assert.deepEqual(created.tagIds, [tagId]);
+  });
+});
+
+describe('the edit form of a full-HD effect', () => {
+  let host;
+
+  before(async () => {
+    host = await openResourcePageHost({ prefix: 'particles-hd', projectName: 'Full HD' });
+    await host.page.evaluate(async (bytes) => {
+      const { projectService } = window.__velmora;
+      const file = new File([new Uint8Array(bytes)], 'Flake.png', { type: 'image/png' });
+      await projectService.importImageFile({ file, parentId: null, imageId: 'flakeImage' });
+      await projectService.createParticle({ particleId: 'hdSnow', parentId: null, position: 'last', data: {
+        type: 'particle', name: 'HD Snow', description: '', width: 1920, height: 1080, seed: 5, modules: {
+          emission: { mode: 'continuous', rate: 40, maxActive: 200, duration: 'infinite', particleLifetime: { min: 3, max: 5 },
+            source: { kind: 'rect', data: { x: 0, y: -20, width: 1920, height: 20 } } },
+          movement: { velocity: { kind: 'directional', speed: { min: 60, max: 120 }, direction: 90 } },
+          appearance: { texture: 'flakeImage' },
+        },
+      } });
+    }, [...png(8, 8, [255, 255, 255])]);
+  });
+  after(() => host?.close());
+
+  test('opens with a preview canvas of at most 640 by 360 pixels, and a changed rate and name are stored', async () => {
+    assert.deepEqual(await host.page.evaluate(() => window.__velmora.projectService.getRepositoryState().project.resolution), { width: 1920, height: 1080 });
+    const row = 'vlm-base-file-explorer .row[data-id="hdSnow"]';
+    const view = await host.mount('vlm-particles', row);
+    await view.locator(row).click();
+    await view.locator('#detailHeader').click();
+    const form = view.locator('#particleForm');
+    assert.equal(await form.locator('[data-field="width"] input').inputValue(), '1920');
+    const canvas = view.locator('[data-testid=particle-preview-canvas] canvas');
+    await canvas.waitFor();
+    const [width, height] = await canvas.evaluate((element) => [element.width, element.height]);
+    assert.ok(width * height <= 640 * 360 && width * 9 === height * 16, `preview canvas ${width} x ${height}`);
+
+    await form.locator('[data-field="name"] input').fill('HD Snow Storm');
+    await view.locator('[data-testid=particle-tab-emission]').click();
+    await form.locator('[data-field="emissionRate"] input').fill('90');
+    await form.getByText('Update Particle', { exact: true }).click();
+    await view.locator('.detailName', { hasText: 'HD Snow Storm' }).waitFor();
+
+    const { data } = host.draftsOf('particle.update').at(-1).payload;
+    assert.deepEqual([data.name, data.width, data.height, data.modules.emission.rate], ['HD Snow Storm', 1920, 1080, 90]);
+    assert.deepEqual(await thumbnailSize(host, data.thumbnailFileId), [1920, 1080]);
   });
 });

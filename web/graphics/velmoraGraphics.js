@@ -107,10 +107,10 @@ export function createVelmoraGraphics() {
 
   async function init(initOptions = {}) {
     options = initOptions;
-    const { width, height, backgroundColor = 0x000000, debug = false } = initOptions;
+    const { width, height, backgroundColor = 0x000000, debug = false, pixelScale = 1 } = initOptions;
     app = new Application();
     await app.init({
-      width, height, background: toColor(backgroundColor), preference: 'webgl', autoStart: false,
+      width, height, resolution: pixelScale, background: toColor(backgroundColor), preference: 'webgl', autoStart: false,
       preserveDrawingBuffer: debug === true, antialias: false, sharedTicker: false,
     });
     app.ticker.remove(app.render, app);

@@ -166,10 +166,11 @@ export function createEmitter(config, { seed } = {}) {
         } else {
           if (firstWave) wave();
           accumulated += dt;
-          while (accumulated >= config.interval) {
-            accumulated -= config.interval;
-            wave();
-          }
+          // The waves due are counted, not stepped through: at a very high rate a full emitter would
+          // otherwise loop millions of times a frame releasing nothing.
+          const due = Math.floor(accumulated / config.interval);
+          accumulated -= due * config.interval;
+          for (let i = 0; i < due && particles.length < config.maxParticles; i += 1) wave();
         }
         firstWave = false;
         if (config.emitterLifetime >= 0 && age >= config.emitterLifetime) emitting = false;

@@ -24,6 +24,13 @@ describe('particle emitter', () => {
     assert.equal(run(continuous(5), 2).peak, 5);
   });
 
+  it('keeps a rate far beyond maxActive to maxActive particles without stepping through every due wave', () => {
+    const flood = parseParticles(element({
+      emission: { mode: 'continuous', rate: 1e15, maxActive: 50, particleLifetime: 100, source: { kind: 'point', data: { x: 0, y: 0 } } }, appearance,
+    }));
+    assert.equal(run(flood, 0.2).peak, 50);
+  });
+
   it('holds a whole burst when it exceeds maxActive', () => {
     const burst = parseParticles(element({ emission: { mode: 'burst', burstCount: 20, maxActive: 10, particleLifetime: 5 }, appearance }));
     assert.equal(run(burst, 0.5).emitter.particles.length, 20);

@@ -24,6 +24,12 @@ function requireResolution(width, height) {
   }
 }
 
+function requirePixelScale(pixelScale) {
+  if (!(typeof pixelScale === 'number' && pixelScale > 0 && pixelScale <= 1)) {
+    throw new Error('Graphics runtime pixel scale must be a number above 0 and at most 1.');
+  }
+}
+
 /** While the renderer starts, passive capturing wheel listeners are registered as active, so previews can scroll. */
 async function withActiveWheelListeners(run) {
   const original = EventTarget.prototype.addEventListener;
@@ -176,17 +182,22 @@ export function createGraphicsService({ subject, projectMediaOrigin } = {}) {
     buffers.clear();
   }
 
-  function init({ canvas, beforeHandleActions: before, width, height } = {}) {
+  /**
+   * Starts a renderer of `width` by `height` stage pixels; `pixelScale` (at most 1) draws it into a canvas of
+   * fewer pixels, for previews that redraw every frame.
+   */
+  function init({ canvas, beforeHandleActions: before, width, height, pixelScale = 1 } = {}) {
     lifecycle = lifecycle.catch(() => undefined).then(async () => {
       if (renderer) await destroyNow();
       requireResolution(width, height);
+      requirePixelScale(pixelScale);
       generation += 1;
       beforeHandleActions = before ?? null;
       ticker = new Ticker();
       ticker.start();
       buffers = createAssetBufferManager();
       const next = createVelmoraGraphics();
-      await withActiveWheelListeners(() => next.init({ width, height, plugins: applicationPlugins(), eventHandler: handleRendererEvent }));
+      await withActiveWheelListeners(() => next.init({ width, height, pixelScale, plugins: applicationPlugins(), eventHandler: handleRendererEvent }));
       renderer = next;
       prepareSaveLoad = createSaveLoadPreprocessor({
         captureThumbnail: () => captureSaveThumbnail(next),

@@ -173,6 +173,7 @@ export function formValuesToParticle(values, base = {}, initial = {}) {
       movement: buildMovement(values, isRecord(modules.movement) ? modules.movement : {}),
       appearance: buildAppearance(values, isRecord(modules.appearance) ? modules.appearance : {}, initial),
     },
-    ...(tagIds.length > 0 ? { tagIds } : {}),
+    // Always given: an update merges into the stored item, and only an empty list removes its tags.
+    tagIds,
   };
 }

@@ -4,6 +4,14 @@ import { withResolvedTexture } from '../../../export/particles.js';
 import { capturedImageFile } from '../transforms/transformPreview.js';
 import { runThumbnailStages } from './thumbnailStages.js';
 
+// The live preview redraws every frame, at a cost that grows with its canvas pixels (a full-HD canvas drew a few
+// frames a second in a software renderer, and input waited between them). Past a 640 by 360 canvas it draws at
+// a lower pixel density instead; the saved thumbnail keeps the effect's full size.
+const PREVIEW_PIXELS = 640 * 360;
+
+/** The preview's pixel scale for an effect of `width` by `height`: 1, or less for a large effect. */
+export const previewPixelScale = (width, height) => Math.min(1, Math.sqrt(PREVIEW_PIXELS / (width * height)));
+
 const emptyState = (id, elements) => ({ id, elements, animations: [], audio: [], audioEffects: [], global: {} });
 
 /**

@@ -60,7 +60,7 @@ test('form values back to a particle', () => {
     [{ speedMin: '3', speedMax: '3', velocityKind: 'radial', directionMin: '', directionMax: '' }, (p) => assert.deepEqual(p.modules.movement.velocity, { kind: 'radial', speed: 3, angle: { min: 0, max: 360 } })],
     [{ faceVelocity: 'yes' }, (p) => assert.equal(p.modules.movement.faceVelocity, true)],
     [{ textureImageId: 'img1' }, (p) => assert.equal(p.modules.appearance.texture, 'img1')],
-    [{ name: '  Flakes ', tagIds: [] }, (p) => assert.deepEqual([p.name, 'tagIds' in p], ['Flakes', false])],
+    [{ name: '  Flakes ', tagIds: [] }, (p) => assert.deepEqual([p.name, p.tagIds], ['Flakes', []])],
   ];
   for (const [change, check] of cases) check(formValuesToParticle({ ...initial, ...change }, base, initial));
   const textured = { ...base, modules: { ...base.modules, appearance: { ...base.modules.appearance, texture: 'img1' } } };

@@ -9,7 +9,7 @@ import { collapseSyncHandlers } from '../engine/collapseSync.js';
 import { createPreviewPageEngine } from '../transforms/resourcePageEvents.js';
 import { particleFormWarning, textureChoiceWarning } from './particleChecks.js';
 import { formValuesToParticle, particleToFormValues } from './particleForm.js';
-import { particlePreviewElements, renderParticleThumbnail } from './particleThumbnail.js';
+import { particlePreviewElements, previewPixelScale, renderParticleThumbnail } from './particleThumbnail.js';
 import { DEFAULT_PARTICLE_VALUES, dialogBackground } from './particlesStore.js';
 import { buildPreset } from './presets.js';
 
@@ -50,7 +50,7 @@ async function drawPreview(deps) {
   const size = `${resolved.width}x${resolved.height}`;
   const ready = previous?.size === size && previous.canvas === refs.particleCanvas
     ? previous.ready
-    : graphicsService.init({ canvas: refs.particleCanvas, width: resolved.width, height: resolved.height });
+    : graphicsService.init({ canvas: refs.particleCanvas, width: resolved.width, height: resolved.height, pixelScale: previewPixelScale(resolved.width, resolved.height) });
   previews.set(deps.store, { run, size, ready, canvas: refs.particleCanvas });
   refs.particleCanvas.style.setProperty('aspect-ratio', `${resolved.width} / ${resolved.height}`);
   try {
