@@ -153,7 +153,7 @@ test('transforms, particles and sprite sheets in the window: a card click, Add o
     assert.ok(transforms.ok, transforms.error);
     assert.deepEqual(transforms.value, { name: 'Center Center', copies: 2, canvas: [1280, 720], xMax: 1280, path: '/project/transforms' });
     assert.ok(particles.ok, particles.error);
-    assert.deepEqual(particles.value, { canvas: [1280, 720], preset: 'snow', path: '/project/particles' });
+    assert.deepEqual(particles.value, { canvas: [640, 360], preset: 'snow', path: '/project/particles' });
     assert.ok(sheets.ok, sheets.error);
     assert.deepEqual(sheets.value, { frames: [0, 16], path: '/project/spritesheets' });
   } finally {

@@ -97,6 +97,8 @@ test('the help button in the window covers nothing of the scene map and opens th
         const created = await appService.createNewProject({ name: 'Window Story', description: '', projectPath: ${JSON.stringify(projectDir)}, template: 'default' });
         await openRoute('/project/scenes', { p: created.id }, 'vlm-whiteboard');
         const minimap = await until(() => deepFind('.minimap'));
+        // On a busy machine the page can show before the project's load ends; its overlay goes last.
+        await until(() => !deepFind('[data-testid="project-loading"]'));
         await settle();
         const root = deepFind('vlm-app').shadowRoot;
         const help = root.querySelector('.help').getBoundingClientRect();
