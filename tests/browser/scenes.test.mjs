@@ -294,3 +294,83 @@ describe('keys in the scene list', () => {
     assert.deepEqual(await shown(), { row: scenes[1], box: scenes[1] });
   });
 });
+
+describe('a change the store refuses is told to the writer', () => {
+  const alert = (message) => page.locator('lmcr-global-ui .message', { hasText: message });
+  const row = (sceneId) => page.locator(`vlm-scenes .sceneRow[data-scene-id="${sceneId}"]`);
+  const menuChoice = async (target, label) => {
+    await target.click({ button: 'right' });
+    await page.locator('lmcr-global-ui lmcr-dropdown-menu').getByText(label, { exact: true }).click();
+  };
+  const submit = () => page.locator('lmcr-global-ui [data-testid="submit"]').click();
+  const confirm = () => page.locator('lmcr-global-ui [data-testid="confirm"]').click();
+  const dragBox = async () => {
+    const start = await box(PROLOGUE).boundingBox();
+    await page.mouse.move(start.x + 20, start.y + 20);
+    await page.mouse.down();
+    await page.mouse.move(start.x + 80, start.y + 60, { steps: 5 });
+    await page.mouse.up();
+  };
+  let folderId;
+
+  /** Replaces one project service call: it throws `message`, or answers a refusal carrying it. */
+  const refuse = (method, how, message) => page.evaluate(([name, mode, text]) => {
+    const service = window.__velmora.projectService;
+    window.__refused = { name, original: service[name] };
+    service[name] = mode === 'throw' ? () => Promise.reject(new Error(text)) : async () => ({ valid: false, error: { message: text } });
+  }, [method, how, message]);
+  const restore = () => page.evaluate(() => {
+    window.__velmora.projectService[window.__refused.name] = window.__refused.original;
+  });
+
+  before(async () => {
+    folderId = await page.evaluate(() => window.__velmora.projectService.createSceneItem({ name: 'Props', position: 'last', data: { type: 'folder' } }));
+    await openMap();
+  });
+
+  const cases = [
+    { what: 'Set Initial Scene, thrown', method: 'setInitialScene', how: 'throw', told: 'Database is locked.', act: () => menuChoice(box(PROLOGUE), 'Set Initial Scene') },
+    { what: 'Set Initial Scene, refused', method: 'setInitialScene', how: 'refuse', told: 'Story update rejected.', act: () => menuChoice(box(PROLOGUE), 'Set Initial Scene') },
+    {
+      what: 'Edit', method: 'updateSceneItem', how: 'throw', message: 'Database is locked.', told: 'Failed to update scene.',
+      act: async () => { await menuChoice(box(PROLOGUE), 'Edit'); await submit(); },
+    },
+    {
+      what: 'Delete', method: 'deleteSceneIfUnused', how: 'throw', message: 'Database is locked.', told: 'Failed to delete resource.',
+      act: async () => { await menuChoice(box(PROLOGUE), 'Delete'); await confirm(); },
+    },
+    { what: 'a drag on the board', method: 'updateSceneItem', how: 'refuse', message: 'Scene update rejected.', told: 'Failed to update scene.', act: dragBox },
+    {
+      what: 'New Folder', method: 'createSceneItem', how: 'throw', told: 'Database is locked.',
+      act: async () => { await page.locator('vlm-scenes #newFolderButton').click(); await submit(); },
+    },
+    {
+      what: 'Rename of a folder', method: 'updateSceneItem', how: 'throw', message: 'Database is locked.', told: 'Failed to update scene.',
+      act: async () => { await menuChoice(row(folderId), 'Rename'); await submit(); },
+    },
+    { what: 'a move in the tree', method: 'reorderSceneItem', how: 'throw', told: 'Database is locked.', act: () => row(PROLOGUE).dragTo(row(TITLE)) },
+  ];
+
+  test('each refused menu action or gesture shows its alert and changes nothing', async () => {
+    for (const { what, method, how, message, told, act } of cases) {
+      const since = lastClock();
+      const drawn = await box(PROLOGUE).evaluate((element) => [element.style.left, element.style.top, element.dataset.initial]);
+      const order = await page.locator('vlm-scenes .sceneRow').evaluateAll((list) => list.map((node) => node.dataset.sceneId));
+      await refuse(method, how, message ?? told);
+      try {
+        await act();
+        await alert(told).waitFor();
+      } finally {
+        await restore();
+      }
+      await page.evaluate(() => window.__velmora.appService.closeAll());
+      await page.waitForFunction(([id, expected]) => {
+        const map = document.querySelector('vlm-app').shadowRoot.querySelector('vlm-scenes').shadowRoot;
+        const element = map.querySelector('vlm-whiteboard').shadowRoot.querySelector(`.item[data-item-id="${id}"]`);
+        return JSON.stringify([element.style.left, element.style.top, element.dataset.initial]) === JSON.stringify(expected);
+      }, [PROLOGUE, drawn]);
+      assert.deepEqual(await page.locator('vlm-scenes .sceneRow').evaluateAll((list) => list.map((node) => node.dataset.sceneId)), order, what);
+      assert.deepEqual(story.draftsSince(since), [], what);
+    }
+  });
+});

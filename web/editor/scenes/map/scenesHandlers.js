@@ -11,6 +11,25 @@ const projectIdOf = (deps) => deps.appService.getPayload()?.p ?? deps.appService
 const alertError = (deps, message) => deps.appService.showAlert({ title: 'Error', message });
 const selectedKey = (deps) => `scenesMap.selectedSceneIdByProject.${projectIdOf(deps)}`;
 
+/**
+ * Runs one store change. A thrown error or a refusal ({valid: false}) is told to the writer with the message
+ * `describe` makes of the error; answers whether the change went through.
+ */
+async function attempt(deps, change, describe) {
+  let result;
+  try {
+    result = await change();
+  } catch (error) {
+    result = { valid: false, error };
+  }
+  if (result?.valid !== false) return true;
+  await alertError(deps, describe(result.error));
+  return false;
+}
+
+const ownMessage = (fallback) => (error) => error?.message || fallback;
+const UPDATE_FAILED = () => 'Failed to update scene.';
+
 function windowSize() {
   return { width: window.innerWidth || 1200, height: window.innerHeight || 800 };
 }
@@ -109,7 +128,9 @@ export async function handleItemPositionChanged(deps, { _event }) {
   const item = deps.store.getState().items.find((entry) => entry.id === itemId);
   if (!item || (item.x === x && item.y === y)) return;
   deps.store.moveItem({ itemId, x, y });
-  await deps.projectService.updateSceneItem({ sceneId: itemId, data: { position: { x, y } } });
+  const moved = await attempt(deps, () => deps.projectService.updateSceneItem({ sceneId: itemId, data: { position: { x, y } } }), UPDATE_FAILED);
+  // The box goes back to the stored position.
+  if (!moved) reload(deps);
 }
 
 export function handleZoomChanged(deps, { _event }) {
@@ -192,7 +213,7 @@ export async function handleItemContextMenu(deps, { _event }) {
   if (action === 'open') openScene(deps, itemId);
   if (action === 'preview') showPreview(deps, itemId);
   if (action === 'edit') await editScene(deps, itemId);
-  if (action === 'initial') await deps.projectService.setInitialScene({ sceneId: itemId });
+  if (action === 'initial') await attempt(deps, () => deps.projectService.setInitialScene({ sceneId: itemId }), ownMessage('Failed to set initial scene.'));
   if (action === 'delete') await deleteScene(deps, itemId);
 }
 
@@ -223,8 +244,7 @@ async function editScene(deps, sceneId) {
     await deps.appService.showAlert({ title: 'Warning', message: 'Scene name is required.' });
     return;
   }
-  const updated = await deps.projectService.updateSceneItem({ sceneId, data: { name, description: result.values?.description ?? '' } }).catch(() => ({ valid: false }));
-  if (updated?.valid === false) await alertError(deps, 'Failed to update scene.');
+  await attempt(deps, () => deps.projectService.updateSceneItem({ sceneId, data: { name, description: result.values?.description ?? '' } }), UPDATE_FAILED);
 }
 
 async function deleteScene(deps, sceneId) {
@@ -260,17 +280,15 @@ async function askFolderName(deps, title, name) {
 async function newFolder(deps, parentId) {
   const name = await askFolderName(deps, 'New Folder', 'New Folder');
   if (!name) return;
-  const created = await deps.projectService.createSceneItem({ name, parentId, position: 'last', data: { type: 'folder' } }).catch((error) => ({ valid: false, error }));
-  if (created?.valid === false) await alertError(deps, created.error?.message ?? 'Failed to create folder.');
-  else reload(deps);
+  const created = await attempt(deps, () => deps.projectService.createSceneItem({ name, parentId, position: 'last', data: { type: 'folder' } }), ownMessage('Failed to create folder.'));
+  if (created) reload(deps);
 }
 
 async function renameFolder(deps, folderId) {
   const current = deps.projectService.getRepositoryState()?.scenes?.items?.[folderId];
   const name = await askFolderName(deps, 'Rename', current?.name ?? '');
   if (!name) return;
-  const updated = await deps.projectService.updateSceneItem({ sceneId: folderId, data: { name } }).catch(() => ({ valid: false }));
-  if (updated?.valid === false) await alertError(deps, 'Failed to update scene.');
+  await attempt(deps, () => deps.projectService.updateSceneItem({ sceneId: folderId, data: { name } }), UPDATE_FAILED);
 }
 
 export const handleNewFolderClick = (deps) => newFolder(deps, null);
@@ -309,7 +327,6 @@ export async function handleExplorerDrop(deps, { _event }) {
   const placement = target.folder === 'true'
     ? { parentId: target.sceneId, position: 'last' }
     : { parentId: target.parentId || null, position: 'before', positionTargetId: target.sceneId };
-  const moved = await deps.projectService.reorderSceneItem({ sceneId, ...placement }).catch((error) => ({ valid: false, error }));
-  if (moved?.valid === false) await alertError(deps, moved.error?.message ?? 'Failed to update scene.');
-  else reload(deps);
+  const moved = await attempt(deps, () => deps.projectService.reorderSceneItem({ sceneId, ...placement }), ownMessage('Failed to update scene.'));
+  if (moved) reload(deps);
 }
