@@ -53,14 +53,19 @@ export function createNavigator({ appService, projectService, view }) {
   }
 
   async function openProject(projectId, isCurrent) {
+    // The repository keeps these callbacks and reads its history lazily: a report arriving after this
+    // opening ended must not bring the loading screen back over the page.
+    let opening = true;
+    const reporting = () => opening && isCurrent();
     try {
       view.setLoading({ ...idleLoading(), phase: LOADING_PHASE });
       view.render();
       // The entry (name, icon) and the repository are independent: both are fetched at once.
       await Promise.all([
         appService.refreshCurrentProjectEntry(),
-        projectService.ensureRepository({ projectId, ...progressCallbacks(isCurrent) }),
+        projectService.ensureRepository({ projectId, ...progressCallbacks(reporting) }),
       ]);
+      opening = false;
       if (!isCurrent()) {
         // A later request wants another project: this one is not kept open behind it.
         if (appService.getCurrentProjectId() !== projectId) await projectService.releaseProjectRuntime(projectId);
@@ -69,6 +74,7 @@ export function createNavigator({ appService, projectService, view }) {
       view.setLoading(null);
       view.render();
     } catch (error) {
+      opening = false;
       if (!isCurrent()) return;
       view.setLoading(null);
       view.setRoute({ route: view.getState().currentRoute, pageTag: null });
