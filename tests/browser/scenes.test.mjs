@@ -11,6 +11,7 @@ const PROLOGUE = 'TCqgd9g8BGUq';
 let story;
 let page;
 let project;
+const pageErrors = [];
 const lastClock = () => story.lastClock();
 const waitForDrafts = (since, check) => story.waitForDrafts(since, check);
 
@@ -29,6 +30,7 @@ async function openMap() {
 before(async () => {
   story = await openStoryProject({ prefix: 'vlm-scenes-', viewport: { width: 1200, height: 800 } });
   ({ page, project } = story);
+  page.on('pageerror', (error) => pageErrors.push(error.message));
   await openMap();
 });
 after(() => story?.close());
@@ -349,6 +351,15 @@ describe('a change the store refuses is told to the writer', () => {
       act: async () => { await menuChoice(row(folderId), 'Rename'); await submit(); },
     },
     { what: 'a move in the tree', method: 'reorderSceneItem', how: 'throw', told: 'Database is locked.', act: () => row(PROLOGUE).dragTo(row(TITLE)) },
+    {
+      what: 'Add Scene', method: 'createSceneWithInitialContent', how: 'refuse', told: 'Scene create rejected.',
+      act: async () => {
+        const area = await page.locator('vlm-scenes .boardArea').boundingBox();
+        await page.mouse.click(area.x + 30, area.y + area.height - 30, { button: 'right' });
+        await page.locator('lmcr-global-ui [data-field="name"] input').fill('Never');
+        await submit();
+      },
+    },
   ];
 
   test('each refused menu action or gesture shows its alert and changes nothing', async () => {
@@ -372,5 +383,72 @@ describe('a change the store refuses is told to the writer', () => {
       assert.deepEqual(await page.locator('vlm-scenes .sceneRow').evaluateAll((list) => list.map((node) => node.dataset.sceneId)), order, what);
       assert.deepEqual(story.draftsSince(since), [], what);
     }
+  });
+});
+
+describe('opening the map', () => {
+  const viewKeysOf = () => ['zoomLevel', 'panX', 'panY'].map((name) => `scenesMap.viewportByProject.${project.id}.${name}`);
+  const forgetView = () => page.evaluate((keys) => keys.forEach((key) => window.__velmora.appService.setUserConfig(key, null)), viewKeysOf());
+
+  test('with no stored view in a small window, the first view shows every scene whole and stores nothing', async () => {
+    await page.setViewportSize({ width: 800, height: 600 });
+    try {
+      await forgetView();
+      await page.evaluate(() => window.__velmora.projectService.createSceneItem({ name: 'Far', position: 'last', data: { position: { x: 900, y: 500 } } }));
+      await openMap();
+      const drawn = await board().evaluate((element) => {
+        const root = element.shadowRoot;
+        const frame = root.querySelector('.board').getBoundingClientRect();
+        const outside = [...root.querySelectorAll('.item')].map((item) => [item.dataset.itemId, item.getBoundingClientRect()])
+          .filter(([, r]) => r.left < frame.left || r.top < frame.top || r.right > frame.right || r.bottom > frame.bottom).map(([id]) => id);
+        return { count: root.querySelectorAll('.item').length, outside, zoom: root.querySelector('.zoomLabel').textContent };
+      });
+      // "Far" lies more than a board's width from "Title": only a smaller zoom shows both.
+      assert.ok(drawn.count >= 3, JSON.stringify(drawn));
+      assert.deepEqual(drawn.outside, [], JSON.stringify(drawn));
+      assert.ok(parseInt(drawn.zoom, 10) < 100, JSON.stringify(drawn));
+      assert.deepEqual(await Promise.all(viewKeysOf().map(setting)), [null, null, null]);
+    } finally {
+      await page.setViewportSize({ width: 1200, height: 800 });
+    }
+  });
+
+  test('a failure while loading the map or adding a scene is told in an "Error" alert, none left unhandled', async () => {
+    const errorAlert = (message) => page.locator('lmcr-global-ui').filter({ has: page.getByText('Error', { exact: true }) }).locator('.message', { hasText: message });
+    const breakCall = (target, name, message) => page.evaluate(([where, method, text]) => {
+      const service = window.__velmora[where];
+      window.__broken = { service, method, original: service[method] };
+      service[method] = () => Promise.reject(new Error(text));
+    }, [target, name, message]);
+    const mend = () => page.evaluate(() => {
+      const { service, method, original } = window.__broken;
+      service[method] = original;
+    });
+    const since = lastClock();
+    pageErrors.length = 0;
+
+    await breakCall('appService', 'showFormDialog', 'The dialog could not open.');
+    try {
+      const area = await page.locator('vlm-scenes .boardArea').boundingBox();
+      await page.mouse.click(area.x + 30, area.y + area.height - 30, { button: 'right' });
+      await errorAlert('The dialog could not open.').waitFor();
+    } finally {
+      await mend();
+    }
+    await page.evaluate(() => window.__velmora.appService.closeAll());
+
+    await page.evaluate((p) => window.__velmora.appService.navigate('/project', { p }), project.id);
+    await page.locator('vlm-project').waitFor({ state: 'attached' });
+    await breakCall('projectService', 'loadSceneOverviews', 'The overviews are unreadable.');
+    try {
+      await page.evaluate((p) => window.__velmora.appService.navigate('/project/scenes', { p }), project.id);
+      await errorAlert('The overviews are unreadable.').waitFor();
+    } finally {
+      await mend();
+    }
+    await page.evaluate(() => window.__velmora.appService.closeAll());
+    assert.equal(await box(TITLE).count(), 1);
+    assert.deepEqual(pageErrors, []);
+    assert.deepEqual(story.draftsSince(since), []);
   });
 });

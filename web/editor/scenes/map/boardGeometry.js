@@ -45,15 +45,45 @@ export function minimapFit(items, visible) {
   return { scale, minX, minY };
 }
 
+/** The screen rectangle of an item's box with a 20-unit margin around it. */
+function marginBox(item, view) {
+  return {
+    left: view.panX + (item.x - GRID) * view.zoomLevel,
+    top: view.panY + (item.y - GRID) * view.zoomLevel,
+    right: view.panX + (item.x + ITEM_WIDTH + GRID) * view.zoomLevel,
+    bottom: view.panY + (item.y + ITEM_HEIGHT + GRID) * view.zoomLevel,
+  };
+}
+
 /** Whether a box (with a 20-unit margin) would touch a window of the given size under the view. */
 export function anyItemVisible(items, view, { width, height }) {
   return items.some((item) => {
-    const left = view.panX + (item.x - GRID) * view.zoomLevel;
-    const top = view.panY + (item.y - GRID) * view.zoomLevel;
-    const right = view.panX + (item.x + ITEM_WIDTH + GRID) * view.zoomLevel;
-    const bottom = view.panY + (item.y + ITEM_HEIGHT + GRID) * view.zoomLevel;
+    const { left, top, right, bottom } = marginBox(item, view);
     return right >= 0 && bottom >= 0 && left <= width && top <= height;
   });
+}
+
+const allItemsInside = (items, view, { width, height }) => items.every((item) => {
+  const { left, top, right, bottom } = marginBox(item, view);
+  return left >= 0 && top >= 0 && right <= width && bottom <= height;
+});
+
+/**
+ * A board's first view: the default one when it shows every box whole in a board of the given size, else
+ * every box centred at the largest zoom that fits them, never closer than the default and not below 0.2.
+ */
+export function startView(items, size) {
+  if (items.length === 0 || allItemsInside(items, DEFAULT_VIEW, size)) return { ...DEFAULT_VIEW };
+  const minX = Math.min(...items.map((item) => item.x)) - GRID;
+  const minY = Math.min(...items.map((item) => item.y)) - GRID;
+  const width = Math.max(...items.map((item) => item.x + ITEM_WIDTH)) + GRID - minX;
+  const height = Math.max(...items.map((item) => item.y + ITEM_HEIGHT)) + GRID - minY;
+  const zoomLevel = clampZoom(Math.min(DEFAULT_VIEW.zoomLevel, size.width / width, size.height / height));
+  return {
+    zoomLevel,
+    panX: (size.width - width * zoomLevel) / 2 - minX * zoomLevel,
+    panY: (size.height - height * zoomLevel) / 2 - minY * zoomLevel,
+  };
 }
 
 /**

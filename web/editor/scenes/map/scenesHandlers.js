@@ -28,7 +28,14 @@ async function attempt(deps, change, describe) {
 }
 
 const ownMessage = (fallback) => (error) => error?.message || fallback;
+
+/** What a failed task tells the writer: the error's own message, else `fallback`. */
+const failed = (deps, fallback) => (error) => {
+  console.error('[scenes]', error);
+  return alertError(deps, ownMessage(fallback)(error));
+};
 const UPDATE_FAILED = () => 'Failed to update scene.';
+const CREATE_FAILED = 'Failed to create scene.';
 
 function windowSize() {
   return { width: window.innerWidth || 1200, height: window.innerHeight || 800 };
@@ -59,23 +66,38 @@ export function handleBeforeMount(deps) {
   return () => runtimes.get(deps.store)?.unsubscribe?.();
 }
 
+/** Loads the map; a failure is told to the writer rather than left as a blank board. */
 export async function handleAfterMount(deps) {
+  try {
+    await loadMap(deps);
+  } catch (error) {
+    await failed(deps, 'Failed to load scenes.')(error);
+  }
+}
+
+async function loadMap(deps) {
   const runtime = runtimes.get(deps.store);
   await deps.projectService.ensureRepository();
   const items = buildItems(deps.projectService.getDomainState());
-  const keys = viewKeys(projectIdOf(deps));
-  const stored = Object.fromEntries(Object.entries(keys).map(([name, key]) => [name, deps.appService.getUserConfig(key)]));
-  const { view, store } = restoredView(stored, items, windowSize());
-  if (store) Object.entries(keys).forEach(([name, key]) => deps.appService.setUserConfig(key, view[name]));
   const remembered = deps.appService.getUserConfig(selectedKey(deps));
   deps.store.setItems({ items, overviews: {}, tree: sceneTree(deps) });
   deps.store.setHintHidden({ value: deps.appService.getUserConfig(HIDE_HINT) === true });
   if (items.some((item) => item.id === remembered)) deps.store.setSelectedScene({ sceneId: remembered });
   deps.render();
-  deps.refs.whiteboard?.handleInitialZoomAndPanSetup?.(view);
+  deps.refs.whiteboard?.handleInitialZoomAndPanSetup?.(startingView(deps, items));
   if (remembered) deps.refs.whiteboard?.selectItem?.({ itemId: remembered });
   runtime.unsubscribe = deps.projectService.subscribeProjectState(() => reload(deps), { emitCurrent: false });
   await loadOverviews(deps);
+}
+
+/** The stored view of this project's board, or a first view fitted to the drawn board. */
+function startingView(deps, items) {
+  const keys = viewKeys(projectIdOf(deps));
+  const stored = Object.fromEntries(Object.entries(keys).map(([name, key]) => [name, deps.appService.getUserConfig(key)]));
+  const boardSize = deps.refs.whiteboard?.viewportSize?.() ?? windowSize();
+  const { view, store } = restoredView(stored, items, windowSize(), boardSize);
+  if (store) Object.entries(keys).forEach(([name, key]) => deps.appService.setUserConfig(key, view[name]));
+  return view;
 }
 
 function select(deps, sceneId) {
@@ -149,13 +171,13 @@ export function handleAddSceneClick(deps) {
 }
 
 export function handleCanvasClick(deps, { _event }) {
-  if (!deps.store.getState().isPlacing) return;
-  openSceneForm(deps, _event.detail);
+  if (!deps.store.getState().isPlacing) return undefined;
+  return addScene(deps, _event.detail);
 }
 
-export function handleCanvasContextMenu(deps, { _event }) {
-  openSceneForm(deps, _event.detail);
-}
+export const handleCanvasContextMenu = (deps, { _event }) => addScene(deps, _event.detail);
+
+const addScene = (deps, spot) => openSceneForm(deps, spot).catch(failed(deps, CREATE_FAILED));
 
 function folderOptions(domain) {
   return Object.values(domain?.scenes ?? {}).filter((scene) => scene.type === 'folder').map((folder) => ({ value: folder.id, label: folder.name }));
@@ -178,20 +200,15 @@ async function openSceneForm(deps, { whiteboardX, whiteboardY }) {
   });
 }
 
-export async function createScene(deps, { name, parentId, position }) {
-  const state = deps.projectService.getRepositoryState();
-  try {
-    const result = await deps.projectService.createSceneWithInitialContent({
-      sceneId: `scene-${deps.projectService.createId()}`, name, parentId, position: 'last', data: { position },
-      sectionName: 'Section 1', lineData: { actions: firstLineActions(state) },
-    });
-    if (result?.valid === false) throw new Error(result.error?.message ?? 'Failed to create scene.');
-    deps.appService.setUserConfig(HIDE_HINT, true);
-    deps.store.setHintHidden({ value: true });
-    reload(deps);
-  } catch (error) {
-    await alertError(deps, error?.message || 'Failed to create scene.');
-  }
+async function createScene(deps, { name, parentId, position }) {
+  const created = await attempt(deps, () => deps.projectService.createSceneWithInitialContent({
+    sceneId: `scene-${deps.projectService.createId()}`, name, parentId, position: 'last', data: { position },
+    sectionName: 'Section 1', lineData: { actions: firstLineActions(deps.projectService.getRepositoryState()) },
+  }), ownMessage(CREATE_FAILED));
+  if (!created) return;
+  deps.appService.setUserConfig(HIDE_HINT, true);
+  deps.store.setHintHidden({ value: true });
+  reload(deps);
 }
 
 export function handleHintClose(deps) {
