@@ -345,6 +345,31 @@ describe('actions dialog', () => {
     assert.deepEqual(shared.errors, []);
   });
 
+  test('each editor opened from either picker is titled as the picker names it', async () => {
+    const p = await page();
+    const mismatches = await p.evaluate(async () => {
+      const found = [];
+      for (const actionsType of ['line', 'system']) {
+        const dialog = await window.mount('vlm-system-actions', { actionsType });
+        const root = dialog.shadowRoot;
+        dialog.open({ mode: 'picker', actions: {} });
+        await window.frames2();
+        const picks = [...root.querySelector('vlm-command-line-actions').shadowRoot.querySelectorAll('.pick')].map((node) => [node.dataset.id, node.textContent]);
+        for (const [id, label] of picks) {
+          dialog.open({ mode: 'picker', actions: {} });
+          await window.frames2();
+          root.querySelector('vlm-command-line-actions').shadowRoot.querySelector(`.pick[data-id="${id}"]`).click();
+          await window.frames2();
+          const titles = [root.querySelector('.dialogTitle').textContent, root.querySelector('#editorHost > *').shadowRoot.querySelector('.title').textContent];
+          if (titles.some((title) => title !== label)) found.push({ actionsType, label, titles });
+        }
+        dialog.remove();
+      }
+      return found;
+    });
+    assert.deepEqual(mismatches, []);
+  });
+
   test('a confirm dialog gets its confirm actions from a nested system picker; cancel actions only when given', async () => {
     const p = await page();
     const result = await p.evaluate(async () => {

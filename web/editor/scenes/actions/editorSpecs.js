@@ -1,6 +1,6 @@
 // Every action editor: its component name, title, form, list of items (for the kinds that hold several),
 // how the current payload fills the form and how the form becomes the payload.
-import { runtimeSettingOf } from './actionMenus.js';
+import { ACTION_LABELS, runtimeSettingOf } from './actionMenus.js';
 import {
   addChoiceItem, choiceItemWithTarget, choicePayload, deleteChoiceItem, initialChoiceItems,
 } from './choices.js';
@@ -92,7 +92,7 @@ const EXPLAIN = {
 };
 
 const explained = Object.fromEntries(Object.entries(EXPLAIN).map(([kind, description]) => [kind, {
-  title: kind, description, fields: () => [], build: () => ({ payload: {} }),
+  title: ACTION_LABELS[kind], description, fields: () => [], build: () => ({ payload: {} }),
 }]));
 
 function runtimeSpec(action) {
