@@ -145,6 +145,22 @@ describe('scenes on the board', () => {
     assert.deepEqual(updates[0].payload.data?.position ?? updates[0].payload.position, { x: 550, y: 260 });
   });
 
+  test('a drag cut short by leaving the window stores where the box was left', async () => {
+    const since = lastClock();
+    const stored = await page.evaluate((id) => window.__velmora.projectService.getDomainState().scenes[id].position, PROLOGUE);
+    const start = await box(PROLOGUE).boundingBox();
+    await page.mouse.move(start.x + 20, start.y + 20);
+    await page.mouse.down();
+    await page.mouse.move(start.x + 60, start.y + 40, { steps: 5 });
+    await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+    await page.mouse.move(start.x + 200, start.y + 200, { steps: 3 });
+    await page.mouse.up();
+    const rows = await waitForDrafts(since, (list) => list.some((row) => row.type === 'scene.update'));
+    const updates = rows.filter((row) => row.type === 'scene.update').map((row) => row.payload.data?.position);
+    assert.deepEqual(updates, [{ x: stored.x + 40, y: stored.y + 20 }]);
+    assert.deepEqual(await box(PROLOGUE).evaluate((element) => [element.style.left, element.style.top]), [`${stored.x + 40}px`, `${stored.y + 20}px`]);
+  });
+
   test('creating a scene stores the scene, its section and its line in one batch', async () => {
     const since = lastClock();
     await page.locator('vlm-scenes #addSceneButton').click();

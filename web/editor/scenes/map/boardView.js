@@ -178,9 +178,14 @@ export function createBoardView(container, emit) {
   };
   const itemIdOf = (event) => event.target.closest?.('.item')?.dataset.itemId ?? null;
 
-  // Two fingers pinch: whatever the first finger started gives way to the zoom (a dragged box stays put).
-  function startPinch() {
+  // A drag cut short (by a second finger or by leaving the window) leaves the box where it was drawn last.
+  function settleDrag() {
     if (gesture?.kind === 'drag' && gesture.last) emit('item-position-changed', { itemId: gesture.itemId, ...gesture.last });
+  }
+
+  // Two fingers pinch: whatever the first finger started gives way to the zoom.
+  function startPinch() {
+    settleDrag();
     const ids = [...touches.keys()].slice(0, 2);
     gesture = { kind: 'pinch', ids, start: ids.map((id) => touches.get(id)), view, moved: false };
   }
@@ -313,6 +318,7 @@ export function createBoardView(container, emit) {
     if (event.code === 'Space') spaceHeld = false;
   };
   const onLeave = () => {
+    settleDrag();
     gesture = null;
     touches.clear();
     spaceHeld = false;
