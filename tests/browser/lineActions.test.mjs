@@ -216,6 +216,25 @@ describe('editors', () => {
         ] } }],
       },
       {
+        name: 'a condition compares with a value of its variable\'s type; a number that is none is refused', tag: 'vlm-command-line-conditional',
+        props: { variables: VARIABLES, conditional: { branches: [] } },
+        steps: [
+          { click: '#addItem' }, saveItem({ isDefault: false, variableId: 'hp', operator: 'eq', value: '' }),
+          saveItem({ isDefault: false, variableId: 'hp', operator: 'eq', value: 'many' }),
+          saveItem({ isDefault: false, variableId: 'hp', operator: 'neq', value: '7' }),
+          { click: '#addItem' }, saveItem({ isDefault: false, variableId: 'flag', operator: 'eq', value: true }),
+          { click: '#addItem' }, saveItem({ isDefault: false, variableId: 'mood', operator: 'eq', value: 'angry' }),
+          submit({}),
+        ],
+        alerts: [['Warning', 'Please complete the condition'], ['Warning', 'Please complete the condition']],
+        labels: ['HP Does Not Equal 7 · No actions', 'Flag Equals true · No actions', 'Mood Equals angry · No actions'],
+        submitted: [{ conditional: { branches: [
+          { when: { neq: [{ var: 'variables.hp' }, 7] }, actions: {} },
+          { when: { eq: [{ var: 'variables.flag' }, true] }, actions: {} },
+          { when: { eq: [{ var: 'variables.mood' }, 'angry'] }, actions: {} },
+        ] } }],
+      },
+      {
         name: 'choices: the last item is never deleted; a section target needs a scene', tag: 'vlm-command-line-choices',
         props: { layouts: { c1: { name: 'Choice', layoutType: 'choice' } } },
         steps: [
@@ -343,6 +362,32 @@ describe('actions dialog', () => {
     assert.deepEqual(result.deletes, [{ actionType: 'bgm' }]);
     assert.deepEqual(result.left, ['BackgroundClear']);
     assert.deepEqual(shared.errors, []);
+  });
+
+  test('a condition\'s value field follows the chosen variable: a number, a switch, the enumeration\'s values', async () => {
+    const p = await page();
+    const shown = await p.evaluate(async (variables) => {
+      const editor = await window.mount('vlm-command-line-conditional', { variables, conditional: { branches: [] } });
+      editor.shadowRoot.querySelector('#addItem').click();
+      await window.frames2();
+      const out = {};
+      for (const variableId of ['hp', 'flag', 'mood']) {
+        const form = editor.shadowRoot.querySelector('#itemForm');
+        form.dispatchEvent(new CustomEvent('form-change', {
+          detail: { name: 'variableId', values: { isDefault: false, variableId, operator: 'eq', value: 'left over' } }, bubbles: true, composed: true,
+        }));
+        await window.frames2();
+        const field = editor.shadowRoot.querySelector('#itemForm').shadowRoot.querySelector('[data-field="value"]');
+        out[variableId] = { tag: field.localName, options: (field.options ?? []).map((option) => option.label), value: editor.deps.store.getState().draftValues.value };
+      }
+      editor.remove();
+      return out;
+    }, VARIABLES);
+    assert.deepEqual(shown, {
+      hp: { tag: 'lmcr-input-number', options: [], value: '' },
+      flag: { tag: 'lmcr-checkbox', options: [], value: false },
+      mood: { tag: 'lmcr-select', options: ['calm', 'angry'], value: 'calm' },
+    });
   });
 
   test('each editor opened from either picker is titled as the picker names it', async () => {

@@ -30,6 +30,20 @@ export function branchSummary(branch, variables = {}) {
   return { condition: [name, OPERATORS[parsed.operator], String(parsed.value)].join(' '), actions };
 }
 
+/** A compared value as the variable's type takes it: a number (NaN when not one), true or false, or text. */
+export function conditionValue(variable, value) {
+  if (variable?.variableType === 'number') return value === '' || value === null || value === undefined ? NaN : Number(value);
+  if (variable?.variableType === 'boolean') return value === true || value === 'true';
+  return value ?? '';
+}
+
+/** The value a comparison with a newly chosen variable starts from. */
+export function startingValue(variable) {
+  if (variable?.variableType === 'boolean') return false;
+  if (variable?.isEnum) return variable.enumValues?.[0] ?? '';
+  return '';
+}
+
 /** Whether an edited branch may be saved. */
 export function canSaveBranch(branch, variables = {}) {
   if (isDefault(branch)) return true;
@@ -37,6 +51,7 @@ export function canSaveBranch(branch, variables = {}) {
   if (!parsed) return branch.when !== null;
   const variable = variables[parsed.variableId];
   if (!variable) return false;
+  if (variable.variableType === 'number') return Number.isFinite(parsed.value);
   return !variable.isEnum || (variable.enumValues ?? []).includes(parsed.value);
 }
 

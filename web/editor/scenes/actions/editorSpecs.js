@@ -5,7 +5,8 @@ import {
   addChoiceItem, choiceItemWithTarget, choicePayload, deleteChoiceItem, initialChoiceItems,
 } from './choices.js';
 import {
-  BRANCH_ACTIONS, branchSummary, canSaveBranch, comparison, comparisonOf, ONE_DEFAULT_BRANCH, OPERATORS, placeBranch,
+  BRANCH_ACTIONS, branchSummary, canSaveBranch, comparison, comparisonOf, conditionValue, ONE_DEFAULT_BRANCH, OPERATORS, placeBranch,
+  startingValue,
 } from './conditionalBranches.js';
 import {
   MESSAGES, backgroundPayload, bgmPayload, charactersPayload, controlPayload, dialoguePayload, initialSlot, pushOverlayPayload,
@@ -280,22 +281,24 @@ export const EDITOR_SPECS = {
     title: 'Conditional', fields: () => [],
     list: {
       read: (payload = {}) => payload.branches ?? [],
-      fields: (props) => [
+      // The value is asked for as the chosen variable's type takes it.
+      fields: (props, values = {}) => [
         check('isDefault', 'Default Branch'),
         { ...select('variableId', 'Variable', options(props.variables)), $when: '!isDefault' },
         { ...select('operator', 'Operator', Object.entries(OPERATORS).map(([value, label]) => ({ value, label }))), $when: '!isDefault' },
-        { ...textField('value', 'Value'), $when: '!isDefault' },
+        { ...valueField(itemsOf(props.variables)[values.variableId]), $when: '!isDefault' },
       ],
       values: (branch) => {
         const parsed = comparisonOf(branch.when);
-        return { isDefault: branch.when === undefined, variableId: parsed?.variableId ?? '', operator: parsed?.operator ?? 'eq', value: parsed ? String(parsed.value) : '' };
+        return { isDefault: branch.when === undefined, variableId: parsed?.variableId ?? '', operator: parsed?.operator ?? 'eq', value: parsed ? parsed.value : '' };
       },
+      // Another variable starts from its type's first value.
+      change: (name, values, props) => (name === 'variableId' ? { value: startingValue(itemsOf(props.variables)[values.variableId]) } : null),
       actionKinds: BRANCH_ACTIONS,
       fresh: () => ({ when: comparison('', 'eq', ''), actions: {} }),
       save: (values, branch, props, { items = [], editing = -1 } = {}) => {
         if (values.isDefault && items.some((other, i) => i !== editing && other.when === undefined)) return { error: ONE_DEFAULT_BRANCH };
-        const variable = itemsOf(props.variables)[values.variableId];
-        const typed = variable?.variableType === 'number' ? Number(values.value) : variable?.variableType === 'boolean' ? values.value === 'true' : values.value;
+        const typed = conditionValue(itemsOf(props.variables)[values.variableId], values.value);
         const next = values.isDefault ? { actions: branch.actions ?? {} } : { when: comparison(values.variableId, values.operator, typed), actions: branch.actions ?? {} };
         return canSaveBranch(next, itemsOf(props.variables)) ? { item: next } : { error: 'Please complete the condition' };
       },
