@@ -4,6 +4,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { openStoryProject } from './storyProject.mjs';
+import { minimapFit } from '../../web/editor/scenes/map/boardGeometry.js';
 
 const TITLE = 'iRTgNydNpCf2';
 const PROLOGUE = 'TCqgd9g8BGUq';
@@ -123,6 +124,36 @@ describe('zoom and pan', () => {
     assert.equal(await setting(zoomKey()), 0.2);
     for (let i = 0; i < 4; i += 1) await zoomIn.click();
     assert.equal(await setting(zoomKey()), 1);
+  });
+  test('the minimap\'s viewport rectangle, dragged, moves the board with the pointer at the minimap\'s scale, without a jump', async () => {
+    const drawn = () => board().evaluate((element) => {
+      const root = element.shadowRoot;
+      const [, panX, panY, zoomLevel] = root.querySelector('.layer').style.transform.match(/translate\(([-\d.]+)px, ([-\d.]+)px\) scale\(([-\d.]+)\)/).map(Number);
+      const items = [...root.querySelectorAll('.item')].map((node) => ({ x: parseFloat(node.style.left), y: parseFloat(node.style.top) }));
+      const frame = root.querySelector('.board');
+      return { view: { panX, panY, zoomLevel }, items, width: frame.clientWidth, height: frame.clientHeight };
+    });
+    const { view, items, width, height } = await drawn();
+    const visible = { x: -view.panX / view.zoomLevel, y: -view.panY / view.zoomLevel, width: width / view.zoomLevel, height: height / view.zoomLevel };
+    const fit = minimapFit(items, visible);
+    const minimap = await board().locator('.minimap').boundingBox();
+    // A point inside the drawn rectangle, off its centre.
+    const grab = { x: minimap.x + (visible.x + visible.width / 3 - fit.minX) * fit.scale, y: minimap.y + (visible.y + visible.height / 3 - fit.minY) * fit.scale };
+    await page.mouse.move(grab.x, grab.y);
+    await page.mouse.down();
+    try {
+      assert.deepEqual((await drawn()).view, view, 'the press alone moves nothing');
+      for (const [dx, dy] of [[10, 4], [30, 12], [-20, -6]]) {
+        await page.mouse.move(grab.x + dx, grab.y + dy, { steps: 3 });
+        const now = (await drawn()).view;
+        const expected = { panX: view.panX - (dx / fit.scale) * view.zoomLevel, panY: view.panY - (dy / fit.scale) * view.zoomLevel };
+        assert.ok(Math.abs(now.panX - expected.panX) < 0.5 && Math.abs(now.panY - expected.panY) < 0.5, JSON.stringify({ dx, dy, now, expected }));
+      }
+    } finally {
+      await page.mouse.up();
+    }
+    const { view: left } = await drawn();
+    assert.ok(Math.abs(await setting(`scenesMap.viewportByProject.${project.id}.panX`) - left.panX) < 0.01);
   });
 });
 

@@ -126,10 +126,18 @@ export function createBoardView(container, emit) {
     arrows.replaceChildren(arrows.firstChild, ...paths);
   }
 
-  function drawMinimap() {
+  const visibleArea = () => {
     const { width, height } = size();
-    const visible = { ...toBoard(view, 0, 0), width: width / view.zoomLevel, height: height / view.zoomLevel };
-    const fit = minimapFit(items, visible);
+    return { ...toBoard(view, 0, 0), width: width / view.zoomLevel, height: height / view.zoomLevel };
+  };
+
+  // While the viewport rectangle is dragged the minimap keeps its scale, so the rectangle stays under the pointer.
+  let minimapDrag = null;
+  let minimapFitNow = null;
+
+  function drawMinimap() {
+    const visible = visibleArea();
+    const fit = minimapDrag?.fit ?? minimapFit(items, visible);
     const context = minimap.getContext('2d');
     if (!context) return;
     context.clearRect(0, 0, MINIMAP.width, MINIMAP.height);
@@ -139,7 +147,6 @@ export function createBoardView(container, emit) {
     context.strokeRect((visible.x - fit.minX) * fit.scale, (visible.y - fit.minY) * fit.scale, visible.width * fit.scale, visible.height * fit.scale);
     minimapFitNow = fit;
   }
-  let minimapFitNow = null;
 
   function scheduleMinimap() {
     if (frame !== null) return;
@@ -300,15 +307,36 @@ export function createBoardView(container, emit) {
     setView(zoomAt(view, width / 2, height / 2, stepZoom(view.zoomLevel, direction)));
   }
 
-  function onMinimapPointer(event) {
-    if (event.type === 'pointerdown') minimap.setPointerCapture?.(event.pointerId);
-    if (event.type === 'pointermove' && !(event.buttons & 1)) return;
-    if (!minimapFitNow) return;
+  /** The board point under the pointer on the minimap, at the minimap's scale `fit`. */
+  function minimapPoint(event, fit) {
     const rect = minimap.getBoundingClientRect();
-    const bx = (event.clientX - rect.left) / minimapFitNow.scale + minimapFitNow.minX;
-    const by = (event.clientY - rect.top) / minimapFitNow.scale + minimapFitNow.minY;
-    const { width, height } = size();
-    setView({ ...view, panX: width / 2 - bx * view.zoomLevel, panY: height / 2 - by * view.zoomLevel });
+    return { x: (event.clientX - rect.left) / fit.scale + fit.minX, y: (event.clientY - rect.top) / fit.scale + fit.minY };
+  }
+
+  // The viewport rectangle follows the pointer from where it was grabbed; a press outside it centres it there.
+  function moveVisibleArea(point) {
+    const { grab } = minimapDrag;
+    setView({ ...view, panX: -(point.x - grab.x) * view.zoomLevel, panY: -(point.y - grab.y) * view.zoomLevel });
+  }
+
+  function onMinimapDown(event) {
+    if (event.button !== 0 || !minimapFitNow) return;
+    minimap.setPointerCapture?.(event.pointerId);
+    const point = minimapPoint(event, minimapFitNow);
+    const visible = visibleArea();
+    const inside = point.x >= visible.x && point.x <= visible.x + visible.width && point.y >= visible.y && point.y <= visible.y + visible.height;
+    const grab = inside ? { x: point.x - visible.x, y: point.y - visible.y } : { x: visible.width / 2, y: visible.height / 2 };
+    minimapDrag = { fit: minimapFitNow, grab };
+    if (!inside) moveVisibleArea(point);
+  }
+
+  function onMinimapMove(event) {
+    if (minimapDrag && event.buttons & 1) moveVisibleArea(minimapPoint(event, minimapDrag.fit));
+  }
+
+  function onMinimapUp() {
+    minimapDrag = null;
+    scheduleMinimap();
   }
 
   const onKeyDown = (event) => {
@@ -320,6 +348,7 @@ export function createBoardView(container, emit) {
   const onLeave = () => {
     settleDrag();
     gesture = null;
+    minimapDrag = null;
     touches.clear();
     spaceHeld = false;
   };
@@ -337,7 +366,10 @@ export function createBoardView(container, emit) {
     pinned = !pinned;
     panPin.dataset.active = String(pinned);
   });
-  for (const type of ['pointerdown', 'pointermove']) minimap.addEventListener(type, onMinimapPointer);
+  minimap.addEventListener('pointerdown', onMinimapDown);
+  minimap.addEventListener('pointermove', onMinimapMove);
+  minimap.addEventListener('pointerup', onMinimapUp);
+  minimap.addEventListener('pointercancel', onMinimapUp);
   window.addEventListener('keydown', onKeyDown);
   window.addEventListener('keyup', onKeyUp);
   window.addEventListener('blur', onLeave);
