@@ -16,6 +16,7 @@ defineComponentLibrary();
 const globalUI = createGlobalUIManager(document.body.appendChild(document.createElement('lmcr-global-ui')));
 window.alerts = [];
 window.opened = [];
+window.ui = globalUI;
 const appService = {
   showAlert: (options) => { window.alerts.push(options); return globalUI.showAlert(options); },
   openUrl: (url) => { window.opened.push(url); },
@@ -388,6 +389,30 @@ describe('actions dialog', () => {
       flag: { tag: 'lmcr-checkbox', options: [], value: false },
       mood: { tag: 'lmcr-select', options: ['calm', 'angry'], value: 'calm' },
     });
+  });
+
+  test('Escape closes what lies on top first: a warning or a select\'s list, then the dialog', async () => {
+    const p = await page();
+    await p.evaluate(async () => {
+      const dialog = await window.mount('vlm-system-actions', { ui: { sounds: { s1: { type: 'sound', name: 'Theme' } } } });
+      dialog.open({ mode: 'bgm', actions: {} });
+      await window.frames2();
+    });
+    const closes = () => p.evaluate(() => window.events.filter((event) => event.type === 'close').length);
+    const steps = [
+      ['a warning', () => p.evaluate(() => { window.alertShown = window.ui.showAlert({ title: 'Warning', message: 'Please select a scene' }); }), () => p.locator('lmcr-global-ui .message').waitFor({ state: 'detached' })],
+      ['a select\'s list', () => p.locator('vlm-command-line-bgm [data-field="resourceId"] #trigger').click(), () => p.locator('vlm-command-line-bgm [data-field="resourceId"] .option').first().waitFor({ state: 'hidden' })],
+    ];
+    for (const [what, show, gone] of steps) {
+      await show();
+      await p.keyboard.press('Escape');
+      await gone();
+      assert.equal(await closes(), 0, what);
+      assert.equal(await p.locator('vlm-system-actions vlm-command-line-bgm').count(), 1, what);
+    }
+    await p.keyboard.press('Escape');
+    assert.equal(await closes(), 1);
+    await p.evaluate(() => document.querySelector('vlm-system-actions').remove());
   });
 
   test('each editor opened from either picker is titled as the picker names it', async () => {

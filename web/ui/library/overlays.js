@@ -11,9 +11,12 @@ const isOpen = (host) => host.hasAttribute('open') && host.getAttribute('open') 
 const openOverlays = [];
 let listening = false;
 
+// The Escape that closes an overlay is used up (default prevented): panels further out leave it alone.
 function onEscape(event) {
   const top = openOverlays.at(-1);
-  if (event.key === 'Escape' && top) emit(top, 'close', {});
+  if (event.key !== 'Escape' || !top) return;
+  event.preventDefault();
+  emit(top, 'close', {});
 }
 
 function track(overlay) {

@@ -42,7 +42,8 @@ export const systemActionsDialogSurface = composite({
     },
     handleClose: (deps) => send(deps, 'close', {}),
     handleKey: (deps, { _event }) => {
-      if (_event.key === 'Escape' && flag(deps.props.open) && deps.props.variant !== 'inline') send(deps, 'close', {});
+      // An Escape that closed an alert or a select's list over the panel is not the panel's.
+      if (_event.key === 'Escape' && !_event.defaultPrevented && flag(deps.props.open) && deps.props.variant !== 'inline') send(deps, 'close', {});
     },
   },
 });
