@@ -150,6 +150,14 @@ describe('editors', () => {
     const p = await page();
     const cases = [
       { name: 'rollback 0 is written as -1', tag: 'vlm-command-line-rollback-by-offset', steps: [submit({ offset: 0 })], submitted: [{ rollbackByOffset: { offset: -1 } }] },
+      ...[['n1', ['clearPage'], ['append']], ['a1', ['append'], ['clearPage']], ['', ['append'], ['clearPage']]].map(([resourceId, shown, hidden]) => ({
+        name: `a dialogue on layout "${resourceId}" asks only what its mode takes`, tag: 'vlm-command-line-dialogue-box',
+        props: {
+          layouts: { a1: { name: 'Adv', layoutType: 'dialogue-adv' }, n1: { name: 'Nvl', layoutType: 'dialogue-nvl' } },
+          dialogue: { ui: { resourceId }, content: [{ text: 'Hi' }] },
+        },
+        steps: [], shown: [...shown, 'persistCharacter'], hidden,
+      })),
       { name: 'a blank slot is left out', tag: 'vlm-command-line-save-slot', props: { saveSlot: { slot: 'old' } }, steps: [submit({ slotId: '  ' })], submitted: [{ saveSlot: {} }] },
       {
         name: 'a runtime setting taking the event value', tag: 'vlm-command-line-runtime-action', props: { actionType: 'setSoundVolume' },

@@ -71,6 +71,17 @@ function speakerSprite(values, props) {
 
 const ofLayoutType = (...types) => (item) => types.includes(item?.layoutType);
 
+/** "Append" is asked for while an ADV layout (or none) is chosen, "Clear Page" while an NVL one is. */
+function modeFields(props) {
+  const nvl = options(props.layouts, ofLayoutType('dialogue-nvl')).map((layout) => safeId(layout.value));
+  if (!nvl.length) return [check('append', 'Append'), check('persistCharacter', 'Persist Character')];
+  return [
+    check('append', 'Append', { $when: nvl.map((id) => `resourceId != '${id}'`).join(' && ') }),
+    check('persistCharacter', 'Persist Character'),
+    check('clearPage', 'Clear Page', { $when: nvl.map((id) => `resourceId == '${id}'`).join(' || ') }),
+  ];
+}
+
 const operationsOf = (variable) => OPERATIONS_BY_TYPE[variable?.variableType] ?? OPERATIONS_BY_TYPE.string;
 /** The value of an operation as its variable's type takes it: a number, a switch, one of the values, or text. */
 function valueField(variable) {
@@ -132,7 +143,7 @@ export const EDITOR_SPECS = {
       { ...select('spriteTransformId', 'Sprite Transform', options(props.transforms)), $when: 'characterId' },
       { ...select('spriteAnimationId', 'Sprite Animation', options(props.animations)), $when: 'characterId' },
       textField('customName', 'Custom Name'),
-      check('append', 'Append'), check('persistCharacter', 'Persist Character'), check('clearPage', 'Clear Page'),
+      ...modeFields(props),
     ],
     values: (payload = {}) => ({
       resourceId: payload.ui?.resourceId ?? '', characterId: payload.characterId ?? '', customName: payload.character?.name ?? '',
