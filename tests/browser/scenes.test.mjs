@@ -460,7 +460,7 @@ describe('opening the map', () => {
     }
   });
 
-  test('a failure while loading the map or adding a scene is told in an "Error" alert, none left unhandled', async () => {
+  test('a failure while loading the map, adding a scene or in a menu is told in an "Error" alert, none left unhandled', async () => {
     const errorAlert = (message) => page.locator('lmcr-global-ui').filter({ has: page.getByText('Error', { exact: true }) }).locator('.message', { hasText: message });
     const breakCall = (target, name, message) => page.evaluate(([where, method, text]) => {
       const service = window.__velmora[where];
@@ -474,15 +474,26 @@ describe('opening the map', () => {
     const since = lastClock();
     pageErrors.length = 0;
 
-    await breakCall('appService', 'showFormDialog', 'The dialog could not open.');
-    try {
+    const rightClickBoard = async () => {
       const area = await page.locator('vlm-scenes .boardArea').boundingBox();
       await page.mouse.click(area.x + 30, area.y + area.height - 30, { button: 'right' });
-      await errorAlert('The dialog could not open.').waitFor();
-    } finally {
-      await mend();
+    };
+    const cases = [
+      ['the Add Scene form', 'showFormDialog', rightClickBoard],
+      ['a scene\'s menu', 'showDropdownMenu', () => box(PROLOGUE).click({ button: 'right' })],
+      ['a folder\'s menu', 'showDropdownMenu', () => page.locator('vlm-scenes .sceneRow[data-folder="true"]').first().click({ button: 'right' })],
+      ['the New Folder form', 'showFormDialog', () => page.locator('vlm-scenes #newFolderButton').click()],
+    ];
+    for (const [what, method, act] of cases) {
+      await breakCall('appService', method, `${what} could not open.`);
+      try {
+        await act();
+        await errorAlert(`${what} could not open.`).waitFor();
+      } finally {
+        await mend();
+      }
+      await page.evaluate(() => window.__velmora.appService.closeAll());
     }
-    await page.evaluate(() => window.__velmora.appService.closeAll());
 
     await page.evaluate((p) => window.__velmora.appService.navigate('/project', { p }), project.id);
     await page.locator('vlm-project').waitFor({ state: 'attached' });

@@ -222,8 +222,9 @@ const MENU = [
   { label: 'Set Initial Scene', value: 'initial' }, { label: 'Delete', value: 'delete' },
 ];
 
-export async function handleItemContextMenu(deps, { _event }) {
-  const { itemId, x, y } = _event.detail;
+export const handleItemContextMenu = (deps, { _event }) => sceneMenu(deps, _event.detail).catch(failed(deps, UPDATE_FAILED()));
+
+async function sceneMenu(deps, { itemId, x, y }) {
   select(deps, itemId);
   const chosen = await deps.appService.showDropdownMenu({ items: MENU, x, y });
   const action = chosen?.item?.value;
@@ -308,18 +309,19 @@ async function renameFolder(deps, folderId) {
   await attempt(deps, () => deps.projectService.updateSceneItem({ sceneId: folderId, data: { name } }), UPDATE_FAILED);
 }
 
-export const handleNewFolderClick = (deps) => newFolder(deps, null);
+export const handleNewFolderClick = (deps) => newFolder(deps, null).catch(failed(deps, 'Failed to create folder.'));
 
 /** Right click in the explorer: a folder's menu, or the same menu as the scene's box. */
-export async function handleExplorerContextMenu(deps, { _event }) {
+export function handleExplorerContextMenu(deps, { _event }) {
   _event.preventDefault();
   const row = _event.currentTarget;
-  const itemId = row.dataset.sceneId;
-  if (row.dataset.folder !== 'true') {
-    await handleItemContextMenu(deps, { _event: { detail: { itemId, x: _event.clientX, y: _event.clientY } } });
-    return;
-  }
-  const chosen = await deps.appService.showDropdownMenu({ items: FOLDER_MENU, x: _event.clientX, y: _event.clientY });
+  const spot = { itemId: row.dataset.sceneId, x: _event.clientX, y: _event.clientY };
+  const menu = row.dataset.folder === 'true' ? folderMenu(deps, spot) : sceneMenu(deps, spot);
+  return menu.catch(failed(deps, UPDATE_FAILED()));
+}
+
+async function folderMenu(deps, { itemId, x, y }) {
+  const chosen = await deps.appService.showDropdownMenu({ items: FOLDER_MENU, x, y });
   const action = chosen?.item?.value;
   if (action === 'new-folder') await newFolder(deps, itemId);
   if (action === 'rename') await renameFolder(deps, itemId);
