@@ -435,28 +435,27 @@ describe('a change the store refuses is told to the writer', () => {
 
 describe('opening the map', () => {
   const viewKeysOf = () => ['zoomLevel', 'panX', 'panY'].map((name) => `scenesMap.viewportByProject.${project.id}.${name}`);
-  const forgetView = () => page.evaluate((keys) => keys.forEach((key) => window.__velmora.appService.setUserConfig(key, null)), viewKeysOf());
 
-  test('with no stored view in a small window, the first view shows every scene whole and stores nothing', async () => {
-    await page.setViewportSize({ width: 800, height: 600 });
-    try {
-      await forgetView();
-      await page.evaluate(() => window.__velmora.projectService.createSceneItem({ name: 'Far', position: 'last', data: { position: { x: 900, y: 500 } } }));
+  test('the stored view is restored; a missing, non-numeric or empty one gives the default view, stored only for the empty one', async () => {
+    // The default view (100 %, pan -80, -40) draws "Title" (at 200, 200) 120 px right of and 160 px below the board's corner.
+    const cases = [
+      { what: 'nothing stored', stored: [null, null, null], shown: { zoom: '100%', left: 120, top: 160 }, after: [null, null, null] },
+      { what: 'a text for the zoom', stored: ['big', 10, 10], shown: { zoom: '100%', left: 120, top: 160 }, after: ['big', 10, 10] },
+      { what: 'a view that shows no scene', stored: [0.5, -5000, -5000], shown: { zoom: '100%', left: 120, top: 160 }, after: [1, -80, -40] },
+      { what: 'a view that shows a scene', stored: [2, 0, 0], shown: { zoom: '200%', left: 400, top: 400 }, after: [2, 0, 0] },
+      { what: 'a zoom past the limit', stored: [9, 0, 0], shown: { zoom: '200%', left: 400, top: 400 }, after: [9, 0, 0] },
+    ];
+    for (const { what, stored, shown, after } of cases) {
+      await page.evaluate(([keys, values]) => keys.forEach((key, i) => window.__velmora.appService.setUserConfig(key, values[i])), [viewKeysOf(), stored]);
       await openMap();
-      const drawn = await board().evaluate((element) => {
+      const drawn = await board().evaluate((element, id) => {
         const root = element.shadowRoot;
         const frame = root.querySelector('.board').getBoundingClientRect();
-        const outside = [...root.querySelectorAll('.item')].map((item) => [item.dataset.itemId, item.getBoundingClientRect()])
-          .filter(([, r]) => r.left < frame.left || r.top < frame.top || r.right > frame.right || r.bottom > frame.bottom).map(([id]) => id);
-        return { count: root.querySelectorAll('.item').length, outside, zoom: root.querySelector('.zoomLabel').textContent };
-      });
-      // "Far" lies more than a board's width from "Title": only a smaller zoom shows both.
-      assert.ok(drawn.count >= 3, JSON.stringify(drawn));
-      assert.deepEqual(drawn.outside, [], JSON.stringify(drawn));
-      assert.ok(parseInt(drawn.zoom, 10) < 100, JSON.stringify(drawn));
-      assert.deepEqual(await Promise.all(viewKeysOf().map(setting)), [null, null, null]);
-    } finally {
-      await page.setViewportSize({ width: 1200, height: 800 });
+        const item = root.querySelector(`.item[data-item-id="${id}"]`).getBoundingClientRect();
+        return { zoom: root.querySelector('.zoomLabel').textContent.trim(), left: Math.round(item.left - frame.left), top: Math.round(item.top - frame.top) };
+      }, TITLE);
+      assert.deepEqual(drawn, shown, what);
+      assert.deepEqual(await Promise.all(viewKeysOf().map(setting)), after, what);
     }
   });
 

@@ -63,29 +63,6 @@ export function anyItemVisible(items, view, { width, height }) {
   });
 }
 
-const allItemsInside = (items, view, { width, height }) => items.every((item) => {
-  const { left, top, right, bottom } = marginBox(item, view);
-  return left >= 0 && top >= 0 && right <= width && bottom <= height;
-});
-
-/**
- * A board's first view: the default one when it shows every box whole in a board of the given size, else
- * every box centred at the largest zoom that fits them, never closer than the default and not below 0.2.
- */
-export function startView(items, size) {
-  if (items.length === 0 || allItemsInside(items, DEFAULT_VIEW, size)) return { ...DEFAULT_VIEW };
-  const minX = Math.min(...items.map((item) => item.x)) - GRID;
-  const minY = Math.min(...items.map((item) => item.y)) - GRID;
-  const width = Math.max(...items.map((item) => item.x + ITEM_WIDTH)) + GRID - minX;
-  const height = Math.max(...items.map((item) => item.y + ITEM_HEIGHT)) + GRID - minY;
-  const zoomLevel = clampZoom(Math.min(DEFAULT_VIEW.zoomLevel, size.width / width, size.height / height));
-  return {
-    zoomLevel,
-    panX: (size.width - width * zoomLevel) / 2 - minX * zoomLevel,
-    panY: (size.height - height * zoomLevel) / 2 - minY * zoomLevel,
-  };
-}
-
 /**
  * The view during a two-finger pinch: zoomed about the fingers' first centre by the ratio of their
  * distances (clamped), then moved with the centre.

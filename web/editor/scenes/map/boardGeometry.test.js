@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { anyItemVisible, gridPitch, minimapFit, pinchView, startView, stepZoom, toBoard, zoomAt } from './boardGeometry.js';
+import { anyItemVisible, gridPitch, minimapFit, pinchView, stepZoom, toBoard, zoomAt } from './boardGeometry.js';
 
 test('zoom buttons step through the levels and stop at the limits', () => {
   const cases = [[0.6, 1, 0.75], [0.2, -1, 0.2], [2, 1, 2], [1, 1, 1.25], [1, -1, 0.75], [0.35, -1, 0.2], [1.1, 1, 1.25]];
@@ -38,28 +38,4 @@ test('a pinch zooms about the fingers by their distance ratio, clamped, and foll
   assert.equal(pinchView(view, start, [{ x: 0, y: 100 }, { x: 1000, y: 100 }]).zoomLevel, 2);
   const moved = pinchView(view, start, [{ x: 110, y: 130 }, { x: 210, y: 130 }]);
   assert.deepEqual(moved, { zoomLevel: 1, panX: 10, panY: 30 });
-});
-
-test('the first view is the default when it shows every box whole, else every box fitted and centred', () => {
-  const template = [{ x: 200, y: 200 }, { x: 450, y: 200 }];
-  const boxOnScreen = (view, item) => [view.panX + item.x * view.zoomLevel, view.panY + item.y * view.zoomLevel, view.panX + (item.x + 160) * view.zoomLevel, view.panY + (item.y + 80) * view.zoomLevel];
-  const cases = [
-    { what: 'no scenes', items: [], size: { width: 480, height: 600 }, zoom: 1, isDefault: true },
-    { what: 'both scenes in a wide board', items: template, size: { width: 1000, height: 700 }, zoom: 1, isDefault: true },
-    { what: 'the second scene past the right edge, both fit at 100 %', items: template, size: { width: 480, height: 600 }, zoom: 1 },
-    { what: 'the second scene past the right edge of a narrow board', items: template, size: { width: 300, height: 600 }, zoom: 300 / 450 },
-    { what: 'one scene far away', items: [{ x: 3000, y: -900 }], size: { width: 480, height: 600 }, zoom: 1 },
-    { what: 'scenes too far apart for the smallest zoom', items: [{ x: 0, y: 0 }, { x: 10000, y: 0 }], size: { width: 480, height: 600 }, zoom: 0.2, tooFar: true },
-  ];
-  for (const { what, items, size, zoom, isDefault, tooFar } of cases) {
-    const view = startView(items, size);
-    assert.ok(Math.abs(view.zoomLevel - zoom) < 1e-9, `${what}: ${view.zoomLevel}`);
-    if (isDefault) assert.deepEqual(view, { zoomLevel: 1, panX: -80, panY: -40 }, what);
-    for (const item of tooFar ? [] : items) {
-      const [left, top, right, bottom] = boxOnScreen(view, item);
-      assert.ok(left >= 0 && top >= 0 && right <= size.width && bottom <= size.height, `${what}: ${[left, top, right, bottom]}`);
-    }
-  }
-  const [left, , right] = boxOnScreen(startView([{ x: 0, y: 0 }, { x: 10000, y: 0 }], { width: 480, height: 600 }), { x: 5000, y: 0 });
-  assert.ok(Math.abs((left + right) / 2 - 240) < 1e-9, 'too far apart: centred on the middle of the scenes');
 });

@@ -380,7 +380,6 @@ export function createBoardView(container, emit) {
     setItems,
     setView: (next) => setView({ zoomLevel: clampZoom(next.zoomLevel), panX: next.panX, panY: next.panY }, { silent: true }),
     getView: () => view,
-    getSize: size,
     select(itemId) {
       selectedId = itemId;
       boxes.forEach((box, id) => { box.dataset.selected = String(id === itemId); });

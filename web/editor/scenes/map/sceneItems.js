@@ -1,6 +1,6 @@
 // What the map draws and creates: board items from the domain state and overviews, the saved view, and
 // the first content of a new scene.
-import { anyItemVisible, clampZoom, startView } from './boardGeometry.js';
+import { anyItemVisible, clampZoom, DEFAULT_VIEW } from './boardGeometry.js';
 
 export const DEFAULT_POSITION = Object.freeze({ x: 200, y: 200 });
 
@@ -23,15 +23,12 @@ export const viewKeys = (projectId) => {
   return { zoomLevel: `${base}.zoomLevel`, panX: `${base}.panX`, panY: `${base}.panY` };
 };
 
-/**
- * The stored view when it is numeric and shows at least one box in the window; else the board's first view
- * (`startView` for a board of `boardSize`), to be stored when it replaces a stored view that showed nothing.
- */
-export function restoredView(stored, items, windowSize, boardSize) {
+/** The stored view when it is numeric and shows at least one box, else the default (and whether to store it). */
+export function restoredView(stored, items, windowSize) {
   const numeric = ['zoomLevel', 'panX', 'panY'].every((key) => typeof stored[key] === 'number' && Number.isFinite(stored[key]));
-  if (!numeric) return { view: startView(items, boardSize), store: false };
+  if (!numeric) return { view: { ...DEFAULT_VIEW }, store: false };
   const view = { zoomLevel: clampZoom(stored.zoomLevel), panX: stored.panX, panY: stored.panY };
-  if (items.length > 0 && !anyItemVisible(items, view, windowSize)) return { view: startView(items, boardSize), store: true };
+  if (items.length > 0 && !anyItemVisible(items, view, windowSize)) return { view: { ...DEFAULT_VIEW }, store: true };
   return { view, store: false };
 }
 

@@ -90,12 +90,11 @@ async function loadMap(deps) {
   await loadOverviews(deps);
 }
 
-/** The stored view of this project's board, or a first view fitted to the drawn board. */
+/** The stored view of this project's board, or the default one. */
 function startingView(deps, items) {
   const keys = viewKeys(projectIdOf(deps));
   const stored = Object.fromEntries(Object.entries(keys).map(([name, key]) => [name, deps.appService.getUserConfig(key)]));
-  const boardSize = deps.refs.whiteboard?.viewportSize?.() ?? windowSize();
-  const { view, store } = restoredView(stored, items, windowSize(), boardSize);
+  const { view, store } = restoredView(stored, items, windowSize());
   if (store) Object.entries(keys).forEach(([name, key]) => deps.appService.setUserConfig(key, view[name]));
   return view;
 }

@@ -9,7 +9,7 @@ export const whiteboard = {
   schema: {
     componentName: 'vlm-whiteboard',
     propsSchema: { type: 'object', properties: { items: {}, cursor: {}, uiConfig: {} } },
-    methods: { type: 'object', properties: { handleInitialZoomAndPanSetup: {}, selectItem: {}, viewportSize: {} } },
+    methods: { type: 'object', properties: { handleInitialZoomAndPanSetup: {}, selectItem: {} } },
   },
   view: {
     template: parse([{ 'div#boardHost class=host data-cursor=${cursor}': [] }]),
@@ -51,10 +51,6 @@ export const whiteboard = {
   methods: {
     handleInitialZoomAndPanSetup(view) {
       boards.get(this.deps?.store)?.setView(view);
-    },
-    /** The board's drawn size in pixels (1200 by 800 before it is laid out). */
-    viewportSize() {
-      return boards.get(this.deps?.store)?.getSize() ?? null;
     },
     selectItem({ itemId }) {
       boards.get(this.deps?.store)?.select(itemId);
