@@ -492,6 +492,27 @@ describe('full preview', () => {
     await editorPage().locator('#previewClose').click();
     await liveCanvas().waitFor();
   });
+
+  test('Escape closes the preview, after a dialog shown over it', async () => {
+    await openScene(TITLE);
+    await liveCanvas().waitFor();
+    await openPreview();
+    await preview().locator('#previewHost canvas').click();
+    await page.evaluate(() => {
+      window.alertClosed = false;
+      window.__velmora.appService.showAlert({ title: 'Warning', message: 'Over the preview' }).then(() => { window.alertClosed = true; });
+    });
+    await page.locator('lmcr-global-ui lmcr-dialog[open]').waitFor();
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => window.alertClosed);
+    assert.equal(await preview().count(), 1, 'the first Escape is the dialog\'s');
+    await page.keyboard.press('Escape');
+    await liveCanvas().waitFor();
+    assert.equal(await preview().count(), 0);
+    assert.equal(await editorPage().locator('#previewOverlay').count(), 0);
+    assert.equal(await documentEditor().evaluate((element) => element.querySelector('vlm-lexical-scene-document-editor')?.dataset.mode
+      ?? element.shadowRoot?.querySelector('vlm-lexical-scene-document-editor')?.dataset.mode), 'block', 'the writer is back on the document');
+  });
 });
 
 describe('resources added while the scene is open', () => {

@@ -130,7 +130,7 @@ export const sceneEditorLexical = {
       previewButton: { eventListeners: listeners({ pointerdown: 'handlePreviewPointerDown', click: 'handlePreviewClick' }) },
       previewClose: { eventListeners: listeners({ click: 'handlePreviewClose' }) },
       previewOverlay: {},
-      vnPreview: { eventListeners: listeners({ 'current-line-changed': 'handleRuntimeCurrentLineChanged' }) },
+      vnPreview: { eventListeners: listeners({ 'current-line-changed': 'handleRuntimeCurrentLineChanged', 'close-request': 'handlePreviewClose' }) },
       '.actionDelete': { eventListeners: listeners({ click: 'handleActionDelete' }) },
       '.actionOpen': { eventListeners: listeners({ click: 'handleActionOpen' }) },
       addActionsButton: { eventListeners: listeners({ click: 'handleAddActionsClick' }) },
