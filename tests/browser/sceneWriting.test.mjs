@@ -349,6 +349,44 @@ describe('saving on blur', () => {
   });
 });
 
+describe('moving lines by keys', () => {
+  const mode = () => documentEditor().evaluate((element) => element.querySelector('vlm-lexical-scene-document-editor')?.dataset.mode
+    ?? element.shadowRoot?.querySelector('vlm-lexical-scene-document-editor')?.dataset.mode);
+  const storedOrder = () => page.evaluate((sceneId) => {
+    const section = Object.values(window.__velmora.projectService.getRepositoryState().scenes.items[sceneId].sections.items)[0];
+    return section.lines.tree.map((node) => node.id);
+  }, PROLOGUE);
+
+  test('Alt with arrows, j or k moves the selected line again and again, staying in block mode', async () => {
+    await openScene(PROLOGUE);
+    const ids = (await editorPage().evaluate((element) => element.deps.store.getState().lines)).map((line) => line.id);
+    const moving = ids[3];
+    await documentEditor().evaluate((element) => element.focusContainer());
+    for (const key of ['j', 'j', 'j']) await page.keyboard.press(key);
+    const steps = [
+      ['Alt+ArrowUp', 2], ['Alt+ArrowUp', 1], ['Alt+k', 0], ['Alt+k', 0], ['Alt+j', 1], ['Alt+ArrowDown', 2],
+    ];
+    for (const [key, at] of steps) {
+      await page.keyboard.press(key);
+      await page.waitForFunction(([id, index]) => document.querySelector('vlm-app').shadowRoot.querySelector('vlm-scene-editor-lexical')
+        .deps.store.getState().lines[index]?.id === id, [moving, at]);
+      await page.evaluate(() => new Promise((resolve) => { requestAnimationFrame(() => requestAnimationFrame(resolve)); }));
+      assert.equal(await mode(), 'block', key);
+      assert.equal(await editorPage().evaluate((element) => element.deps.store.getState().selectedLineId), moving, key);
+    }
+    // Still in block mode: "x" types nothing and "k" selects the line above the moved one.
+    await page.keyboard.press('x');
+    await page.keyboard.press('k');
+    await flush();
+    const expected = ids.filter((id) => id !== moving);
+    expected.splice(2, 0, moving);
+    assert.deepEqual(await storedOrder(), expected);
+    assert.equal(await editorPage().evaluate((element) => element.deps.store.getState().selectedLineId), expected[1]);
+    const texts = await editorPage().evaluate((element) => element.deps.store.getState().lines.map((line) => (line.actions?.dialogue?.content ?? []).map((item) => item.text ?? '').join('')));
+    assert.ok(texts.every((text) => !text.includes('x')), JSON.stringify(texts));
+  });
+});
+
 describe('new sections', () => {
   const cases = [
     {

@@ -263,7 +263,7 @@ export function handleSwapLine(deps, { _event }) {
   if (refused(deps)) return;
   const lines = draftLines(deps);
   const next = swapLine(lines, _event.detail ?? {});
-  if (next !== lines) showLines(deps, next, { reason: 'structure', focus: { lineId: _event.detail.lineId, cursorPosition: -1 } });
+  if (next !== lines) showLines(deps, next, { reason: 'structure', selectedLineId: _event.detail.lineId });
 }
 
 export function handleDeleteLine(deps, { _event }) {
