@@ -256,17 +256,29 @@ const REFERENCE_BY_KEYS = (projectDir) => `${PAGE_HELPERS}
   const chip = firstLine.querySelector('.mention-chip');
   return { listed, content: content(), chip: [chip?.textContent, chip?.dataset.vlmReferenceResourceId] };`;
 
-test('"/" typed in a line of the scene editor lists "hp number"; Enter stores the reference', async () => {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-scene-refs-'));
+/**
+ * Runs the window's `script(projectDir)` on an empty project folder while `keys` are sent by XTest once the page
+ * shows its ready mark; `check(result, projectDir)` runs before the folder is removed.
+ */
+async function withKeysInWindow(script, keys, check) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-scene-keys-'));
   const projectDir = path.join(dir, 'story');
   fs.mkdirSync(projectDir);
   try {
-    const window = runWindow([{ eval: REFERENCE_BY_KEYS(projectDir) }], { prepare: grantingFolder(dir), timeoutMs: 120000 });
-    const sent = await sendKeys('300', '57', '@00ffff', 'slash', 'Return');
-    const [typed] = await window;
-    assert.ok(typed.ok, typed.error);
+    const window = runWindow([{ eval: script(projectDir) }], { prepare: grantingFolder(dir), timeoutMs: 120000 });
+    const sent = await sendKeys(...keys);
+    const [result] = await window;
+    assert.ok(result.ok, result.error);
     assert.equal(sent.status, 0, sent.stderr);
-    assert.deepEqual(typed.value, {
+    check(result.value, projectDir);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+test('"/" typed in a line of the scene editor lists "hp number"; Enter stores the reference', async () => {
+  await withKeysInWindow(REFERENCE_BY_KEYS, ['300', '57', '@00ffff', 'slash', 'Return'], (typed, projectDir) => {
+    assert.deepEqual(typed, {
       listed: { rows: [['hp', 'number']], underTheLine: true },
       content: [{ reference: { resourceId: 'hpVar' } }, { text: ' ' }],
       chip: ['hp', 'hpVar'],
@@ -277,9 +289,7 @@ db = sqlite3.connect(sys.argv[1])
 print('\\n'.join(bytes(p).decode() if isinstance(p, (bytes, memoryview)) else p for (p,) in db.execute("SELECT payload FROM local_drafts WHERE type LIKE 'line.%'")))`,
     path.join(projectDir, 'project.db')], { encoding: 'utf8' });
     assert.ok(stored.includes('{"reference":{"resourceId":"hpVar"}}'), stored);
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
+  });
 });
 
 // The scene editor page with its full preview open and playing: a real click on the dimmed overlay, then Escape.
@@ -306,17 +316,7 @@ const PREVIEW_ESCAPE = (projectDir) => `${PAGE_HELPERS}
   return { closed: true, live: liveCanvas.getBoundingClientRect().width > 0, mode: deepFind('vlm-lexical-scene-document-editor').dataset.mode };`;
 
 test('Escape pressed in the scene editor\'s full preview closes it and gives the canvas back', async () => {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-scene-escape-'));
-  const projectDir = path.join(dir, 'story');
-  fs.mkdirSync(projectDir);
-  try {
-    const window = runWindow([{ eval: PREVIEW_ESCAPE(projectDir) }], { prepare: grantingFolder(dir), timeoutMs: 120000 });
-    const sent = await sendKeys('300', '57', 'Escape');
-    const [result] = await window;
-    assert.ok(result.ok, result.error);
-    assert.equal(sent.status, 0, sent.stderr);
-    assert.deepEqual(result.value, { closed: true, live: true, mode: 'block' });
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
+  await withKeysInWindow(PREVIEW_ESCAPE, ['300', '57', 'Escape'], (result) => {
+    assert.deepEqual(result, { closed: true, live: true, mode: 'block' });
+  });
 });
