@@ -387,6 +387,39 @@ describe('moving lines by keys', () => {
   });
 });
 
+describe('choosing a section', () => {
+  test('a section chosen by its tab or in the overview takes the line keys at once', async () => {
+    const second = await page.evaluate(async (sceneId) => {
+      const service = window.__velmora.projectService;
+      const sectionId = await service.createSectionItem({ sceneId, name: 'Keys', position: 'last' });
+      for (const text of ['one', 'two', 'three']) await service.createLineItem({ sectionId, data: { actions: { dialogue: { content: [{ text }] } } } });
+      return sectionId;
+    }, PROLOGUE);
+    await openScene(PROLOGUE);
+    const view = () => editorPage().evaluate((element) => {
+      const { selectedSectionId, selectedLineId, lines } = element.deps.store.getState();
+      return { section: selectedSectionId, line: lines.findIndex((line) => line.id === selectedLineId) };
+    });
+    const cases = [
+      ['the tab', () => editorPage().locator(`.sectionTab[data-section-id="${second}"]`).click(), second],
+      ['the overview row', async () => {
+        await editorPage().locator('#overviewButton').click();
+        await editorPage().locator('.overviewRow').first().click();
+      }, null],
+    ];
+    for (const [name, choose, sectionId] of cases) {
+      await choose();
+      const chosen = sectionId ?? (await editorPage().evaluate((element) => element.deps.store.getState().sections[0].id));
+      await page.waitForFunction((id) => document.querySelector('vlm-app').shadowRoot.querySelector('vlm-scene-editor-lexical')
+        .deps.store.getState().selectedSectionId === id, chosen);
+      assert.deepEqual(await view(), { section: chosen, line: 0 }, name);
+      await page.keyboard.press('j');
+      await page.keyboard.press('j');
+      assert.deepEqual(await view(), { section: chosen, line: 2 }, name);
+    }
+  });
+});
+
 describe('new sections', () => {
   const cases = [
     {

@@ -291,8 +291,14 @@ async function switchSection(deps, sectionId) {
   updateCanvas(deps);
 }
 
+/** A section chosen from the tabs or the overview: the writer lands in its document, in block mode. */
+async function openSection(deps, sectionId) {
+  await switchSection(deps, sectionId);
+  deps.refs.documentEditor?.focusContainer?.();
+}
+
 export function handleSectionTabClick(deps, { _event }) {
-  switchSection(deps, _event.currentTarget.dataset.sectionId).catch(() => undefined);
+  openSection(deps, _event.currentTarget.dataset.sectionId).catch(() => undefined);
 }
 
 export function handleSectionTabWheel(deps, { _event }) {
@@ -544,7 +550,7 @@ export function handleOverviewGraphToggle(deps) {
 }
 
 export function handleOverviewRowClick(deps, { _event }) {
-  switchSection(deps, _event.currentTarget.dataset.sectionId).catch(() => undefined);
+  openSection(deps, _event.currentTarget.dataset.sectionId).catch(() => undefined);
 }
 
 export async function handleBackClick(deps) {
