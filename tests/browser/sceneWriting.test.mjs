@@ -387,8 +387,10 @@ describe('moving lines by keys', () => {
   });
 });
 
-describe('choosing a section', () => {
-  test('a section chosen by its tab or in the overview takes the line keys at once', async () => {
+// A click on a tab, a panel's button or a dialog leaves the focus there; once done the writer is back on the
+// document, where the line keys work at once.
+describe('the line keys after the header, the actions panel and dialogs', () => {
+  test('a section chosen by its tab or in the overview, the actions panel closed and Settings cancelled', async () => {
     const second = await page.evaluate(async (sceneId) => {
       const service = window.__velmora.projectService;
       const sectionId = await service.createSectionItem({ sceneId, name: 'Keys', position: 'last' });
@@ -400,22 +402,40 @@ describe('choosing a section', () => {
       const { selectedSectionId, selectedLineId, lines } = element.deps.store.getState();
       return { section: selectedSectionId, line: lines.findIndex((line) => line.id === selectedLineId) };
     });
+    const first = await editorPage().evaluate((element) => element.deps.store.getState().sections[0].id);
+    const panel = () => editorPage().locator('vlm-system-actions');
     const cases = [
       ['the tab', () => editorPage().locator(`.sectionTab[data-section-id="${second}"]`).click(), second],
       ['the overview row', async () => {
         await editorPage().locator('#overviewButton').click();
         await editorPage().locator('.overviewRow').first().click();
-      }, null],
+      }, first],
+      ['the actions panel\'s Close', async () => {
+        await editorPage().locator('#addActionsButton').click();
+        await panel().getByText('Close', { exact: true }).click();
+      }],
+      ['the actions panel closed by Escape', async () => {
+        await editorPage().locator('#addActionsButton').click();
+        await panel().getByText('Background', { exact: true }).waitFor();
+        await page.keyboard.press('Escape');
+      }],
+      ['Settings cancelled', async () => {
+        await editorPage().locator('#settingsButton').click();
+        await page.locator('lmcr-global-ui [data-testid="cancel"]').click();
+      }],
     ];
-    for (const [name, choose, sectionId] of cases) {
-      await choose();
-      const chosen = sectionId ?? (await editorPage().evaluate((element) => element.deps.store.getState().sections[0].id));
+    for (const [name, leave, section] of cases) {
+      const before = await view();
+      await leave();
+      const expected = section ? { section, line: 0 } : before;
       await page.waitForFunction((id) => document.querySelector('vlm-app').shadowRoot.querySelector('vlm-scene-editor-lexical')
-        .deps.store.getState().selectedSectionId === id, chosen);
-      assert.deepEqual(await view(), { section: chosen, line: 0 }, name);
+        .deps.store.getState().selectedSectionId === id, expected.section);
+      assert.deepEqual(await view(), expected, name);
       await page.keyboard.press('j');
       await page.keyboard.press('j');
-      assert.deepEqual(await view(), { section: chosen, line: 2 }, name);
+      assert.deepEqual(await view(), { section: expected.section, line: expected.line + 2 }, name);
+      await page.keyboard.press('k');
+      await page.keyboard.press('k');
     }
   });
 });
@@ -509,7 +529,8 @@ describe('keys while a dialog covers the document', () => {
       await close();
       await flush();
       assert.deepEqual(story.draftsSince(since).filter((row) => row.type.startsWith('line.')), []);
-      assert.equal(await focusedPath(), 'body');
+      // Closing gives the focus back to the document.
+      assert.match(await focusedPath(), /vlm-scene-document-editor-lexical/);
       await page.keyboard.press('j');
       assert.deepEqual(await blockState(), { ids: before.ids, selectedLineId: before.ids[1] });
     });

@@ -291,10 +291,13 @@ async function switchSection(deps, sectionId) {
   updateCanvas(deps);
 }
 
-/** A section chosen from the tabs or the overview: the writer lands in its document, in block mode. */
+/** Back to the document in block mode, on the selected line: the line keys work again at once. */
+const returnToDocument = (deps) => deps.refs.documentEditor?.focusContainer?.();
+
+/** A section chosen from the tabs or the overview: the writer lands in its document. */
 async function openSection(deps, sectionId) {
   await switchSection(deps, sectionId);
-  deps.refs.documentEditor?.focusContainer?.();
+  returnToDocument(deps);
 }
 
 export function handleSectionTabClick(deps, { _event }) {
@@ -425,6 +428,7 @@ export async function handleActionsChange(deps, { _event }) {
     }
   }
   showPresentation(deps, null);
+  returnToDocument(deps);
 }
 
 export async function handleActionsDialogDelete(deps, { _event }) {
@@ -438,6 +442,7 @@ export async function handleActionsDialogDelete(deps, { _event }) {
 export function handleActionsDialogClose(deps, { _event }) {
   _event?.stopPropagation();
   showPresentation(deps, null);
+  returnToDocument(deps);
 }
 
 export function handleTemporaryPresentation(deps, { _event }) {
@@ -485,6 +490,7 @@ export async function handleSettingsClick(deps) {
     form: SETTINGS_FORM,
     defaultValues: { showLineNumbers: deps.store.getState().showLineNumbers ? 'show' : 'hide', isMuted: muted ? 'muted' : 'on' },
   });
+  returnToDocument(deps);
   if (result?.actionId !== 'save') return;
   const showLineNumbers = result.values?.showLineNumbers !== 'hide';
   deps.appService.setUserConfig('sceneEditor.showLineNumbers', showLineNumbers);
