@@ -285,6 +285,34 @@ describe('sections overview', () => {
     await editorPage().locator('#sectionsGraph .graphNode').first().waitFor();
   }
 
+  test('opening, switching and closing the overview keeps the live canvas and the document as they are', async () => {
+    await openScene(TITLE);
+    await editorPage().locator('vlm-scene-editor-preview-canvas #canvasHost canvas').waitFor();
+    const kept = () => editorPage().evaluate((element) => {
+      const root = element.shadowRoot;
+      const canvasElement = root.querySelector('vlm-scene-editor-preview-canvas');
+      window.firstSeen ??= { canvasElement, documentElement: root.querySelector('vlm-scene-document-editor-lexical') };
+      const canvas = canvasElement.shadowRoot.querySelector('#canvasHost canvas');
+      return {
+        sameCanvas: canvasElement === window.firstSeen.canvasElement,
+        sameDocument: root.querySelector('vlm-scene-document-editor-lexical') === window.firstSeen.documentElement,
+        drawn: Boolean(canvas) && canvas.getBoundingClientRect().width > 0,
+      };
+    });
+    await page.evaluate(() => { delete window.firstSeen; });
+    await kept();
+    const steps = [
+      ['opened', () => editorPage().locator('#overviewButton').click()],
+      ['the graph', () => overview().locator('#overviewGraphToggle').click()],
+      ['the list', () => overview().locator('#overviewGraphToggle').click()],
+      ['closed', () => editorPage().locator('#overviewButton').click()],
+    ];
+    for (const [name, step] of steps) {
+      await step();
+      assert.deepEqual(await kept(), { sameCanvas: true, sameDocument: true, drawn: true }, name);
+    }
+  });
+
   test('the template scene is one node with its statistics; the toggle goes back to the list', async () => {
     await openScene(PROLOGUE);
     await openGraph();
