@@ -784,6 +784,15 @@ describe('a scene with a cast', () => {
     assert.ok(loaded.every(([, drawn]) => drawn), JSON.stringify(loaded));
   });
 
+  test('a layout shown as the background has its thumbnail in the gutter', async () => {
+    await openScene(TITLE);
+    const thumbnail = await page.evaluate(() => window.__velmora.projectService.getRepositoryState().layouts.items.kvab7Hp7f9ph.thumbnailFileId);
+    assert.ok(thumbnail);
+    const image = documentEditor().locator(`.vlm-doc-gutter .vlm-thumb[data-file-id="${thumbnail}"] img`);
+    await image.waitFor();
+    assert.ok(await image.evaluate((element) => element.decode().then(() => element.naturalWidth > 0)));
+  });
+
   test('"Preview audio: Muted" in the settings silences the preview; "On" lets its music through', async () => {
     await openScene(cast.sceneId);
     const audio = () => page.evaluate(() => {
