@@ -285,6 +285,34 @@ describe('sections overview', () => {
     await editorPage().locator('#sectionsGraph .graphNode').first().waitFor();
   }
 
+  test('opening, switching and closing the overview keeps the live canvas and the document as they are', async () => {
+    await openScene(TITLE);
+    await editorPage().locator('vlm-scene-editor-preview-canvas #canvasHost canvas').waitFor();
+    const kept = () => editorPage().evaluate((element) => {
+      const root = element.shadowRoot;
+      const canvasElement = root.querySelector('vlm-scene-editor-preview-canvas');
+      window.firstSeen ??= { canvasElement, documentElement: root.querySelector('vlm-scene-document-editor-lexical') };
+      const canvas = canvasElement.shadowRoot.querySelector('#canvasHost canvas');
+      return {
+        sameCanvas: canvasElement === window.firstSeen.canvasElement,
+        sameDocument: root.querySelector('vlm-scene-document-editor-lexical') === window.firstSeen.documentElement,
+        drawn: Boolean(canvas) && canvas.getBoundingClientRect().width > 0,
+      };
+    });
+    await page.evaluate(() => { delete window.firstSeen; });
+    await kept();
+    const steps = [
+      ['opened', () => editorPage().locator('#overviewButton').click()],
+      ['the graph', () => overview().locator('#overviewGraphToggle').click()],
+      ['the list', () => overview().locator('#overviewGraphToggle').click()],
+      ['closed', () => editorPage().locator('#overviewButton').click()],
+    ];
+    for (const [name, step] of steps) {
+      await step();
+      assert.deepEqual(await kept(), { sameCanvas: true, sameDocument: true, drawn: true }, name);
+    }
+  });
+
   test('the template scene is one node with its statistics; the toggle goes back to the list', async () => {
     await openScene(PROLOGUE);
     await openGraph();
@@ -491,6 +519,27 @@ describe('full preview', () => {
     assert.ok((await page.evaluate(() => window.forwardedLines)).includes(lineIds[1]));
     await editorPage().locator('#previewClose').click();
     await liveCanvas().waitFor();
+  });
+
+  test('Escape closes the preview, after a dialog shown over it', async () => {
+    await openScene(TITLE);
+    await liveCanvas().waitFor();
+    await openPreview();
+    await preview().locator('#previewHost canvas').click();
+    await page.evaluate(() => {
+      window.alertClosed = false;
+      window.__velmora.appService.showAlert({ title: 'Warning', message: 'Over the preview' }).then(() => { window.alertClosed = true; });
+    });
+    await page.locator('lmcr-global-ui lmcr-dialog[open]').waitFor();
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => window.alertClosed);
+    assert.equal(await preview().count(), 1, 'the first Escape is the dialog\'s');
+    await page.keyboard.press('Escape');
+    await liveCanvas().waitFor();
+    assert.equal(await preview().count(), 0);
+    assert.equal(await editorPage().locator('#previewOverlay').count(), 0);
+    assert.equal(await documentEditor().evaluate((element) => element.querySelector('vlm-lexical-scene-document-editor')?.dataset.mode
+      ?? element.shadowRoot?.querySelector('vlm-lexical-scene-document-editor')?.dataset.mode), 'block', 'the writer is back on the document');
   });
 });
 
@@ -733,6 +782,15 @@ describe('a scene with a cast', () => {
     const loaded = await pictures.evaluateAll((images) => Promise.all(images.map((image) => image.decode().then(() => [image.parentElement.dataset.fileId, image.naturalWidth > 0]))));
     assert.deepEqual(loaded.map(([fileId]) => fileId).sort(), [cast.avatar, cast.smile, cast.picture].sort());
     assert.ok(loaded.every(([, drawn]) => drawn), JSON.stringify(loaded));
+  });
+
+  test('a layout shown as the background has its thumbnail in the gutter', async () => {
+    await openScene(TITLE);
+    const thumbnail = await page.evaluate(() => window.__velmora.projectService.getRepositoryState().layouts.items.kvab7Hp7f9ph.thumbnailFileId);
+    assert.ok(thumbnail);
+    const image = documentEditor().locator(`.vlm-doc-gutter .vlm-thumb[data-file-id="${thumbnail}"] img`);
+    await image.waitFor();
+    assert.ok(await image.evaluate((element) => element.decode().then(() => element.naturalWidth > 0)));
   });
 
   test('"Preview audio: Muted" in the settings silences the preview; "On" lets its music through', async () => {

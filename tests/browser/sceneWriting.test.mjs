@@ -349,6 +349,97 @@ describe('saving on blur', () => {
   });
 });
 
+describe('moving lines by keys', () => {
+  const mode = () => documentEditor().evaluate((element) => element.querySelector('vlm-lexical-scene-document-editor')?.dataset.mode
+    ?? element.shadowRoot?.querySelector('vlm-lexical-scene-document-editor')?.dataset.mode);
+  const storedOrder = () => page.evaluate((sceneId) => {
+    const section = Object.values(window.__velmora.projectService.getRepositoryState().scenes.items[sceneId].sections.items)[0];
+    return section.lines.tree.map((node) => node.id);
+  }, PROLOGUE);
+
+  test('Alt with arrows, j or k moves the selected line again and again, staying in block mode', async () => {
+    await openScene(PROLOGUE);
+    const ids = (await editorPage().evaluate((element) => element.deps.store.getState().lines)).map((line) => line.id);
+    const moving = ids[3];
+    await documentEditor().evaluate((element) => element.focusContainer());
+    for (const key of ['j', 'j', 'j']) await page.keyboard.press(key);
+    const steps = [
+      ['Alt+ArrowUp', 2], ['Alt+ArrowUp', 1], ['Alt+k', 0], ['Alt+k', 0], ['Alt+j', 1], ['Alt+ArrowDown', 2],
+    ];
+    for (const [key, at] of steps) {
+      await page.keyboard.press(key);
+      await page.waitForFunction(([id, index]) => document.querySelector('vlm-app').shadowRoot.querySelector('vlm-scene-editor-lexical')
+        .deps.store.getState().lines[index]?.id === id, [moving, at]);
+      await page.evaluate(() => new Promise((resolve) => { requestAnimationFrame(() => requestAnimationFrame(resolve)); }));
+      assert.equal(await mode(), 'block', key);
+      assert.equal(await editorPage().evaluate((element) => element.deps.store.getState().selectedLineId), moving, key);
+    }
+    // Still in block mode: "x" types nothing and "k" selects the line above the moved one.
+    await page.keyboard.press('x');
+    await page.keyboard.press('k');
+    await flush();
+    const expected = ids.filter((id) => id !== moving);
+    expected.splice(2, 0, moving);
+    assert.deepEqual(await storedOrder(), expected);
+    assert.equal(await editorPage().evaluate((element) => element.deps.store.getState().selectedLineId), expected[1]);
+    const texts = await editorPage().evaluate((element) => element.deps.store.getState().lines.map((line) => (line.actions?.dialogue?.content ?? []).map((item) => item.text ?? '').join('')));
+    assert.ok(texts.every((text) => !text.includes('x')), JSON.stringify(texts));
+  });
+});
+
+// A click on a tab, a panel's button or a dialog leaves the focus there; once done the writer is back on the
+// document, where the line keys work at once.
+describe('the line keys after the header, the actions panel and dialogs', () => {
+  test('a section chosen by its tab or in the overview, the actions panel closed and Settings cancelled', async () => {
+    const second = await page.evaluate(async (sceneId) => {
+      const service = window.__velmora.projectService;
+      const sectionId = await service.createSectionItem({ sceneId, name: 'Keys', position: 'last' });
+      for (const text of ['one', 'two', 'three']) await service.createLineItem({ sectionId, data: { actions: { dialogue: { content: [{ text }] } } } });
+      return sectionId;
+    }, PROLOGUE);
+    await openScene(PROLOGUE);
+    const view = () => editorPage().evaluate((element) => {
+      const { selectedSectionId, selectedLineId, lines } = element.deps.store.getState();
+      return { section: selectedSectionId, line: lines.findIndex((line) => line.id === selectedLineId) };
+    });
+    const first = await editorPage().evaluate((element) => element.deps.store.getState().sections[0].id);
+    const panel = () => editorPage().locator('vlm-system-actions');
+    const cases = [
+      ['the tab', () => editorPage().locator(`.sectionTab[data-section-id="${second}"]`).click(), second],
+      ['the overview row', async () => {
+        await editorPage().locator('#overviewButton').click();
+        await editorPage().locator('.overviewRow').first().click();
+      }, first],
+      ['the actions panel\'s Close', async () => {
+        await editorPage().locator('#addActionsButton').click();
+        await panel().getByText('Close', { exact: true }).click();
+      }],
+      ['the actions panel closed by Escape', async () => {
+        await editorPage().locator('#addActionsButton').click();
+        await panel().getByText('Background', { exact: true }).waitFor();
+        await page.keyboard.press('Escape');
+      }],
+      ['Settings cancelled', async () => {
+        await editorPage().locator('#settingsButton').click();
+        await page.locator('lmcr-global-ui [data-testid="cancel"]').click();
+      }],
+    ];
+    for (const [name, leave, section] of cases) {
+      const before = await view();
+      await leave();
+      const expected = section ? { section, line: 0 } : before;
+      await page.waitForFunction((id) => document.querySelector('vlm-app').shadowRoot.querySelector('vlm-scene-editor-lexical')
+        .deps.store.getState().selectedSectionId === id, expected.section);
+      assert.deepEqual(await view(), expected, name);
+      await page.keyboard.press('j');
+      await page.keyboard.press('j');
+      assert.deepEqual(await view(), { section: expected.section, line: expected.line + 2 }, name);
+      await page.keyboard.press('k');
+      await page.keyboard.press('k');
+    }
+  });
+});
+
 describe('new sections', () => {
   const cases = [
     {
@@ -438,7 +529,8 @@ describe('keys while a dialog covers the document', () => {
       await close();
       await flush();
       assert.deepEqual(story.draftsSince(since).filter((row) => row.type.startsWith('line.')), []);
-      assert.equal(await focusedPath(), 'body');
+      // Closing gives the focus back to the document.
+      assert.match(await focusedPath(), /vlm-scene-document-editor-lexical/);
       await page.keyboard.press('j');
       assert.deepEqual(await blockState(), { ids: before.ids, selectedLineId: before.ids[1] });
     });

@@ -1,8 +1,8 @@
 // The scene document editor in the real window's WebKit, driven by real X key and pointer events: a click
 // into a line, typing, Enter splitting the line and Backspace at the start of the new line joining it back;
 // two lines typed one after another, by keys and by words inserted whole, with the page's round trip of
-// the lines after each change; and a variable reference typed with "/" and chosen with Enter in the scene
-// editor page, read back from project.db.
+// the lines after each change; a variable reference typed with "/" and chosen with Enter in the scene
+// editor page, read back from project.db; and Escape closing the scene editor's full preview.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -256,17 +256,29 @@ const REFERENCE_BY_KEYS = (projectDir) => `${PAGE_HELPERS}
   const chip = firstLine.querySelector('.mention-chip');
   return { listed, content: content(), chip: [chip?.textContent, chip?.dataset.vlmReferenceResourceId] };`;
 
-test('"/" typed in a line of the scene editor lists "hp number"; Enter stores the reference', async () => {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-scene-refs-'));
+/**
+ * Runs the window's `script(projectDir)` on an empty project folder while `keys` are sent by XTest once the page
+ * shows its ready mark; `check(result, projectDir)` runs before the folder is removed.
+ */
+async function withKeysInWindow(script, keys, check) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vlm-scene-keys-'));
   const projectDir = path.join(dir, 'story');
   fs.mkdirSync(projectDir);
   try {
-    const window = runWindow([{ eval: REFERENCE_BY_KEYS(projectDir) }], { prepare: grantingFolder(dir), timeoutMs: 120000 });
-    const sent = await sendKeys('300', '57', '@00ffff', 'slash', 'Return');
-    const [typed] = await window;
-    assert.ok(typed.ok, typed.error);
+    const window = runWindow([{ eval: script(projectDir) }], { prepare: grantingFolder(dir), timeoutMs: 120000 });
+    const sent = await sendKeys(...keys);
+    const [result] = await window;
+    assert.ok(result.ok, result.error);
     assert.equal(sent.status, 0, sent.stderr);
-    assert.deepEqual(typed.value, {
+    check(result.value, projectDir);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+test('"/" typed in a line of the scene editor lists "hp number"; Enter stores the reference', async () => {
+  await withKeysInWindow(REFERENCE_BY_KEYS, ['300', '57', '@00ffff', 'slash', 'Return'], (typed, projectDir) => {
+    assert.deepEqual(typed, {
       listed: { rows: [['hp', 'number']], underTheLine: true },
       content: [{ reference: { resourceId: 'hpVar' } }, { text: ' ' }],
       chip: ['hp', 'hpVar'],
@@ -277,7 +289,34 @@ db = sqlite3.connect(sys.argv[1])
 print('\\n'.join(bytes(p).decode() if isinstance(p, (bytes, memoryview)) else p for (p,) in db.execute("SELECT payload FROM local_drafts WHERE type LIKE 'line.%'")))`,
     path.join(projectDir, 'project.db')], { encoding: 'utf8' });
     assert.ok(stored.includes('{"reference":{"resourceId":"hpVar"}}'), stored);
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
+  });
+});
+
+// The scene editor page with its full preview open and playing: a real click on the dimmed overlay, then Escape.
+const PREVIEW_ESCAPE = (projectDir) => `${PAGE_HELPERS}
+  await ready();
+  const { appService } = window.__velmora;
+  const created = await appService.createNewProject({ name: 'Escape', description: '', projectPath: ${JSON.stringify(projectDir)}, template: 'default' });
+  appService.navigate('/project', { p: created.id });
+  await until(() => deepFind('vlm-project'), 'the project page');
+  const page = await openRoute('/project/scene-editor', { p: created.id, s: '${PROLOGUE}' }, 'vlm-scene-editor-lexical');
+  await until(() => page.deps?.store.getState().lines.length, 'the lines');
+  press(page.shadowRoot.querySelector('#previewButton'));
+  const preview = await until(() => page.shadowRoot.querySelector('vlm-vn-preview'), 'the preview');
+  await until(() => !preview.shadowRoot.textContent.includes('Loading preview...') && preview.shadowRoot.querySelector('#previewHost canvas'), 'the preview canvas');
+  await settle();
+  const overlay = page.shadowRoot.querySelector('#previewOverlay');
+  const hit = page.shadowRoot.elementFromPoint(300, 57);
+  if (!overlay.contains(hit)) throw new Error('the overlay is not under the click: ' + hit?.outerHTML.slice(0, 80));
+  const mark = document.createElement('div');
+  Object.assign(mark.style, { position: 'fixed', left: '0', top: '0', width: '10px', height: '10px', background: '#ff00ff', zIndex: '100001' });
+  document.body.append(mark);
+  await until(() => !page.shadowRoot.querySelector('vlm-vn-preview'), 'the preview closed by Escape');
+  const liveCanvas = await until(() => page.shadowRoot.querySelector('vlm-scene-editor-preview-canvas').shadowRoot.querySelector('#canvasHost canvas'), 'the live canvas');
+  return { closed: true, live: liveCanvas.getBoundingClientRect().width > 0, mode: deepFind('vlm-lexical-scene-document-editor').dataset.mode };`;
+
+test('Escape pressed in the scene editor\'s full preview closes it and gives the canvas back', async () => {
+  await withKeysInWindow(PREVIEW_ESCAPE, ['300', '57', 'Escape'], (result) => {
+    assert.deepEqual(result, { closed: true, live: true, mode: 'block' });
+  });
 });

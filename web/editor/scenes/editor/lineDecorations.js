@@ -15,7 +15,7 @@ function pictureFileId(state, resourceId) {
 
 const itemOf = (state, collection, id) => state?.[collection]?.items?.[id];
 
-/** The picture of a visual: an image, a video's thumbnail or a layout's. */
+/** The picture of a background or a visual: an image, a video's thumbnail or a layout's. */
 function visualFileId(state, resourceId) {
   const video = itemOf(state, 'videos', resourceId);
   if (video) return video.thumbnailFileId ?? null;
@@ -48,7 +48,7 @@ export function buildLineDecorations(state, lines, lineChanges) {
       hasConditional: Boolean(actions.conditional),
       hasUpdateVariable: Boolean(actions.updateVariable),
     };
-    if (background) decoration.background = { fileId: pictureFileId(state, background.data?.resourceId), changeType: background.changeType };
+    if (background) decoration.background = { fileId: visualFileId(state, background.data?.resourceId), changeType: background.changeType };
     if (changeOf(changes, 'bgm')) decoration.bgm = { changeType: changes.bgm.changeType };
     const characters = changeOf(changes, 'character');
     if (characters) decoration.characterSprites = { changeType: characters.changeType, items: spriteFileIds(state, characters.data?.items) };

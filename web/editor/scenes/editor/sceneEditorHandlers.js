@@ -263,7 +263,7 @@ export function handleSwapLine(deps, { _event }) {
   if (refused(deps)) return;
   const lines = draftLines(deps);
   const next = swapLine(lines, _event.detail ?? {});
-  if (next !== lines) showLines(deps, next, { reason: 'structure', focus: { lineId: _event.detail.lineId, cursorPosition: -1 } });
+  if (next !== lines) showLines(deps, next, { reason: 'structure', selectedLineId: _event.detail.lineId });
 }
 
 export function handleDeleteLine(deps, { _event }) {
@@ -291,8 +291,17 @@ async function switchSection(deps, sectionId) {
   updateCanvas(deps);
 }
 
+/** Back to the document in block mode, on the selected line: the line keys work again at once. */
+const returnToDocument = (deps) => deps.refs.documentEditor?.focusContainer?.();
+
+/** A section chosen from the tabs or the overview: the writer lands in its document. */
+async function openSection(deps, sectionId) {
+  await switchSection(deps, sectionId);
+  returnToDocument(deps);
+}
+
 export function handleSectionTabClick(deps, { _event }) {
-  switchSection(deps, _event.currentTarget.dataset.sectionId).catch(() => undefined);
+  openSection(deps, _event.currentTarget.dataset.sectionId).catch(() => undefined);
 }
 
 export function handleSectionTabWheel(deps, { _event }) {
@@ -419,6 +428,7 @@ export async function handleActionsChange(deps, { _event }) {
     }
   }
   showPresentation(deps, null);
+  returnToDocument(deps);
 }
 
 export async function handleActionsDialogDelete(deps, { _event }) {
@@ -432,6 +442,7 @@ export async function handleActionsDialogDelete(deps, { _event }) {
 export function handleActionsDialogClose(deps, { _event }) {
   _event?.stopPropagation();
   showPresentation(deps, null);
+  returnToDocument(deps);
 }
 
 export function handleTemporaryPresentation(deps, { _event }) {
@@ -479,6 +490,7 @@ export async function handleSettingsClick(deps) {
     form: SETTINGS_FORM,
     defaultValues: { showLineNumbers: deps.store.getState().showLineNumbers ? 'show' : 'hide', isMuted: muted ? 'muted' : 'on' },
   });
+  returnToDocument(deps);
   if (result?.actionId !== 'save') return;
   const showLineNumbers = result.values?.showLineNumbers !== 'hide';
   deps.appService.setUserConfig('sceneEditor.showLineNumbers', showLineNumbers);
@@ -544,7 +556,7 @@ export function handleOverviewGraphToggle(deps) {
 }
 
 export function handleOverviewRowClick(deps, { _event }) {
-  switchSection(deps, _event.currentTarget.dataset.sectionId).catch(() => undefined);
+  openSection(deps, _event.currentTarget.dataset.sectionId).catch(() => undefined);
 }
 
 export async function handleBackClick(deps) {

@@ -46,10 +46,12 @@ const OVERVIEW_GRAPH = { 'div class=graphScroller': [{ 'svg#sectionsGraph class=
   }] },
 ] }] };
 
-const OVERVIEW = { '$if isOverviewOpen': [{ 'div class=overview ?inert=${preview.visible}': [
+// Always in the page and hidden when closed: a block added above the body would have the body's elements made
+// anew, and the live canvas would lose the renderer's drawing surface.
+const OVERVIEW = { 'div class=overview data-open=${overviewOpen} ?inert=${preview.visible}': [
   { 'div class=overviewHeader': [{ 'lmcr-button#overviewGraphToggle v=gh s=sm': '${graphToggleLabel}' }] },
   { '$if isOverviewGraph': [OVERVIEW_GRAPH], '$else': [OVERVIEW_LIST] },
-] }] };
+] };
 
 const SIDE = {
   'div class=side ?inert=${preview.visible}': [
@@ -130,7 +132,7 @@ export const sceneEditorLexical = {
       previewButton: { eventListeners: listeners({ pointerdown: 'handlePreviewPointerDown', click: 'handlePreviewClick' }) },
       previewClose: { eventListeners: listeners({ click: 'handlePreviewClose' }) },
       previewOverlay: {},
-      vnPreview: { eventListeners: listeners({ 'current-line-changed': 'handleRuntimeCurrentLineChanged' }) },
+      vnPreview: { eventListeners: listeners({ 'current-line-changed': 'handleRuntimeCurrentLineChanged', 'close-request': 'handlePreviewClose' }) },
       '.actionDelete': { eventListeners: listeners({ click: 'handleActionDelete' }) },
       '.actionOpen': { eventListeners: listeners({ click: 'handleActionOpen' }) },
       addActionsButton: { eventListeners: listeners({ click: 'handleAddActionsClick' }) },
@@ -160,6 +162,7 @@ export const sceneEditorLexical = {
       '.actionRow': { display: 'flex', 'justify-content': 'space-between', padding: '4px 8px', border: '1px solid var(--border)', 'border-radius': '6px' },
       '.actionOpen': { border: 'none', background: 'transparent', color: 'inherit', cursor: 'pointer', padding: '0' },
       '.overview': { display: 'flex', 'flex-direction': 'column', gap: '2px', padding: '8px', 'border-bottom': '1px solid var(--border)' },
+      '.overview[data-open="false"]': { display: 'none' },
       '.overviewRow': { display: 'flex', gap: '12px', cursor: 'pointer' },
       '.counts': { color: 'var(--muted-foreground)' },
       '.overviewHeader': { display: 'flex', 'justify-content': 'flex-end' },

@@ -46,6 +46,7 @@ export const selectViewData = ({ state }) => {
         warning: entry.isDeadEnd ? DEAD_END_MESSAGE : '',
       };
     }),
+    overviewOpen: String(state.isOverviewOpen),
     graphToggleLabel: state.isOverviewGraph ? 'List' : 'Graph',
     sectionGraph: state.isOverviewOpen && state.isOverviewGraph
       ? sectionGraph(state.statistics, state.sceneId, state.selectedSectionId) : { nodes: [], edges: [], width: 0, height: 0 },

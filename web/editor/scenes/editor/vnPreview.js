@@ -1,11 +1,14 @@
 // vlm-vn-preview: the full preview, playing the story of the repository from a scene, section and line with
 // effects and audio (unless muted) in its own frame; "Loading preview..." until the engine runs. Each time the
 // story moves to another line it sends "current-line-changed" {sectionId, lineId}. A render that fails shows its
-// message over the canvas until a render succeeds, and its line is not reported.
+// message over the canvas until a render succeeds, and its line is not reported. Escape asks its owner to close
+// it ("close-request" {}).
 import { buildRuntimeProjectData } from '../../../export/index.js';
 import { previewAssetMap, previewAssetsForScene } from '../../../graphics/service/previewAssets.js';
 import { composite, send } from '../../../ui/library/composites/composite.js';
+import { isTyping } from '../../../graphics/input/keyboardManager.js';
 import { renderErrorText } from '../../previews/renderErrorOverlay.js';
+import { ancestorsOf, topElementAt, visibleMiddleOf } from '../document/drawnOver.js';
 
 /** Loads the files of the scene and of every scene it can reach; a failure warns and the story still plays. */
 async function loadAssets(deps, projectData, sceneId) {
@@ -65,6 +68,28 @@ async function startPreview(deps) {
   reportCurrentLine(deps);
 }
 
+const DIALOGS = new Set(['LMCR-DIALOG', 'LMCR-POPOVER']);
+
+/** Whether a dialog or menu lies over the preview (an alert about its assets): Escape is then the dialog's. */
+function isUnderDialog(element) {
+  const middle = visibleMiddleOf(element);
+  if (!middle) return false;
+  for (const at of ancestorsOf(topElementAt(middle.x, middle.y))) if (DIALOGS.has(at.tagName)) return true;
+  return false;
+}
+
+// Escape in one of the story's text fields only leaves the field (the renderer's own rule).
+function listenForEscape(deps) {
+  const onKeyDown = (event) => {
+    if (event.key !== 'Escape' || event.defaultPrevented || isTyping(event)) return;
+    if (!deps.refs.previewHost || isUnderDialog(deps.refs.previewHost)) return;
+    send(deps, 'close-request', {});
+  };
+  // Captured, so that a dialog over the preview is still there when it is looked for.
+  document.addEventListener('keydown', onKeyDown, true);
+  return () => document.removeEventListener('keydown', onKeyDown, true);
+}
+
 export const vnPreview = composite({
   name: 'vlm-vn-preview',
   props: ['sceneId', 'sectionId', 'lineId', 'muted'],
@@ -87,7 +112,13 @@ export const vnPreview = composite({
     setLoaded: ({ state }) => { state.loading = false; },
   },
   handlers: {
-    handleBeforeMount: (deps) => () => { closed.add(deps.store); },
+    handleBeforeMount: (deps) => {
+      const stopListening = listenForEscape(deps);
+      return () => {
+        closed.add(deps.store);
+        stopListening();
+      };
+    },
     handleAfterMount: (deps) => startPreview(deps).then(() => {
       deps.store.setLoaded();
       deps.render();
