@@ -71,17 +71,20 @@ describe('the template project on the map', () => {
     assert.deepEqual(rows.filter((row) => row.type === 'scene.delete').map((row) => row.payload), [{ sceneIds: [sceneId] }]);
   });
 
-  test('"Preview" plays that scene over the map; Close leaves the map as it was', async () => {
-    await menuChoice(PROLOGUE, 'Preview');
-    const preview = page.locator('vlm-scenes vlm-vn-preview');
-    await preview.locator('.loading').waitFor({ state: 'detached' });
-    const playing = await page.evaluate(() => window.__velmora.graphicsService.engineSelectCurrentLine());
-    const sections = await page.evaluate((id) => Object.keys(window.__velmora.projectService.getRepositoryState().scenes.items[id].sections.items), PROLOGUE);
-    assert.ok(sections.includes(playing?.sectionId), JSON.stringify(playing));
-    assert.equal(await page.locator('vlm-scene-editor-lexical').count(), 0);
-    await page.locator('vlm-scenes #previewClose').click();
-    await preview.waitFor({ state: 'detached' });
-    assert.equal(await box(PROLOGUE).count(), 1);
+  test('"Preview" plays that scene over the map; Close or Escape leaves the map as it was', async () => {
+    const closers = [['Close', () => page.locator('vlm-scenes #previewClose').click()], ['Escape', () => page.keyboard.press('Escape')]];
+    for (const [what, close] of closers) {
+      await menuChoice(PROLOGUE, 'Preview');
+      const preview = page.locator('vlm-scenes vlm-vn-preview');
+      await preview.locator('.loading').waitFor({ state: 'detached' });
+      const playing = await page.evaluate(() => window.__velmora.graphicsService.engineSelectCurrentLine());
+      const sections = await page.evaluate((id) => Object.keys(window.__velmora.projectService.getRepositoryState().scenes.items[id].sections.items), PROLOGUE);
+      assert.ok(sections.includes(playing?.sectionId), `${what}: ${JSON.stringify(playing)}`);
+      assert.equal(await page.locator('vlm-scene-editor-lexical').count(), 0, what);
+      await close();
+      await preview.waitFor({ state: 'detached' });
+      assert.equal(await box(PROLOGUE).count(), 1, what);
+    }
   });
 
   test('a double click on a scene box opens it in the scene editor', async () => {
@@ -190,6 +193,17 @@ describe('scenes on the board', () => {
     const updates = rows.filter((row) => row.type === 'scene.update').map((row) => row.payload.data?.position);
     assert.deepEqual(updates, [{ x: stored.x + 40, y: stored.y + 20 }]);
     assert.deepEqual(await box(PROLOGUE).evaluate((element) => [element.style.left, element.style.top]), [`${stored.x + 40}px`, `${stored.y + 20}px`]);
+  });
+
+  test('Escape takes back "Add Scene": a click on the board then asks for nothing', async () => {
+    await page.locator('vlm-scenes #addSceneButton').click();
+    assert.equal(await board().evaluate((element) => element.shadowRoot.querySelector('.host').dataset.cursor), 'crosshair');
+    await page.keyboard.press('Escape');
+    const area = await page.locator('vlm-scenes .boardArea').boundingBox();
+    await page.mouse.click(area.x + 600, area.y + 500);
+    await page.waitForTimeout(300);
+    assert.equal(await page.locator('lmcr-global-ui [data-field="name"]').count(), 0);
+    assert.equal(await board().evaluate((element) => element.shadowRoot.querySelector('.host').dataset.cursor), '');
   });
 
   test('creating a scene stores the scene, its section and its line in one batch', async () => {

@@ -68,6 +68,7 @@ export const scenes = {
       addSceneButton: listeners({ click: 'handleAddSceneClick' }),
       hintClose: listeners({ click: 'handleHintClose' }),
       previewClose: listeners({ click: 'handlePreviewClose' }),
+      vnPreview: listeners({ 'close-request': 'handlePreviewClose' }),
       newFolderButton: listeners({ click: 'handleNewFolderClick' }),
       explorer: listeners({ keydown: 'handleExplorerKeyDown' }),
       '.sceneRow': listeners({

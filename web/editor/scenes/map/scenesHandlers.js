@@ -63,7 +63,20 @@ function reload(deps) {
 
 export function handleBeforeMount(deps) {
   runtimes.set(deps.store, { overviewRequest: 0, overviews: {}, unsubscribe: null });
-  return () => runtimes.get(deps.store)?.unsubscribe?.();
+  const onKeyDown = (event) => cancelPlacement(deps, event);
+  window.addEventListener('keydown', onKeyDown);
+  return () => {
+    window.removeEventListener('keydown', onKeyDown);
+    runtimes.get(deps.store)?.unsubscribe?.();
+  };
+}
+
+/** Escape takes back an armed "Add Scene" before the writer has clicked the board. */
+function cancelPlacement(deps, event) {
+  if (event.key !== 'Escape' || event.defaultPrevented || !deps.store.getState().isPlacing) return;
+  event.preventDefault();
+  deps.store.armPlacement({ value: false });
+  deps.render();
 }
 
 /** Loads the map; a failure is told to the writer rather than left as a blank board. */
