@@ -921,3 +921,32 @@ describe('the live canvas draws the selected line', () => {
     assert.deepEqual(await pageLines().then((lines) => lines.map((line) => line.actions.dialogue.content)), WORDS.map((text) => [{ text }]), 'the keys moved the caret and wrote nothing');
   });
 });
+
+describe('a scene that cannot be shown', () => {
+  test('the failure is told in an "Error" alert with its message, and the page stays usable', async () => {
+    const errors = [];
+    const onError = (error) => errors.push(error.message);
+    page.on('pageerror', onError);
+    await page.evaluate((p) => window.__velmora.appService.navigate('/project', { p }), project.id);
+    await page.locator('vlm-project').waitFor({ state: 'attached' });
+    await page.evaluate(() => {
+      const service = window.__velmora.projectService;
+      service.workingSetActiveSceneId = service.setActiveSceneId;
+      service.setActiveSceneId = () => Promise.reject(new Error('The scene is unreadable.'));
+    });
+    try {
+      await page.evaluate(([p, s]) => window.__velmora.appService.navigate('/project/scene-editor', { p, s }), [project.id, PROLOGUE]);
+      const alert = page.locator('lmcr-global-ui').filter({ has: page.getByText('Error', { exact: true }) });
+      await alert.locator('.message', { hasText: 'The scene is unreadable.' }).waitFor();
+    } finally {
+      await page.evaluate(() => {
+        const service = window.__velmora.projectService;
+        service.setActiveSceneId = service.workingSetActiveSceneId;
+        window.__velmora.appService.closeAll();
+      });
+      page.off('pageerror', onError);
+    }
+    await openScene(PROLOGUE);
+    assert.deepEqual(errors, []);
+  });
+});

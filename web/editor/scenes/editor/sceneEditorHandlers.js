@@ -188,8 +188,12 @@ export async function handleAfterMount(deps) {
     console.error('[sceneEditor] loading failed:', error);
     deps.store.setLoading({ value: false });
     deps.render();
+    await loadFailed(deps, error, 'Failed to load the scene.');
   }
 }
+
+/** A scene that could not be shown is told to the writer rather than left as an empty editor. */
+const loadFailed = (deps, error, fallback) => deps.appService.showAlert({ title: 'Error', message: error?.message || fallback });
 
 /** The live canvas takes the renderer into its frame: at mount and back from the full preview. */
 async function mountCanvas(deps) {
@@ -209,7 +213,10 @@ function watchSceneAddress(deps) {
   return deps.subject?.pipe(filter(({ action, payload }) => ['redirect', 'app.route.request'].includes(action) && payload?.path === SCENE_EDITOR_PATH))
     .subscribe(({ payload }) => {
       const sceneId = payload.payload?.s;
-      if (sceneId && sceneId !== deps.store.getState().sceneId) showSceneOnceAddressed(deps, sceneId).catch((error) => console.error('[sceneEditor] scene change failed:', error));
+      if (sceneId && sceneId !== deps.store.getState().sceneId) showSceneOnceAddressed(deps, sceneId).catch((error) => {
+        console.error('[sceneEditor] scene change failed:', error);
+        return loadFailed(deps, error, 'Failed to load the scene.');
+      });
     });
 }
 
