@@ -103,6 +103,21 @@ after(async () => {
 });
 
 describe('save schedule', () => {
+  test('typing in one line stores that line only: lines without words keep having no dialogue', async () => {
+    await openScene(PROLOGUE);
+    const since = lastClock();
+    const stored = await page.evaluate((id) => {
+      const { sections } = window.__velmora.projectService.getRepositoryState().scenes.items[id];
+      return Object.values(sections.items).flatMap((section) => Object.values(section.lines.items)).map((line) => Boolean(line.actions?.dialogue));
+    }, PROLOGUE);
+    assert.ok(stored.includes(false), 'the template has lines without dialogue');
+    await documentEditor().evaluate((element, lineId) => element.focusLine({ lineId, cursorPosition: -1 }), PROLOGUE_FIRST_LINE);
+    await page.keyboard.type('!');
+    await editorPage().evaluate((element) => element.flushPending());
+    const rows = await waitForDrafts(since, (list) => list.length > 0);
+    assert.deepEqual(rows.map((row) => [row.type, row.payload.lineId]), [['line.update_actions', PROLOGUE_FIRST_LINE]]);
+  });
+
   test('12 s of typing is stored in at most 3 batches, the first within 10 s', async () => {
     await openScene(PROLOGUE);
     await recordSaves();

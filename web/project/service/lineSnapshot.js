@@ -10,6 +10,18 @@ function currentOrder(section) {
 }
 
 const dialogueText = (actions) => JSON.stringify(actions?.dialogue ?? {});
+const EMPTY_DIALOGUE = JSON.stringify({ content: [{ text: '' }] });
+
+/**
+ * Whether the given dialogue changes the stored one. The editor shows every line as text, so a line stored
+ * without dialogue comes back with an empty one: that is no change, and storing it would add a dialogue the
+ * writer never wrote to every untouched line of the section.
+ */
+function dialogueChanged(stored, dialogue) {
+  const given = JSON.stringify(dialogue);
+  if (stored?.dialogue === undefined && given === EMPTY_DIALOGUE) return false;
+  return dialogueText(stored) !== given;
+}
 
 /** [{type, payload}] for the section snapshot; an empty list when the lines already match. */
 export function buildSectionSnapshotCommands(section, sectionId, lines = []) {
@@ -49,7 +61,7 @@ export function buildSectionSnapshotCommands(section, sectionId, lines = []) {
   for (const id of wanted) {
     if (!existing.has(id)) continue;
     const dialogue = byId.get(id).actions?.dialogue ?? {};
-    if (dialogueText(items[id].actions) !== JSON.stringify(dialogue)) {
+    if (dialogueChanged(items[id].actions, dialogue)) {
       commands.push({ type: 'line.update_actions', payload: { lineId: id, data: { dialogue } } });
     }
   }

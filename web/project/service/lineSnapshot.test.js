@@ -25,3 +25,19 @@ test('section snapshots: deletions, then creations and moves in order, then chan
   ];
   for (const [name, current, lines, expected] of cases) assert.deepEqual(summary(buildSectionSnapshotCommands(current, 's', lines)), expected, name);
 });
+
+test('a line stored without dialogue is changed only by words written in it', () => {
+  const silent = { lines: { items: { a: { id: 'a', actions: { background: { resourceId: 'bg' } } } }, tree: [{ id: 'a' }] } };
+  const cases = [
+    ['the editor\'s empty dialogue', { content: [{ text: '' }] }, []],
+    ['no dialogue', undefined, []],
+    ['words', { content: [{ text: 'hi' }] }, [['line.update_actions', 'a']]],
+    ['an empty dialogue with a speaker', { characterId: 'k', content: [{ text: '' }] }, [['line.update_actions', 'a']]],
+  ];
+  for (const [name, dialogue, expected] of cases) {
+    const lines = [{ id: 'a', actions: { background: { resourceId: 'bg' }, ...(dialogue ? { dialogue } : {}) } }];
+    assert.deepEqual(summary(buildSectionSnapshotCommands(silent, 's', lines)), expected, name);
+  }
+  const emptied = { lines: { items: { a: { id: 'a', actions: say('hi') } }, tree: [{ id: 'a' }] } };
+  assert.deepEqual(summary(buildSectionSnapshotCommands(emptied, 's', [{ id: 'a', actions: say('') }])), [['line.update_actions', 'a']], 'words taken out are stored');
+});
