@@ -20,7 +20,7 @@ vlm-lexical-scene-document-editor[data-mode="block"] .vlm-doc-editable p[data-se
 .mention-chip { background: rgba(99, 102, 241, 0.18); border-radius: 4px; padding: 0 2px; }
 [data-vlm-furigana] { position: relative; }
 [data-vlm-furigana]::before { content: attr(data-vlm-furigana); position: absolute; bottom: 100%; left: 0; right: 0; text-align: center; font-size: 0.5em; white-space: nowrap; }
-.vlm-doc-menu { position: absolute; z-index: 20; min-width: 160px; max-width: 260px; overflow: auto; background: #fff; color: #111; border: 1px solid #ccc; border-radius: 4px; font-size: 13px; }
+.vlm-doc-menu { position: absolute; z-index: 20; min-width: 160px; max-width: 260px; overflow: auto; background: var(--surface, #fff); color: var(--foreground, #111); border: 1px solid var(--border, #ccc); border-radius: 4px; font-size: 13px; }
 .vlm-doc-menu-item { padding: 4px 8px; cursor: pointer; display: flex; justify-content: space-between; gap: 8px; }
 .vlm-doc-menu-item[data-active] { background: rgba(59, 130, 246, 0.2); }
 .vlm-doc-menu-item[aria-disabled] { opacity: 0.5; cursor: default; }
