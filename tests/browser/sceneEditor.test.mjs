@@ -556,6 +556,35 @@ describe('full preview', () => {
     assert.equal(await documentEditor().evaluate((element) => element.querySelector('vlm-lexical-scene-document-editor')?.dataset.mode
       ?? element.shadowRoot?.querySelector('vlm-lexical-scene-document-editor')?.dataset.mode), 'block', 'the writer is back on the document');
   });
+
+  test('a story whose control binds Escape keeps the key: the preview stays open and the binding runs', async () => {
+    await openScene(PROLOGUE);
+    await liveCanvas().waitFor();
+    const controlId = await page.evaluate(() => Object.keys(window.__velmora.projectService.getRepositoryState().controls.items)
+      .find((id) => window.__velmora.projectService.getRepositoryState().controls.items[id].keyboard));
+    const keyboard = await page.evaluate((id) => window.__velmora.projectService.getRepositoryState().controls.items[id].keyboard, controlId);
+    const update = (data) => page.evaluate((options) => window.__velmora.projectService.updateControlItem(options), { controlId, data });
+    await update({ keyboard: { ...keyboard, esc: { payload: { actions: { nextLine: {} } } } } });
+    try {
+      // The preview starts at the selected line: the first, so that there is a next one.
+      await documentEditor().evaluate((element, lineId) => element.focusLine({ lineId, cursorPosition: -1 }), PROLOGUE_FIRST_LINE);
+      await openPreview();
+      const before = await page.evaluate(() => window.__velmora.graphicsService.engineSelectCurrentLine()?.lineId);
+      // A line still being revealed takes the first press to show at once; the next one moves on.
+      let now = before;
+      for (let press = 0; press < 5 && now === before; press += 1) {
+        await page.keyboard.press('Escape');
+        await page.waitForTimeout(200);
+        now = await page.evaluate(() => window.__velmora.graphicsService.engineSelectCurrentLine()?.lineId);
+      }
+      assert.notEqual(now, before, 'the story\'s binding moved it on');
+      assert.equal(await preview().count(), 1);
+      await editorPage().locator('#previewClose').click();
+      await liveCanvas().waitFor();
+    } finally {
+      await update({ keyboard });
+    }
+  });
 });
 
 describe('resources added while the scene is open', () => {

@@ -78,10 +78,16 @@ function isUnderDialog(element) {
   return false;
 }
 
+/** Whether the story's control binds Escape: the writer is then testing that key, not closing the preview. */
+function storyTakesEscape(deps) {
+  const keyboard = deps.graphicsService.engineSelectRenderState()?.global?.keyboard;
+  return Boolean(keyboard?.escape ?? keyboard?.esc);
+}
+
 // Escape in one of the story's text fields only leaves the field (the renderer's own rule).
 function listenForEscape(deps) {
   const onKeyDown = (event) => {
-    if (event.key !== 'Escape' || event.defaultPrevented || isTyping(event)) return;
+    if (event.key !== 'Escape' || event.defaultPrevented || isTyping(event) || storyTakesEscape(deps)) return;
     if (!deps.refs.previewHost || isUnderDialog(deps.refs.previewHost)) return;
     send(deps, 'close-request', {});
   };
