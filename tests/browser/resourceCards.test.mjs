@@ -168,6 +168,8 @@ describe('resource cards', () => {
         return null;
       });
       assert.ok(drawn, 'the box is drawn');
+      const shown = await canvas.evaluate((element) => element.getBoundingClientRect());
+      assert.ok(Math.abs(shown.width / shown.height - 16 / 9) < 0.002, `shown in the screen's shape: ${shown.width} x ${shown.height}`);
       const { width, height, box } = drawn;
       assert.deepEqual(drawn.corner, [0x4a, 0x4a, 0x4a], 'the screen is grey');
       assert.ok(drawn.marker > 0, 'the anchor is marked in red');

@@ -33,8 +33,9 @@ function draw(deps) {
   const height = Math.max(1, Math.round(numberOr(deps.props.h, 180)));
   canvas.width = width;
   canvas.height = height;
-  // Drawn at its own size, never wider than the box it sits in.
+  // Drawn at its own size, never wider than the box it sits in, in the screen's shape.
   canvas.style.setProperty('width', `${width}px`);
+  canvas.style.setProperty('aspect-ratio', String(deps.props.canvasAspectRatio ?? '16 / 9'));
   const shape = transformDrawing(deps.props.item, deps.props.resolution, width, height);
   context.fillStyle = '#4A4A4A';
   context.fillRect(0, 0, width, height);
