@@ -146,17 +146,24 @@ describe('action editors', () => {
     const editor = actionsDialog().locator('vlm-command-line-update-variable');
     const item = editor.locator('#itemForm');
     const placements = [];
-    const operationLabels = () => item.locator('[data-field="op"] .option').evaluateAll((nodes) => nodes.map((node) => node.textContent));
+    // The operation list follows the chosen variable once the form has drawn again: it is read until it settles.
+    const operationLabels = async (wanted) => {
+      const read = () => item.locator('[data-field="op"] .option').evaluateAll((nodes) => nodes.map((node) => node.textContent));
+      for (let i = 0; i < 40 && JSON.stringify(await read()) !== JSON.stringify(wanted); i += 1) await page.waitForTimeout(50);
+      return read();
+    };
     const operations = [
       async () => {
         placements.push(await pick(item, 'variableId', 'hp'));
-        assert.deepEqual(await operationLabels(), ['Set to', 'Increment by', 'Decrement by', 'Multiply by', 'Divide by']);
+        const numberOperations = ['Set to', 'Increment by', 'Decrement by', 'Multiply by', 'Divide by'];
+        assert.deepEqual(await operationLabels(numberOperations), numberOperations);
         placements.push(await pick(item, 'op', 'Increment by'));
         await item.locator('[data-field="value"] input').fill('5');
       },
       async () => {
         placements.push(await pick(item, 'variableId', 'brave'));
-        assert.deepEqual(await operationLabels(), ['Set to', 'Toggle']);
+        assert.deepEqual(await operationLabels(['Set to', 'Toggle']), ['Set to', 'Toggle']);
+        await item.locator('[data-field="value"] input[type="checkbox"]').waitFor();
         assert.equal(await item.locator('[data-field="value"] input').isChecked(), true);
         await item.locator('[data-field="value"] input').click();
       },
