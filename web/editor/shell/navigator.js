@@ -64,8 +64,7 @@ export function createNavigator({ appService, projectService, view }) {
       await Promise.all([
         appService.refreshCurrentProjectEntry(),
         projectService.ensureRepository({ projectId, ...progressCallbacks(reporting) }),
-      ]);
-      opening = false;
+      ]).finally(() => { opening = false; });
       if (!isCurrent()) {
         // A later request wants another project: this one is not kept open behind it.
         if (appService.getCurrentProjectId() !== projectId) await projectService.releaseProjectRuntime(projectId);
@@ -74,7 +73,6 @@ export function createNavigator({ appService, projectService, view }) {
       view.setLoading(null);
       view.render();
     } catch (error) {
-      opening = false;
       if (!isCurrent()) return;
       view.setLoading(null);
       view.setRoute({ route: view.getState().currentRoute, pageTag: null });

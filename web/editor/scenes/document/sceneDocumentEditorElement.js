@@ -11,7 +11,6 @@ import {
   UNDO_COMMAND, createEditor,
 } from 'lexical';
 import { createBlockKeyReader } from './blockKeys.js';
-import { isCovered } from './drawnOver.js';
 import {
   contentOfLine, freshLineId, linesEqual, newLine, normaliseMentionTargets, referenceLabel, withContent,
 } from './content.js';
@@ -56,6 +55,22 @@ function isInert(node) {
   return false;
 }
 const boxOf = (rect) => ({ left: rect.left, bottom: rect.bottom });
+
+/**
+ * Whether something drawn over `element` (a dialog, a panel with its dimming overlay, an open menu) takes the
+ * point at the middle of its visible part, or nothing of it is visible: the keys then belong to what covers it.
+ */
+function isCovered(element) {
+  const rect = element.getBoundingClientRect();
+  const [left, right] = [Math.max(rect.left, 0), Math.min(rect.right, window.innerWidth)];
+  const [top, bottom] = [Math.max(rect.top, 0), Math.min(rect.bottom, window.innerHeight)];
+  if (right <= left || bottom <= top) return true;
+  const [x, y] = [(left + right) / 2, (top + bottom) / 2];
+  let hit = document.elementFromPoint(x, y);
+  for (let inner = hit?.shadowRoot?.elementFromPoint(x, y); inner && inner !== hit; inner = hit.shadowRoot?.elementFromPoint(x, y)) hit = inner;
+  for (let at = hit; at; at = at.parentNode ?? at.host) if (at === element) return false;
+  return true;
+}
 
 /** Where the caret sits at `offset` in the drawn run or paragraph `element`: {left, bottom} in the viewport. */
 function caretBox(element, offset) {

@@ -188,12 +188,12 @@ export async function handleAfterMount(deps) {
     console.error('[sceneEditor] loading failed:', error);
     deps.store.setLoading({ value: false });
     deps.render();
-    await loadFailed(deps, error, 'Failed to load the scene.');
+    await loadFailed(deps, error);
   }
 }
 
 /** A scene that could not be shown is told to the writer rather than left as an empty editor. */
-const loadFailed = (deps, error, fallback) => deps.appService.showAlert({ title: 'Error', message: error?.message || fallback });
+const loadFailed = (deps, error) => deps.appService.showAlert({ title: 'Error', message: error?.message || 'Failed to load the scene.' });
 
 /** The live canvas takes the renderer into its frame: at mount and back from the full preview. */
 async function mountCanvas(deps) {
@@ -215,7 +215,7 @@ function watchSceneAddress(deps) {
       const sceneId = payload.payload?.s;
       if (sceneId && sceneId !== deps.store.getState().sceneId) showSceneOnceAddressed(deps, sceneId).catch((error) => {
         console.error('[sceneEditor] scene change failed:', error);
-        return loadFailed(deps, error, 'Failed to load the scene.');
+        return loadFailed(deps, error);
       });
     });
 }

@@ -8,7 +8,6 @@ import { previewAssetMap, previewAssetsForScene } from '../../../graphics/servic
 import { composite, send } from '../../../ui/library/composites/composite.js';
 import { isTyping } from '../../../graphics/input/keyboardManager.js';
 import { renderErrorText } from '../../previews/renderErrorOverlay.js';
-import { ancestorsOf, topElementAt, visibleMiddleOf } from '../document/drawnOver.js';
 
 /** Loads the files of the scene and of every scene it can reach; a failure warns and the story still plays. */
 async function loadAssets(deps, projectData, sceneId) {
@@ -68,32 +67,21 @@ async function startPreview(deps) {
   reportCurrentLine(deps);
 }
 
-const DIALOGS = new Set(['LMCR-DIALOG', 'LMCR-POPOVER']);
-
-/** Whether a dialog or menu lies over the preview (an alert about its assets): Escape is then the dialog's. */
-function isUnderDialog(element) {
-  const middle = visibleMiddleOf(element);
-  if (!middle) return false;
-  for (const at of ancestorsOf(topElementAt(middle.x, middle.y))) if (DIALOGS.has(at.tagName)) return true;
-  return false;
-}
-
 /** Whether the story's control binds Escape: the writer is then testing that key, not closing the preview. */
 function storyTakesEscape(deps) {
   const keyboard = deps.graphicsService.engineSelectRenderState()?.global?.keyboard;
   return Boolean(keyboard?.escape ?? keyboard?.esc);
 }
 
-// Escape in one of the story's text fields only leaves the field (the renderer's own rule).
+// Escape in one of the story's text fields only leaves the field (the renderer's own rule). Heard last, on the
+// window: a dialog or menu over the preview (an alert about its assets) has used that Escape up by then.
 function listenForEscape(deps) {
   const onKeyDown = (event) => {
     if (event.key !== 'Escape' || event.defaultPrevented || isTyping(event) || storyTakesEscape(deps)) return;
-    if (!deps.refs.previewHost || isUnderDialog(deps.refs.previewHost)) return;
     send(deps, 'close-request', {});
   };
-  // Captured, so that a dialog over the preview is still there when it is looked for.
-  document.addEventListener('keydown', onKeyDown, true);
-  return () => document.removeEventListener('keydown', onKeyDown, true);
+  window.addEventListener('keydown', onKeyDown);
+  return () => window.removeEventListener('keydown', onKeyDown);
 }
 
 export const vnPreview = composite({

@@ -45,20 +45,13 @@ export function minimapFit(items, visible) {
   return { scale, minX, minY };
 }
 
-/** The screen rectangle of an item's box with a 20-unit margin around it. */
-function marginBox(item, view) {
-  return {
-    left: view.panX + (item.x - GRID) * view.zoomLevel,
-    top: view.panY + (item.y - GRID) * view.zoomLevel,
-    right: view.panX + (item.x + ITEM_WIDTH + GRID) * view.zoomLevel,
-    bottom: view.panY + (item.y + ITEM_HEIGHT + GRID) * view.zoomLevel,
-  };
-}
-
 /** Whether a box (with a 20-unit margin) would touch a window of the given size under the view. */
 export function anyItemVisible(items, view, { width, height }) {
   return items.some((item) => {
-    const { left, top, right, bottom } = marginBox(item, view);
+    const left = view.panX + (item.x - GRID) * view.zoomLevel;
+    const top = view.panY + (item.y - GRID) * view.zoomLevel;
+    const right = view.panX + (item.x + ITEM_WIDTH + GRID) * view.zoomLevel;
+    const bottom = view.panY + (item.y + ITEM_HEIGHT + GRID) * view.zoomLevel;
     return right >= 0 && bottom >= 0 && left <= width && top <= height;
   });
 }

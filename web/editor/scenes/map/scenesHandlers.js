@@ -12,10 +12,10 @@ const alertError = (deps, message) => deps.appService.showAlert({ title: 'Error'
 const selectedKey = (deps) => `scenesMap.selectedSceneIdByProject.${projectIdOf(deps)}`;
 
 /**
- * Runs one store change. A thrown error or a refusal ({valid: false}) is told to the writer with the message
- * `describe` makes of the error; answers whether the change went through.
+ * Runs one store change. A thrown error or a refusal ({valid: false}) is told to the writer: `message` is the
+ * text, or makes it from the error. Answers whether the change went through.
  */
-async function attempt(deps, change, describe) {
+async function attempt(deps, change, message) {
   let result;
   try {
     result = await change();
@@ -23,7 +23,7 @@ async function attempt(deps, change, describe) {
     result = { valid: false, error };
   }
   if (result?.valid !== false) return true;
-  await alertError(deps, describe(result.error));
+  await alertError(deps, typeof message === 'function' ? message(result.error) : message);
   return false;
 }
 
@@ -34,7 +34,7 @@ const failed = (deps, fallback) => (error) => {
   console.error('[scenes]', error);
   return alertError(deps, ownMessage(fallback)(error));
 };
-const UPDATE_FAILED = () => 'Failed to update scene.';
+const UPDATE_FAILED = 'Failed to update scene.';
 const CREATE_FAILED = 'Failed to create scene.';
 
 function windowSize() {
@@ -234,7 +234,7 @@ const MENU = [
   { label: 'Set Initial Scene', value: 'initial' }, { label: 'Delete', value: 'delete' },
 ];
 
-export const handleItemContextMenu = (deps, { _event }) => sceneMenu(deps, _event.detail).catch(failed(deps, UPDATE_FAILED()));
+export const handleItemContextMenu = (deps, { _event }) => sceneMenu(deps, _event.detail).catch(failed(deps, UPDATE_FAILED));
 
 async function sceneMenu(deps, { itemId, x, y }) {
   select(deps, itemId);
@@ -329,7 +329,7 @@ export function handleExplorerContextMenu(deps, { _event }) {
   const row = _event.currentTarget;
   const spot = { itemId: row.dataset.sceneId, x: _event.clientX, y: _event.clientY };
   const menu = row.dataset.folder === 'true' ? folderMenu(deps, spot) : sceneMenu(deps, spot);
-  return menu.catch(failed(deps, UPDATE_FAILED()));
+  return menu.catch(failed(deps, UPDATE_FAILED));
 }
 
 async function folderMenu(deps, { itemId, x, y }) {
@@ -358,6 +358,6 @@ export async function handleExplorerDrop(deps, { _event }) {
   const placement = target.folder === 'true'
     ? { parentId: target.sceneId, position: 'last' }
     : { parentId: target.parentId || null, position: 'before', positionTargetId: target.sceneId };
-  const moved = await attempt(deps, () => deps.projectService.reorderSceneItem({ sceneId, ...placement }), ownMessage('Failed to update scene.'));
+  const moved = await attempt(deps, () => deps.projectService.reorderSceneItem({ sceneId, ...placement }), ownMessage(UPDATE_FAILED));
   if (moved) reload(deps);
 }
